@@ -1,0 +1,39 @@
+# Build helpers shared by every subsystem.
+
+# Adds every immediate subdirectory of the current source directory that holds
+# a CMakeLists.txt, in name order. A subsystem made of several libraries keeps
+# one directory per library, so each can be added without touching the others.
+function(orbilo_add_children)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# orbilo_add_test(NAME name SOURCES ... [LIBS ...] [QT])
+# A GoogleTest executable run through CTest. Every test runs in its own
+# temporary directory with HOME and the XDG directories pointed there (the
+# sandbox main in tests/support); QT selects the main that creates a
+# QApplication on the offscreen platform.
+function(orbilo_add_test)
+  cmake_parse_arguments(T "QT" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE orbilo_qt_test_main)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE orbilo_test_main)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${T_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORBILO_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORBILO_BINARY_DIR=${PROJECT_BINARY_DIR};ORBILO_SANDBOX_PARENT=${PROJECT_BINARY_DIR}/sandboxes")
+endfunction()

@@ -1,0 +1,103 @@
+#include "codec.h"
+
+namespace orbilo::codec {
+
+void appendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+std::optional<std::u32string> decodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    int extra = 0;
+    char32_t ch = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+      ch = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      extra = 1, ch = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, ch = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3, ch = lead & 0x07, minimum = 0x10000;
+    } else {
+      return std::nullopt;
+    }
+    if (i + static_cast<std::size_t>(extra) >= utf8.size()) return std::nullopt;  // truncated sequence
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (ch < minimum || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+    out += ch;
+    i += 1 + extra;
+  }
+  return out;
+}
+
+std::string encodeUtf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t ch : text) appendUtf8(out, ch);
+  return out;
+}
+
+std::string cp1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  for (char b : bytes) appendUtf8(out, cp1252ToUnicode(static_cast<unsigned char>(b)));
+  return out;
+}
+
+std::string cp437ToUtf8(std::string_view bytes) {
+  std::string out;
+  for (char b : bytes) appendUtf8(out, cp437ToUnicode(static_cast<unsigned char>(b)));
+  return out;
+}
+
+namespace {
+
+template <typename Encode>
+std::optional<std::string> encodeAll(std::string_view utf8, Encode encode) {
+  const auto text = decodeUtf8(utf8);
+  if (!text) return std::nullopt;
+  std::string out;
+  out.reserve(text->size());
+  for (char32_t ch : *text) {
+    const auto byte = encode(ch);
+    if (!byte) return std::nullopt;
+    out += static_cast<char>(*byte);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8ToCp1252(std::string_view utf8) { return encodeAll(utf8, unicodeToCp1252); }
+
+std::optional<std::string> utf8ToCp437(std::string_view utf8) { return encodeAll(utf8, unicodeToCp437); }
+
+std::optional<char32_t> firstNonCp1252(std::string_view utf8) {
+  const auto text = decodeUtf8(utf8);
+  if (!text) return std::nullopt;
+  for (char32_t ch : *text) {
+    if (!unicodeToCp1252(ch)) return ch;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orbilo::codec

@@ -1,0 +1,81 @@
+#pragma once
+// The record store: keyed files of fixed-size records with B-tree indexes.
+//
+// A store named by a base name is the data file BASE.dt plus one index file
+// BASE.nx0 ... BASE.nx9 per key. All program-wide state of the store (file
+// table, store table, page cache, iteration status, key buffer, error text)
+// lives in one StoreEngine object; the program creates one, tests create fresh
+// ones.
+//
+// Results follow the store's convention: 1 success, 0 not found / refused /
+// nothing there, -1 error; the message of the last failure is in btError().
+// Handles run from 1 to 15. A record buffer passed in is dataSize(handle)
+// bytes long.
+//
+// This header is the contract other subsystems build on: signatures here are
+// frozen; additions are fine.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orbilo::store {
+
+struct KeyDescriptor {
+  std::int16_t offset;
+  std::int16_t length;
+};
+
+class StoreEngine {
+ public:
+  StoreEngine();
+  ~StoreEngine();
+  StoreEngine(const StoreEngine&) = delete;
+  StoreEngine& operator=(const StoreEngine&) = delete;
+
+  // keys: pairs {offset, length} in index order, ended by a negative value
+  // where the next offset would stand. 1 created; 0 the data file could not
+  // be created (exists?); -1 any other failure.
+  [[nodiscard]] int btCreate(const std::string& base, int dataSize, const std::int16_t* keys,
+                             bool duplicates);
+  // Handle 1..15; 0 no free entry or data file not openable (also: open mark
+  // set on the data file); -1 any other failure.
+  [[nodiscard]] int btOpen(const std::string& base);
+  int btSync(int handle);
+  int btClose(int handle);
+
+  [[nodiscard]] int btAdd(int handle, const std::uint8_t* rec);
+  [[nodiscard]] int btRead(int handle, std::uint8_t* rec);
+  [[nodiscard]] int btFind(int handle, std::uint8_t* rec);
+  [[nodiscard]] int btWrite(int handle, const std::uint8_t* rec);
+  [[nodiscard]] int btDelete(int handle);
+  [[nodiscard]] int btStart(int handle, std::uint8_t* rec);
+  [[nodiscard]] int btEnd(int handle, std::uint8_t* rec);
+  [[nodiscard]] int btNext(int handle, std::uint8_t* rec);
+  [[nodiscard]] int btPrev(int handle, std::uint8_t* rec);
+  [[nodiscard]] int btSelect(int handle, int index);
+  [[nodiscard]] std::int16_t btStatus() const;
+  [[nodiscard]] std::int32_t btCount(int handle);
+  [[nodiscard]] int btAddInx(int handle, int offset, int length);
+  [[nodiscard]] int btDelInx(int handle, int index);
+  [[nodiscard]] const std::string& btError() const;
+
+  // Rebuilds a store whose open mark is set (the program was killed): every
+  // index rebuilt from the records in the data file, counters and free list
+  // recomputed, open marks cleared. 1 repaired; -1 with btError() otherwise.
+  // The store must not be open.
+  [[nodiscard]] int btRepair(const std::string& base);
+
+  // Introspection of an open store (for tools and the access layer).
+  [[nodiscard]] int dataSize(int handle) const;             // -1 bad handle
+  [[nodiscard]] int keyCount(int handle) const;             // -1 bad handle
+  [[nodiscard]] KeyDescriptor keyDescriptor(int handle, int index) const;  // {-1,-1} when out of range
+  [[nodiscard]] std::int32_t currentRecord(int handle) const;  // 0 none, -1 bad handle
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orbilo::store

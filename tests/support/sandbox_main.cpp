@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "sandbox.h"
+
+int main(int argc, char** argv) {
+  orbilo::testing::enterSandbox();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
