@@ -1,0 +1,63 @@
+#pragma once
+// The platform services a program uses, in one object that main creates and
+// hands to whoever needs them (dialogs, the access layer, the DDE client).
+// There is no global instance: tests make their own, install a
+// ScriptedResponder on messageBoxes() and stay independent.
+//
+//   messageBox()  message boxes (message_box.h)
+//   showHelp()    the help viewer over "orbilo.hlp" (help_viewer.h)
+//   profile()     "win.ini" (profile.h)
+//   dde()         the DDE transport (dde_transport.h)
+//   launcher()    the Program Manager stand-in on dde(), once startLauncher()
+//                 has run (a program that wants its items added starts it)
+//   notifier()    beep and desktop notification (notifier.h)
+
+#include <QString>
+#include <memory>
+
+#include "dde_transport.h"
+#include "help_viewer.h"
+#include "launcher_adapter.h"
+#include "message_box.h"
+#include "notifier.h"
+#include "profile.h"
+
+class QWidget;
+
+namespace orbilo::platform {
+
+class PlatformServices {
+ public:
+  // `profilePath` empty: Profile::defaultPath().
+  explicit PlatformServices(const QString& profilePath = {});
+  ~PlatformServices();
+  PlatformServices(const PlatformServices&) = delete;
+  PlatformServices& operator=(const PlatformServices&) = delete;
+
+  int messageBox(QWidget* owner, const QString& text, const QString& caption, int style) {
+    return boxes_.messageBox(owner, text, caption, style);
+  }
+  void showHelp(QWidget* owner, int context) { help_.showHelp(owner, context); }
+  void showHelpIndex(QWidget* owner) { help_.showHelpIndex(owner); }
+  void showHelpOnHelp(QWidget* owner) { help_.showHelpOnHelp(owner); }
+
+  [[nodiscard]] MessageBoxes& messageBoxes() { return boxes_; }
+  [[nodiscard]] HelpViewer& help() { return help_; }
+  [[nodiscard]] Profile& profile() { return profile_; }
+  [[nodiscard]] DdeBus& dde() { return bus_; }
+  [[nodiscard]] Notifier& notifier() { return notifier_; }
+
+  // Starts the launcher adapter on dde() (once); returns it.
+  LauncherAdapter& startLauncher(LauncherPaths paths = {});
+  [[nodiscard]] LauncherAdapter* launcher() { return launcher_.get(); }
+
+ private:
+  MessageBoxes boxes_;
+  HelpViewer help_;
+  Profile profile_;
+  DdeBus bus_;
+  Notifier notifier_;
+  std::unique_ptr<LauncherAdapter> launcher_;  // destroyed before bus_
+};
+
+}  // namespace orbilo::platform
