@@ -1,0 +1,38 @@
+#include "app_state.h"
+
+#include <QMenuBar>
+#include <QWidget>
+#include <algorithm>
+
+#include "icons.h"
+
+namespace orbilo::shell {
+
+AppState::AppState(const calendar::Clock& clockSource)
+    : plannerRows(kInitialPlannerRows), overviewCells(21, 0), clock(clockSource) {}
+
+AppState::~AppState() = default;
+
+void AppState::setSlotLabels(std::vector<std::string> labels) {
+  slotLabels = std::move(labels);
+  slotCount = static_cast<int>(slotLabels.size());
+  if (slotCount > 0) resetPlannerRows(static_cast<std::size_t>(slotCount) + kInitialPlannerRows);
+}
+
+void AppState::resetPlannerRows(std::size_t rows) {
+  const std::size_t keep = std::max<std::size_t>(rows, kInitialPlannerRows);
+  plannerRows.assign(std::max(keep, plannerRows.size()), PlannerRow{});
+  plannerRowCount = 0;
+}
+
+int AppState::message(const QString& text, int style, const QString& caption) {
+  return messageBoxes.messageBox(nullptr, text, caption, style);
+}
+
+void AppState::loadRowBitmaps(qreal devicePixelRatio) {
+  rowBitmaps.clear();
+  for (const QString& name : platform::rowBitmapNames())
+    rowBitmaps.insert(name, platform::rowBitmap(name, devicePixelRatio));
+}
+
+}  // namespace orbilo::shell

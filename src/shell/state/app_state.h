@@ -1,0 +1,148 @@
+#pragma once
+// The program-wide state of the planner: one AppState, created by main and
+// handed by reference to every window and dialog. It holds what the windows
+// share for the whole run: the store engine and the two store handles, the
+// time division, the day planner's row table, the option flags, the shared
+// date calculator, the clock, the platform services and the windows.
+//
+// Invariants:
+//   - slotCount == slotLabels.size(); 0 means no time division is loaded.
+//     Entry 0 is "Thema", the others are clock times "hh.mm".
+//   - plannerRows always has at least max(10, slotCount + 10) rows; rows
+//     0 .. plannerRowCount - 1 are the ones the planner's list shows.
+//   - appointmentStore > 0 exactly while an appointment file is open;
+//     addressStore > 0 while the address file is open.
+//   - The window pointers become null by themselves when their window goes.
+
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "date_calc.h"
+#include "date_clock.h"
+#include "help_viewer.h"
+#include "message_box.h"
+#include "notifier.h"
+#include "planner_row.h"
+#include "planner_view.h"
+#include "store_engine.h"
+
+class QMenuBar;
+class QWidget;
+
+namespace orbilo::shell {
+
+// One entry of the three-colour calendar palette (Sundays, weekdays,
+// holidays), as the colour records store it.
+struct PaletteEntry {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
+};
+
+// Indexes into AppState::calendarPalette.
+enum PaletteIndex { kPaletteSunday = 0, kPaletteWeekday = 1, kPaletteHoliday = 2 };
+
+// The colours used while a file has no colour records of its own.
+inline constexpr std::array<PaletteEntry, 3> kDefaultPalette{
+    PaletteEntry{255, 0, 0}, PaletteEntry{200, 200, 200}, PaletteEntry{120, 0, 0}};
+
+// Appointment objects: 851..855 one object each, 856 all of them (fixed
+// appointments only). Stored in keys as four digits: never renumber.
+inline constexpr int kFirstObject = 851;
+inline constexpr int kLastObject = 855;
+inline constexpr int kAllObjects = 856;
+
+inline constexpr int kInitialPlannerRows = 10;
+
+class AppState {
+ public:
+  // `clock` is where "now" comes from for the whole run (a ManualClock in
+  // tests); it must outlive the state.
+  explicit AppState(const calendar::Clock& clock);
+  ~AppState();
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  // ---- stores --------------------------------------------------------------
+  store::StoreEngine engine;
+  int appointmentStore = 0;  // 0 = no appointment file open
+  int addressStore = 0;      // 0 = the address file could not be opened
+  [[nodiscard]] bool hasAppointmentFile() const { return appointmentStore > 0; }
+
+  // ---- names ---------------------------------------------------------------
+  // Name of the open appointment file for the planner's title, upper case.
+  std::string fileTitle;
+  // "Orbilo Classic 3.0" until start-up has shown the Info box.
+  std::string productText = "Orbilo Classic 3.0";
+  // Parts of the program's own path: drive ("" on this host), directory with
+  // trailing separator, base name, and base name + extension.
+  std::string programDrive;
+  std::string programDir;
+  std::string programBaseName;
+  std::string programFileName;
+
+  // ---- time division and rows ----------------------------------------------
+  std::vector<std::string> slotLabels;
+  int slotCount = 0;
+  // Replaces the time division and makes room for its rows (slotCount + 10);
+  // an empty list unloads it.
+  void setSlotLabels(std::vector<std::string> labels);
+  void clearSlotLabels() { setSlotLabels({}); }
+
+  std::vector<PlannerRow> plannerRows;
+  int plannerRowCount = 0;
+  // Clears every row; keeps at least `rows` of them.
+  void resetPlannerRows(std::size_t rows);
+
+  // Cell table of the graphic overview, zero at start.
+  std::vector<std::uint8_t> overviewCells;
+
+  // ---- options and flags ---------------------------------------------------
+  std::uint32_t optionFlags = 0;
+  // Section width of the graphic overview in characters, 2..8.
+  int overviewSectionWidth = 8;
+  // Set when the catch-up search was asked for; the alarm list then opens in
+  // its catch-up form and clears it on OK.
+  bool openAlarmList = false;
+
+  // ---- dates and time ------------------------------------------------------
+  calendar::DateCalc sharedDate;
+  const calendar::Clock& clock;
+  // The year calendar's first month (set at start-up from today).
+  int yearCalendarMonth = 1;
+  int yearCalendarYear = 1900;
+
+  // ---- colours -------------------------------------------------------------
+  std::array<PaletteEntry, 3> calendarPalette = kDefaultPalette;
+
+  // ---- platform services ---------------------------------------------------
+  platform::MessageBoxes messageBoxes;
+  platform::HelpViewer help;
+  platform::Notifier notifier;
+  // A message box owned by the window that has the focus.
+  int message(const QString& text, int style = platform::kStyleExclamation,
+              const QString& caption = {});
+
+  // Row pictures by name ("BALARM", ...), loaded once at start-up.
+  QHash<QString, QPixmap> rowBitmaps;
+  void loadRowBitmaps(qreal devicePixelRatio);
+
+  // ---- windows ---------------------------------------------------------------
+  QPointer<QObject> mainWindow;
+  QPointer<QWidget> plannerWindow;
+  PlannerView* planner = nullptr;  // the same window, as the planner
+  QPointer<QMenuBar> plannerMenu;
+  QPointer<QWidget> alarmListWindow;
+  QPointer<QWidget> monthCalendarWindow;
+  QPointer<QWidget> yearCalendarWindow;
+  QPointer<QWidget> overviewWindow;
+};
+
+}  // namespace orbilo::shell
