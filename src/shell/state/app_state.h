@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "appointment_record.h"
 #include "date_calc.h"
 #include "date_clock.h"
 #include "help_viewer.h"
@@ -75,6 +76,13 @@ class AppState {
   int appointmentStore = 0;  // 0 = no appointment file open
   int addressStore = 0;      // 0 = the address file could not be opened
   [[nodiscard]] bool hasAppointmentFile() const { return appointmentStore > 0; }
+
+  // The two shared record buffers of the appointment file: workRecord is the
+  // record being built, read or written; probeRecord only finds out whether
+  // a key exists. Every window uses them in turn and finishes with them
+  // before it returns to the event loop.
+  appointments::AppointmentRecord workRecord;
+  appointments::AppointmentRecord probeRecord;
 
   // ---- names ---------------------------------------------------------------
   // Name of the open appointment file for the planner's title, upper case.
