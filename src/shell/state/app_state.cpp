@@ -8,8 +8,8 @@
 
 namespace orbilo::shell {
 
-AppState::AppState(const calendar::Clock& clockSource)
-    : plannerRows(kInitialPlannerRows), overviewCells(21, 0), clock(clockSource) {}
+AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services)
+    : plannerRows(kInitialPlannerRows), overviewCells(21, 0), clock(clockSource), platform(services) {}
 
 AppState::~AppState() = default;
 
@@ -26,7 +26,7 @@ void AppState::resetPlannerRows(std::size_t rows) {
 }
 
 int AppState::message(const QString& text, int style, const QString& caption) {
-  return messageBoxes.messageBox(nullptr, text, caption, style);
+  return platform.messageBox(nullptr, text, caption, style);
 }
 
 void AppState::loadRowBitmaps(qreal devicePixelRatio) {

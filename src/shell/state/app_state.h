@@ -26,9 +26,8 @@
 #include "appointment_record.h"
 #include "date_calc.h"
 #include "date_clock.h"
-#include "help_viewer.h"
 #include "message_box.h"
-#include "notifier.h"
+#include "platform_services.h"
 #include "planner_row.h"
 #include "planner_view.h"
 #include "store_engine.h"
@@ -65,8 +64,10 @@ inline constexpr int kInitialPlannerRows = 10;
 class AppState {
  public:
   // `clock` is where "now" comes from for the whole run (a ManualClock in
-  // tests); it must outlive the state.
-  explicit AppState(const calendar::Clock& clock);
+  // tests); `platform` gives the message boxes, help, profile, DDE and
+  // notifications. Both are created by main (or the test) and outlive the
+  // state.
+  AppState(const calendar::Clock& clock, platform::PlatformServices& platform);
   ~AppState();
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
@@ -131,9 +132,7 @@ class AppState {
   std::array<PaletteEntry, 3> calendarPalette = kDefaultPalette;
 
   // ---- platform services ---------------------------------------------------
-  platform::MessageBoxes messageBoxes;
-  platform::HelpViewer help;
-  platform::Notifier notifier;
+  platform::PlatformServices& platform;
   // A message box owned by the window that has the focus.
   int message(const QString& text, int style = platform::kStyleExclamation,
               const QString& caption = {});
