@@ -9,7 +9,9 @@
 namespace orbilo::shell {
 
 AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services)
-    : plannerRows(kInitialPlannerRows), overviewCells(21, 0), clock(clockSource), platform(services) {}
+    : accessMessages(services),
+      access(engine, accessMessages, [this] { return slotCount; }),
+      plannerRows(kInitialPlannerRows), overviewCells(21, 0), clock(clockSource), platform(services) {}
 
 AppState::~AppState() = default;
 
@@ -23,6 +25,11 @@ void AppState::resetPlannerRows(std::size_t rows) {
   const std::size_t keep = std::max<std::size_t>(rows, kInitialPlannerRows);
   plannerRows.assign(std::max(keep, plannerRows.size()), PlannerRow{});
   plannerRowCount = 0;
+}
+
+void MessageBoxSink::showMessage(std::string_view utf8) {
+  platform_.messageBox(nullptr, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                       QString(), platform::kStyleExclamation);
 }
 
 int AppState::message(const QString& text, int style, const QString& caption) {

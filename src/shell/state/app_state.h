@@ -30,6 +30,7 @@
 #include "platform_services.h"
 #include "planner_row.h"
 #include "planner_view.h"
+#include "record_access.h"
 #include "store_engine.h"
 
 class QMenuBar;
@@ -61,6 +62,17 @@ inline constexpr int kAllObjects = 856;
 
 inline constexpr int kInitialPlannerRows = 10;
 
+// The access layer's messages as message boxes: exclamation icon, OK, no
+// caption of their own, owned by the window that has the focus.
+class MessageBoxSink final : public store::MessageSink {
+ public:
+  explicit MessageBoxSink(platform::PlatformServices& platform) : platform_(platform) {}
+  void showMessage(std::string_view utf8) override;
+
+ private:
+  platform::PlatformServices& platform_;
+};
+
 class AppState {
  public:
   // `clock` is where "now" comes from for the whole run (a ManualClock in
@@ -74,6 +86,10 @@ class AppState {
 
   // ---- stores --------------------------------------------------------------
   store::StoreEngine engine;
+  MessageBoxSink accessMessages;
+  // The rec* wrappers over `engine`; what every window reads and writes
+  // records through.
+  store::RecordAccess access;
   int appointmentStore = 0;  // 0 = no appointment file open
   int addressStore = 0;      // 0 = the address file could not be opened
   [[nodiscard]] bool hasAppointmentFile() const { return appointmentStore > 0; }
