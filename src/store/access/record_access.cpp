@@ -1,0 +1,89 @@
+#include "record_access.h"
+
+#include <utility>
+
+#include "access_messages.h"
+
+namespace orbilo::store {
+
+namespace {
+
+// The text btAdd leaves when an index did not take the new record's key.
+constexpr std::string_view kInsertRefused = "could not insert key #";
+
+}  // namespace
+
+RecordAccess::RecordAccess(StoreEngine& engine, MessageSink& sink, SlotCountFn slotCount)
+    : ownOps_(std::make_unique<EngineStoreOps>(engine)),
+      ops_(*ownOps_),
+      sink_(sink),
+      slotCount_(std::move(slotCount)) {}
+
+RecordAccess::RecordAccess(StoreOps& ops, MessageSink& sink, SlotCountFn slotCount)
+    : ops_(ops), sink_(sink), slotCount_(std::move(slotCount)) {}
+
+int RecordAccess::fail(std::string_view message) {
+  sink_.showMessage(message);
+  return 0;
+}
+
+// In a store with duplicates an index refuses a key only when it cannot
+// write it; without duplicates the refusal of an equal key is the expected
+// answer of a second save under the same key.
+bool RecordAccess::isQuietAddRefusal(int handle) const {
+  return !ops_.allowsDuplicates(handle) && ops_.btError().find(kInsertRefused) != std::string::npos;
+}
+
+int RecordAccess::recSave(int handle, const std::uint8_t* rec) {
+  const int added = ops_.btAdd(handle, rec);
+  if (added == 1 || (added == 0 && isQuietAddRefusal(handle))) {
+    ops_.btSync(handle);
+    return 1;
+  }
+  return fail(messages::kSaveFailed);
+}
+
+int RecordAccess::recOpen(const std::string& base) {
+  const int handle = ops_.btOpen(base);
+  if (handle == -1) return fail(messages::kOpenFailed);
+  return handle > 0 ? handle : 0;
+}
+
+int RecordAccess::recOverwrite(int handle, const std::uint8_t* rec) {
+  if (ops_.btWrite(handle, rec) != 1) return fail(messages::kOverwriteFailed);
+  ops_.btSync(handle);
+  return 1;
+}
+
+int RecordAccess::recNext(int handle, std::uint8_t* rec) {
+  if (ops_.btNext(handle, rec) == 1) return 1;
+  return ops_.btStatus() == -1 ? fail(messages::kNextAtEnd) : 1;
+}
+
+int RecordAccess::recPrev(int handle, std::uint8_t* rec) {
+  if (ops_.btPrev(handle, rec) == 1) return 1;
+  return ops_.btStatus() == -2 ? fail(messages::kPrevAtStart) : 1;
+}
+
+int RecordAccess::recFirst(int handle, std::uint8_t* rec) {
+  if (slotCount() == 0) return 1;
+  return ops_.btStart(handle, rec) == 1 ? 1 : fail(messages::kFirstFailed);
+}
+
+int RecordAccess::recLast(int handle, std::uint8_t* rec) {
+  return ops_.btEnd(handle, rec) == 1 ? 1 : fail(messages::kLastFailed);
+}
+
+int RecordAccess::recDelete(int handle) {
+  return ops_.btDelete(handle) == 1 ? 1 : fail(messages::kDeleteFailed);
+}
+
+int RecordAccess::recRead(int handle, std::uint8_t* rec) { return ops_.btRead(handle, rec) == 1 ? 1 : 0; }
+
+int RecordAccess::recFind(int handle, std::uint8_t* rec) { return ops_.btFind(handle, rec) == 1 ? 1 : 0; }
+
+int RecordAccess::recClose(int handle) {
+  return ops_.btClose(handle) == 1 ? 1 : fail(messages::kCloseFailed);
+}
+
+}  // namespace orbilo::store

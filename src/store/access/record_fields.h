@@ -1,0 +1,70 @@
+#pragma once
+// Byte-level helpers for the fixed record layouts of the store's files.
+//
+// A record is a plain block of bytes; its fields are (offset, size) ranges.
+// Text fields hold a NUL-terminated 8-bit text (Windows-1252): a field of size
+// n holds at most n - 1 characters, the bytes after the terminator carry no
+// meaning. A field filled to the last byte without a terminator is read up to
+// its end, never beyond. Integers are little-endian whatever the host is.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace orbilo::store {
+
+struct Field {
+  std::size_t offset;
+  std::size_t size;
+  [[nodiscard]] constexpr std::size_t end() const { return offset + size; }
+};
+
+// The text in a field, up to its terminator or the field's end.
+[[nodiscard]] inline std::string readText(const std::uint8_t* rec, Field f) {
+  const auto* p = reinterpret_cast<const char*>(rec + f.offset);
+  return std::string(p, ::strnlen(p, f.size));
+}
+
+// Writes text and zero-fills the rest of the field. The caller guarantees
+// text.size() < f.size (see fitsText).
+inline void writeTextUnchecked(std::uint8_t* rec, Field f, std::string_view text) {
+  std::memset(rec + f.offset, 0, f.size);
+  std::memcpy(rec + f.offset, text.data(), text.size());
+}
+
+// True when text fits the field with its terminator and holds no NUL.
+[[nodiscard]] inline bool fitsText(Field f, std::string_view text) {
+  return text.size() < f.size && text.find('\0') == std::string_view::npos;
+}
+
+// Writes text when it fits (true); otherwise leaves the field as it was.
+[[nodiscard]] inline bool writeText(std::uint8_t* rec, Field f, std::string_view text) {
+  if (!fitsText(f, text)) return false;
+  writeTextUnchecked(rec, f, text);
+  return true;
+}
+
+// Writes as much of text as fits with a terminator. For values of a fixed
+// form (dates, clock labels) whose length the caller already knows.
+inline void writeTextTruncated(std::uint8_t* rec, Field f, std::string_view text) {
+  if (f.size == 0) return;
+  text = text.substr(0, std::min(text.size(), f.size - 1));
+  writeTextUnchecked(rec, f, text.substr(0, text.find('\0')));
+}
+
+[[nodiscard]] inline std::uint32_t readLe32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+inline void writeLe32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+}  // namespace orbilo::store

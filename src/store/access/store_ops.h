@@ -1,0 +1,63 @@
+#pragma once
+// StoreOps: the store operations the access layer and the record code call,
+// behind a seam so that a test can script any result (the failing double of
+// a real store). EngineStoreOps forwards to a StoreEngine.
+//
+// Results and arguments are those of StoreEngine (store_engine.h).
+
+#include <cstdint>
+#include <string>
+
+#include "store_engine.h"
+
+namespace orbilo::store {
+
+class StoreOps {
+ public:
+  virtual ~StoreOps() = default;
+  [[nodiscard]] virtual int btOpen(const std::string& base) = 0;
+  virtual int btSync(int handle) = 0;
+  virtual int btClose(int handle) = 0;
+  [[nodiscard]] virtual int btAdd(int handle, const std::uint8_t* rec) = 0;
+  [[nodiscard]] virtual int btRead(int handle, std::uint8_t* rec) = 0;
+  [[nodiscard]] virtual int btFind(int handle, std::uint8_t* rec) = 0;
+  [[nodiscard]] virtual int btWrite(int handle, const std::uint8_t* rec) = 0;
+  [[nodiscard]] virtual int btDelete(int handle) = 0;
+  [[nodiscard]] virtual int btStart(int handle, std::uint8_t* rec) = 0;
+  [[nodiscard]] virtual int btEnd(int handle, std::uint8_t* rec) = 0;
+  [[nodiscard]] virtual int btNext(int handle, std::uint8_t* rec) = 0;
+  [[nodiscard]] virtual int btPrev(int handle, std::uint8_t* rec) = 0;
+  [[nodiscard]] virtual int btSelect(int handle, int index) = 0;
+  [[nodiscard]] virtual std::int16_t btStatus() const = 0;
+  [[nodiscard]] virtual const std::string& btError() const = 0;
+  // The store's duplicates flag (it applies to every index).
+  [[nodiscard]] virtual bool allowsDuplicates(int handle) const = 0;
+};
+
+class EngineStoreOps final : public StoreOps {
+ public:
+  explicit EngineStoreOps(StoreEngine& engine) : engine_(engine) {}
+  [[nodiscard]] StoreEngine& engine() { return engine_; }
+
+  int btOpen(const std::string& base) override { return engine_.btOpen(base); }
+  int btSync(int h) override { return engine_.btSync(h); }
+  int btClose(int h) override { return engine_.btClose(h); }
+  int btAdd(int h, const std::uint8_t* r) override { return engine_.btAdd(h, r); }
+  int btRead(int h, std::uint8_t* r) override { return engine_.btRead(h, r); }
+  int btFind(int h, std::uint8_t* r) override { return engine_.btFind(h, r); }
+  int btWrite(int h, const std::uint8_t* r) override { return engine_.btWrite(h, r); }
+  int btDelete(int h) override { return engine_.btDelete(h); }
+  int btStart(int h, std::uint8_t* r) override { return engine_.btStart(h, r); }
+  int btEnd(int h, std::uint8_t* r) override { return engine_.btEnd(h, r); }
+  int btNext(int h, std::uint8_t* r) override { return engine_.btNext(h, r); }
+  int btPrev(int h, std::uint8_t* r) override { return engine_.btPrev(h, r); }
+  int btSelect(int h, int index) override { return engine_.btSelect(h, index); }
+  std::int16_t btStatus() const override { return engine_.btStatus(); }
+  const std::string& btError() const override { return engine_.btError(); }
+  bool allowsDuplicates(int h) const override;
+
+ private:
+  StoreEngine& engine_;
+};
+
+}  // namespace orbilo::store
