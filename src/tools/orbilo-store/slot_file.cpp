@@ -1,0 +1,100 @@
+#include "slot_file.h"
+
+#include <algorithm>
+
+namespace orbilo::storetools {
+namespace {
+
+std::string num(std::uint64_t v) { return std::to_string(v); }
+
+void checkCommonHeader(const SlotFile& f, std::uint16_t kind, Violations& out) {
+  const FileHeader& h = f.header;
+  if (!h.nameTerminated()) out.add(f.label, atHeader(), "Name ohne abschließendes NUL in 65 Bytes");
+  if (h.constant() != kHeaderConstant)
+    out.add(f.label, atHeader(), "Konstante ist " + num(h.constant()) + " statt 7");
+  if (h.kind() != kind)
+    out.add(f.label, atHeader(), "Dateiart ist " + num(h.kind()) + " statt " + num(kind));
+  if (h.openMark() == 1)
+    out.add(f.label, atHeader(),
+            "Öffnungsmarke gesetzt: die Datei wurde nicht ordentlich geschlossen (orbilo-store repair)");
+  else if (h.openMark() != 0)
+    out.add(f.label, atHeader(), "Öffnungsmarke hat den ungültigen Wert " + num(h.openMark()));
+  if (!h.reservedZero()) out.add(f.label, atHeader(), "reservierte Bytes 91 bis 150 sind nicht null");
+}
+
+// Free slots hold the next free slot number in their first 4 bytes and
+// zeros after it. The walk marks every slot it meets, so a cycle ends it.
+void walkFreeList(SlotFile& f, Violations& out) {
+  std::vector<std::uint8_t> slot(f.header.slotSize());
+  std::uint32_t n = f.header.freeHead();
+  while (n != 0) {
+    if (!f.validSlot(n)) {
+      out.add(f.label, atFreeList(), "verweist auf Slot " + num(n) + " außerhalb der Datei");
+      return;
+    }
+    if (f.isFree[n]) {
+      out.add(f.label, atFreeList(), "Zyklus bei Slot " + num(n));
+      return;
+    }
+    f.isFree[n] = true;
+    ++f.freeCount;
+    if (!f.readSlot(n, slot)) {
+      out.add(f.label, atFreeList(), "Slot " + num(n) + " nicht lesbar");
+      return;
+    }
+    for (std::size_t i = 4; i < slot.size(); ++i) {
+      if (slot[i] != 0) {
+        out.add(f.label, atFreeList(), "freier Slot " + num(n) + " ist hinter der Verkettung nicht null");
+        break;
+      }
+    }
+    n = readLe32(slot.data());
+  }
+}
+
+void checkSlotCounts(const SlotFile& f, Violations& out) {
+  const std::uint64_t body = f.file->size() - kHeaderSize;
+  if (body % f.header.slotSize() != 0)
+    out.add(f.label, atHeader(),
+            "Dateilänge " + num(f.file->size()) + " ist nicht Kopf plus ganze Slots zu " +
+                num(f.header.slotSize()) + " Bytes");
+  const std::uint64_t accounted = static_cast<std::uint64_t>(f.header.usedCount()) + f.freeCount;
+  if (accounted != f.slots)
+    out.add(f.label, atHeader(),
+            "usedCount " + num(f.header.usedCount()) + " plus " + num(f.freeCount) + " freie Slots ergibt " +
+                num(accounted) + ", die Datei hat " + num(f.slots) + " Slots");
+  if (f.slots > kMaxSlotNumber)
+    out.add(f.label, atHeader(), "mehr Slots (" + num(f.slots) + ") als 24-Bit-Nummern fassen");
+}
+
+}  // namespace
+
+std::string fileLabel(const std::filesystem::path& path) { return path.filename().string(); }
+
+std::optional<SlotFile> openSlotFile(const std::filesystem::path& path, std::uint16_t kind,
+                                     Violations& out) {
+  SlotFile f;
+  f.label = fileLabel(path);
+  f.file = std::make_unique<RawFile>(resolveStoreFile(path));
+  if (!f.file->ok()) {
+    out.add(f.label, "Datei", "fehlt oder ist nicht lesbar");
+    return std::nullopt;
+  }
+  if (!f.file->readAt(0, f.header.bytes)) {
+    out.add(f.label, atHeader(), "Datei ist kürzer als der Kopf (" + num(f.file->size()) + " Bytes)");
+    return std::nullopt;
+  }
+  checkCommonHeader(f, kind, out);
+  if (f.header.slotSize() == 0) {
+    out.add(f.label, atHeader(), "Slotgröße ist 0");
+    return std::nullopt;
+  }
+  const std::uint64_t slots = (f.file->size() - kHeaderSize) / f.header.slotSize();
+  f.slots = static_cast<std::uint32_t>(std::min<std::uint64_t>(slots, 0xFFFFFFFFu));
+  f.isFree.assign(static_cast<std::size_t>(f.slots) + 1, false);
+  walkFreeList(f, out);
+  checkSlotCounts(f, out);
+  return f;
+}
+
+}  // namespace orbilo::storetools
