@@ -99,6 +99,8 @@ std::int32_t DateCalc::dayNumber() const {
 }
 
 std::int16_t DateCalc::parse(std::string_view dateText) {
+  // A NUL ends the text, as it would a C string in a fixed buffer.
+  dateText = dateText.substr(0, dateText.find('\0'));
   const int d = leadingInt(fieldAt(dateText, 0, 2));
   const int m = leadingInt(fieldAt(dateText, 3, 2));
   const int y = leadingInt(fieldAt(dateText, 6, 4));
