@@ -33,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "dde_transport.h"
@@ -78,12 +79,19 @@ class LauncherAdapter final : public DdeWindow {
   [[nodiscard]] bool showGroup(const QStringList& args);
 
   class Conversation;
+  struct ConversationState {
+    std::unique_ptr<Conversation> window;
+    WindowHandle client = 0;
+  };
+  [[nodiscard]] QString itemExec(const QString& commandLine, QString* icon) const;
+  [[nodiscard]] QString ensureActiveGroup();
+  void installIcon() const;
+
   DdeBus& bus_;
   const Profile& profile_;
   LauncherPaths paths_;
   WindowHandle self_ = 0;
-  std::map<WindowHandle, WindowHandle> conversations_;  // conversation window -> client
-  std::vector<Conversation*> conversationWindows_;
+  std::map<WindowHandle, ConversationState> conversations_;  // by conversation window
   QString activeGroup_;
   QStringList received_;
   QStringList entries_;

@@ -1,0 +1,93 @@
+#include "message_box.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace orbilo::platform {
+namespace {
+
+struct StyleLook {
+  int style;
+  QMessageBox::Icon icon;
+  bool yesNo;
+  bool systemModal;
+};
+
+// Styles the program uses; anything else is shown like 48.
+constexpr StyleLook kLooks[] = {
+    {kStyleExclamation, QMessageBox::Warning, false, false},
+    {kStyleQuestion, QMessageBox::Question, true, false},
+    {kStyleStopSystem, QMessageBox::Critical, false, true},
+    {kStyleInformation, QMessageBox::Information, false, false},
+};
+
+const StyleLook& lookOf(int style) {
+  for (const StyleLook& look : kLooks)
+    if (look.style == style) return look;
+  return kLooks[0];
+}
+
+bool isQuestion(int style) { return lookOf(style).yesNo; }
+
+}  // namespace
+
+int ScriptedResponder::answer(const MessageRequest& request) {
+  requests_.push_back(request);
+  if (!answers_.empty()) {
+    const int result = answers_.front();
+    answers_.pop_front();
+    return result;
+  }
+  return isQuestion(request.style) ? kIdNo : kIdOk;
+}
+
+std::size_t ScriptedResponder::countText(const QString& text) const {
+  std::size_t n = 0;
+  for (const MessageRequest& r : requests_)
+    if (r.text == text) ++n;
+  return n;
+}
+
+QWidget* MessageBoxes::focusOwner() {
+  if (QWidget* focus = QApplication::focusWidget()) return focus->window();
+  return QApplication::activeWindow();
+}
+
+int MessageBoxes::messageBox(QWidget* owner, const QString& text, const QString& caption, int style) {
+  QWidget* resolved = owner ? owner->window() : focusOwner();
+  if (responder_) {
+    MessageRequest request{text, caption, style, resolved ? resolved->objectName() : QString()};
+    return responder_->answer(request);
+  }
+  return showBox(resolved, text, caption, style);
+}
+
+int MessageBoxes::showBox(QWidget* owner, const QString& text, const QString& caption, int style) {
+  const StyleLook& look = lookOf(style);
+  QMessageBox box(look.icon, caption.isEmpty() ? defaultCaption_ : caption, text, QMessageBox::NoButton,
+                  owner);
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  if (look.yesNo) {
+    yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+  } else {
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+  }
+  if (look.systemModal) {
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  }
+  box.exec();
+  if (!look.yesNo) return kIdOk;
+  return box.clickedButton() == yes ? kIdYes : kIdNo;
+}
+
+}  // namespace orbilo::platform
