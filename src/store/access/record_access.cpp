@@ -13,12 +13,6 @@ constexpr std::string_view kInsertRefused = "could not insert key #";
 
 }  // namespace
 
-RecordAccess::RecordAccess(StoreEngine& engine, MessageSink& sink, SlotCountFn slotCount)
-    : ownOps_(std::make_unique<EngineStoreOps>(engine)),
-      ops_(*ownOps_),
-      sink_(sink),
-      slotCount_(std::move(slotCount)) {}
-
 RecordAccess::RecordAccess(StoreOps& ops, MessageSink& sink, SlotCountFn slotCount)
     : ops_(ops), sink_(sink), slotCount_(std::move(slotCount)) {}
 

@@ -1,5 +1,9 @@
 #include "store_ops.h"
 
+#include <utility>
+
+#include "record_access.h"
+
 namespace orbilo::store {
 
 namespace {
@@ -19,5 +23,13 @@ bool duplicatesFlag(const Engine& engine, int handle) {
 }  // namespace
 
 bool EngineStoreOps::allowsDuplicates(int handle) const { return duplicatesFlag(engine_, handle); }
+
+// Here rather than beside the other constructor, so that code using the
+// access layer over a scripted StoreOps links without the engine.
+RecordAccess::RecordAccess(StoreEngine& engine, MessageSink& sink, SlotCountFn slotCount)
+    : ownOps_(std::make_unique<EngineStoreOps>(engine)),
+      ops_(*ownOps_),
+      sink_(sink),
+      slotCount_(std::move(slotCount)) {}
 
 }  // namespace orbilo::store
