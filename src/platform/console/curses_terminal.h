@@ -1,0 +1,65 @@
+#pragma once
+// The real terminal: draws the 80 x 25 screen buffer with ncursesw and reads
+// the keyboard as raw bytes through KeyDecoder.
+//
+// Characters are drawn as the Unicode pictures of code page 437 (box drawing,
+// shades, umlauts), colours follow colour_map.h. A terminal smaller than
+// 80 x 25 shows a German request to enlarge it instead of the screen, and
+// keys typed meanwhile are dropped, so nothing is answered blind; the screen
+// returns as soon as the terminal is large enough.
+// Only one CursesTerminal may exist at a time (ncurses is one per process).
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "key_decoder.h"
+#include "terminal.h"
+
+namespace orbilo::console {
+
+class CursesTerminal final : public Terminal {
+ public:
+  CursesTerminal();
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  // False when standard input or output is no terminal or ncurses could not
+  // start; the reason is in startError().
+  [[nodiscard]] bool started() const { return started_; }
+  [[nodiscard]] const std::string& startError() const { return startError_; }
+
+  ScreenBuffer& screen() override { return screen_; }
+  void present() override;
+  [[nodiscard]] keys::KeyCode readKey() override;
+  void pause(std::chrono::milliseconds duration) override;
+  void suspend() override;
+  void resume() override;
+
+  // Leaves the terminal for good (before the program prints on it).
+  void finish();
+
+  // How long the decoder waits for the rest of an escape sequence.
+  static constexpr int kEscapeWaitMs = 40;
+
+ private:
+  [[nodiscard]] bool largeEnough() const;
+  void drawScreen();
+  void drawTooSmall();
+  [[nodiscard]] int colourPair(std::uint8_t attribute);
+  [[nodiscard]] int nextByte(bool waitForever);
+
+  ScreenBuffer screen_;
+  KeyDecoder decoder_;
+  std::deque<keys::KeyCode> ready_;
+  std::array<short, 256> pairOfAttribute_{};  // 0: not yet allocated
+  int nextPair_ = 1;
+  bool started_ = false;
+  bool active_ = false;
+  std::string startError_;
+};
+
+}  // namespace orbilo::console

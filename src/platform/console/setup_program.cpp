@@ -1,0 +1,15 @@
+#include "setup_program.h"
+
+#include <cerrno>
+
+#include "drive_space.h"
+
+namespace orbilo::console {
+
+ProcessResult startSetupProgram(const std::filesystem::path& installDirectory, const std::string& groupName) {
+  const std::filesystem::path program = installDirectory / kSetupProgramName;
+  if (!program.is_absolute() || isDirectory(program)) return ProcessResult{false, ENOENT, -1};
+  return runProgram({program.string(), groupName}, installDirectory);
+}
+
+}  // namespace orbilo::console
