@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "address_record.h"
 #include "appointment_record.h"
 #include "date_calc.h"
 #include "date_clock.h"
@@ -100,6 +101,9 @@ class AppState {
   // before it returns to the event loop.
   appointments::AppointmentRecord workRecord;
   appointments::AppointmentRecord probeRecord;
+  // The address book's current record, through which every reader of the
+  // address file (birthdays, export, the address book) reads.
+  addresses::AddressRecord currentAddress;
 
   // ---- names ---------------------------------------------------------------
   // Name of the open appointment file for the planner's title, upper case.
