@@ -1,0 +1,26 @@
+// check BASE: prints every violation of the file format, one per line, and a
+// closing count. Exit 0 when sound, 1 otherwise. Read-only.
+
+#include <ostream>
+
+#include "commands.h"
+#include "store_check.h"
+
+namespace orbilo::storetools {
+
+int runCheck(const Args& args, ToolIo io) {
+  if (args.size() != 1) return usageError(io, "check erwartet nur den Namen des Speichers.");
+  const CheckReport report = checkStore(args[0]);
+  for (const std::string& line : report.violations.lines()) io.out << line << '\n';
+  const std::uint64_t total = report.violations.count();
+  if (total > report.violations.lines().size())
+    io.out << "... und " << total - report.violations.lines().size() << " weitere Verstöße\n";
+  if (report.sound()) {
+    io.out << args[0] << ": in Ordnung.\n";
+    return kExitOk;
+  }
+  io.out << args[0] << ": " << total << (total == 1 ? " Verstoß" : " Verstöße") << ".\n";
+  return kExitFailed;
+}
+
+}  // namespace orbilo::storetools

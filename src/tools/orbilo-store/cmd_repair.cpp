@@ -1,0 +1,28 @@
+// repair BASE: rebuilds a store left open by a crash (through the engine),
+// then checks the result raw and reports it.
+
+#include <ostream>
+
+#include "commands.h"
+#include "store_check.h"
+#include "store_engine.h"
+
+namespace orbilo::storetools {
+
+int runRepair(store::StoreEngine& engine, const Args& args, ToolIo io) {
+  if (args.size() != 1) return usageError(io, "repair erwartet nur den Namen des Speichers.");
+  if (engine.btRepair(args[0]) != 1) {
+    io.err << "orbilo-store: Reparatur von " << args[0] << " fehlgeschlagen (" << engine.btError() << ").\n";
+    return kExitFailed;
+  }
+  const CheckReport report = checkStore(args[0]);
+  if (!report.sound()) {
+    for (const std::string& line : report.violations.lines()) io.err << line << '\n';
+    io.err << "orbilo-store: " << args[0] << " ist nach der Reparatur nicht in Ordnung.\n";
+    return kExitFailed;
+  }
+  io.out << args[0] << ": repariert, " << report.data.header.usedCount() - 1 << " Sätze.\n";
+  return kExitOk;
+}
+
+}  // namespace orbilo::storetools

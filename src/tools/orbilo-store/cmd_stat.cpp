@@ -1,0 +1,57 @@
+// stat BASE: the headers, counters and tree shape of every file, read raw,
+// with the result of the check in one closing line. Exit 1 only when the
+// data file cannot be read at all.
+
+#include <ostream>
+
+#include "commands.h"
+#include "store_check.h"
+
+namespace orbilo::storetools {
+namespace {
+
+void printData(const CheckReport& r, std::ostream& out) {
+  const FileSummary& d = r.data;
+  const std::uint32_t used = d.header.usedCount();
+  out << "Datendatei " << d.label << ": " << d.bytes << " Bytes, Satzlänge " << d.header.slotSize() << ", "
+      << d.slots << " Slots (" << (used > 0 ? used - 1 : 0) << " Sätze, " << d.freeSlots
+      << " frei), Öffnungsmarke " << d.header.openMark() << "\n";
+  for (std::size_t i = 0; i < r.keys.size(); ++i)
+    out << "  Schlüssel " << i << ": Offset " << r.keys[i].offset << ", Länge " << r.keys[i].length << "\n";
+}
+
+void printIndex(const IndexSummary& x, std::ostream& out) {
+  const FileSummary& f = x.file;
+  if (!f.present) {
+    out << "Index " << f.label << ": fehlt oder ist nicht lesbar\n";
+    return;
+  }
+  const FileHeader& h = f.header;
+  const std::uint64_t capacity = static_cast<std::uint64_t>(x.tree.pages) * kPageItems;
+  out << "Index " << f.label << ": " << f.bytes << " Bytes, Schlüssellänge " << h.keyLength()
+      << (h.duplicates() == 1 ? " mit" : " ohne") << " Duplikate, Seitengröße " << h.slotSize() << "\n"
+      << "  " << h.keyCount() << " Schlüssel, Wurzel Seite " << h.root() << ", Tiefe " << x.tree.depth << ", "
+      << x.tree.pages << " Seiten im Baum, " << f.freeSlots << " frei, Füllgrad "
+      << (capacity ? x.tree.keys * 100 / capacity : 0) << " %, dupCounter " << h.dupCounter()
+      << ", Öffnungsmarke " << h.openMark() << "\n";
+}
+
+}  // namespace
+
+int runStat(const Args& args, ToolIo io) {
+  if (args.size() != 1) return usageError(io, "stat erwartet nur den Namen des Speichers.");
+  const CheckReport report = checkStore(args[0]);
+  if (!report.data.present) {
+    io.err << "orbilo-store: " << storeFileName(args[0], -1) << " fehlt oder ist nicht lesbar.\n";
+    return kExitFailed;
+  }
+  printData(report, io.out);
+  for (const IndexSummary& index : report.indexes) printIndex(index, io.out);
+  if (report.sound())
+    io.out << "Prüfung: in Ordnung\n";
+  else
+    io.out << "Prüfung: " << report.violations.count() << " Verstöße (orbilo-store check nennt sie)\n";
+  return kExitOk;
+}
+
+}  // namespace orbilo::storetools
