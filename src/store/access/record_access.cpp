@@ -13,6 +13,8 @@ constexpr std::string_view kInsertRefused = "could not insert key #";
 
 }  // namespace
 
+RecordAccess::~RecordAccess() = default;
+
 RecordAccess::RecordAccess(StoreOps& ops, MessageSink& sink, SlotCountFn slotCount)
     : ops_(ops), sink_(sink), slotCount_(std::move(slotCount)) {}
 

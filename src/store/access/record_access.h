@@ -30,6 +30,7 @@ class RecordAccess {
   RecordAccess(StoreEngine& engine, MessageSink& sink, SlotCountFn slotCount);
   // Over any StoreOps (tests script the store's results).
   RecordAccess(StoreOps& ops, MessageSink& sink, SlotCountFn slotCount);
+  ~RecordAccess();
   RecordAccess(const RecordAccess&) = delete;
   RecordAccess& operator=(const RecordAccess&) = delete;
 
@@ -79,7 +80,7 @@ class RecordAccess {
   [[nodiscard]] int fail(std::string_view message);
   [[nodiscard]] bool isQuietAddRefusal(int handle) const;
 
-  std::unique_ptr<EngineStoreOps> ownOps_;
+  std::unique_ptr<StoreOps> ownOps_;  // set by the engine constructor only
   StoreOps& ops_;
   MessageSink& sink_;
   SlotCountFn slotCount_;

@@ -39,21 +39,21 @@ class EngineStoreOps final : public StoreOps {
   explicit EngineStoreOps(StoreEngine& engine) : engine_(engine) {}
   [[nodiscard]] StoreEngine& engine() { return engine_; }
 
-  int btOpen(const std::string& base) override { return engine_.btOpen(base); }
-  int btSync(int h) override { return engine_.btSync(h); }
-  int btClose(int h) override { return engine_.btClose(h); }
-  int btAdd(int h, const std::uint8_t* r) override { return engine_.btAdd(h, r); }
-  int btRead(int h, std::uint8_t* r) override { return engine_.btRead(h, r); }
-  int btFind(int h, std::uint8_t* r) override { return engine_.btFind(h, r); }
-  int btWrite(int h, const std::uint8_t* r) override { return engine_.btWrite(h, r); }
-  int btDelete(int h) override { return engine_.btDelete(h); }
-  int btStart(int h, std::uint8_t* r) override { return engine_.btStart(h, r); }
-  int btEnd(int h, std::uint8_t* r) override { return engine_.btEnd(h, r); }
-  int btNext(int h, std::uint8_t* r) override { return engine_.btNext(h, r); }
-  int btPrev(int h, std::uint8_t* r) override { return engine_.btPrev(h, r); }
-  int btSelect(int h, int index) override { return engine_.btSelect(h, index); }
-  std::int16_t btStatus() const override { return engine_.btStatus(); }
-  const std::string& btError() const override { return engine_.btError(); }
+  int btOpen(const std::string& base) override;
+  int btSync(int h) override;
+  int btClose(int h) override;
+  int btAdd(int h, const std::uint8_t* r) override;
+  int btRead(int h, std::uint8_t* r) override;
+  int btFind(int h, std::uint8_t* r) override;
+  int btWrite(int h, const std::uint8_t* r) override;
+  int btDelete(int h) override;
+  int btStart(int h, std::uint8_t* r) override;
+  int btEnd(int h, std::uint8_t* r) override;
+  int btNext(int h, std::uint8_t* r) override;
+  int btPrev(int h, std::uint8_t* r) override;
+  int btSelect(int h, int index) override;
+  std::int16_t btStatus() const override;
+  const std::string& btError() const override;
   bool allowsDuplicates(int h) const override;
 
  private:
