@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "config_paths.h"
 #include "icons.h"
 
 namespace orbilo::shell {
@@ -11,7 +12,10 @@ namespace orbilo::shell {
 AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services)
     : accessMessages(services),
       access(engine, accessMessages, [this] { return slotCount; }),
-      plannerRows(kInitialPlannerRows), overviewCells(21, 0), clock(clockSource), platform(services) {}
+      plannerRows(kInitialPlannerRows), overviewCells(21, 0), clock(clockSource), platform(services) {
+  setSettingsHost(std::make_unique<FileSettingsHost>(
+      platform::settingsHostPath(QStringLiteral("orbilo")).toStdString()));
+}
 
 AppState::~AppState() = default;
 
@@ -30,6 +34,12 @@ void AppState::resetPlannerRows(std::size_t rows) {
 void MessageBoxSink::showMessage(std::string_view utf8) {
   platform_.messageBox(nullptr, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
                        QString(), platform::kStyleExclamation);
+}
+
+void AppState::setSettingsHost(std::unique_ptr<SettingsHost> host) {
+  settings_.reset();
+  settingsHost_ = std::move(host);
+  settings_ = std::make_unique<Settings>(*settingsHost_);
 }
 
 int AppState::message(const QString& text, int style, const QString& caption) {

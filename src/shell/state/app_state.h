@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "planner_row.h"
 #include "planner_view.h"
 #include "record_access.h"
+#include "settings.h"
 #include "store_engine.h"
 
 class QMenuBar;
@@ -134,6 +136,11 @@ class AppState {
   std::vector<std::uint8_t> overviewCells;
 
   // ---- options and flags ---------------------------------------------------
+  // The settings block (last file name, option flags) in its host file. At
+  // first the host of the program file "orbilo"; start-up names the host of
+  // the program file actually running, tests a failing double.
+  [[nodiscard]] Settings& settings() { return *settings_; }
+  void setSettingsHost(std::unique_ptr<SettingsHost> host);
   std::uint32_t optionFlags = 0;
   // Section width of the graphic overview in characters, 2..8.
   int overviewSectionWidth = 8;
@@ -170,6 +177,10 @@ class AppState {
   QPointer<QWidget> monthCalendarWindow;
   QPointer<QWidget> yearCalendarWindow;
   QPointer<QWidget> overviewWindow;
+
+ private:
+  std::unique_ptr<SettingsHost> settingsHost_;
+  std::unique_ptr<Settings> settings_;
 };
 
 }  // namespace orbilo::shell
