@@ -108,6 +108,7 @@ class AppState {
   addresses::AddressRecord currentAddress;
 
   // ---- names ---------------------------------------------------------------
+  // Names are UTF-8 (host file names and our own texts, never file bytes).
   // Name of the open appointment file for the planner's title, upper case.
   std::string fileTitle;
   // "Orbilo Classic 3.0" until start-up has shown the Info box.

@@ -1,0 +1,30 @@
+#pragma once
+// The Info box "INFO": the program's name (control 100) and version (101)
+// with an OK button (1). Shown at every start and from the planner's menu
+// item "&Info". OK, Enter, Escape and the window's close button all end it
+// with result 1.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class INFO;
+}
+
+namespace orbilo::shell {
+
+class INFO final : public QDialog {
+ public:
+  explicit INFO(QWidget* owner = nullptr);
+  ~INFO() override;
+
+  void reject() override { done(1); }
+
+ private:
+  std::unique_ptr<Ui::INFO> ui_;
+};
+
+// Shows the Info box modally and returns when the user has closed it.
+int showInfoBox(QWidget* owner);
+
+}  // namespace orbilo::shell
