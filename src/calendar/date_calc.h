@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "date_clock.h"
 
@@ -228,5 +229,10 @@ class DateCalc {
   [[nodiscard]] std::string_view holidayText(int i) const;  // "" outside 0..14
   [[nodiscard]] std::string_view holidayName(int i) const;  // "" outside 0..14
 };
+
+// Private instances are copies and locals; nothing in it may own memory.
+static_assert(std::is_trivially_copyable_v<DateCalc>);
+static_assert(std::is_standard_layout_v<DateCalc>);
+static_assert(sizeof(HolidayEntry) == 24);
 
 }  // namespace orbilo::calendar

@@ -4,6 +4,8 @@
 // Gregorian calendar extended backwards; divisions are floored so that the
 // count and the weekday stay right for years before 1 as well.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "date_calc.h"
@@ -21,10 +23,14 @@ constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 constexpr std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
 
+// Days from 01.01.0001 to 1 January of the year.
+constexpr std::int64_t daysBeforeYear(std::int64_t year) {
+  const std::int64_t y = year - 1;
+  return y * 365 + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400);
+}
+
 std::int64_t dayNumberOf(int day, int month, int year) {
-  const std::int64_t y = static_cast<std::int64_t>(year) - 1;
-  return y * 365 + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400) +
-         DateCalc::dayOfYear(day, month, year) - 1;
+  return daysBeforeYear(year) + DateCalc::dayOfYear(day, month, year) - 1;
 }
 
 }  // namespace
@@ -35,25 +41,23 @@ bool DateCalc::isLeapYear(int year) {
 
 int DateCalc::monthLength(int month, int year) {
   if (month < 1 || month > 12) return 0;
-  return month == 2 && isLeapYear(year) ? 29 : commonMonthLengths[month - 1];
+  return month == 2 && isLeapYear(year) ? 29 : commonMonthLengths[static_cast<std::size_t>(month - 1)];
 }
 
 int DateCalc::yearLength(int year) { return isLeapYear(year) ? 366 : 365; }
 
 int DateCalc::dayOfYear(int day, int month, int year) {
-  int result = day;
-  while (month > 12) {
-    result += yearLength(year);
-    month -= 12;
-    ++year;
+  // Months outside 1..12 move whole years first; closed formulas keep this
+  // constant-time and free of overflow for any argument.
+  const std::int64_t yearsOn = floorDiv(static_cast<std::int64_t>(month) - 1, 12);
+  const std::int64_t targetYear = year + yearsOn;
+  const int targetMonth = static_cast<int>(month - yearsOn * 12);
+  std::int64_t result = day + daysBeforeYear(targetYear) - daysBeforeYear(year);
+  const bool leap = isLeapYear(static_cast<int>(floorMod(targetYear, 400)));
+  for (int m = 1; m < targetMonth; ++m) {
+    result += m == 2 && leap ? 29 : commonMonthLengths[static_cast<std::size_t>(m - 1)];
   }
-  while (month < 1) {
-    --year;
-    result -= yearLength(year);
-    month += 12;
-  }
-  for (int m = 1; m < month; ++m) result += monthLength(m, year);
-  return result;
+  return static_cast<int>(std::clamp<std::int64_t>(result, INT32_MIN, INT32_MAX));
 }
 
 void DateCalc::setDayOfYear(int yearArg, int n) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "date_calc.h"
@@ -122,6 +123,18 @@ TEST(DayOfYear, CountsOnBeyondTheMonth) {
     EXPECT_EQ(DateCalc::dayOfYear(c.day, c.month, c.year), c.expected)
         << c.day << "." << c.month << "." << c.year;
   }
+}
+
+TEST(DayOfYear, ExtremeArgumentsNeitherHangNorOverflow) {
+  constexpr int most = std::numeric_limits<int>::max();
+  constexpr int least = std::numeric_limits<int>::min();
+  EXPECT_EQ(DateCalc::dayOfYear(most, 12, 1994), most);
+  EXPECT_EQ(DateCalc::dayOfYear(least, 1, 1994), least);
+  EXPECT_EQ(DateCalc::dayOfYear(1, most, 1994), most);
+  EXPECT_EQ(DateCalc::dayOfYear(1, least, 1994), least);
+  // 4800 months are 400 years of 146097 days wherever they start.
+  EXPECT_EQ(DateCalc::dayOfYear(1, 4801, 1994), 146097 + 1);
+  EXPECT_EQ(DateCalc::dayOfYear(1, 1 - 4800, 1994), 1 - 146097);
 }
 
 TEST(SetDayOfYear, WalksAcrossYearEnds) {
