@@ -103,8 +103,11 @@ std::int32_t DateCalc::dayNumber() const {
 }
 
 std::int16_t DateCalc::parse(std::string_view dateText) {
-  // A NUL ends the text, as it would a C string in a fixed buffer.
-  dateText = dateText.substr(0, dateText.find('\0'));
+  // A NUL ends the text, as it would a C string in a fixed buffer. The ten
+  // characters that matter are copied first: callers pass this instance's
+  // own text, which compose below rewrites.
+  const std::string input(dateText.substr(0, std::min(dateText.find('\0'), std::size_t{10})));
+  dateText = input;
   const int d = leadingInt(fieldAt(dateText, 0, 2));
   const int m = leadingInt(fieldAt(dateText, 3, 2));
   const int y = leadingInt(fieldAt(dateText, 6, 4));

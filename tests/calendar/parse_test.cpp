@@ -110,6 +110,17 @@ TEST(Parse, SortTextComesFromTheInputCharacters) {
   EXPECT_EQ(d.sortTextView(), "1994 5 1");
 }
 
+// The usual sequence parses the instance's own text again; the sort text
+// must still come from the characters as they were passed in.
+TEST(Parse, OwnTextAsInput) {
+  DateCalc d;
+  d.compose(31, 4, 1994);
+  ASSERT_EQ(d.textView(), "31.04.1994");
+  ASSERT_EQ(d.parse(d.text), 6);
+  EXPECT_EQ(d.textView(), "01.05.1994");
+  EXPECT_EQ(d.sortTextView(), "19940431");
+}
+
 TEST(DayOfYear, CountsOnBeyondTheMonth) {
   const struct {
     int day, month, year, expected;
