@@ -1,5 +1,7 @@
 #include "address_store.h"
 
+#include "record_walk.h"
+
 namespace orbilo::addresses {
 
 int createAddressStore(store::StoreEngine& engine, const std::string& base) {
@@ -14,12 +16,10 @@ std::vector<std::string> birthdaysOn(store::RecordAccess& access, int handle, Ad
   current.clear();
   if (!current.set(AddressRecord::kBirthdayKey, prefix)) return names;
   if (access.recFind(handle, current.data()) != 1) return names;
-  // At the last record btNext reads it again and only the status -1 says
-  // so: stop there, it has been handled already.
-  while (current.birthdayKey().compare(0, prefix.size(), prefix) == 0) {
+  do {
+    if (current.birthdayKey().compare(0, prefix.size(), prefix) != 0) break;
     if (!current.isCategory()) names.push_back(current.name());
-    if (access.recNext(handle, current.data()) != 1 || access.status() == -1) break;
-  }
+  } while (store::stepForward(access, handle, current.data()));
   return names;
 }
 

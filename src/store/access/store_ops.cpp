@@ -37,6 +37,7 @@ int EngineStoreOps::btPrev(int h, std::uint8_t* r) { return engine_.btPrev(h, r)
 int EngineStoreOps::btSelect(int h, int index) { return engine_.btSelect(h, index); }
 std::int16_t EngineStoreOps::btStatus() const { return engine_.btStatus(); }
 const std::string& EngineStoreOps::btError() const { return engine_.btError(); }
+std::int32_t EngineStoreOps::currentRecord(int h) const { return engine_.currentRecord(h); }
 
 bool EngineStoreOps::allowsDuplicates(int handle) const { return duplicatesFlag(engine_, handle); }
 

@@ -32,6 +32,8 @@ class StoreOps {
   [[nodiscard]] virtual const std::string& btError() const = 0;
   // The store's duplicates flag (it applies to every index).
   [[nodiscard]] virtual bool allowsDuplicates(int handle) const = 0;
+  // The current record's number: 0 none, -1 bad handle.
+  [[nodiscard]] virtual std::int32_t currentRecord(int handle) const = 0;
 };
 
 class EngineStoreOps final : public StoreOps {
@@ -55,6 +57,7 @@ class EngineStoreOps final : public StoreOps {
   std::int16_t btStatus() const override;
   const std::string& btError() const override;
   bool allowsDuplicates(int h) const override;
+  std::int32_t currentRecord(int h) const override;
 
  private:
   StoreEngine& engine_;
