@@ -1,0 +1,60 @@
+#include "system_host.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "archive_extractor.h"
+#include "pager.h"
+#include "setup_program.h"
+
+namespace orbilo::installer {
+
+std::optional<std::filesystem::path> SystemHost::driveRoot(char letter) { return drives_.rootOf(letter); }
+
+console::FreeSpace SystemHost::freeSpace(const std::filesystem::path& directory) {
+  return console::freeSpaceOf(directory);
+}
+
+int SystemHost::makeDirectory(const std::filesystem::path& directory) { return console::makeDirectory(directory); }
+
+int SystemHost::changeDirectory(const std::filesystem::path& directory) {
+  return ::chdir(directory.c_str()) == 0 ? 0 : errno;
+}
+
+CommandResult SystemHost::run(const Command& command) {
+  switch (command.kind) {
+    case CommandKind::view: return view(command);
+    case CommandKind::unpack: return unpack(command);
+    case CommandKind::startWindows: return startSetup(command);
+  }
+  return CommandResult{false, false, "unbekannter Befehl"};
+}
+
+CommandResult SystemHost::view(const Command& command) {
+  const auto pager = console::userPager();
+  if (pager.empty()) return CommandResult{false, false, {}};
+  terminal_.suspend();
+  const console::ProcessResult result = console::runPager(pager, command.arguments.at(0));
+  terminal_.resume();
+  return CommandResult{result.started, result.started, {}};
+}
+
+CommandResult SystemHost::unpack(const Command& command) {
+  const std::filesystem::path target = command.arguments.at(1);
+  console::ExtractOptions options;
+  if (command.arguments.size() > 2 && !command.arguments[2].empty()) options.driveLetter = command.arguments[2][0];
+  const console::ExtractReport report = console::extractArchive(command.arguments.at(0), target, hook_, options);
+  std::string detail = report.errorText;
+  for (const auto& refused : report.refused) detail += (detail.empty() ? "" : "; ") + ("abgelehnt: " + refused);
+  return CommandResult{report.opened, report.ok(), detail};
+}
+
+CommandResult SystemHost::startSetup(const Command& command) {
+  const console::ProcessResult result = console::startSetupProgram(command.arguments.at(0), command.arguments.at(1));
+  if (!result.started) return CommandResult{false, false, std::strerror(result.spawnError)};
+  return CommandResult{true, result.exitCode == 0, {}};
+}
+
+}  // namespace orbilo::installer
