@@ -1,0 +1,28 @@
+#pragma once
+// How one fuzz input stands for a store and what to do with it:
+//
+// | Bytes         | Contents                                                |
+// |---------------|---------------------------------------------------------|
+// | 1             | number of index files k - 1 (taken modulo 10)           |
+// | 2 + n         | data file: length n (little-endian), then its bytes     |
+// | (2 + n) * k   | index files 0 .. k-1, each the same way                 |
+// | rest          | the operation script (fuzz_script.h)                    |
+//
+// A length beyond the end of the input takes what is there. The seeds are
+// real stores written by the engine and joined the same way.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace orbilo::storefuzz {
+
+struct FuzzCase {
+  std::vector<std::vector<std::uint8_t>> files;  // data file first, then index 0, 1, ...
+  std::vector<std::uint8_t> script;
+};
+
+[[nodiscard]] FuzzCase splitInput(std::span<const std::uint8_t> input);
+[[nodiscard]] std::vector<std::uint8_t> joinInput(const FuzzCase& c);
+
+}  // namespace orbilo::storefuzz

@@ -1,0 +1,108 @@
+#include "fuzz_script.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "store_engine.h"
+
+namespace orbilo::storefuzz {
+namespace {
+
+class ScriptRun {
+ public:
+  ScriptRun(store::StoreEngine& engine, int handle, const std::string& base, std::span<const std::uint8_t> script)
+      : engine_(engine), handle_(handle), base_(base), script_(script) {
+    resize();
+  }
+
+  int run() {
+    for (int step = 0; step < kMaxSteps && handle_ > 0 && !script_.empty(); ++step) execute(next() % 14);
+    return handle_;
+  }
+
+ private:
+  std::uint8_t next() {
+    if (script_.empty()) return 0;
+    const std::uint8_t b = script_[0];
+    script_ = script_.subspan(1);
+    return b;
+  }
+
+  void resize() {
+    const int size = engine_.dataSize(handle_);
+    record_.assign(size > 0 ? static_cast<std::size_t>(size) : 0, 0);
+  }
+
+  // Key bytes from the script go into the key field of the current index.
+  void fillKey(int index) {
+    const std::size_t n = next();
+    const store::KeyDescriptor d = engine_.keyDescriptor(handle_, index);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t b = next();
+      const std::size_t at = static_cast<std::size_t>(d.offset) + i;
+      if (d.offset >= 0 && i < static_cast<std::size_t>(d.length) && at < record_.size()) record_[at] = b;
+    }
+  }
+
+  void buildRecord() {
+    std::fill(record_.begin(), record_.end(), next());
+    fillKey(current_);
+    if (engine_.keyCount(handle_) > 1) fillKey((current_ + 1) % engine_.keyCount(handle_));
+  }
+
+  void select() {
+    const int keys = engine_.keyCount(handle_);
+    const int k = next() % (keys + 1);
+    (void)engine_.btSelect(handle_, k);
+    if (k < keys) current_ = k;
+  }
+
+  void reopen() {
+    engine_.btClose(handle_);
+    handle_ = engine_.btOpen(base_);
+    current_ = 0;
+    if (handle_ > 0) resize();
+  }
+
+  void iterate() {
+    if (engine_.btStart(handle_, record_.data()) != 1) return;
+    for (int i = 0; i < 2000 && engine_.btStatus() != -1; ++i)
+      if (engine_.btNext(handle_, record_.data()) != 1) return;
+  }
+
+  void execute(int op) {
+    std::uint8_t* rec = record_.data();
+    switch (op) {
+      case 0: fillKey(current_); (void)engine_.btFind(handle_, rec); break;
+      case 1: fillKey(current_); (void)engine_.btRead(handle_, rec); break;
+      case 2: (void)engine_.btStart(handle_, rec); break;
+      case 3: (void)engine_.btEnd(handle_, rec); break;
+      case 4: for (int n = 1 + next() % 32; n > 0; --n) (void)engine_.btNext(handle_, rec); break;
+      case 5: for (int n = 1 + next() % 32; n > 0; --n) (void)engine_.btPrev(handle_, rec); break;
+      case 6: buildRecord(); (void)engine_.btAdd(handle_, rec); break;
+      case 7: (void)engine_.btDelete(handle_); break;
+      case 8: buildRecord(); (void)engine_.btWrite(handle_, rec); break;
+      case 9: select(); break;
+      case 10: engine_.btSync(handle_); break;
+      case 11: (void)engine_.btCount(handle_); break;
+      case 12: reopen(); break;
+      default: iterate(); break;
+    }
+  }
+
+  store::StoreEngine& engine_;
+  int handle_;
+  const std::string& base_;
+  std::span<const std::uint8_t> script_;
+  std::vector<std::uint8_t> record_;
+  int current_ = 0;
+};
+
+}  // namespace
+
+int runScript(store::StoreEngine& engine, int handle, const std::string& base,
+              std::span<const std::uint8_t> script) {
+  return ScriptRun(engine, handle, base, script).run();
+}
+
+}  // namespace orbilo::storefuzz

@@ -1,0 +1,37 @@
+#pragma once
+// The operation script of a fuzz input: a byte string read as a sequence of
+// steps, each an opcode byte followed by the bytes it needs. Unknown opcodes
+// wrap around; a script that ends early just stops.
+//
+// | Opcode | Step                                                          |
+// |--------|---------------------------------------------------------------|
+// | 0      | btFind: 1 length byte n, n key bytes into the current key     |
+// | 1      | btRead: as btFind                                             |
+// | 2, 3   | btStart, btEnd                                                |
+// | 4, 5   | btNext, btPrev: 1 byte, repeated 1 + (byte % 32) times        |
+// | 6      | btAdd: 1 fill byte, 1 length byte n, n key bytes              |
+// | 7      | btDelete                                                      |
+// | 8      | btWrite: as btAdd, over the current record                    |
+// | 9      | btSelect: 1 byte, index number (byte % (keys + 1))            |
+// | 10     | btSync                                                        |
+// | 11     | btCount                                                       |
+// | 12     | btClose and btOpen again                                      |
+// | 13     | iterate the whole index with btNext (at most 2000 steps)      |
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace orbilo::store {
+class StoreEngine;
+}
+
+namespace orbilo::storefuzz {
+
+// Runs at most kMaxSteps steps on the open store handle; returns the handle
+// after the last step (it changes with reopening; 0 or less once lost).
+inline constexpr int kMaxSteps = 200;
+[[nodiscard]] int runScript(store::StoreEngine& engine, int handle, const std::string& base,
+                            std::span<const std::uint8_t> script);
+
+}  // namespace orbilo::storefuzz

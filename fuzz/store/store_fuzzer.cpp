@@ -1,0 +1,78 @@
+// libFuzzer target: the input is a store's files plus an operation script
+// (fuzz_input.h). Each input is written into a scratch directory, checked raw,
+// opened by a fresh engine (or repaired when its open mark refuses it) and
+// driven through finds, iterations, adds, writes and deletes.
+//
+// Besides crashes and sanitizer reports it stops on broken promises: a store
+// that was sound before must be sound after the engine closed it, and a store
+// the engine says it repaired must be sound (ORBILO_FUZZ_ORACLE=0 turns these
+// checks off).
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fuzz_input.h"
+#include "fuzz_script.h"
+#include "store_check.h"
+#include "store_engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One scratch directory per process, named after it, so parallel jobs never
+// share files. ORBILO_FUZZ_DIR chooses where (the run script uses tmpfs).
+std::string scratchBase() {
+  const char* parent = std::getenv("ORBILO_FUZZ_DIR");
+  const fs::path dir = fs::path(parent ? parent : fs::temp_directory_path().string()) /
+                       ("orbilo-fuzz-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return (dir / "s").string();
+}
+
+void writeFiles(const std::string& base, const orbilo::storefuzz::FuzzCase& c) {
+  for (int i = -1; i < 10; ++i) fs::remove(orbilo::storetools::storeFileName(base, i));
+  for (std::size_t i = 0; i < c.files.size(); ++i) {
+    std::ofstream out(orbilo::storetools::storeFileName(base, static_cast<int>(i) - 1), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(c.files[i].data()), static_cast<std::streamsize>(c.files[i].size()));
+  }
+}
+
+bool oracleOn() {
+  const char* v = std::getenv("ORBILO_FUZZ_ORACLE");
+  return !v || std::string(v) != "0";
+}
+
+void requireSound(const std::string& base, const char* after) {
+  const auto report = orbilo::storetools::checkStore(base);
+  if (report.sound() || !oracleOn()) return;
+  std::fprintf(stderr, "store unsound after %s:\n", after);
+  for (const auto& line : report.violations.lines()) std::fprintf(stderr, "  %s\n", line.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string base = scratchBase();
+  const auto c = orbilo::storefuzz::splitInput({data, size});
+  writeFiles(base, c);
+  const bool soundBefore = orbilo::storetools::checkStore(base).sound();
+
+  orbilo::store::StoreEngine engine;
+  int handle = engine.btOpen(base);
+  if (handle <= 0 && engine.btRepair(base) == 1) {
+    requireSound(base, "btRepair");
+    handle = engine.btOpen(base);
+  }
+  if (handle <= 0) return 0;
+  handle = orbilo::storefuzz::runScript(engine, handle, base, c.script);
+  if (handle > 0) engine.btClose(handle);
+  if (soundBefore) requireSound(base, "the script");
+  return 0;
+}
