@@ -1,0 +1,197 @@
+#include "appointment_entry_dialog.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "alarm_dialog.h"
+#include "app_state.h"
+#include "appointment_record_qt.h"
+#include "appointment_store.h"
+#include "code_messages.h"
+#include "control_id.h"
+#include "dialog_support.h"
+#include "entry_save.h"
+#include "record_keys.h"
+#include "settings_records.h"
+#include "ui_TERMINEINGABE.h"
+
+namespace orbilo::appointments {
+namespace {
+
+constexpr int kStepIds[] = {kStartDown, kStartUp, kEndDown, kEndUp};
+constexpr const char* kPriorityPictures[] = {"BNORMAL", "BPRIO1", "BPRIO2", "BPRIO3"};
+constexpr int kPriorityPictureBase = 140;
+
+bool isPriority(int value) { return value >= kPriorityNormal && value <= kPriorityVeryImportant; }
+
+}  // namespace
+
+TERMINEINGABE::TERMINEINGABE(shell::AppState& state, QWidget* owner)
+    : QDialog(owner), state_(state), ui_(std::make_unique<Ui::TERMINEINGABE>()) {
+  ui_->setupUi(this);
+  wireStandardButtons(this, state, kIdSave, platform::ButtonPicture::Save, kEntryHelpContext);
+  setButtonPicture(this, kAlarmButton, platform::ButtonPicture::Alarm);
+  setButtonPicture(this, kStartDown, platform::ButtonPicture::Left);
+  setButtonPicture(this, kStartUp, platform::ButtonPicture::Right);
+  setButtonPicture(this, kEndDown, platform::ButtonPicture::Left);
+  setButtonPicture(this, kEndUp, platform::ButtonPicture::Right);
+  priorities_ = new QButtonGroup(this);
+  for (int i = 0; i < 4; ++i) {
+    const int value = kPriorityNormal + i;
+    platform::addValueButton(priorities_, platform::control<QRadioButton>(this, value), value);
+    auto* picture = platform::control<QToolButton>(this, kPriorityPictureBase + i);
+    picture->setIcon(QIcon(platform::rowBitmap(QString::fromLatin1(kPriorityPictures[i]), devicePixelRatioF())));
+    picture->setIconSize(platform::rowBitmapSize());
+    connect(picture, &QToolButton::clicked, this, [this, value] { checkPriority(value); });
+  }
+  for (int id : kStepIds) {
+    connect(platform::control<QPushButton>(this, id), &QPushButton::clicked, this, [this, id] { step(id); });
+  }
+  connect(ui_->id250, &QPushButton::clicked, this, &TERMINEINGABE::save);
+  connect(ui_->id804, &QPushButton::clicked, this, &TERMINEINGABE::openAlarm);
+  new Cp1252Guard(ui_->id858, kTextLimit, state_);
+  new Cp1252Guard(ui_->id300, kNoteLimit, state_);
+
+  if (state_.planner) ui_->id806->setText(state_.planner->currentObjectName());
+  initSpan();
+  readSlotLength();
+  checkPriority(kPriorityNormal);
+  showFocusedRecord();
+  ui_->id858->setFocus();
+}
+
+TERMINEINGABE::~TERMINEINGABE() = default;
+
+int TERMINEINGABE::priority() const {
+  const int id = priorities_->checkedId();
+  return isPriority(id) ? id : kPriorityNormal;
+}
+
+void TERMINEINGABE::checkPriority(int value) { (void)platform::checkValue(priorities_, value); }
+
+void TERMINEINGABE::initSpan() {
+  const auto& labels = state_.slotLabels;
+  QString from = labels.size() > 1 ? QString::fromStdString(labels[1]) : QString();
+  QString to = labels.size() > 2 ? QString::fromStdString(labels[2]) : from;
+  const std::vector<int> selected = state_.planner ? state_.planner->selectedRows() : std::vector<int>{};
+  const auto labelOf = [this](int row) {
+    return row >= 0 && row < state_.plannerRowCount ? QString::fromStdString(state_.plannerRows[row].rowLabel)
+                                                    : QString();
+  };
+  if (!selected.empty()) {
+    const QString first = labelOf(selected.front());
+    const QString last = labelOf(selected.front() + static_cast<int>(selected.size()) - 1);
+    // Birthday rows have no label; the slots around them still count.
+    if (!first.isEmpty()) from = first;
+    to = last.isEmpty() ? QString::fromStdString(labels.back()) : last;
+  }
+  ui_->id970->setText(from);
+  ui_->id972->setText(to);
+}
+
+void TERMINEINGABE::readSlotLength() {
+  slotLengthText_ = kMissingSlotLength;
+  if (!state_.hasAppointmentFile()) return;
+  AppointmentRecord& probe = state_.probeRecord;
+  probe.setPrimaryKey(kTimeDivisionKey);
+  if (state_.access.select(state_.appointmentStore, kPrimaryIndex) == 1 &&
+      state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
+    slotLengthText_ = timeDivisionTextsOf(probe).slotLength;
+  }
+}
+
+bool TERMINEINGABE::plannerDate(std::string& sortDay, int& weekday) {
+  const QString text = state_.planner ? state_.planner->dateText().trimmed() : QString();
+  const int parsed = text.isEmpty() ? -1 : state_.sharedDate.parse(text.toStdString());
+  if (parsed < 0) {
+    showCodeMessage(state_, kCodeInvalidDate);
+    return false;
+  }
+  weekday = parsed;
+  sortDay = std::string(state_.sharedDate.sortTextView());
+  return true;
+}
+
+void TERMINEINGABE::showFocusedRecord() {
+  const int row = state_.planner ? state_.planner->focusedRow() : -1;
+  const QString date = state_.planner ? state_.planner->dateText().trimmed() : QString();
+  if (row < 0 || row >= state_.plannerRowCount || date.isEmpty() || !state_.hasAppointmentFile()) return;
+  const int weekday = state_.sharedDate.parse(date.toStdString());
+  if (weekday < 0) return;
+  const std::string label = state_.plannerRows[row].rowLabel;
+  AppointmentRecord& work = state_.workRecord;
+  work.clear();
+  work.setTimeText(label);
+  work.setDateText(state_.sharedDate.sortTextView());
+  buildAppointmentKey(work, state_.planner->currentObject(), weekday, slotIndexOf(state_.slotLabels, label), 0);
+  const int handle = state_.appointmentStore;
+  if (state_.access.select(handle, kPrimaryIndex) != 1 || state_.access.recRead(handle, work.data()) != 1) return;
+  ui_->id858->setText(textOf(work));
+  if (isPriority(work.priorityByte())) checkPriority(work.priorityByte());
+  AppointmentRecord& probe = state_.probeRecord;
+  std::string noteKey = work.primaryKey();
+  noteKey.push_back(kNoteSuffix);
+  probe.setPrimaryKey(noteKey);
+  if (state_.access.recRead(handle, probe.data()) == 1) {
+    ui_->id300->setPlainText(textOf(probe));
+    const int notePriority = probe.priorityByte() - kNotePriorityOffset;
+    if (isPriority(notePriority)) checkPriority(notePriority);
+  }
+}
+
+void TERMINEINGABE::step(int buttonId) {
+  EntrySpan span{ui_->id970->text().toStdString(), ui_->id972->text().toStdString(),
+                 clockValueOf(slotLengthText_)};
+  if (!applyEntryStep(buttonId, span, state_.slotLabels)) return;
+  ui_->id970->setText(QString::fromStdString(span.from));
+  ui_->id972->setText(QString::fromStdString(span.to));
+}
+
+void TERMINEINGABE::save() {
+  EntryInput input;
+  if (!plannerDate(input.sortDay, input.weekday)) return;
+  input.objectCode = state_.planner ? state_.planner->currentObject() : 0;
+  input.priority = priority();
+  input.from = ui_->id970->text().left(kSlotLabelChars);
+  input.to = ui_->id972->text();
+  input.text = ui_->id858->text();
+  input.note = ui_->id300->toPlainText();
+  input.slotLength = clockValueOf(slotLengthText_);
+  {
+    WaitCursor wait;
+    ui_->id970->setText(EntrySaver(state_).save(input));
+  }
+  if (state_.planner) state_.planner->refillRows();
+  accept();
+}
+
+void TERMINEINGABE::openAlarm() {
+  std::string sortDay;
+  int weekday = 0;
+  if (!plannerDate(sortDay, weekday)) return;
+  const int row = state_.planner ? state_.planner->focusedRow() : -1;
+  if (row < 0 || row >= state_.plannerRowCount || ui_->id858->text().isEmpty()) return;
+  const std::string label = state_.plannerRows[row].rowLabel;
+  EntryInput input;
+  input.sortDay = sortDay;
+  input.weekday = weekday;
+  input.objectCode = state_.planner->currentObject();
+  state_.workRecord = EntrySaver(state_).slotRecord(input, label, slotIndexOf(state_.slotLabels, label),
+                                                    priority(), ui_->id858->text(), false);
+  alarms::runAlarmDialog(state_, this);
+  if (state_.workRecord.alarmWord() == 0) return;
+  state_.planner->refillRows();
+  accept();
+}
+
+int runAppointmentEntryDialog(shell::AppState& state, QWidget* owner) {
+  TERMINEINGABE dialog(state, owner);
+  dialog.exec();
+  return 1;
+}
+
+}  // namespace orbilo::appointments

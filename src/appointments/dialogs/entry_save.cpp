@@ -1,0 +1,105 @@
+#include "entry_save.h"
+
+#include <cmath>
+
+#include "app_state.h"
+#include "appointment_record_qt.h"
+#include "appointment_store.h"
+#include "date_calc.h"
+#include "record_keys.h"
+#include "slot_labels.h"
+
+namespace orbilo::appointments {
+namespace {
+
+using calendar::DateCalc;
+
+bool isTopic(const QString& label) { return label == QLatin1String(kTopicLabel.data()); }
+
+}  // namespace
+
+AppointmentRecord EntrySaver::slotRecord(const EntryInput& input, const std::string& label, int slotIndex,
+                                         int priority, const QString& text, bool note) const {
+  AppointmentRecord rec;
+  rec.setDateText(input.sortDay);
+  rec.setTimeText(label);
+  (void)setTextFrom(rec, text);  // the dialog's fields hold only texts that fit
+  if (note) {
+    buildNoteKey(rec, input.objectCode, input.weekday, slotIndex, priority);
+  } else {
+    buildAppointmentKey(rec, input.objectCode, input.weekday, slotIndex, priority);
+  }
+  return rec;
+}
+
+bool EntrySaver::exists(const AppointmentRecord& rec) {
+  return recordExists(state_.access, state_.appointmentStore, rec, state_.probeRecord);
+}
+
+bool EntrySaver::confirm(const char* question, const std::string& caption) {
+  return state_.message(QString::fromUtf8(question), platform::kStyleQuestion, QString::fromStdString(caption)) ==
+         platform::kIdYes;
+}
+
+void EntrySaver::store(AppointmentRecord rec) {
+  // Whatever ran while a question was open, the target is looked up again.
+  rec.setAlarmWord(exists(rec) ? state_.probeRecord.alarmWord() : 0);
+  state_.workRecord = rec;
+  (void)writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord);
+}
+
+void EntrySaver::saveNote(const EntryInput& input) {
+  if (input.note.isEmpty()) return;
+  const bool topic = isTopic(input.from);
+  const std::string label = topic ? std::string(kTopicLabel) : slotLabelOf(clockValueOf(input.from.toStdString()));
+  const int slot = topic ? 0 : slotIndexOf(state_.slotLabels, label);
+  const int priority = topic ? 0 : input.priority + kNotePriorityOffset;
+  const AppointmentRecord rec = slotRecord(input, label, slot, priority, input.note, true);
+  if (exists(rec) && !confirm(kOverwriteNoteQuestion, label)) return;
+  store(rec);
+}
+
+void EntrySaver::saveTopic(const EntryInput& input) {
+  if (input.text.isEmpty()) return;  // an empty text saves no topic
+  const AppointmentRecord rec = slotRecord(input, std::string(kTopicLabel), 0, 0, input.text, false);
+  if (exists(rec) && !confirm(kOverwriteTopicQuestion, std::string(kTopicLabel))) return;
+  store(rec);
+}
+
+QString EntrySaver::saveSlots(const EntryInput& input) {
+  const double to = clockValueOf(input.to.toStdString());
+  double from = clockValueOf(input.from.toStdString());
+  const bool advances = std::lround(DateCalc::timeToMinutes(input.slotLength)) > 0;
+  for (int guard = 0; guard < kMaxSlotCount && std::lround(DateCalc::timeToMinutes(from)) <=
+                                                   std::lround(DateCalc::timeToMinutes(to));
+       ++guard) {
+    const std::string label = slotLabelOf(from);
+    from = DateCalc::addTimes(from, input.slotLength);
+    if (input.text.isEmpty()) {
+      if (!advances) break;
+      continue;
+    }
+    const AppointmentRecord rec =
+        slotRecord(input, label, slotIndexOf(state_.slotLabels, label), input.priority, input.text, false);
+    if (exists(rec)) {
+      if (confirm(kOverwriteSlotQuestion, label)) store(rec);
+      break;
+    }
+    store(rec);
+    if (!advances) break;
+  }
+  return QString::fromStdString(DateCalc::formatClockTime(from));
+}
+
+QString EntrySaver::save(const EntryInput& input) {
+  if (!state_.hasAppointmentFile()) return input.from;
+  if (state_.access.select(state_.appointmentStore, kPrimaryIndex) != 1) return input.from;
+  saveNote(input);
+  if (isTopic(input.from)) {
+    saveTopic(input);
+    return input.from;
+  }
+  return saveSlots(input);
+}
+
+}  // namespace orbilo::appointments

@@ -1,0 +1,63 @@
+#include "object_names_dialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app_state.h"
+#include "appointment_record_qt.h"
+#include "appointment_store.h"
+#include "control_id.h"
+#include "dialog_support.h"
+#include "record_keys.h"
+#include "ui_TERMINBOXEN.h"
+
+namespace orbilo::appointments {
+
+NAMEN::NAMEN(shell::AppState& state, QWidget* owner)
+    : QDialog(owner), state_(state), ui_(std::make_unique<Ui::TERMINBOXEN>()) {
+  ui_->setupUi(this);
+  wireStandardButtons(this, state, kIdSave, platform::ButtonPicture::Save, kObjectNamesHelpContext);
+  connect(ui_->id250, &QPushButton::clicked, this, &NAMEN::save);
+  showStored();
+  for (int code = kFirstObject; code <= kLastObject; ++code) {
+    new Cp1252Guard(platform::control<QLineEdit>(this, code), kObjectNameLimit, state_);
+  }
+}
+
+NAMEN::~NAMEN() = default;
+
+void NAMEN::showStored() {
+  if (!state_.hasAppointmentFile()) return;
+  if (state_.access.select(state_.appointmentStore, kPrimaryIndex) != 1) return;
+  for (int code = kFirstObject; code <= kLastObject; ++code) {
+    AppointmentRecord& probe = state_.probeRecord;
+    probe.setPrimaryKey(objectNameKey(code));
+    if (state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
+      platform::control<QLineEdit>(this, code)->setText(textOf(probe).left(kObjectNameLimit));
+    }
+  }
+}
+
+void NAMEN::save() {
+  if (state_.hasAppointmentFile()) {
+    WaitCursor wait;
+    for (int code = kFirstObject; code <= kLastObject; ++code) {
+      const QString name = platform::control<QLineEdit>(this, code)->text();
+      if (name.isEmpty()) continue;
+      AppointmentRecord& work = state_.workRecord;
+      work.clear();
+      work.setPrimaryKey(objectNameKey(code));
+      if (!setTextFrom(work, name)) continue;  // the field's guard lets no such text through
+      (void)writeOrAdd(state_.access, state_.appointmentStore, work, state_.probeRecord);
+    }
+  }
+  accept();
+}
+
+int runObjectNamesDialog(shell::AppState& state, QWidget* owner) {
+  NAMEN dialog(state, owner);
+  dialog.exec();
+  return 1;
+}
+
+}  // namespace orbilo::appointments

@@ -1,0 +1,39 @@
+#pragma once
+// "Terminobjekte" (template TERMINBOXEN): the names of the file's five
+// appointment objects. An object exists while it has a name; a field left
+// empty keeps the stored name, so saving never removes an object.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TERMINBOXEN;
+}
+namespace orbilo::shell {
+class AppState;
+}
+
+namespace orbilo::appointments {
+
+inline constexpr int kObjectNamesHelpContext = 109;
+inline constexpr int kObjectNameLimit = 12;  // characters per name
+
+class NAMEN : public QDialog {
+  Q_OBJECT
+
+ public:
+  NAMEN(shell::AppState& state, QWidget* owner);
+  ~NAMEN() override;
+
+ private:
+  void showStored();
+  void save();
+
+  shell::AppState& state_;
+  std::unique_ptr<Ui::TERMINBOXEN> ui_;
+};
+
+// Runs the dialog modally over `owner`; the caller refills its object box.
+int runObjectNamesDialog(shell::AppState& state, QWidget* owner);
+
+}  // namespace orbilo::appointments

@@ -1,0 +1,96 @@
+#include "time_division_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "app_state.h"
+#include "appointment_store.h"
+#include "control_id.h"
+#include "date_calc.h"
+#include "dialog_support.h"
+#include "settings_records.h"
+#include "slot_labels.h"
+#include "ui_ZEITRAUM.h"
+
+namespace orbilo::appointments {
+namespace {
+
+constexpr int kStepButtons[] = {kLengthDown, kLengthUp, kStartDown, kStartUp, kEndDown, kEndUp};
+
+// What a field shows is what is stored: at most 7 characters.
+std::string fieldText(const QLabel* label) {
+  return label->text().left(static_cast<int>(kTimeDivisionTextMax)).toStdString();
+}
+
+}  // namespace
+
+ZEITRAUM::ZEITRAUM(shell::AppState& state, QWidget* owner)
+    : QDialog(owner), state_(state), ui_(std::make_unique<Ui::ZEITRAUM>()) {
+  ui_->setupUi(this);
+  wireStandardButtons(this, state, kIdSave, platform::ButtonPicture::Ok, kTimeDivisionHelpContext);
+  for (int id : kStepButtons) {
+    auto* button = platform::control<QPushButton>(this, id);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, id] { step(id); });
+  }
+  connect(ui_->id250, &QPushButton::clicked, this, &ZEITRAUM::save);
+  showStored();
+}
+
+ZEITRAUM::~ZEITRAUM() = default;
+
+void ZEITRAUM::showStored() {
+  TimeDivisionTexts texts = initialTimeDivisionTexts();
+  if (state_.hasAppointmentFile()) {
+    AppointmentRecord& probe = state_.probeRecord;
+    probe.setPrimaryKey(kTimeDivisionKey);
+    if (state_.access.select(state_.appointmentStore, kPrimaryIndex) == 1 &&
+        state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
+      const TimeDivisionTexts stored = timeDivisionTextsOf(probe);
+      // A record whose values make no day (changed outside the program) is
+      // not shown: OK would store it again.
+      if (slotLabelsFromTexts(stored)) texts = stored;
+    }
+  }
+  ui_->id976->setText(QString::fromStdString(texts.slotLength));
+  ui_->id970->setText(QString::fromStdString(texts.dayStart));
+  ui_->id972->setText(QString::fromStdString(texts.dayEnd));
+}
+
+TimeDivisionValues ZEITRAUM::values() const {
+  return {clockValueOf(fieldText(ui_->id976)), clockValueOf(fieldText(ui_->id970)),
+          clockValueOf(fieldText(ui_->id972))};
+}
+
+void ZEITRAUM::step(int buttonId) {
+  TimeDivisionValues v = values();
+  if (!applyTimeDivisionStep(buttonId, v)) return;
+  const auto show = [](QLabel* label, double value) {
+    label->setText(QString::fromStdString(calendar::DateCalc::formatClockTime(value)));
+  };
+  show(ui_->id976, v.length);
+  show(ui_->id970, v.start);
+  show(ui_->id972, v.end);
+}
+
+void ZEITRAUM::save() {
+  {
+    WaitCursor wait;
+    const TimeDivisionTexts texts{fieldText(ui_->id976), fieldText(ui_->id970), fieldText(ui_->id972)};
+    auto labels = slotLabelsFromTexts(texts);
+    if (labels && state_.hasAppointmentFile()) {
+      state_.setSlotLabels(std::move(*labels));
+      makeTimeDivisionRecord(state_.workRecord, texts);
+      (void)writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord);
+    }
+  }
+  accept();
+}
+
+int runTimeDivisionDialog(shell::AppState& state, QWidget* owner) {
+  ZEITRAUM dialog(state, owner);
+  dialog.exec();
+  return 1;
+}
+
+}  // namespace orbilo::appointments

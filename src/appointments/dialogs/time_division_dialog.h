@@ -1,0 +1,49 @@
+#pragma once
+// "Zeitraum" (template ZEITRAUM): the open file's slot length, start and end
+// of the day, changed only by the six step buttons so that the values always
+// make a day the slot table can hold. OK stores "**ZEITRAUM" and makes the
+// new division the program's; the planner shows it with its next refill.
+
+#include <QDialog>
+#include <memory>
+
+#include "slot_steps.h"
+
+namespace Ui {
+class ZEITRAUM;
+}
+namespace orbilo::shell {
+class AppState;
+}
+
+namespace orbilo::appointments {
+
+inline constexpr int kTimeDivisionHelpContext = 108;
+// Controls (frozen ids).
+inline constexpr int kLengthText = 976;
+inline constexpr int kStartText = 970;
+inline constexpr int kEndText = 972;
+
+class ZEITRAUM : public QDialog {
+  Q_OBJECT
+
+ public:
+  ZEITRAUM(shell::AppState& state, QWidget* owner);
+  ~ZEITRAUM() override;
+
+  // The values as the three fields show them.
+  [[nodiscard]] TimeDivisionValues values() const;
+
+ private:
+  void showStored();
+  void step(int buttonId);
+  void save();
+
+  shell::AppState& state_;
+  std::unique_ptr<Ui::ZEITRAUM> ui_;
+};
+
+// Runs the dialog modally over `owner` (the planner).
+int runTimeDivisionDialog(shell::AppState& state, QWidget* owner);
+
+}  // namespace orbilo::appointments
