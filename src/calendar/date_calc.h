@@ -104,7 +104,7 @@ class DateCalc {
   // Arguments need not be in range: a day beyond the month's length (or zero
   // or negative) simply counts on (or back); a month above 12 or below 1
   // counts into the following or earlier years (month 13 = January of the
-  // next year).
+  // next year). A result beyond the 32-bit range saturates.
   [[nodiscard]] static int dayOfYear(int day, int month, int year);
 
   // Sets the current date (day, month, year only) to the n-th day of the

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "date_calc.h"
@@ -229,6 +230,54 @@ TEST(LeapYear, CenturyRules) {
   EXPECT_EQ(DateCalc::monthLength(2, 2000), 29);
   EXPECT_EQ(DateCalc::monthLength(2, 1900), 28);
   EXPECT_EQ(DateCalc::monthLength(13, 1994), 0);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char letters[] = "0123456789012345678919+- .\t\0x\xff";
+
+// Random short texts built from the characters that matter to the reader
+// (digits, signs, blanks, full stops, a NUL, other bytes): every result is
+// one of the documented ones, and a success always leaves a real date whose
+// text parses back to itself. Run under the address sanitizer this also
+// shows that nothing is read past the end of a text.
+TEST(Parse, RandomTextsKeepTheInvariants) {
+  std::mt19937 random(19940302);
+  constexpr std::string_view alphabet(letters, sizeof letters - 1);
+  int accepted = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const std::size_t length = random() % 13;
+    std::string input;
+    for (std::size_t k = 0; k < length; ++k) input += alphabet[random() % alphabet.size()];
+    if (i % 4 == 0 && length >= 10) {  // make plausible dates common enough
+      input[2] = '.';
+      input[5] = '.';
+      input.replace(6, 2, i % 8 == 0 ? "19" : "20");
+    }
+    DateCalc d;
+    const int result = d.parse(input);
+    ASSERT_TRUE(result == DateCalc::badDayOrMonth || result == DateCalc::badYear ||
+                (result >= 0 && result <= 6))
+        << result;
+    if (result < 0) continue;
+    ++accepted;
+    ASSERT_GE(d.month, 1);
+    ASSERT_LE(d.month, 12);
+    ASSERT_GE(d.day, 1);
+    ASSERT_LE(d.day, DateCalc::monthLength(d.month, d.year));
+    DateCalc again;
+    ASSERT_EQ(again.parse(d.textView()), result) << input;
+    ASSERT_EQ(again.textView(), d.textView());
+    ASSERT_LE(d.sortTextView().size(), 8u);
+    (void)DateCalc::weekNumber(input);
+    (void)DateCalc::isOnWeeklySeries(input, input, 1);
+    std::string text;
+    DateCalc::sortTextToText(text, input);
+    ASSERT_EQ(text.size(), 10u);
+  }
+  EXPECT_GT(accepted, 100) << "the generator must reach valid dates too";
 }
 
 }  // namespace
