@@ -1,0 +1,67 @@
+// The day planner's command table. One line per command id; the handlers
+// below it are small and call into the planner or open a dialog.
+//
+// Commands whose dialogs this program does not have yet are not listed: the
+// planner shows their buttons and menu items disabled.
+
+#include "planner_commands.h"
+
+#include "app_state.h"
+#include "info_box.h"
+#include "planner_ids.h"
+#include "planner_window.h"
+
+namespace orbilo::planner {
+
+namespace {
+
+void closePlanner(DIALOGBOXFKT& planner, int) { planner.close(); }
+void showInfo(DIALOGBOXFKT& planner, int) { (void)shell::showInfoBox(&planner); }
+void showPlannerHelp(DIALOGBOXFKT& planner, int) {
+  planner.state().platform.showHelp(&planner, kPlannerHelpContext);
+}
+void navigate(DIALOGBOXFKT& planner, int id) { planner.navigate(id); }
+void today(DIALOGBOXFKT& planner, int) { planner.goToday(); }
+void deleteRows(DIALOGBOXFKT& planner, int) { planner.deleteSelectedRows(); }
+void toggleAlarm(DIALOGBOXFKT& planner, int id) { planner.toggleAlarm(id); }
+void toggleSearch(DIALOGBOXFKT& planner, int id) { planner.toggleSearch(id); }
+void toggleAllSlots(DIALOGBOXFKT& planner, int) { planner.toggleAllSlots(); }
+void chooseWidth(DIALOGBOXFKT& planner, int id) { planner.chooseSectionWidth(id); }
+
+}  // namespace
+
+std::vector<PlannerCommand> plannerCommands() {
+  return {
+      {kCmdClose, kNeedsNothing, closePlanner},
+      {kCmdQuit, kNeedsNothing, closePlanner},
+      {kCmdInfo, kNeedsNothing, showInfo},
+      {kCmdHelp, kNeedsNothing, showPlannerHelp},
+
+      {kDayBack, kNeedsNothing, navigate},
+      {kDayForward, kNeedsNothing, navigate},
+      {kWeekBack, kNeedsNothing, navigate},
+      {kWeekForward, kNeedsNothing, navigate},
+      {kMonthBack, kNeedsNothing, navigate},
+      {kMonthForward, kNeedsNothing, navigate},
+      {kYearBack, kNeedsNothing, navigate},
+      {kYearForward, kNeedsNothing, navigate},
+      {kToday, kNeedsNothing, today},
+
+      {kCmdDelete, kNeedsNothing, deleteRows},
+
+      {kCmdAlarmOn, kNeedsNothing, toggleAlarm},
+      {kCmdAlarmOff, kNeedsNothing, toggleAlarm},
+      {kCmdSearchOn, kNeedsNothing, toggleSearch},
+      {kCmdSearchOff, kNeedsNothing, toggleSearch},
+      {kCmdAllSlots, kNeedsNothing, toggleAllSlots},
+      {152, kNeedsNothing, chooseWidth},
+      {153, kNeedsNothing, chooseWidth},
+      {154, kNeedsNothing, chooseWidth},
+      {155, kNeedsNothing, chooseWidth},
+      {156, kNeedsNothing, chooseWidth},
+      {157, kNeedsNothing, chooseWidth},
+      {158, kNeedsNothing, chooseWidth},
+  };
+}
+
+}  // namespace orbilo::planner

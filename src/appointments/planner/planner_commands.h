@@ -1,0 +1,37 @@
+#pragma once
+// The day planner's commands: one table from command id to what runs.
+//
+// Buttons and menu items with the same id run the same entry. Before an
+// entry runs, the planner checks what it needs, in this order, and refuses
+// with the message when something is missing:
+//   kNeedsFile      "Öffnen, oder erstellen Sie erst eine Termindatei"
+//   kNeedsDivision  "Machen Sie zuerst eine Zeiteinteilung!"
+//   kNeedsObject    "Legen Sie mindestens ein Terminobjekt an."
+// An id without an entry belongs to a dialog this program does not have
+// yet: its button and menu item are shown disabled.
+//
+// To wire a dialog in, add a handler function in planner_commands.cpp and
+// one line in the table there.
+
+#include <vector>
+
+namespace orbilo::planner {
+
+class DIALOGBOXFKT;
+
+enum Needs : unsigned {
+  kNeedsNothing = 0,
+  kNeedsFile = 1u << 0,
+  kNeedsDivision = 1u << 1,
+  kNeedsObject = 1u << 2,
+};
+
+struct PlannerCommand {
+  int id;
+  unsigned needs;
+  void (*run)(DIALOGBOXFKT& planner, int id);
+};
+
+[[nodiscard]] std::vector<PlannerCommand> plannerCommands();
+
+}  // namespace orbilo::planner

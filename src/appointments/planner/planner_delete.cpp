@@ -1,0 +1,69 @@
+// Delete (251): the appointments and notes of the selected rows go; fixed
+// appointments stay (a row of a fixed appointment loses only a normal
+// appointment or note of the same slot).
+
+#include <QListWidget>
+
+#include "app_state.h"
+#include "planner_messages.h"
+#include "planner_window.h"
+#include "record_keys.h"
+#include "settings_records.h"
+#include "wait_cursor.h"
+
+namespace orbilo::planner {
+
+namespace {
+
+// Reads the key in workRecord and deletes that record if it exists; false
+// only when it existed and could not be deleted.
+bool deleteIfPresent(shell::AppState& state) {
+  if (state.access.recRead(state.appointmentStore, state.workRecord.data()) != 1) return true;
+  return state.access.recDelete(state.appointmentStore) == 1;
+}
+
+}  // namespace
+
+void DIALOGBOXFKT::deleteSelectedRows() {
+  const std::vector<int> rows = selectedRows();
+  if (rows.empty() || !state_.hasAppointmentFile()) return;
+  if (state_.message(kDeleteQuestion, platform::kStyleQuestion, kDeleteCaption) != platform::kIdYes)
+    return;
+  const std::string typed = dateText().toStdString();
+  const int weekday = typed.empty() ? -1 : state_.sharedDate.parse(typed);
+  if (weekday < 0) {
+    (void)state_.message(kBadDateMessage);
+    return;
+  }
+  const std::string sortText(state_.sharedDate.sortTextView());
+
+  {
+    const WaitCursor wait;
+    (void)state_.access.select(state_.appointmentStore, 0);
+    for (int q : rows) {
+      const shell::PlannerRow& row = state_.plannerRows[static_cast<std::size_t>(q)];
+      if (row.rowLabel.empty()) continue;  // a birthday: nothing of this file
+      appointments::AppointmentRecord& rec = state_.workRecord;
+      rec.setTimeText(row.rowLabel);
+      rec.setDateText(sortText);
+      appointments::buildAppointmentKey(rec, currentObject_, weekday, q, 0);
+      const std::string key = rec.primaryKey();
+      (void)deleteIfPresent(state_);
+      rec.setPrimaryKey(key + appointments::kNoteSuffix);
+      if (!deleteIfPresent(state_)) (void)state_.message(kUnknownErrorMessage);
+    }
+    // A deletion would otherwise reach the disk only with the next save or
+    // close; a crash before that would bring the entries back.
+    (void)state_.engine.btSync(state_.appointmentStore);
+  }
+  refillRows();
+}
+
+bool timeDivisionStored(shell::AppState& state) {
+  if (!state.hasAppointmentFile()) return false;
+  (void)state.access.select(state.appointmentStore, 0);
+  state.workRecord.setPrimaryKey(appointments::kTimeDivisionKey);
+  return state.access.recRead(state.appointmentStore, state.workRecord.data()) == 1;
+}
+
+}  // namespace orbilo::planner

@@ -1,0 +1,122 @@
+#include "planner_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <array>
+#include <vector>
+
+#include "control_id.h"
+#include "planner_ids.h"
+
+namespace orbilo::planner {
+
+namespace {
+
+enum class Entry { Popup, EndPopup, Item, Check, Separator };
+
+struct MenuLine {
+  Entry entry;
+  int id;
+  const char* text;
+};
+
+// The menu as the user sees it, top to bottom. Texts keep their "&" mnemonics.
+constexpr std::array kMenu{
+    MenuLine{Entry::Popup, 0, "&Datei"},
+    MenuLine{Entry::Item, kCmdOpenFile, "&Datei öffnen / neu"},
+    MenuLine{Entry::Item, kCmdPrint, "&Termine drucken"},
+    MenuLine{Entry::Separator, 0, ""},
+    MenuLine{Entry::Item, kCmdAddressExport, "&Adressen Steuerdatei"},
+    MenuLine{Entry::Separator, 0, ""},
+    MenuLine{Entry::Item, kCmdQuit, "&Beenden"},
+    MenuLine{Entry::EndPopup, 0, ""},
+
+    MenuLine{Entry::Popup, 0, "&Termine"},
+    MenuLine{Entry::Item, kCmdObjects, "&Terminobjekte"},
+    MenuLine{Entry::Item, kCmdFixedAppointments, "&Feste Termine"},
+    MenuLine{Entry::Item, kCmdTimeDivision, "&Zeiteinteilung"},
+    MenuLine{Entry::Separator, 0, ""},
+    MenuLine{Entry::Item, kCmdAddresses, "&Adressen"},
+    MenuLine{Entry::EndPopup, 0, ""},
+
+    MenuLine{Entry::Popup, 0, "&Ansicht"},
+    MenuLine{Entry::Item, kCmdMonthCalendar, "&Monatskalender"},
+    MenuLine{Entry::Item, kCmdYearCalendar, "&Jahreskalender"},
+    MenuLine{Entry::Item, kCmdOverviewMenu, "&Grafische Übersicht"},
+    MenuLine{Entry::Item, kCmdHolidays, "&Feiertage"},
+    MenuLine{Entry::Separator, 0, ""},
+    MenuLine{Entry::Item, kCmdColours, "&Farben"},
+    MenuLine{Entry::EndPopup, 0, ""},
+
+    MenuLine{Entry::Popup, 0, "&Optionen"},
+    MenuLine{Entry::Check, kCmdAlarmOn, "Alarm ein"},
+    MenuLine{Entry::Check, kCmdAlarmOff, "Alarm aus"},
+    MenuLine{Entry::Separator, 0, ""},
+    MenuLine{Entry::Popup, 0, "T&erminsuche"},
+    MenuLine{Entry::Check, kCmdSearchOn, "Ein"},
+    MenuLine{Entry::Check, kCmdSearchOff, "Aus"},
+    MenuLine{Entry::EndPopup, 0, ""},
+    MenuLine{Entry::Check, kCmdAllSlots, "&Alle Zeiten anzeigen"},
+    MenuLine{Entry::Popup, 0, "&Breite der Grafik"},
+    MenuLine{Entry::Check, 152, "&2 Zeichen"},
+    MenuLine{Entry::Check, 153, "&3 Zeichen"},
+    MenuLine{Entry::Check, 154, "&4 Zeichen"},
+    MenuLine{Entry::Check, 155, "&5 Zeichen"},
+    MenuLine{Entry::Check, 156, "&6 Zeichen"},
+    MenuLine{Entry::Check, 157, "&7 Zeichen"},
+    MenuLine{Entry::Check, 158, "&8 Zeichen"},
+    MenuLine{Entry::EndPopup, 0, ""},
+    MenuLine{Entry::EndPopup, 0, ""},
+
+    MenuLine{Entry::Popup, 0, "&Hilfe"},
+    MenuLine{Entry::Item, kCmdHelp, "&Terminplaner"},
+    MenuLine{Entry::Separator, 0, ""},
+    MenuLine{Entry::Item, kCmdInfo, "&Info"},
+    MenuLine{Entry::EndPopup, 0, ""},
+};
+
+QAction* addItem(QMenu& menu, const MenuLine& line) {
+  QAction* action = menu.addAction(QString::fromUtf8(line.text));
+  platform::setControlId(action, line.id);
+  action->setCheckable(line.entry == Entry::Check);
+  return action;
+}
+
+}  // namespace
+
+void buildPlannerMenu(QMenuBar& bar) {
+  std::vector<QMenu*> open;
+  for (const MenuLine& line : kMenu) {
+    switch (line.entry) {
+      case Entry::Popup: {
+        const QString title = QString::fromUtf8(line.text);
+        open.push_back(open.empty() ? bar.addMenu(title) : open.back()->addMenu(title));
+        break;
+      }
+      case Entry::EndPopup:
+        open.pop_back();
+        break;
+      case Entry::Separator:
+        open.back()->addSeparator();
+        break;
+      case Entry::Item:
+      case Entry::Check:
+        addItem(*open.back(), line);
+        break;
+    }
+  }
+}
+
+QAction* menuAction(const QObject& bar, int id) { return platform::control<QAction>(&bar, id); }
+
+bool isMenuChecked(const QObject& bar, int id) {
+  const QAction* action = menuAction(bar, id);
+  return action && action->isChecked();
+}
+
+void setMenuChecked(const QObject& bar, int id, bool checked) {
+  if (QAction* action = menuAction(bar, id)) action->setChecked(checked);
+}
+
+}  // namespace orbilo::planner

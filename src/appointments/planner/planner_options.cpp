@@ -1,0 +1,55 @@
+// The option items of "TMENU": the check marks that stand for the option
+// flags, and their way into and out of the settings block.
+//
+// Qt flips a checkable item before its command runs, so each handler reads
+// the mark as it now stands and puts the partner item right.
+
+#include <QAction>
+#include <QMenuBar>
+
+#include "app_state.h"
+#include "menu_option_marks.h"
+#include "planner_ids.h"
+#include "planner_menu.h"
+#include "planner_window.h"
+
+namespace orbilo::planner {
+
+bool DIALOGBOXFKT::isChecked(int menuId) const { return isMenuChecked(*menu_, menuId); }
+
+void DIALOGBOXFKT::setChecked(int menuId, bool checked) { setMenuChecked(*menu_, menuId, checked); }
+
+namespace {
+
+// After a click on either item of a pair: the first item toggled, the
+// second the opposite of the first.
+void togglePair(DIALOGBOXFKT& planner, int clicked, int first, int second) {
+  const bool firstNow = clicked == first ? planner.isChecked(first) : !planner.isChecked(first);
+  planner.setChecked(first, firstNow);
+  planner.setChecked(second, !firstNow);
+}
+
+}  // namespace
+
+void DIALOGBOXFKT::toggleAlarm(int id) { togglePair(*this, id, kCmdAlarmOn, kCmdAlarmOff); }
+
+void DIALOGBOXFKT::toggleSearch(int id) { togglePair(*this, id, kCmdSearchOn, kCmdSearchOff); }
+
+void DIALOGBOXFKT::toggleAllSlots() { refillRows(); }
+
+void DIALOGBOXFKT::chooseSectionWidth(int id) {
+  for (int item = kCmdWidth2; item <= kCmdWidth8; ++item) setChecked(item, item == id);
+  saveOptionMarks();
+}
+
+void DIALOGBOXFKT::applyOptionMarks() {
+  shell::MenuOptionMarks marks(menu_);
+  state_.settings().applyOptionFlags(marks, state_.optionFlags, state_.overviewSectionWidth);
+}
+
+void DIALOGBOXFKT::saveOptionMarks() {
+  shell::MenuOptionMarks marks(menu_);
+  state_.settings().saveOptionFlags(marks, state_.optionFlags, state_.overviewSectionWidth);
+}
+
+}  // namespace orbilo::planner

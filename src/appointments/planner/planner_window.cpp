@@ -1,0 +1,329 @@
+#include "planner_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <algorithm>
+
+#include "app_state.h"
+#include "control_id.h"
+#include "date_navigation.h"
+#include "date_tables.h"
+#include "fill_rows.h"
+#include "icons.h"
+#include "object_box.h"
+#include "planner_ids.h"
+#include "planner_menu.h"
+#include "planner_messages.h"
+#include "qstring_codec.h"
+#include "row_delegate.h"
+#include "ui_TERMINPLANER.h"
+#include "wait_cursor.h"
+#include "window_messages.h"
+
+namespace orbilo::planner {
+
+namespace {
+
+// Picture buttons and their pictures; the others carry their label only.
+struct ButtonPictureEntry {
+  int id;
+  platform::ButtonPicture picture;
+};
+constexpr ButtonPictureEntry kButtonPictures[] = {
+    {kCmdEntry, platform::ButtonPicture::Edit},
+    {kCmdDelete, platform::ButtonPicture::Delete},
+    {kCmdOpenFile, platform::ButtonPicture::New},
+    {kCmdFixedAppointments, platform::ButtonPicture::Calendar},
+    {kCmdPrint, platform::ButtonPicture::Print},
+    {kCmdAddresses, platform::ButtonPicture::Search},
+    {kCmdHolidays, platform::ButtonPicture::Calendar},
+    {kCmdMonthCalendar, platform::ButtonPicture::Calendar},
+    {kCmdYearCalendar, platform::ButtonPicture::Calendar},
+    {kCmdHelp, platform::ButtonPicture::Help},
+    {kToday, platform::ButtonPicture::Today},
+};
+
+// Keys for the day buttons, which have no mnemonic of their own.
+struct ButtonKey {
+  int id;
+  QKeyCombination key;
+};
+constexpr ButtonKey kButtonKeys[] = {
+    {kDayBack, Qt::ALT | Qt::Key_Left},
+    {kDayForward, Qt::ALT | Qt::Key_Right},
+    {kWeekBack, Qt::ALT | Qt::Key_Up},
+    {kWeekForward, Qt::ALT | Qt::Key_Down},
+    {kMonthBack, Qt::ALT | Qt::Key_PageUp},
+    {kMonthForward, Qt::ALT | Qt::Key_PageDown},
+};
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+DIALOGBOXFKT::DIALOGBOXFKT(shell::AppState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state), ui_(std::make_unique<Ui::TERMINPLANER>()) {
+  ui_->setupUi(this);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(platform::applicationIcon());
+  menu_ = new QMenuBar(this);
+  menu_->setObjectName(QStringLiteral("TMENU"));
+  buildPlannerMenu(*menu_);
+  layout()->setMenuBar(menu_);
+  rowList()->setItemDelegate(new RowDelegate(state_, RowIndent::TimeLabel, rowList()));
+
+  for (const PlannerCommand& command : plannerCommands()) commands_[command.id] = command;
+  wireControls();
+
+  state_.plannerWindow = this;
+  state_.planner = this;
+  state_.plannerMenu = menu_;
+
+  // Start on today, for the first object.
+  std::string today;
+  (void)calendar::DateCalc::todayText(state_.clock, today);
+  dateField()->setText(fromUtf8(today));
+  plannerDate_ = today;
+  (void)state_.sharedDate.parse(today);
+  showDateFacts();
+  fillObjectBox(state_, *objectBox());
+  objectBox()->setFocus();
+  currentObject_ = objectFromBox(state_, *objectBox());
+  refillRows();
+  updateTitle();
+}
+
+DIALOGBOXFKT::~DIALOGBOXFKT() {
+  if (state_.planner == this) state_.planner = nullptr;
+}
+
+QLineEdit* DIALOGBOXFKT::dateField() const { return ui_->id411; }
+QComboBox* DIALOGBOXFKT::objectBox() const { return ui_->id880; }
+QListWidget* DIALOGBOXFKT::rowList() const { return ui_->id851; }
+
+// ---- wiring -----------------------------------------------------------------
+
+void DIALOGBOXFKT::wireCommand(int id) {
+  const bool known = hasCommand(id);
+  if (auto* button = platform::control<QPushButton>(this, id)) {
+    button->setEnabled(known);
+    connect(button, &QPushButton::clicked, this, [this, id] { runCommand(id); });
+  }
+  if (QAction* action = menuAction(*menu_, id)) {
+    action->setEnabled(known);
+    connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+  }
+}
+
+void DIALOGBOXFKT::wireControls() {
+  std::vector<int> ids;
+  for (QPushButton* button : findChildren<QPushButton*>()) ids.push_back(platform::controlId(button));
+  for (QAction* action : menu_->findChildren<QAction*>()) ids.push_back(platform::controlId(action));
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  for (int id : ids)
+    if (id > 0) wireCommand(id);
+
+  for (const ButtonPictureEntry& entry : kButtonPictures)
+    if (auto* button = platform::control<QPushButton>(this, entry.id))
+      button->setIcon(platform::buttonIcon(entry.picture));
+  for (const ButtonKey& key : kButtonKeys) {
+    auto* shortcut = new QShortcut(QKeySequence(key.key), this);
+    const int id = key.id;
+    connect(shortcut, &QShortcut::activated, this, [this, id] { runCommand(id); });
+  }
+  auto* deleteKey = new QShortcut(QKeySequence::Delete, rowList(), nullptr, nullptr,
+                                  Qt::WidgetShortcut);
+  connect(deleteKey, &QShortcut::activated, this, [this] { runCommand(kCmdDelete); });
+
+  connect(objectBox(), &QComboBox::currentIndexChanged, this, [this] { objectChosen(); });
+  connect(rowList(), &QListWidget::itemActivated, this, [this] { rowActivated(); });
+  dateField()->installEventFilter(this);
+  connect(dateField(), &QLineEdit::returnPressed, this, [this] { dateFieldLeft(); });
+}
+
+bool DIALOGBOXFKT::runCommand(int id) {
+  const auto it = commands_.find(id);
+  if (it == commands_.end()) return false;
+  if (!checkNeeds(it->second.needs)) return false;
+  it->second.run(*this, id);
+  return true;
+}
+
+bool DIALOGBOXFKT::checkNeeds(unsigned needs) {
+  if ((needs & kNeedsFile) && !state_.hasAppointmentFile()) {
+    (void)state_.message(kNeedFileMessage);
+    return false;
+  }
+  if (needs & kNeedsDivision) {
+    if (rowList()->count() > 0) rowList()->setCurrentRow(0);
+    if (!timeDivisionStored(state_)) {
+      (void)state_.message(kNeedDivisionMessage);
+      return false;
+    }
+  }
+  if (needs & kNeedsObject) {
+    currentObject_ = objectFromBox(state_, *objectBox());
+    if (currentObject_ == 0) {
+      (void)state_.message(kNeedObjectMessage);
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- date -------------------------------------------------------------------
+
+QString DIALOGBOXFKT::dateText() const { return dateField()->text().left(10); }
+
+void DIALOGBOXFKT::showDateFacts() {
+  const calendar::DateCalc& date = state_.sharedDate;
+  const int weekday = std::clamp<int>(date.weekday, 0, 6);
+  ui_->id870->setText(QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(weekday)]).trimmed());
+  ui_->id871->setText(QString::number(calendar::DateCalc::weekNumber(date.textView())));
+  ui_->id1000->setText(QString::number(calendar::DateCalc::dayOfYear(date.day, date.month, date.year)));
+}
+
+void DIALOGBOXFKT::dateChanged() {
+  const std::string typed = dateText().toStdString();
+  if (state_.sharedDate.parse(typed) < 0) {
+    (void)state_.message(kBadDateMessage);
+    dateField()->clear();
+    return;
+  }
+  plannerDate_ = typed;
+  showDateFacts();
+  refillRows();
+}
+
+void DIALOGBOXFKT::showDate(const QString& text) {
+  dateField()->setText(text.left(10));
+  dateChanged();
+}
+
+void DIALOGBOXFKT::dateFieldLeft() {
+  // The message box of a bad date takes the focus from the field; the
+  // guard keeps that from asking a second time.
+  if (checkingDate_) return;
+  checkingDate_ = true;
+  const std::string typed = dateText().toStdString();
+  calendar::DateCalc probe;
+  if (!typed.empty() && typed != plannerDate_) {
+    if (probe.parse(typed) < 0) {
+      (void)state_.message(kBadDateMessage);
+      dateField()->clear();
+    } else {
+      dateChanged();
+    }
+  }
+  checkingDate_ = false;
+}
+
+bool DIALOGBOXFKT::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dateField() && event->type() == QEvent::FocusOut) dateFieldLeft();
+  return QWidget::eventFilter(watched, event);
+}
+
+void DIALOGBOXFKT::navigate(int buttonId) {
+  const auto moved = navigatedDate(state_.sharedDate, dateText().toStdString(), buttonId);
+  if (!moved) {
+    if (dateText().isEmpty() || state_.sharedDate.parse(dateText().toStdString()) < 0)
+      (void)state_.message(kBadDateMessage);
+    return;
+  }
+  dateField()->setText(fromUtf8(*moved));
+  dateChanged();
+}
+
+void DIALOGBOXFKT::goToday() {
+  std::string today;
+  (void)calendar::DateCalc::todayText(state_.clock, today);
+  dateField()->setText(fromUtf8(today));
+  dateChanged();
+}
+
+// ---- object and rows ----------------------------------------------------------
+
+QString DIALOGBOXFKT::currentObjectName() const { return objectBox()->currentText(); }
+
+void DIALOGBOXFKT::objectChosen() {
+  currentObject_ = objectFromBox(state_, *objectBox());
+  refillRows();
+}
+
+void DIALOGBOXFKT::refillObjectBox() {
+  fillObjectBox(state_, *objectBox());
+  currentObject_ = objectFromBox(state_, *objectBox());
+}
+
+void DIALOGBOXFKT::refillRows() {
+  const WaitCursor wait;
+  const int count = fillPlannerRows(state_, currentObject_, plannerDate_, isChecked(kCmdAllSlots));
+  QListWidget* list = rowList();
+  list->clear();
+  for (int r = 0; r < count; ++r) {
+    const shell::PlannerRow& row = state_.plannerRows[static_cast<std::size_t>(r)];
+    auto* item = new QListWidgetItem(list);
+    item->setData(kRowNumberRole, r);
+    const QString label = codec::fromCp1252(row.rowLabel);
+    const QString text = codec::fromCp1252(row.rowText);
+    item->setText(label.isEmpty() ? text : label + QLatin1Char(' ') + text);
+  }
+}
+
+std::vector<int> DIALOGBOXFKT::selectedRows() const {
+  std::vector<int> rows;
+  const QListWidget* list = rowList();
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->isSelected()) rows.push_back(list->item(i)->data(kRowNumberRole).toInt());
+  return rows;
+}
+
+int DIALOGBOXFKT::focusedRow() const {
+  const QListWidgetItem* item = rowList()->currentItem();
+  return item ? item->data(kRowNumberRole).toInt() : -1;
+}
+
+void DIALOGBOXFKT::rowActivated() {
+  if (dateText().isEmpty()) {
+    (void)state_.message(kBadDateMessage);
+    return;
+  }
+  runCommand(kCmdEntry);
+}
+
+void DIALOGBOXFKT::showClock(const QString& text) { ui_->id1003->setText(text); }
+
+void DIALOGBOXFKT::updateTitle() {
+  setWindowTitle(QStringLiteral("%1 Terminplaner [%2]")
+                     .arg(fromUtf8(state_.productText), fromUtf8(state_.fileTitle)));
+}
+
+void DIALOGBOXFKT::redraw() { rowList()->viewport()->update(); }
+
+// ---- ending -----------------------------------------------------------------
+
+void DIALOGBOXFKT::closeEvent(QCloseEvent* event) {
+  endPlanner();
+  event->accept();
+}
+
+void DIALOGBOXFKT::endPlanner() {
+  if (ended_) return;
+  ended_ = true;
+  saveOptionMarks();
+  state_.plannerWindow = nullptr;
+  state_.planner = nullptr;
+  state_.plannerMenu = nullptr;
+  shell::postDestroy(state_.mainWindow);
+}
+
+}  // namespace orbilo::planner

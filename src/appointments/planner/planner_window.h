@@ -1,0 +1,121 @@
+#pragma once
+// The day planner "TERMINPLANER" (DIALOGBOXFKT): the program's main window
+// for the user. One day for one appointment object: the date field with its
+// navigation, weekday, week number and day of the year, the object box, and
+// the list of rows (fillPlannerRows). Its buttons and menu "TMENU" reach
+// every other dialog through the command table (planner_commands.h).
+//
+// Lifetime: created by the main window's command 201, registered in
+// AppState (plannerWindow, planner, plannerMenu); closing it (Close, 2, 111
+// "&Beenden") saves the option flags, forgets it in AppState and posts the
+// destroy message to the main window, which ends the program. The window
+// deletes itself when closed.
+
+#include <QString>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "planner_commands.h"
+#include "planner_view.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+
+namespace Ui {
+class TERMINPLANER;
+}
+
+namespace orbilo::shell {
+class AppState;
+}
+
+namespace orbilo::planner {
+
+class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
+ public:
+  explicit DIALOGBOXFKT(shell::AppState& state, QWidget* parent = nullptr);
+  ~DIALOGBOXFKT() override;
+
+  [[nodiscard]] shell::AppState& state() { return state_; }
+  [[nodiscard]] QMenuBar* menuBar() const { return menu_; }
+  [[nodiscard]] QLineEdit* dateField() const;
+  [[nodiscard]] QComboBox* objectBox() const;
+  [[nodiscard]] QListWidget* rowList() const;
+
+  // Runs command `id` as its button or menu item does, needs-checks first.
+  // False when the planner has no entry for it or a check refused it.
+  bool runCommand(int id);
+  [[nodiscard]] bool hasCommand(int id) const { return commands_.count(id) != 0; }
+  // The needs-checks (planner_commands.h): true when all are met, otherwise
+  // the message of the first one missing and false.
+  [[nodiscard]] bool checkNeeds(unsigned needs);
+
+  // Private message 94, "date changed": re-reads the date field.
+  void dateChanged();
+  // The navigation buttons (252, 253, 434..437, 515, 516) and "Heute" (439).
+  void navigate(int buttonId);
+  void goToday();
+  // 251: deletes the appointments and notes of the selected rows after the
+  // question.
+  void deleteSelectedRows();
+  // Double click on a row (851).
+  void rowActivated();
+  // The object box's choice changed (880).
+  void objectChosen();
+  // Control 1003, written by the main window's timer.
+  void showClock(const QString& text);
+
+  // Menu check marks (option items, planner_menu.h).
+  [[nodiscard]] bool isChecked(int menuId) const;
+  void setChecked(int menuId, bool checked);
+  // The option handlers of 105/106, 175/176, 151 and 152..158.
+  void toggleAlarm(int id);
+  void toggleSearch(int id);
+  void toggleAllSlots();
+  void chooseSectionWidth(int id);
+  // The settings block <-> the menu marks.
+  void applyOptionMarks();
+  void saveOptionMarks();
+
+  // PlannerView.
+  QWidget* plannerWidget() override { return this; }
+  [[nodiscard]] QString dateText() const override;
+  void showDate(const QString& dateText) override;
+  [[nodiscard]] int currentObject() const override { return currentObject_; }
+  [[nodiscard]] QString currentObjectName() const override;
+  [[nodiscard]] std::vector<int> selectedRows() const override;
+  [[nodiscard]] int focusedRow() const override;
+  void refillRows() override;
+  void refillObjectBox() override;
+  void updateTitle() override;
+  void redraw() override;
+
+  // The planner's date as the rows show it (plannerDate).
+  [[nodiscard]] const std::string& plannerDate() const { return plannerDate_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void wireControls();
+  void wireCommand(int id);
+  void showDateFacts();
+  void dateFieldLeft();
+  void endPlanner();
+
+  shell::AppState& state_;
+  std::unique_ptr<Ui::TERMINPLANER> ui_;
+  QMenuBar* menu_ = nullptr;
+  std::map<int, PlannerCommand> commands_;
+  std::string plannerDate_;
+  int currentObject_ = 0;
+  bool checkingDate_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace orbilo::planner

@@ -1,0 +1,66 @@
+#include "row_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+#include "app_state.h"
+#include "icons.h"
+#include "qstring_codec.h"
+
+namespace orbilo::planner {
+
+namespace {
+
+// Blue of the topic rows; readable on white and on the selection colour.
+constexpr QRgb kTopicBlue = 0x0000C0;
+
+}  // namespace
+
+RowDelegate::RowDelegate(const shell::AppState& state, RowIndent indent, QObject* parent)
+    : QStyledItemDelegate(parent), state_(state), indent_(indent) {}
+
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+  return {option.rect.width(), rowHeight(option.fontMetrics)};
+}
+
+void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
+  const int row = index.data(kRowNumberRole).toInt();
+  if (row < 0 || row >= static_cast<int>(state_.plannerRows.size())) return;
+  const shell::PlannerRow& r = state_.plannerRows[static_cast<std::size_t>(row)];
+
+  const bool selected = option.state & QStyle::State_Selected;
+  const QPalette& pal = option.palette;
+  painter->save();
+  painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
+
+  const RowLayout layout =
+      layoutRow(option.fontMetrics, option.rect, r.rowKind, codec::fromCp1252(r.rowText), indent_);
+  QColor ink = isBlueRow(r.rowKind) ? QColor(kTopicBlue) : QColor(Qt::black);
+  if (selected) ink = pal.highlightedText().color();
+  painter->setPen(ink);
+  painter->setFont(option.font);
+  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+  if (!layout.labelRect.isEmpty())
+    painter->drawText(layout.labelRect, flags, codec::fromCp1252(r.rowLabel));
+  if (!layout.bitmapRect.isEmpty()) {
+    const QString name = rowBitmapName(r.rowKind);
+    const QPixmap pixmap = state_.rowBitmaps.value(name);
+    if (!pixmap.isNull())
+      painter->drawPixmap(layout.bitmapRect, pixmap);
+    else
+      (void)platform::paintRowBitmap(*painter, QRectF(layout.bitmapRect), name);
+  }
+  painter->drawText(layout.textRect, flags, layout.text);
+
+  if (option.state & QStyle::State_HasFocus) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.backgroundColor = selected ? pal.highlight().color() : pal.base().color();
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter);
+  }
+  painter->restore();
+}
+
+}  // namespace orbilo::planner
