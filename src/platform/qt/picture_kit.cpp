@@ -22,7 +22,13 @@ class PictureEngine final : public QIconEngine {
     return scaledPixmap(size, mode, state, 1.0);
   }
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    // Before Qt 6.8 the engine is asked in device pixels, since then in
+    // device-independent ones.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QPixmap pm(size);
+#else
     QPixmap pm(size * scale);
+#endif
     pm.fill(Qt::transparent);
     {
       QPainter painter(&pm);
