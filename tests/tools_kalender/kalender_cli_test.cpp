@@ -52,6 +52,15 @@ TEST(KalenderMonth, May1994WithWeeksAndHolidays) {
 }
 
 // December 2012 ends in week 54, and a month without holidays has no legend.
+TEST(KalenderMonth, MonthByName) {
+  const std::string may = run({"5", "1994"}).out;
+  for (const char* name : {"Mai", "mai", "MAI"}) EXPECT_EQ(run({name, "1994"}).out, may) << name;
+  const std::string march = run({"3", "1994"}).out;
+  for (const char* name : {"Maerz", "m\xc3\xa4rz", "M\xc3\xa4rz"}) {
+    EXPECT_EQ(run({name, "1994"}).out, march) << name;
+  }
+}
+
 TEST(KalenderMonth, WeekNumbersAreThePlannersOwn) {
   const ToolRun december = run({"12", "2012"});
   EXPECT_NE(december.out.find("\n53 24  25* 26* 27  28  29  30\n54 31\n"), std::string::npos)
@@ -148,7 +157,8 @@ TEST(KalenderErrors, ExitCodesAndMessages) {
       {{"2101"}, 2, "zwischen 1900 und 2100"},
       {{"13", "1994"}, 2, "Monat muss zwischen 1 und 12"},
       {{"0", "1994"}, 2, "Monat muss zwischen 1 und 12"},
-      {{"Mai", "1994"}, 2, "Monat muss zwischen 1 und 12"},
+      {{"Mais", "1994"}, 2, "Monat muss zwischen 1 und 12"},
+      {{"", "1994"}, 2, "Monat muss zwischen 1 und 12"},
       {{"5", "1994x"}, 2, "kein gültiges Jahr"},
       {{"99999999999999"}, 2, "kein gültiges Jahr"},
       {{"1", "2", "1994"}, 2, "zu viele Angaben"},

@@ -22,8 +22,9 @@ constexpr std::string_view usage =
     "        orbilo-kalender --feiertage JAHR\n"
     "        orbilo-kalender --tag TT.MM.JJJJ\n"
     "Ohne Angabe zeigt orbilo-kalender den laufenden Monat.\n"
-    "MONAT ist 1 bis 12, JAHR 1900 bis 2100. Feiertage sind mit * markiert,\n"
-    "KW ist die Kalenderwoche, in der Woche mit dem 1. Januar beginnend.\n";
+    "MONAT ist 1 bis 12 oder ein Monatsname, JAHR 1900 bis 2100.\n"
+    "Feiertage sind mit * markiert. KW zählt die Wochen von Montag bis\n"
+    "Sonntag; Woche 1 ist die Woche mit dem 1. Januar.\n";
 
 // Two months side by side keep the year within 80 columns.
 constexpr int yearColumns = 2;
@@ -59,6 +60,27 @@ std::optional<int> yearArgument(Io& io, const std::string& text, int& exitCode) 
     return std::nullopt;
   }
   return year;
+}
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// 1..12, or a month name as the calendar shows it, in any case; March may be
+// written with the umlaut as well ("März").
+std::optional<int> monthArgument(const std::string& text) {
+  const std::optional<int> number = wholeNumber(text);
+  if (number) return *number >= 1 && *number <= 12 ? number : std::nullopt;
+  std::string wanted = lowerAscii(text);
+  if (wanted == "m\xc3\xa4rz" || wanted == "m\xc3\x84rz") wanted = "maerz";
+  for (std::size_t i = 0; i < calendar::monthNames.size(); ++i) {
+    if (lowerAscii(calendar::monthNames[i]) == wanted) return static_cast<int>(i) + 1;
+  }
+  return std::nullopt;
 }
 
 void printLines(std::ostream& out, const std::vector<std::string>& lines) {
@@ -115,9 +137,10 @@ int calendarCommand(Io& io, const std::vector<std::string>& args) {
     printYear(io, *year);
     return exitOk;
   }
-  const std::optional<int> month = wholeNumber(args.front());
-  if (!month || *month < 1 || *month > 12) {
-    return usageError(io, "Der Monat muss zwischen 1 und 12 liegen: " + args.front());
+  const std::optional<int> month = monthArgument(args.front());
+  if (!month) {
+    return usageError(io, "Der Monat muss zwischen 1 und 12 liegen oder ein Monatsname sein: " +
+                              args.front());
   }
   printMonth(io, *month, *year);
   return exitOk;

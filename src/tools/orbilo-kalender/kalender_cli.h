@@ -2,8 +2,9 @@
 // The command-line calendar, runnable in-process so tests can drive it.
 //
 //   orbilo-kalender                     the current month (from the clock)
-//   orbilo-kalender [MONAT] JAHR        one month, or the whole year, with
-//                                       week numbers and holidays marked
+//   orbilo-kalender [MONAT] JAHR        one month (1..12 or its name), or the
+//                                       whole year, with week numbers and
+//                                       holidays marked
 //   orbilo-kalender --feiertage JAHR    the 15 holidays: "dd.mm.yyyy<TAB>Name"
 //   orbilo-kalender --tag TT.MM.JJJJ    weekday, day of the year, week number,
 //                                       day number, sort text, tab-separated
