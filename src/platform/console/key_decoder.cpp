@@ -82,6 +82,14 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<keys::KeyCode>& out) {
       feedIdle(byte, out);
       return;
     case State::sequence: feedSequence(byte, out); return;
+    case State::discard:
+      // The rest of an overlong sequence, up to its final byte.
+      if (byte == 0x1B) {
+        state_ = State::escape;
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        state_ = State::idle;
+      }
+      return;
     case State::utf8: feedUtf8(byte, out); return;
   }
 }
@@ -132,7 +140,7 @@ void KeyDecoder::feedSequence(std::uint8_t byte, std::vector<keys::KeyCode>& out
     finishSequence(out);
   } else if (sequence_.size() >= kMaxSequence) {
     sequence_.clear();
-    state_ = State::idle;
+    state_ = State::discard;
   }
 }
 
@@ -154,6 +162,7 @@ void KeyDecoder::flush(std::vector<keys::KeyCode>& out) {
       for (const char c : typed) feedIdle(static_cast<std::uint8_t>(c), out);
       break;
     }
+    case State::discard:
     case State::utf8:
     case State::idle: break;
   }

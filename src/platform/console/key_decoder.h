@@ -29,7 +29,7 @@ class KeyDecoder {
   static constexpr std::size_t kMaxSequence = 16;
 
  private:
-  enum class State { idle, escape, sequence, utf8 };
+  enum class State { idle, escape, sequence, discard, utf8 };
 
   void feedIdle(std::uint8_t byte, std::vector<keys::KeyCode>& out);
   void feedSequence(std::uint8_t byte, std::vector<keys::KeyCode>& out);
