@@ -27,9 +27,25 @@ struct KeyDescriptor {
   std::int16_t length;
 };
 
+class FileSystem;
+
+// Page cache counters, for tests and benchmarks.
+struct CacheStats {
+  std::uint64_t hits = 0;     // hand-outs served from a slot
+  std::uint64_t reads = 0;    // pages read from an index file
+  std::uint64_t writes = 0;   // changed pages written back to an index file
+  std::uint64_t flushes = 0;  // cache flushes (one per index-file flush)
+};
+
 class StoreEngine {
  public:
   StoreEngine();
+  // cacheSlots: number of page-cache slots; 5 is the designed size, other
+  // counts exist to be measured and change no result.
+  explicit StoreEngine(int cacheSlots);
+  // All file access through the given seam (tests put a failing double
+  // here); it must outlive the engine.
+  explicit StoreEngine(FileSystem& fileSystem, int cacheSlots = 5);
   ~StoreEngine();
   StoreEngine(const StoreEngine&) = delete;
   StoreEngine& operator=(const StoreEngine&) = delete;
@@ -72,6 +88,8 @@ class StoreEngine {
   [[nodiscard]] int keyCount(int handle) const;             // -1 bad handle
   [[nodiscard]] KeyDescriptor keyDescriptor(int handle, int index) const;  // {-1,-1} when out of range
   [[nodiscard]] std::int32_t currentRecord(int handle) const;  // 0 none, -1 bad handle
+  [[nodiscard]] int currentIndex(int handle) const;            // -1 bad handle
+  [[nodiscard]] CacheStats cacheStats() const;
 
  private:
   struct Impl;

@@ -1,0 +1,27 @@
+#pragma once
+// The store's one program-wide diagnostic, "%s: %s": the name of the store
+// operation last entered and the message of its last failure. Never shown to
+// the user; the access layer composes its own German messages.
+
+#include <string>
+
+namespace orbilo::store {
+
+class ErrorText {
+ public:
+  // Records the operation's name; most operations also empty the text.
+  void enter(const char* operation, bool clear = true) {
+    operation_ = operation;
+    if (clear) text_.clear();
+  }
+  // Composes "<operation>: <message>" from a printf-style message.
+  [[gnu::format(printf, 2, 3)]] void fail(const char* format, ...);
+  const std::string& text() const { return text_; }
+  const char* operation() const { return operation_; }
+
+ private:
+  const char* operation_ = "";
+  std::string text_;
+};
+
+}  // namespace orbilo::store

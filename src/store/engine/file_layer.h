@@ -1,0 +1,122 @@
+#pragma once
+// The file layer: a table of open store files, each a header followed by
+// numbered fixed-size slots (records in a data file, pages in an index file),
+// with a last-in first-out free list of slots. Index pages pass through the
+// page cache; data records are read and written directly.
+//
+// A free slot holds the next free slot's number (32-bit little-endian, 0 =
+// end) in its first 4 bytes and zeros in the rest. Invariant: the highest
+// slot ever allocated is usedCount plus the length of the free list.
+//
+// Nothing read from a file is trusted: lioOpen checks the header against the
+// file's size, and every slot number taken from a file is checked against
+// the slots that exist before it is read or written.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "file_header.h"
+#include "file_system.h"
+#include "page_cache.h"
+
+namespace orbilo::store {
+
+inline constexpr int kMaxOpenFiles = 30;
+inline constexpr int kMaxKeyLength = 60;
+inline constexpr int kMaxPathDepth = 10;
+// Record and page numbers are stored in 24 bits inside index pages.
+inline constexpr std::uint32_t kMaxSlotNumber = 0xFFFFFF;
+
+using KeyBytes = std::array<std::uint8_t, kMaxKeyLength + 1>;
+
+// Why the last lioOpen failed, so that btOpen can tell "not there" from
+// "damaged".
+enum class OpenFailure { None, TableFull, Missing, Marked, Damaged };
+
+struct FileEntry {
+  bool inUse = false;
+  int handle = -1;
+  bool changed = false;  // written since the last open or flush
+  std::string filePath;  // the whole path used to open the file
+  FileHeader header;     // the header image as last read or written
+
+  FileKind kind = FileKind::Data;
+  int keyLength = 0;
+  int slotSize = 0;
+  bool duplicates = false;
+  std::uint32_t freeHead = 0;
+  std::uint32_t root = 0;
+  std::uint32_t keyCount = 0;
+  std::uint32_t usedCount = 0;
+  std::uint32_t dupCounter = 0;
+  std::uint32_t highestSlot = 0;  // slots that exist, in the file or the cache
+
+  // Position state of an index file (the B-tree's search path and key).
+  std::array<std::uint32_t, kMaxPathDepth> path{};
+  int depth = 0;
+  KeyBytes currentKey{};
+};
+
+class FileLayer {
+ public:
+  FileLayer(FileSystem& fs, int cacheSlots);
+
+  // 0 created; -1 failure (also when a file of that name, in any letter
+  // case, exists already).
+  [[nodiscard]] int lioCreate(const std::string& path, int length, FileKind kind, bool duplicates);
+  // Entry number 0..29; -1 failure, reason in lastOpenFailure(). A file with
+  // its open mark set is refused unless allowMarked (repair).
+  [[nodiscard]] int lioOpen(const std::string& path, bool allowMarked = false);
+  [[nodiscard]] int lioFlush(int file);
+  [[nodiscard]] int lioClose(int file);
+  // Closes without flushing first; pages of the file still in the cache are
+  // dropped. Used after a failed lioClose so that no entry leaks.
+  void forceClose(int file);
+  // slotSize on success, 0 on failure.
+  [[nodiscard]] int lioRead(int file, std::uint32_t n, std::uint8_t* buffer);
+  [[nodiscard]] int lioWrite(int file, std::uint32_t n, const std::uint8_t* buffer);
+  // New slot number, -1 failure.
+  [[nodiscard]] std::int64_t lioAlloc(int file);
+  // 0, or -1 (nothing changed).
+  [[nodiscard]] int lioFree(int file, std::uint32_t n);
+
+  [[nodiscard]] std::uint32_t recordCount(int file) const;
+  [[nodiscard]] int slotSize(int file) const { return entries_[idx(file)].slotSize; }
+
+  FileEntry& entry(int file) { return entries_[idx(file)]; }
+  const FileEntry& entry(int file) const { return entries_[idx(file)]; }
+  PageCache& cache() { return cache_; }
+  const PageCache& cache() const { return cache_; }
+  FileSystem& fileSystem() { return fs_; }
+  OpenFailure lastOpenFailure() const { return lastOpenFailure_; }
+  // Set by every lioAlloc; the B-tree clears it before an insertion.
+  bool slotAllocated = false;
+
+  // The path itself when it exists, else the one entry of its directory
+  // whose name matches it without regard to case (old DOS files); the path
+  // unchanged when there is no such single match.
+  std::string resolvePath(const std::string& path);
+
+ private:
+  static std::size_t idx(int file) { return static_cast<std::size_t>(file); }
+  static std::uint64_t slotOffset(const FileEntry& e, std::uint32_t n) {
+    return FileHeader::kSize + static_cast<std::uint64_t>(n - 1) * e.slotSize;
+  }
+  [[nodiscard]] bool validHeader(FileEntry& e, std::int64_t fileSize) const;
+  [[nodiscard]] bool markOpen(FileEntry& e);
+  [[nodiscard]] bool looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const;
+
+  FileSystem& fs_;
+  std::array<FileEntry, kMaxOpenFiles> entries_;
+  PageCache cache_;
+  std::vector<std::uint8_t> scratch_;  // one slot image, for data-file free-list work
+  OpenFailure lastOpenFailure_ = OpenFailure::None;
+};
+
+// Splits "dir/name" at the last separator: {"dir/", "name"}; {"", path} when
+// the path has no directory part.
+std::pair<std::string, std::string> splitPath(const std::string& path);
+
+}  // namespace orbilo::store

@@ -1,0 +1,92 @@
+// Reading, writing, allocating and freeing the numbered slots of a file.
+
+#include <algorithm>
+#include <cstring>
+
+#include "file_layer.h"
+
+namespace orbilo::store {
+
+bool FileLayer::markOpen(FileEntry& e) {
+  // The mark must be on stable storage before any slot changes, or a power
+  // loss could leave a clean-looking header over changed slots.
+  std::uint8_t mark[2];
+  putLe16(mark, 1);
+  if (fs_.writeAt(e.handle, mark, 2, FileHeader::kOpenMarkOffset) != 2) return false;
+  if (!fs_.sync(e.handle)) return false;
+  e.header.setOpenMark(1);
+  return true;
+}
+
+int FileLayer::lioRead(int file, std::uint32_t n, std::uint8_t* buffer) {
+  FileEntry& e = entry(file);
+  if (n < 1 || n > e.highestSlot) return 0;
+  const long want = e.slotSize;
+  return fs_.readAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want
+             ? e.slotSize
+             : 0;
+}
+
+int FileLayer::lioWrite(int file, std::uint32_t n, const std::uint8_t* buffer) {
+  FileEntry& e = entry(file);
+  if (n < 1 || n > e.highestSlot) return 0;
+  if (!e.changed) {
+    if (e.header.openMark() == 0 && !markOpen(e)) return 0;
+    e.changed = true;
+  }
+  const long want = e.slotSize;
+  return fs_.writeAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want
+             ? e.slotSize
+             : 0;
+}
+
+bool FileLayer::looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const {
+  const std::uint32_t link = getLe32(slot);
+  if (link == n || link > e.highestSlot) return false;
+  return std::all_of(slot + 4, slot + e.slotSize, [](std::uint8_t b) { return b == 0; });
+}
+
+std::int64_t FileLayer::lioAlloc(int file) {
+  FileEntry& e = entry(file);
+  slotAllocated = true;
+  if (e.freeHead == 0) {
+    if (e.usedCount >= kMaxSlotNumber) return -1;
+    ++e.usedCount;
+    e.highestSlot = std::max(e.highestSlot, e.usedCount);
+    return e.usedCount;
+  }
+  const std::uint32_t n = e.freeHead;
+  const std::uint8_t* slot = nullptr;
+  if (e.kind == FileKind::Index) {
+    slot = cache_.acquireRead(file, n);
+  } else if (lioRead(file, n, scratch_.data()) != 0) {
+    slot = scratch_.data();
+  }
+  // A slot that does not look free means a damaged free list: refuse rather
+  // than hand out a slot that may hold a live record.
+  if (slot == nullptr || !looksFree(e, n, slot)) return -1;
+  ++e.usedCount;
+  e.freeHead = getLe32(slot);
+  return n;
+}
+
+int FileLayer::lioFree(int file, std::uint32_t n) {
+  FileEntry& e = entry(file);
+  if (n < 1 || n > e.highestSlot || e.usedCount == 0) return -1;
+  const std::size_t size = static_cast<std::size_t>(e.slotSize);
+  if (e.kind == FileKind::Index) {
+    std::uint8_t* page = cache_.acquireWrite(file, n);
+    if (page == nullptr) return -1;
+    std::memset(page, 0, size);
+    putLe32(page, e.freeHead);
+  } else {
+    std::memset(scratch_.data(), 0, size);
+    putLe32(scratch_.data(), e.freeHead);
+    if (lioWrite(file, n, scratch_.data()) == 0) return -1;
+  }
+  --e.usedCount;
+  e.freeHead = n;
+  return 0;
+}
+
+}  // namespace orbilo::store

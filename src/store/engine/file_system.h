@@ -1,0 +1,64 @@
+#pragma once
+// The seam between the store and the operating system. The engine reaches
+// files only through this interface, so tests can put a double in between
+// that fails the Nth write or sync and see what the store leaves behind.
+//
+// Handles are small non-negative integers chosen by the implementation;
+// -1 means failure everywhere.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orbilo::store {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Creates a new regular file for reading and writing; fails (-1) when any
+  // file of that name exists already, so nothing existing is ever truncated.
+  [[nodiscard]] virtual int create(const std::string& path) = 0;
+  // Opens an existing regular file for reading and writing; -1 on failure,
+  // also when the path names something other than a regular file.
+  [[nodiscard]] virtual int open(const std::string& path) = 0;
+  // Whole-buffer positional transfers: the number of bytes moved, -1 on error.
+  [[nodiscard]] virtual long readAt(int handle, void* buffer, std::size_t length,
+                                    std::uint64_t offset) = 0;
+  [[nodiscard]] virtual long writeAt(int handle, const void* buffer, std::size_t length,
+                                     std::uint64_t offset) = 0;
+  // Commits contents and length of the file to stable storage.
+  [[nodiscard]] virtual bool sync(int handle) = 0;
+  [[nodiscard]] virtual std::int64_t size(int handle) = 0;
+  [[nodiscard]] virtual bool truncate(int handle, std::uint64_t length) = 0;
+  virtual bool close(int handle) = 0;
+
+  [[nodiscard]] virtual bool exists(const std::string& path) = 0;
+  [[nodiscard]] virtual bool rename(const std::string& from, const std::string& to) = 0;
+  [[nodiscard]] virtual bool remove(const std::string& path) = 0;
+  // Names (not paths) of the entries of a directory; "" means the current one.
+  [[nodiscard]] virtual std::vector<std::string> listDirectory(const std::string& dir) = 0;
+  // Makes created, renamed and removed names of a directory durable.
+  virtual bool syncDirectory(const std::string& dir) = 0;
+};
+
+// The real thing: POSIX calls (pread/pwrite/fdatasync).
+class PosixFileSystem final : public FileSystem {
+ public:
+  int create(const std::string& path) override;
+  int open(const std::string& path) override;
+  long readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) override;
+  long writeAt(int handle, const void* buffer, std::size_t length, std::uint64_t offset) override;
+  bool sync(int handle) override;
+  std::int64_t size(int handle) override;
+  bool truncate(int handle, std::uint64_t length) override;
+  bool close(int handle) override;
+  bool exists(const std::string& path) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  bool remove(const std::string& path) override;
+  std::vector<std::string> listDirectory(const std::string& dir) override;
+  bool syncDirectory(const std::string& dir) override;
+};
+
+}  // namespace orbilo::store

@@ -1,0 +1,36 @@
+#include "slot_census.h"
+
+#include <algorithm>
+
+#include "byte_order.h"
+
+namespace orbilo::store {
+
+void SlotCensus::observe(std::uint32_t n, const std::uint8_t* slot, int slotSize) {
+  const std::uint32_t link = getLe32(slot);
+  const bool zeros = std::all_of(slot + 4, slot + slotSize, [](std::uint8_t b) { return b == 0; });
+  const bool linkable = link == 0 || (link >= 2 && link <= slots() && link != n);
+  state_[n] = zeros && linkable ? kCandidate : kLive;
+  link_[n] = link;
+}
+
+void SlotCensus::resolve() {
+  if (!state_.empty()) state_[0] = kFree;  // the end of every chain
+  if (state_.size() > 1) state_[1] = kLive;
+  std::vector<std::uint32_t> walk;
+  for (std::uint32_t start = 2; start <= slots(); ++start) {
+    if (state_[start] != kCandidate) continue;
+    walk.clear();
+    std::uint32_t n = start;
+    while (state_[n] == kCandidate) {
+      state_[n] = kWalking;
+      walk.push_back(n);
+      n = link_[n];
+    }
+    // kWalking again means a cycle; kUnknown a slot never observed.
+    const State verdict = state_[n] == kFree ? kFree : kLive;
+    for (std::uint32_t w : walk) state_[w] = verdict;
+  }
+}
+
+}  // namespace orbilo::store

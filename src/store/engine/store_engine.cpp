@@ -1,0 +1,109 @@
+// The engine object, the handle check and the helpers shared by the store
+// operations.
+
+#include <cstdio>
+#include <cstring>
+
+#include "page_cache.h"
+#include "store_impl.h"
+
+namespace orbilo::store {
+
+StoreEngine::Impl::Impl(FileSystem* fs, int cacheSlots)
+    : ownFileSystem(fs == nullptr ? std::make_unique<PosixFileSystem>() : nullptr),
+      files(fs == nullptr ? *ownFileSystem : *fs, cacheSlots),
+      tree(files) {}
+
+StoreEngine::StoreEngine() : StoreEngine(PageCache::kDefaultSlots) {}
+StoreEngine::StoreEngine(int cacheSlots) : impl_(std::make_unique<Impl>(nullptr, cacheSlots)) {}
+StoreEngine::StoreEngine(FileSystem& fileSystem, int cacheSlots)
+    : impl_(std::make_unique<Impl>(&fileSystem, cacheSlots)) {}
+
+StoreEngine::~StoreEngine() {
+  // Closing flushes: whatever the program forgot to close still reaches disk.
+  for (int h = 1; h <= kMaxStores; ++h)
+    if (impl_->stores[static_cast<std::size_t>(h - 1)].inUse) (void)btClose(h);
+}
+
+StoreEntry* StoreEngine::Impl::check(int handle) {
+  if (handle < 1 || handle > kMaxStores) {
+    error.fail("fd out of range (%d)", handle - 1);
+    return nullptr;
+  }
+  StoreEntry& s = stores[static_cast<std::size_t>(handle - 1)];
+  if (!s.inUse) {
+    error.fail("bad fd given (%d)", handle);
+    return nullptr;
+  }
+  return &s;
+}
+
+void StoreEngine::Impl::keyInto(const StoreEntry& s, int index, const std::uint8_t* rec,
+                                KeyBytes& out) const {
+  const KeyDescriptor& d = s.descriptors[static_cast<std::size_t>(index)];
+  out.fill(0);
+  std::memcpy(out.data(), rec + d.offset, static_cast<std::size_t>(d.length));
+}
+
+const std::uint8_t* StoreEngine::Impl::keyOf(const StoreEntry& s, int index,
+                                             const std::uint8_t* rec) {
+  keyInto(s, index, rec, keyBuffer);
+  return keyBuffer.data();
+}
+
+int StoreEngine::Impl::updateOrder(const StoreEntry& s, int position) const {
+  if (position == s.keys - 1) return s.currentIndex;
+  return position < s.currentIndex ? position : position + 1;
+}
+
+std::string StoreEngine::Impl::fileName(const std::string& base, int index) const {
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, ".nx%d", index);
+  return base + suffix;
+}
+
+void StoreEngine::Impl::clearCurrent(StoreEntry& s) {
+  s.currentRecord = 0;
+  std::fill(s.buffer.begin(), s.buffer.end(), 0);
+}
+
+bool StoreEngine::Impl::readRecord(StoreEntry& s, std::int64_t r, std::uint8_t* into) {
+  // Record 1 describes the keys; an index naming it (or nothing) is damaged.
+  if (r < 2) return false;
+  return files.lioRead(s.dataFile, static_cast<std::uint32_t>(r), into) != 0;
+}
+
+const std::string& StoreEngine::btError() const { return impl_->error.text(); }
+
+std::int16_t StoreEngine::btStatus() const { return impl_->status; }
+
+int StoreEngine::dataSize(int handle) const {
+  if (handle < 1 || handle > kMaxStores) return -1;
+  const StoreEntry& s = impl_->stores[static_cast<std::size_t>(handle - 1)];
+  return s.inUse ? s.dataSize : -1;
+}
+
+int StoreEngine::keyCount(int handle) const {
+  if (handle < 1 || handle > kMaxStores) return -1;
+  const StoreEntry& s = impl_->stores[static_cast<std::size_t>(handle - 1)];
+  return s.inUse ? s.keys : -1;
+}
+
+KeyDescriptor StoreEngine::keyDescriptor(int handle, int index) const {
+  if (keyCount(handle) <= index || index < 0) return {-1, -1};
+  return impl_->stores[static_cast<std::size_t>(handle - 1)].descriptors[static_cast<std::size_t>(index)];
+}
+
+std::int32_t StoreEngine::currentRecord(int handle) const {
+  if (keyCount(handle) < 0) return -1;
+  return static_cast<std::int32_t>(impl_->stores[static_cast<std::size_t>(handle - 1)].currentRecord);
+}
+
+int StoreEngine::currentIndex(int handle) const {
+  if (keyCount(handle) < 0) return -1;
+  return impl_->stores[static_cast<std::size_t>(handle - 1)].currentIndex;
+}
+
+CacheStats StoreEngine::cacheStats() const { return impl_->files.cache().stats(); }
+
+}  // namespace orbilo::store

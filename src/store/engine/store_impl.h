@@ -1,0 +1,83 @@
+#pragma once
+// The engine's program-wide state: file table and page cache (FileLayer),
+// the B-tree's working state, the store table, iteration status, key buffer
+// and error text. One object per engine; nothing static.
+//
+// A store handle is its table index + 1. Record 1 of every data file is the
+// key-descriptor record (layout in key_descriptors.h); application records
+// are 2, 3, ...
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "btree.h"
+#include "error_text.h"
+#include "file_layer.h"
+#include "file_system.h"
+#include "key_descriptors.h"
+#include "store_engine.h"
+
+namespace orbilo::store {
+
+inline constexpr int kMaxStores = 15;
+
+// Iteration status values returned by btStatus (part of the interface).
+enum : std::int16_t {
+  kStatusNone = 0,
+  kStatusEnd = -1,    // after btEnd, or a btNext that did not move
+  kStatusStart = -2,  // after btStart, or a btPrev that did not move
+  kStatusMoved = -3,  // after a btNext or btPrev that moved
+};
+
+struct StoreEntry {
+  bool inUse = false;
+  std::string base;
+  int dataFile = -1;
+  int dataSize = 0;
+  int keys = 0;
+  std::array<int, kMaxKeys> indexFiles{};
+  std::array<KeyDescriptor, kMaxKeys> descriptors{};
+  int currentIndex = 0;
+  std::uint32_t currentRecord = 0;
+  std::vector<std::uint8_t> buffer;   // copy of the current record
+  std::vector<std::uint8_t> scratch;  // reads land here before they are accepted
+};
+
+struct StoreEngine::Impl {
+  Impl(FileSystem* fs, int cacheSlots);
+
+  // Handle check of every operation: the entry, or nullptr with the message.
+  StoreEntry* check(int handle);
+  // Key `index` of a record, zero-padded in the key buffer.
+  const std::uint8_t* keyOf(const StoreEntry& s, int index, const std::uint8_t* rec);
+  void keyInto(const StoreEntry& s, int index, const std::uint8_t* rec, KeyBytes& out) const;
+  // Indexes in update order: all but the current one ascending, then it.
+  int updateOrder(const StoreEntry& s, int position) const;
+  std::string fileName(const std::string& base, int index) const;
+
+  void clearCurrent(StoreEntry& s);
+  [[nodiscard]] bool readRecord(StoreEntry& s, std::int64_t r, std::uint8_t* into);
+  [[nodiscard]] int reposition(StoreEntry& s, std::uint32_t r);
+  [[nodiscard]] int takeFound(StoreEntry& s, int r, std::uint8_t* rec);
+  [[nodiscard]] int findAtLeast(StoreEntry& s, std::uint8_t* rec);
+  [[nodiscard]] int first(StoreEntry& s, std::uint8_t* rec, bool fromStart);
+  [[nodiscard]] int stepRecord(StoreEntry& s, std::uint8_t* rec, bool forward);
+  [[nodiscard]] bool removeKey(StoreEntry& s, int index, const std::uint8_t* key, std::uint32_t r);
+  [[nodiscard]] bool writeDescriptors(StoreEntry& s);
+  void closeFiles(StoreEntry& s, bool* flushFailed);
+
+  std::unique_ptr<PosixFileSystem> ownFileSystem;
+  FileLayer files;
+  BTree tree;
+  ErrorText error;
+  std::array<StoreEntry, kMaxStores> stores;
+  std::int16_t status = kStatusNone;
+  KeyBytes keyBuffer{};
+  std::array<KeyBytes, kMaxKeys> oldKeys{};
+  std::array<KeyBytes, kMaxKeys> newKeys{};
+};
+
+}  // namespace orbilo::store

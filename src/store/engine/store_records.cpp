@@ -1,0 +1,115 @@
+// Adding, reading, searching, overwriting and deleting records, keeping every
+// index in step with the data file and the current record with its copy.
+
+#include <cstring>
+
+#include "store_impl.h"
+
+namespace orbilo::store {
+
+int StoreEngine::Impl::reposition(StoreEntry& s, std::uint32_t r) {
+  if (r == 0) {
+    clearCurrent(s);
+    return 0;
+  }
+  if (r != s.currentRecord) {
+    if (!readRecord(s, r, s.buffer.data())) {
+      clearCurrent(s);
+      error.fail("Could not read record #%ld", static_cast<long>(r));
+      return 0;
+    }
+    s.currentRecord = r;
+  }
+  const int file = s.indexFiles[static_cast<std::size_t>(s.currentIndex)];
+  if (tree.lioFindRecord(file, keyOf(s, s.currentIndex, s.buffer.data()), r) ==
+      static_cast<int>(r))
+    return 1;
+  clearCurrent(s);
+  error.fail("Could not find key for data record");
+  return -1;
+}
+
+// Removes the key of record r from one index: positions on exactly that key
+// (with duplicates, other records share the prefix) and deletes it.
+bool StoreEngine::Impl::removeKey(StoreEntry& s, int index, const std::uint8_t* key,
+                                  std::uint32_t r) {
+  const int file = s.indexFiles[static_cast<std::size_t>(index)];
+  return tree.lioFindRecord(file, key, r) == static_cast<int>(r) &&
+         tree.lioDelete(file, nullptr) == static_cast<int>(r);
+}
+
+int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
+  Impl& m = *impl_;
+  m.error.enter("btAdd");
+  StoreEntry* s = m.check(handle);
+  if (s == nullptr) return -1;
+  const std::uint32_t remembered = s->currentRecord;
+  const std::int64_t allocated = m.files.lioAlloc(s->dataFile);
+  if (allocated < 0) return (m.error.fail("could not allocate data record"), 0);
+  const auto r = static_cast<std::uint32_t>(allocated);
+  if (m.files.lioWrite(s->dataFile, r, rec) == 0) {
+    (void)m.files.lioFree(s->dataFile, r);
+    return (m.error.fail("data write failed"), -1);
+  }
+  for (int pos = 0; pos < s->keys; ++pos) {
+    const int index = m.updateOrder(*s, pos);
+    const int file = s->indexFiles[static_cast<std::size_t>(index)];
+    if (m.tree.lioInsert(file, m.keyOf(*s, index, rec), r) == static_cast<int>(r)) continue;
+    for (int done = 0; done < pos; ++done) {
+      const int undo = m.updateOrder(*s, done);
+      KeyBytes key;
+      m.keyInto(*s, undo, rec, key);
+      (void)m.removeKey(*s, undo, key.data(), r);
+    }
+    (void)m.files.lioFree(s->dataFile, r);
+    (void)m.reposition(*s, remembered);
+    return (m.error.fail("could not insert key #%d", index), 0);
+  }
+  std::memcpy(s->buffer.data(), rec, s->buffer.size());
+  s->currentRecord = r;
+  return 1;
+}
+
+int StoreEngine::btRead(int handle, std::uint8_t* rec) {
+  Impl& m = *impl_;
+  m.error.enter("btRead");
+  StoreEntry* s = m.check(handle);
+  if (s == nullptr) return -1;
+  const std::uint32_t remembered = s->currentRecord;
+  const int file = s->indexFiles[static_cast<std::size_t>(s->currentIndex)];
+  const int r = m.tree.lioFind(file, m.keyOf(*s, s->currentIndex, rec));
+  if (r == 0) {
+    const KeyBytes searched = m.keyBuffer;
+    (void)m.reposition(*s, remembered);
+    return (m.error.fail("key '%s' not found.", reinterpret_cast<const char*>(searched.data())),
+            0);
+  }
+  if (!m.readRecord(*s, r, s->scratch.data())) return (m.error.fail("lioRead failed"), -1);
+  std::memcpy(rec, s->scratch.data(), s->scratch.size());
+  std::memcpy(s->buffer.data(), rec, s->buffer.size());
+  s->currentRecord = static_cast<std::uint32_t>(r);
+  return 1;
+}
+
+int StoreEngine::Impl::findAtLeast(StoreEntry& s, std::uint8_t* rec) {
+  const int file = s.indexFiles[static_cast<std::size_t>(s.currentIndex)];
+  const std::uint8_t* key = keyOf(s, s.currentIndex, rec);
+  clearCurrent(s);
+  KeyBytes out{};
+  const int r = tree.lioFindAtLeast(file, key, out.data());
+  if (r == 0) return (error.fail("Search partial failed (?\?)"), 0);
+  if (!readRecord(s, r, s.scratch.data())) return (error.fail("lioRead failed"), -1);
+  std::memcpy(rec, s.scratch.data(), s.scratch.size());
+  std::memcpy(s.buffer.data(), rec, s.buffer.size());
+  s.currentRecord = static_cast<std::uint32_t>(r);
+  return 1;
+}
+
+int StoreEngine::btFind(int handle, std::uint8_t* rec) {
+  Impl& m = *impl_;
+  m.error.enter("btFind");
+  StoreEntry* s = m.check(handle);
+  return s == nullptr ? -1 : m.findAtLeast(*s, rec);
+}
+
+}  // namespace orbilo::store

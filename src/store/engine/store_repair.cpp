@@ -1,0 +1,122 @@
+// Rebuilding a store left with its open mark set. The data file's slots are
+// the truth: records found in place are kept, free slots are told apart by
+// the rule in slot_census.h, the free list and counters are recomputed and
+// every index is built again from the records in record-number order. The
+// data file keeps its open mark until every index is complete and flushed,
+// so a repair that is itself interrupted can simply be run again.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "slot_census.h"
+#include "store_impl.h"
+
+namespace orbilo::store {
+
+namespace {
+
+// Whether an index allowed equal keys, from its old header; the planner's
+// stores all do, so that is the answer when the old file is unreadable.
+bool oldDuplicatesFlag(FileSystem& fs, const std::string& path) {
+  const int h = fs.open(path);
+  if (h < 0) return true;
+  FileHeader header;
+  const bool read = fs.readAt(h, header.bytes(), FileHeader::kSize, 0) ==
+                    static_cast<long>(FileHeader::kSize);
+  fs.close(h);
+  if (!read || header.kind() != static_cast<std::uint16_t>(FileKind::Index) ||
+      header.duplicates() > 1)
+    return true;
+  return header.duplicates() == 1;
+}
+
+}  // namespace
+
+int StoreEngine::btRepair(const std::string& base) {
+  Impl& m = *impl_;
+  m.error.enter("btRepair");
+  for (const StoreEntry& s : m.stores)
+    if (s.inUse && s.base == base) return (m.error.fail("store is open (%s)", base.c_str()), -1);
+  FileSystem& fs = m.files.fileSystem();
+  const std::string dataName = base + ".dt";
+  const int data = m.files.lioOpen(dataName, true);
+  if (data < 0) return (m.error.fail("could not open data file (%s)", dataName.c_str()), -1);
+  FileEntry& de = m.files.entry(data);
+  const int size = de.slotSize;
+  std::vector<std::uint8_t> slot(static_cast<std::size_t>(size));
+  KeyDescriptors d;
+  if (de.kind != FileKind::Data || m.files.lioRead(data, 1, slot.data()) == 0 ||
+      !d.decode(slot.data(), size)) {
+    m.files.forceClose(data);
+    return (m.error.fail("damaged key descriptor record (%s)", dataName.c_str()), -1);
+  }
+  auto fail = [&](const char* message, const std::string& what) {
+    m.files.forceClose(data);  // no flush: the open mark stays set
+    m.error.fail("%s%s", message, what.c_str());
+    return -1;
+  };
+
+  // Census of every whole slot of the file; a torn slot at the end is cut off.
+  const std::uint32_t slots = de.highestSlot;
+  const std::int64_t length = fs.size(de.handle);
+  const std::uint64_t whole = FileHeader::kSize + static_cast<std::uint64_t>(slots) * size;
+  if (length < 0) return fail("could not read ", dataName);
+  if (static_cast<std::uint64_t>(length) > whole && !fs.truncate(de.handle, whole))
+    return fail("could not cut torn record of ", dataName);
+  SlotCensus census(slots);
+  for (std::uint32_t n = 2; n <= slots; ++n) {
+    if (m.files.lioRead(data, n, slot.data()) == 0) return fail("could not read ", dataName);
+    census.observe(n, slot.data(), size);
+  }
+  census.resolve();
+
+  // Free list rebuilt in ascending order, so reuse starts at the lowest slot.
+  std::vector<std::uint32_t> live;
+  std::vector<std::uint32_t> freeSlots;
+  for (std::uint32_t n = 2; n <= slots; ++n) (census.isFree(n) ? freeSlots : live).push_back(n);
+  for (std::size_t i = 0; i < freeSlots.size(); ++i) {
+    std::fill(slot.begin(), slot.end(), 0);
+    putLe32(slot.data(), i + 1 < freeSlots.size() ? freeSlots[i + 1] : 0);
+    if (m.files.lioWrite(data, freeSlots[i], slot.data()) == 0)
+      return fail("could not write free slot of ", dataName);
+  }
+  de.freeHead = freeSlots.empty() ? 0 : freeSlots.front();
+  de.usedCount = static_cast<std::uint32_t>(live.size()) + 1;
+  de.root = 0;
+  de.keyCount = 0;
+  de.dupCounter = 0;
+
+  for (int i = 0; i < d.count; ++i) {
+    const KeyDescriptor key = d.keys[static_cast<std::size_t>(i)];
+    const std::string name = m.fileName(base, i);
+    const std::string old = m.files.resolvePath(name);
+    const bool duplicates = oldDuplicatesFlag(fs, old);
+    if (fs.exists(old) && !fs.remove(old)) return fail("could not remove ", old);
+    if (m.files.lioCreate(name, key.length, FileKind::Index, duplicates) != 0)
+      return fail("could not create index ", name);
+    const int file = m.files.lioOpen(name);
+    if (file < 0) return fail("could not open index file ", name);
+    for (std::uint32_t r : live) {
+      KeyBytes k{};
+      if (m.files.lioRead(data, r, slot.data()) == 0) {
+        m.files.forceClose(file);
+        return fail("could not read ", dataName);
+      }
+      std::memcpy(k.data(), slot.data() + key.offset, static_cast<std::size_t>(key.length));
+      if (m.tree.lioInsert(file, k.data(), r) != static_cast<int>(r)) {
+        m.files.forceClose(file);
+        return fail("equal keys in an index without duplicates: ", name);
+      }
+    }
+    if (m.files.lioClose(file) != 0) {
+      m.files.forceClose(file);
+      return fail("flush failure: ", name);
+    }
+  }
+  if (m.files.lioClose(data) != 0) return fail("flush failure: ", dataName);
+  fs.syncDirectory(splitPath(dataName).first);
+  return 1;
+}
+
+}  // namespace orbilo::store

@@ -1,0 +1,112 @@
+// Overwriting and deleting the current record. Both undo the index changes
+// they made when a later step fails, so that every index keeps exactly one
+// key per record.
+
+#include <cstring>
+
+#include "store_impl.h"
+
+namespace orbilo::store {
+
+namespace {
+
+// Indexes touched so far, in the order they were touched.
+struct Touched {
+  int count = 0;
+  std::array<int, kMaxKeys> index{};
+  void add(int i) { index[static_cast<std::size_t>(count++)] = i; }
+};
+
+}  // namespace
+
+int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
+  Impl& m = *impl_;
+  m.error.enter("btWrite");
+  StoreEntry* s = m.check(handle);
+  if (s == nullptr) return -1;
+  if (s->currentRecord == 0) return (m.error.fail("Current record is undefined"), 0);
+  const std::uint32_t cur = s->currentRecord;
+  const int want = static_cast<int>(cur);
+  std::array<bool, kMaxKeys> changed{};
+  for (int i = 0; i < s->keys; ++i) {
+    auto& fresh = m.newKeys[static_cast<std::size_t>(i)];
+    auto& old = m.oldKeys[static_cast<std::size_t>(i)];
+    m.keyInto(*s, i, rec, fresh);
+    m.keyInto(*s, i, s->buffer.data(), old);
+    changed[static_cast<std::size_t>(i)] =
+        std::strcmp(reinterpret_cast<const char*>(fresh.data()),
+                    reinterpret_cast<const char*>(old.data())) != 0;
+  }
+  auto file = [&](int i) { return s->indexFiles[static_cast<std::size_t>(i)]; };
+  Touched removed, inserted;
+  auto undo = [&] {
+    for (int n = inserted.count - 1; n >= 0; --n) {
+      const int i = inserted.index[static_cast<std::size_t>(n)];
+      (void)m.removeKey(*s, i, m.newKeys[static_cast<std::size_t>(i)].data(), cur);
+    }
+    for (int n = removed.count - 1; n >= 0; --n) {
+      const int i = removed.index[static_cast<std::size_t>(n)];
+      (void)m.tree.lioInsert(file(i), m.oldKeys[static_cast<std::size_t>(i)].data(), cur);
+    }
+  };
+
+  for (int pos = 0; pos < s->keys; ++pos) {
+    const int i = m.updateOrder(*s, pos);
+    if (!changed[static_cast<std::size_t>(i)]) continue;
+    if (m.tree.lioFindRecord(file(i), m.oldKeys[static_cast<std::size_t>(i)].data(), cur) != want)
+      return (undo(), m.error.fail("old key returned wrong record number!"), -1);
+    if (m.tree.lioDelete(file(i), nullptr) != want)
+      return (undo(), m.error.fail("lioDelete failed"), -1);
+    removed.add(i);
+  }
+  for (int pos = 0; pos < s->keys; ++pos) {
+    const int i = m.updateOrder(*s, pos);
+    if (!changed[static_cast<std::size_t>(i)]) continue;
+    const auto& fresh = m.newKeys[static_cast<std::size_t>(i)];
+    if (m.tree.lioInsert(file(i), fresh.data(), cur) != want) {
+      undo();
+      return (m.error.fail("system error inserting '%s'",
+                           reinterpret_cast<const char*>(fresh.data())),
+              -1);
+    }
+    inserted.add(i);
+  }
+  if (m.files.lioWrite(s->dataFile, cur, rec) == 0) {
+    undo();
+    (void)m.files.lioWrite(s->dataFile, cur, s->buffer.data());  // best effort: old bytes back
+    return (m.error.fail("data write failed"), -1);
+  }
+  std::memcpy(s->buffer.data(), rec, s->buffer.size());
+  return 1;
+}
+
+int StoreEngine::btDelete(int handle) {
+  Impl& m = *impl_;
+  m.error.enter("btDelete");
+  StoreEntry* s = m.check(handle);
+  if (s == nullptr) return -1;
+  if (s->currentRecord == 0) return (m.error.fail("Current record is undefined"), 0);
+  const std::uint32_t cur = s->currentRecord;
+  const int want = static_cast<int>(cur);
+  auto file = [&](int i) { return s->indexFiles[static_cast<std::size_t>(i)]; };
+  for (int i = 0; i < s->keys; ++i) {
+    auto& old = m.oldKeys[static_cast<std::size_t>(i)];
+    m.keyInto(*s, i, s->buffer.data(), old);
+    if (m.tree.lioFindRecord(file(i), old.data(), cur) != want)
+      return (m.error.fail("Inconsistent keys. (failed on %d)", i), -1);
+  }
+  auto undo = [&](int upTo) {
+    for (int i = upTo - 1; i >= 0; --i)
+      (void)m.tree.lioInsert(file(i), m.oldKeys[static_cast<std::size_t>(i)].data(), cur);
+  };
+  for (int i = 0; i < s->keys; ++i) {
+    if (m.tree.lioDelete(file(i), nullptr) != want)
+      return (undo(i), m.error.fail("lioDelete failed"), -1);
+  }
+  if (m.files.lioFree(s->dataFile, cur) != 0)
+    return (undo(s->keys), m.error.fail("could not free data record"), -1);
+  (void)m.findAtLeast(*s, s->buffer.data());
+  return 1;
+}
+
+}  // namespace orbilo::store
