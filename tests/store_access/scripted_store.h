@@ -38,6 +38,7 @@ class ScriptedStore final : public store::StoreOps {
   std::int16_t btStatus() const override { return status; }
   const std::string& btError() const override { return error; }
   bool allowsDuplicates(int) const override { return duplicates; }
+  std::int32_t currentRecord(int) const override { return 0; }
 
  private:
   int note(const char* name) {

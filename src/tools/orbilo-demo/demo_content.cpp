@@ -48,7 +48,7 @@ constexpr std::array<std::string_view, 4> kNotes = {"Unterlagen vom Vorbehandler
 constexpr std::array<int, 6> kPriorities = {160, 160, 161, 160, 162, 163};
 
 std::string slotLabel(int slot) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02d.00", 7 + slot);
   return text;
 }

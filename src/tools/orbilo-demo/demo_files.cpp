@@ -22,9 +22,20 @@ std::vector<fs::path> storeFiles(const std::string& base, int keys) {
   return files;
 }
 
+// The files of a store that are not there yet: only those are ours to
+// remove again after a failure.
+std::vector<fs::path> missingFiles(const std::vector<fs::path>& files) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (const auto& f : files)
+    if (!fs::exists(fs::symlink_status(f, ec))) missing.push_back(f);
+  return missing;
+}
+
 void removeFiles(const std::vector<fs::path>& files) {
   std::error_code ignored;
-  for (const auto& f : files) fs::remove(f, ignored);
+  for (const auto& f : files)
+    if (fs::is_regular_file(fs::symlink_status(f, ignored))) fs::remove(f, ignored);
 }
 
 using Fill = std::function<bool(store::RecordAccess&, int handle)>;
@@ -41,9 +52,10 @@ FileOutcome makeStore(store::StoreEngine& engine, store::RecordAccess& access, c
                       std::string& error) {
   const auto files = storeFiles(spec.base, spec.keys);
   std::error_code ec;
-  if (fs::exists(files.front(), ec)) return FileOutcome::Kept;
+  if (fs::exists(fs::symlink_status(files.front(), ec))) return FileOutcome::Kept;
+  const auto ours = missingFiles(files);
   if (spec.create(engine, spec.base) != 1) {
-    removeFiles(files);
+    removeFiles(ours);
     error = std::string(spec.label) + " konnte nicht angelegt werden.";
     return FileOutcome::Failed;
   }
@@ -51,7 +63,7 @@ FileOutcome makeStore(store::StoreEngine& engine, store::RecordAccess& access, c
   const bool filled = handle > 0 && spec.fill(access, handle);
   const bool closed = handle > 0 && access.recClose(handle) == 1;
   if (!filled || !closed) {
-    removeFiles(files);
+    removeFiles(ours);
     error = std::string(spec.label) + " konnte nicht gefüllt werden.";
     return FileOutcome::Failed;
   }
