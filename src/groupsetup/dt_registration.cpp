@@ -1,0 +1,66 @@
+#include "dt_registration.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "desktop_entry.h"
+#include "profile.h"
+
+namespace orbilo::groupsetup {
+namespace {
+
+constexpr int kToolTimeoutMs = 30000;
+
+QString mimePackage() {
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+             "  <mime-type type=\"%1\">\n"
+             "    <comment>Orbilo appointment file</comment>\n"
+             "    <comment xml:lang=\"de\">Orbilo-Termindatei</comment>\n"
+             "    <icon name=\"orbilo\"/>\n"
+             "    <glob pattern=\"*.dt\"/>\n"
+             "  </mime-type>\n"
+             "</mime-info>\n")
+      .arg(kDtMimeType);
+}
+
+QString plannerEntry(const QString& planner) {
+  return QStringLiteral(
+             "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Orbilo\nGenericName=Terminplaner\n"
+             "Comment=Termine planen\nExec=%1\nPath=%2\nIcon=orbilo\nTerminal=false\nNoDisplay=true\n"
+             "MimeType=%3;\nCategories=Office;Calendar;\n")
+      .arg(platform::desktop::execValue({planner}, QStringLiteral("%f")),
+           platform::desktop::escapeString(QFileInfo(planner).absolutePath()), kDtMimeType);
+}
+
+// Runs a database tool if it is installed; its failure only delays the
+// desktop's noticing the new files.
+void refresh(const QString& tool, const QString& directory) {
+  const QString program = QStandardPaths::findExecutable(tool);
+  if (program.isEmpty()) return;
+  QProcess process;
+  process.start(program, {directory});
+  if (!process.waitForFinished(kToolTimeoutMs)) process.kill();
+}
+
+}  // namespace
+
+bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths) {
+  if (paths.dataHome.isEmpty()) paths.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (paths.configHome.isEmpty())
+    paths.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QString mimeDir = paths.dataHome + QStringLiteral("/mime");
+  const QString appsDir = paths.dataHome + QStringLiteral("/applications");
+  bool ok = platform::desktop::writeTextFile(mimeDir + QStringLiteral("/packages/orbilo-termine.xml"), mimePackage());
+  ok = platform::desktop::writeTextFile(appsDir + QLatin1Char('/') + kPlannerDesktopFile, plannerEntry(planner)) && ok;
+  platform::Profile mimeApps(paths.configHome + QStringLiteral("/mimeapps.list"));
+  ok = mimeApps.write(QStringLiteral("Default Applications"), kDtMimeType, kPlannerDesktopFile) && ok;
+  ok = mimeApps.write(QStringLiteral("Added Associations"), kDtMimeType, kPlannerDesktopFile + QLatin1Char(';')) && ok;
+  refresh(QStringLiteral("update-mime-database"), mimeDir);
+  refresh(QStringLiteral("update-desktop-database"), appsDir);
+  return ok;
+}
+
+}  // namespace orbilo::groupsetup

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "dt_registration.h"
+#include "group_setup.h"
+#include "instance_lock.h"
+#include "sandbox.h"
+
+namespace orbilo::groupsetup {
+namespace {
+
+QString readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void makeExecutable(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("#!/bin/sh\n");
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+int validate(const QString& path, QString* output) {
+  QProcess p;
+  p.start(QStringLiteral("desktop-file-validate"), {path});
+  p.waitForFinished(30000);
+  *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+  return p.exitCode();
+}
+
+// An installation directory with `start` in it, optionally with the planner.
+class GroupSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = QString::fromStdString(orbilo::testing::freshDirectory("setup").string());
+    dir = root + QStringLiteral("/ORBILO");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    makeExecutable(dir + QStringLiteral("/start"));
+    services = std::make_unique<platform::PlatformServices>(root + QStringLiteral("/config/orbilo/win.ini"));
+    services->messageBoxes().setResponder(&responder);
+  }
+
+  platform::LauncherAdapter& startLauncher() {
+    return services->startLauncher({root + QStringLiteral("/data"), root + QStringLiteral("/config")});
+  }
+
+  int runSetup(const QString& group) {
+    GroupSetup setup(*services, SetupInput{group, dir + QStringLiteral("/start"), {dir, root + QStringLiteral("/bin")}});
+    return setup.run();
+  }
+
+  QString profileValue(const char* section, const char* key) {
+    return services->profile().readString(QString::fromLatin1(section), QString::fromLatin1(key));
+  }
+
+  QString root, dir;
+  std::unique_ptr<platform::PlatformServices> services;
+  platform::ScriptedResponder responder;
+};
+
+TEST_F(GroupSetupTest, OrbiloGroupGetsTheSevenCommandsInOrderAndTheProfileEntries) {
+  makeExecutable(dir + QStringLiteral("/orbilo"));
+  platform::LauncherAdapter& launcher = startLauncher();
+  EXPECT_EQ(runSetup(QStringLiteral("Orbilo")), 0);
+  const QString d = dir;
+  EXPECT_EQ(launcher.receivedCommands(),
+            (QStringList{QStringLiteral("[CreateGroup(Orbilo,Orbil)]"),
+                         QStringLiteral("[AddItem(%1/orbilo,Orbilo)]").arg(d),
+                         QStringLiteral("[AddItem(%1/form1.wri,Information Quellin)]").arg(d),
+                         QStringLiteral("[AddItem(%1/form2.wri,Information Morvate)]").arg(d),
+                         QStringLiteral("[AddItem(%1/form3.wri,Bestellung)]").arg(d),
+                         QStringLiteral("[AddItem(%1/adressen.dt,Adressen,,2)]").arg(d),
+                         QStringLiteral("[AddItem(%1/demo.dt,D E M O,,1)]").arg(d)}));
+  EXPECT_EQ(profileValue("Extensions", "dt"), d + QStringLiteral("/orbilo ^.dt"));
+  EXPECT_EQ(profileValue("Desktop", "Wallpaper"), d + QStringLiteral("/orbilo.bmp"));
+  ASSERT_EQ(responder.count(), 1u) << "only the closing message";
+  EXPECT_EQ(responder.requests()[0].text, kClosingMessage);
+  EXPECT_EQ(responder.requests()[0].caption, QStringLiteral("Installation"));
+  EXPECT_EQ(responder.requests()[0].style, platform::kStyleInformation);
+  EXPECT_EQ(services->dde().pendingPosts(), 0u) << "every answer handled before the end";
+  EXPECT_EQ(services->dde().liveBlocks(), 0u);
+
+  ASSERT_EQ(launcher.writtenEntries().size(), 6);
+  for (const QString& entry : launcher.writtenEntries()) {
+    QString out;
+    EXPECT_EQ(validate(entry, &out), 0) << entry.toStdString() << "\n" << out.toStdString();
+  }
+  EXPECT_TRUE(QFile::exists(root + QStringLiteral("/config/menus/applications-merged/orbilo-Orbil.menu")));
+}
+
+TEST_F(GroupSetupTest, WithoutThePlannerTheItemIsZelmoAndTheAssociationStillNamesOrbilo) {
+  platform::LauncherAdapter& launcher = startLauncher();
+  EXPECT_EQ(runSetup(QStringLiteral("Orbilo")), 0);
+  ASSERT_EQ(launcher.receivedCommands().size(), 7);
+  EXPECT_EQ(launcher.receivedCommands()[1], QStringLiteral("[AddItem(%1/zelmo,Zelmo)]").arg(dir));
+  EXPECT_EQ(launcher.receivedCommands()[0], QStringLiteral("[CreateGroup(Orbilo,Orbil)]"));
+  EXPECT_EQ(launcher.receivedCommands()[6], QStringLiteral("[AddItem(%1/demo.dt,D E M O,,1)]").arg(dir));
+  EXPECT_EQ(profileValue("Extensions", "dt"), dir + QStringLiteral("/orbilo ^.dt"));
+}
+
+TEST_F(GroupSetupTest, PlannerOnTheSearchPathCounts) {
+  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/bin")));
+  makeExecutable(root + QStringLiteral("/bin/orbilo"));
+  EXPECT_EQ(decideProduct({dir, root + QStringLiteral("/bin")}).caption, QStringLiteral("Orbilo"));
+  QFile(dir + QStringLiteral("/orbilo")).open(QIODevice::WriteOnly);  // present but not a program
+  EXPECT_EQ(decideProduct({dir}).caption, QStringLiteral("Zelmo"));
+}
+
+TEST_F(GroupSetupTest, WithoutALauncherNothingIsSentButTheProfileAndMessageRemain) {
+  EXPECT_EQ(runSetup(QStringLiteral("Orbilo")), 0);
+  EXPECT_EQ(profileValue("Extensions", "dt"), dir + QStringLiteral("/orbilo ^.dt"));
+  EXPECT_EQ(profileValue("Desktop", "Wallpaper"), dir + QStringLiteral("/orbilo.bmp"));
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_EQ(responder.requests()[0].text, kClosingMessage);
+  EXPECT_EQ(services->dde().liveBlocks(), 0u);
+  EXPECT_FALSE(QDir(root + QStringLiteral("/config/menus")).exists());
+}
+
+TEST_F(GroupSetupTest, RejectedCommandIsReportedAndTheRestAreStillSent) {
+  platform::LauncherAdapter& launcher = startLauncher();
+  EXPECT_EQ(runSetup(QString()), 0);  // no group name: the launcher refuses CreateGroup
+  EXPECT_EQ(launcher.receivedCommands().size(), 7);
+  EXPECT_EQ(responder.countText(QStringLiteral("Fehler Bitte probieren Sie es nochmal ")), 1u);
+  EXPECT_EQ(responder.countText(kClosingMessage), 1u);
+}
+
+TEST_F(GroupSetupTest, OddDirectoryNamesCannotChangeTheCommands) {
+  dir = root + QStringLiteral("/a,b)] [CreateGroup(x");
+  ASSERT_TRUE(QDir().mkpath(dir));
+  platform::LauncherAdapter& launcher = startLauncher();
+  EXPECT_EQ(runSetup(QStringLiteral("Orbilo")), 0);
+  EXPECT_EQ(launcher.receivedCommands().size(), 7);
+  EXPECT_EQ(launcher.writtenEntries().size(), 6);
+  EXPECT_EQ(responder.count(), 1u) << "no command was rejected";
+  EXPECT_EQ(QDir(root + QStringLiteral("/config/menus/applications-merged")).entryList(QDir::Files).size(), 1);
+}
+
+TEST(DtRegistration, MimeTypeHandlerAndDefaultAreWritten) {
+  const QString root = QString::fromStdString(orbilo::testing::freshDirectory("mime").string());
+  ASSERT_TRUE(registerAppointmentFiles(QStringLiteral("/opt/Orbilo Programme/orbilo"),
+                                       {root + QStringLiteral("/data"), root + QStringLiteral("/config")}));
+  const QString xml = readFile(root + QStringLiteral("/data/mime/packages/orbilo-termine.xml"));
+  EXPECT_TRUE(xml.contains(QStringLiteral("<glob pattern=\"*.dt\"/>")));
+  EXPECT_TRUE(xml.contains(kDtMimeType));
+  const QString entry = root + QStringLiteral("/data/applications/orbilo.desktop");
+  QString out;
+  EXPECT_EQ(validate(entry, &out), 0) << out.toStdString();
+  const QString text = readFile(entry);
+  EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"/opt/Orbilo Programme/orbilo\" %f\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("MimeType=application/x-orbilo-termine;\n")));
+  const QString apps = readFile(root + QStringLiteral("/config/mimeapps.list"));
+  EXPECT_TRUE(apps.contains(QStringLiteral("[Default Applications]\napplication/x-orbilo-termine=orbilo.desktop")))
+      << apps.toStdString();
+}
+
+TEST(StartProgram, ASecondInstanceEndsAtOnceWithoutACommand) {
+  platform::InstanceLock first(QStringLiteral("start"));
+  ASSERT_TRUE(first.tryAcquire());
+  QProcess second;
+  second.start(QStringLiteral(ORBILO_START_PROGRAM), {QStringLiteral("Orbilo")});
+  ASSERT_TRUE(second.waitForFinished(60000)) << "the second start did not end by itself";
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(platform::Profile::defaultPath())) << "the second instance wrote the profile";
+}
+
+}  // namespace
+}  // namespace orbilo::groupsetup
