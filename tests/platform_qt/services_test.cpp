@@ -18,6 +18,7 @@
 #include "help_viewer.h"
 #include "icons.h"
 #include "instance_lock.h"
+#include "notifier.h"
 #include "sandbox.h"
 
 namespace orbilo::platform {
@@ -149,6 +150,13 @@ TEST(InstanceLock, SecondInstanceIsRefusedUntilTheFirstEnds) {
   EXPECT_TRUE(other.tryAcquire()) << "locks of different programs must not meet";
   first.reset();
   EXPECT_TRUE(second.tryAcquire());
+}
+
+TEST(Notifier, WithoutASessionBusOnlyBeeps) {
+  Notifier notifier;  // the sandbox has no D-Bus session
+  EXPECT_FALSE(Notifier::notificationsAvailable());
+  EXPECT_FALSE(notifier.notify(QStringLiteral("Alarm"), QStringLiteral("10:00 Besprechung")));
+  EXPECT_EQ(notifier.beepCount(), 1);
 }
 
 TEST(HelpViewer, ShowsContextPagesTheIndexAndHelpOnHelp) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -198,7 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ApplyCase{0x0044, {153, 157, 105, 176}, {151, 152, 154, 155, 156, 158}, 7},
                       ApplyCase{0x0201, {106, 175}, {151, 152, 153, 154, 155, 156, 157, 158}, 8},
                       ApplyCase{0x0082, {152, 158}, {153, 157}, 8},
-                      ApplyCase{0x0010, {155}, {152, 153, 154, 156, 157, 158}, 5}));
+                      ApplyCase{0x0010, {155}, {152, 153, 154, 156, 157, 158}, 5}),
+    [](const ::testing::TestParamInfo<ApplyCase>& info) {
+      char name[16];
+      std::snprintf(name, sizeof name, "flags_%04x", static_cast<unsigned>(info.param.flags));
+      return std::string(name);
+    });
 
 TEST(ApplyOptionFlagsPairs, OtherItemOfAPairIsLeftAlone) {
   MemoryHost host;
