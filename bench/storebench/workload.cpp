@@ -20,14 +20,16 @@ void dateText(int d, char* out) {
     day -= monthLength(y, m);
     if (++m == 13) m = 1, ++y;
   }
-  std::snprintf(out, 9, "%04d%02d%02d", y, m, day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", y, m, day);
+  std::memcpy(out, text, 9);
 }
 
 Record makeRecord(std::uint32_t i) {
   const int slot = static_cast<int>(i % kSlotsPerDay);
   const int object = static_cast<int>(i / kSlotsPerDay % kObjects);
   const int day = static_cast<int>(i / (kSlotsPerDay * kObjects));
-  char date[9], label[6], code[5];
+  char date[9], label[16], code[16];
   dateText(day, date);
   std::snprintf(label, sizeof label, "%02d.%02d", 8 + slot / 2, slot % 2 * 30);
   std::snprintf(code, sizeof code, "%04d", 851 + object);

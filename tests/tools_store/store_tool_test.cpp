@@ -88,7 +88,15 @@ TEST_F(StoreTool, DumpRecordsFeedsAddOfACopy) {
   const std::string copy = base_ + "-kopie";
   ASSERT_EQ(run({"create", copy, "--size", "12", "--key", "0:4", "--key", "4:4", "--duplicates"}).exit, kExitOk);
   ASSERT_EQ(run({"add", copy}, records).exit, kExitOk);
-  EXPECT_EQ(run({"dump", copy, "--records"}).out, dump.out);
+  // The copy numbers its records in index order; keys and bytes are the same.
+  const auto withoutNumbers = [](const std::string& text) {
+    std::string kept;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      kept += line.substr(0, line.find('\t')) + line.substr(line.rfind('\t')) + "\n";
+    return kept;
+  };
+  EXPECT_EQ(withoutNumbers(run({"dump", copy, "--records"}).out), withoutNumbers(dump.out));
 }
 
 TEST_F(StoreTool, BadArgumentsAreNamedWithExitTwo) {

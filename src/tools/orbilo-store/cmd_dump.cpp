@@ -43,7 +43,8 @@ bool parseRequest(const Args& args, DumpRequest& req, std::string& problem) {
 
 bool usableIndex(const SlotFile& f) {
   const auto length = f.header.keyLength();
-  return length >= 1 && length <= kMaxKeyLength && f.header.slotSize() == pageSizeFor(length);
+  const int minLength = f.header.duplicates() == 1 ? 1 + kSuffixLength : 1;
+  return length >= minLength && length <= kMaxKeyLength && f.header.slotSize() == pageSizeFor(length);
 }
 
 }  // namespace
