@@ -1,0 +1,133 @@
+#include "file_opening.h"
+
+#include "app_state.h"
+#include "appointment_store.h"
+#include "calendar_palette.h"
+#include "codec.h"
+#include "date_calc.h"
+#include "launcher_link.h"
+#include "left_open_check.h"
+#include "open_file_name.h"
+#include "settings_block.h"
+#include "settings_records.h"
+#include "slot_labels.h"
+
+namespace orbilo::appointments {
+namespace {
+
+using calendar::DateCalc;
+
+std::string todaySortText(const calendar::Clock& clock) {
+  std::string today;
+  (void)DateCalc::todayText(clock, today);
+  DateCalc date;
+  (void)date.parse(today);
+  return std::string(date.sortTextView());
+}
+
+bool readByKey(shell::AppState& state, std::string_view key) {
+  state.probeRecord.setPrimaryKey(key);
+  return state.access.select(state.appointmentStore, kPrimaryIndex) == 1 &&
+         state.access.recRead(state.appointmentStore, state.probeRecord.data()) == 1;
+}
+
+}  // namespace
+
+void FileOpener::closeCurrent() {
+  if (!state_.hasAppointmentFile()) return;
+  makeLastRunRecord(state_.workRecord, todaySortText(state_.clock), calendar::currentClockTime(state_.clock));
+  (void)writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord);
+  (void)state_.access.recClose(state_.appointmentStore);
+  state_.appointmentStore = 0;
+}
+
+void FileOpener::forgetFile() {
+  state_.appointmentStore = 0;
+  state_.fileTitle.clear();
+  state_.clearSlotLabels();
+  if (state_.planner) {
+    state_.planner->updateTitle();
+    state_.planner->refillObjectBox();
+    state_.planner->refillRows();
+  }
+}
+
+int FileOpener::openStore(const std::string& storeName, const QString& name) {
+  int handle = state_.access.recOpen(storeName);
+  if (handle >= 1 || !storeLeftOpen(storeName)) return handle;
+  const int answer = state_.message(kRepairQuestion.arg(name), platform::kStyleQuestion, kRepairCaption);
+  if (answer != platform::kIdYes || state_.engine.btRepair(storeName) != 1) return 0;
+  return state_.access.recOpen(storeName);
+}
+
+void FileOpener::rememberName(const std::string& typedName) {
+  // The block holds a Windows-1252 name of at most 79 bytes; a name it
+  // cannot hold is not remembered rather than remembered wrong.
+  const auto bytes = codec::utf8ToCp1252(typedName);
+  shell::SettingsBlock& block = state_.settings().block();
+  if (!bytes || !block.setLastFileName(*bytes)) (void)block.setLastFileName("");
+  (void)state_.settings().writeSettingsBlock();
+}
+
+OpenResult FileOpener::open(const QString& typed, const QString& directory) {
+  const TypedName typedName = appointmentNameFrom(typed.toStdString());
+  if (typedName.verdict == NameVerdict::Empty) {
+    state_.message(kEmptyNameMessage);
+    return OpenResult::Ignored;
+  }
+  if (typedName.verdict != NameVerdict::Accepted) return OpenResult::Ignored;
+  const std::string storeName = storeNameFor(directory.toStdString(), typedName.name);
+  const int created = createAppointmentStore(state_.engine, storeName);
+  if (created < 0) {
+    state_.message(kCreateFailedMessage);
+    return OpenResult::Failed;
+  }
+  closeCurrent();
+  const QString name = QString::fromStdString(typedName.name);
+  const int handle = openStore(storeName, name);
+  if (handle < 1) {
+    forgetFile();
+    state_.message(kOpenFailedMessage);
+    return OpenResult::Failed;
+  }
+  state_.appointmentStore = handle;
+  const QString title = name.toUpper();
+  state_.fileTitle = title.toStdString();
+  rememberName(typedName.name);
+  if (state_.planner) state_.planner->updateTitle();
+  (void)views::loadCalendarPalette(state_);
+  if (created == 1) {
+    addLauncherItemForNewFile(state_, storeName, title);
+    return OpenResult::Created;
+  }
+  return OpenResult::Opened;
+}
+
+void FileOpener::finishOpening() {
+  state_.clearSlotLabels();
+  if (state_.hasAppointmentFile() && readByKey(state_, kTimeDivisionKey)) {
+    // A division that makes no day is not loaded (the file then has none).
+    if (auto labels = slotLabelsFromTexts(timeDivisionTextsOf(state_.probeRecord))) {
+      state_.setSlotLabels(std::move(*labels));
+    }
+  }
+  if (state_.planner) {
+    state_.planner->refillObjectBox();
+    state_.planner->refillRows();
+  }
+  const QString caption = lastSessionCaption(state_);
+  if (caption.isEmpty() || (state_.optionFlags & shell::kFlagSearchMissed) == 0) return;
+  if (state_.message(kCatchUpQuestion, platform::kStyleQuestion, caption) == platform::kIdYes) {
+    state_.openAlarmList = true;
+  }
+}
+
+QString lastSessionCaption(shell::AppState& state) {
+  if (!state.hasAppointmentFile() || !readByKey(state, kLastRunKey)) return {};
+  std::string date;
+  DateCalc::sortTextToText(date, state.probeRecord.dateText());
+  return QStringLiteral("Letzte Sitzung am %1  %2 Uhr")
+      .arg(QString::fromStdString(date), QString::fromStdString(state.probeRecord.timeText()));
+}
+
+}  // namespace orbilo::appointments

@@ -1,0 +1,105 @@
+#include "open_file_dialog.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app_state.h"
+#include "dialog_support.h"
+#include "file_opening.h"
+#include "open_file_name.h"
+#include "ui_OPENFILE.h"
+
+namespace orbilo::appointments {
+namespace {
+
+const QString kPattern = QString::fromLatin1(kAppointmentPattern.data(), kAppointmentPattern.size());
+const QString kUp = QStringLiteral("[..]");
+const QString kHome = QStringLiteral("[~]");
+const QString kRoot = QStringLiteral("[/]");
+
+QString bracketed(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
+}  // namespace
+
+FILEORBILO::FILEORBILO(shell::AppState& state, QWidget* owner)
+    : QDialog(owner), state_(state), ui_(std::make_unique<Ui::OPENFILE>()) {
+  ui_->setupUi(this);
+  wireStandardButtons(this, state, kIdOk, platform::ButtonPicture::Ok, kOpenFileHelpContext);
+  connect(ui_->id1, &QPushButton::clicked, this, &FILEORBILO::confirm);
+  connect(ui_->id101, &QListWidget::currentItemChanged, this, &FILEORBILO::fileChosen);
+  connect(ui_->id101, &QListWidget::itemActivated, this, &FILEORBILO::confirm);
+  connect(ui_->id102, &QListWidget::currentItemChanged, this, &FILEORBILO::directoryChosen);
+  connect(ui_->id102, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { enterDirectory(item->text()); });
+  fillLists();
+  resetNameField();
+}
+
+FILEORBILO::~FILEORBILO() = default;
+
+void FILEORBILO::fillLists() {
+  const QDir current = QDir::current();
+  ui_->id107->setText(QDir::toNativeSeparators(current.absolutePath()));
+  ui_->id101->clear();
+  ui_->id101->addItems(current.entryList({kPattern}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase));
+  ui_->id102->clear();
+  if (!current.isRoot()) ui_->id102->addItem(kUp);
+  ui_->id102->addItems({kHome, kRoot});
+  for (const QString& sub : current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    ui_->id102->addItem(bracketed(sub));
+  }
+}
+
+void FILEORBILO::resetNameField() {
+  ui_->id103->setText(kPattern);
+  ui_->id103->selectAll();
+}
+
+void FILEORBILO::fileChosen() {
+  if (QListWidgetItem* item = ui_->id101->currentItem()) ui_->id103->setText(item->text());
+}
+
+QString FILEORBILO::directoryOf(const QString& entryText) {
+  if (entryText == kUp) return QStringLiteral("..");
+  if (entryText == kHome) return QDir::homePath();
+  if (entryText == kRoot) return QDir::rootPath();
+  return entryText.mid(1, entryText.size() - 2);
+}
+
+void FILEORBILO::directoryChosen() {
+  QListWidgetItem* item = ui_->id102->currentItem();
+  if (!item) return;
+  QString dir = directoryOf(item->text());
+  if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+  ui_->id103->setText(dir + kPattern);
+}
+
+void FILEORBILO::enterDirectory(const QString& entryText) {
+  const QString target = QDir::current().absoluteFilePath(directoryOf(entryText));
+  if (!QDir::setCurrent(target)) return;
+  fillLists();
+  resetNameField();
+  ui_->id103->setFocus();
+}
+
+void FILEORBILO::confirm() {
+  FileOpener opener(state_);
+  OpenResult result = OpenResult::Ignored;
+  {
+    WaitCursor wait;
+    result = opener.open(ui_->id103->text(), QDir::current().absolutePath());
+  }
+  if (result == OpenResult::Ignored || result == OpenResult::Failed) return;
+  accept();
+  WaitCursor wait;
+  opener.finishOpening();
+}
+
+int runOpenFileDialog(shell::AppState& state, QWidget* owner) {
+  FILEORBILO dialog(state, owner);
+  dialog.exec();
+  return 1;
+}
+
+}  // namespace orbilo::appointments
