@@ -6,8 +6,9 @@
 //   | label "12.00" | ½ char | picture | 1 char | text ........ (elided…) |
 //   ^ left edge     ^ w                        ^ w + b
 //
-// w is the width of "12.00" in the list's font (the fixed-appointment list
-// uses an indent of 1 instead, it has no labels); b is the picture's width
+// w is the width of "12.00" in the list's font, or of "Thema" where that is
+// wider (the fixed-appointment list uses an indent of 1 instead, it has no
+// labels); b is the picture's width
 // plus one character. An empty slot keeps the picture's place blank, so the
 // texts of all rows start in one column. The text is cut with an ellipsis
 // where it would run past the row's right edge: a row never paints over its

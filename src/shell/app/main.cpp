@@ -1,0 +1,87 @@
+// orbilo: the appointment planner. The entry keeps the order of the start
+// (startup.h): one instance per user, the hidden main window and the
+// program-wide state, the start steps, the event loop, the end of the run.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include "app_state.h"
+#include "date_clock.h"
+#include "dialog_requests.h"
+#include "icons.h"
+#include "instance_lock.h"
+#include "main_window.h"
+#include "planner_window.h"
+#include "platform_services.h"
+#include "startup.h"
+
+namespace {
+
+struct CommandLine {
+  std::string file;
+  bool infoBox = true;
+  QString dialog;
+};
+
+CommandLine parseCommandLine(const QApplication& app) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Orbilo Terminplaner"));
+  parser.addHelpOption();
+  const QCommandLineOption noInfo(QStringLiteral("no-info-box"),
+                                  QStringLiteral("Startet ohne das Info-Fenster."));
+  const QCommandLineOption dialog(QStringLiteral("show-dialog"),
+                                  QStringLiteral("Öffnet nach dem Start den Dialog <name>."),
+                                  QStringLiteral("name"));
+  parser.addOption(noInfo);
+  parser.addOption(dialog);
+  parser.addPositionalArgument(QStringLiteral("datei"), QStringLiteral("Die Termindatei (.dt)."));
+  parser.process(app);
+  CommandLine line;
+  if (!parser.positionalArguments().isEmpty()) line.file = parser.positionalArguments().front().toStdString();
+  line.infoBox = !parser.isSet(noInfo);
+  line.dialog = parser.value(dialog);
+  return line;
+}
+
+// Opens the dialog asked for on the command line once the planner is there.
+void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
+  const auto command = orbilo::shell::commandForDialog(name.toStdString());
+  auto* planner = dynamic_cast<orbilo::planner::DIALOGBOXFKT*>(state.planner);
+  if (command && planner) (void)planner->runCommand(*command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("orbilo"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Orbilo"));
+  QApplication::setWindowIcon(orbilo::platform::applicationIcon());
+  // The program ends when the planner says so, not when a message box that
+  // happens to be the only window closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+  const CommandLine line = parseCommandLine(app);
+
+  orbilo::platform::InstanceLock lock(QStringLiteral("orbilo"));
+  if (!lock.tryAcquire()) return 0;
+
+  orbilo::calendar::SystemClock clock;
+  orbilo::platform::PlatformServices platform;
+  platform.startLauncher();
+  orbilo::shell::AppState state(clock, platform);
+  orbilo::shell::MainWindow mainWindow(state);
+
+  orbilo::shell::StartupOptions options;
+  options.commandLine = line.file;
+  options.programPath = QCoreApplication::applicationFilePath().toStdString();
+  if (!line.infoBox) options.infoBox = [](QWidget*) {};
+  if (!orbilo::shell::startProgram(state, mainWindow, options)) return 0;
+  if (!line.dialog.isEmpty())
+    QTimer::singleShot(0, &mainWindow, [&state, &line] { showRequestedDialog(state, line.dialog); });
+
+  const int code = QApplication::exec();
+  delete state.plannerWindow.data();
+  orbilo::shell::endOfRun(state);
+  return code;
+}

@@ -1,0 +1,88 @@
+#include "main_window.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimerEvent>
+
+#include "app_state.h"
+#include "planner_ids.h"
+#include "planner_window.h"
+#include "settings_block.h"
+#include "tick_rule.h"
+#include "window_messages.h"
+
+namespace orbilo::shell {
+
+MainWindow::MainWindow(AppState& state) : state_(state) {
+  setObjectName(QString::fromLatin1(kMainWindowTitle));
+  handle_ = state_.platform.dde().attach(this);
+  dde_ = std::make_unique<ddeclient::DdeClient>(state_.platform.dde(),
+                                                state_.platform.messageBoxes(), handle_);
+  state_.mainWindow = this;
+}
+
+MainWindow::~MainWindow() {
+  if (timerId_ != 0) killTimer(timerId_);
+  state_.platform.dde().detach(handle_);
+}
+
+bool MainWindow::startTimer1() {
+  if (timerId_ == 0) timerId_ = startTimer(kTimerPeriodMs);
+  return timerId_ != 0;
+}
+
+void MainWindow::tick() {
+  if (!state_.hasAppointmentFile()) return;
+  const calendar::LocalDateTime now = state_.clock.now();
+  auto* planner = dynamic_cast<planner::DIALOGBOXFKT*>(state_.planner);
+  if (planner) planner->showClock(clockDisplayText(now));
+  // "Alarm ein" is a mark of the planner's menu; before the planner exists
+  // (the catch-up question at start-up) the option flags stand for it.
+  const bool alarmOn = planner ? planner->isChecked(planner::kCmdAlarmOn)
+                               : (state_.optionFlags & kFlagAlarmOn) != 0;
+  if (alarmCheckDue(now, state_.slotCount, alarmOn) && alarmCheck_) alarmCheck_();
+}
+
+void MainWindow::openPlanner() {
+  if (state_.plannerWindow) return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  auto* planner = new planner::DIALOGBOXFKT(state_);
+  if (state_.hasAppointmentFile()) (void)planner->runCommand(kMonthCalendarCommand);
+  planner->applyOptionMarks();
+  // The rows were filled before the marks were set; fill them again so the
+  // first day shown already follows "Alle Zeiten anzeigen".
+  planner->refillRows();
+  planner->showClock(clockDisplayText(state_.clock.now()));
+  QGuiApplication::restoreOverrideCursor();
+  planner->show();
+  planner->activateWindow();
+  planner->raise();
+}
+
+void MainWindow::ddeMessage(platform::WindowHandle, const platform::DdeMessage& message) {
+  (void)dde_->handleMessage(message);
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == kCommandEvent) {
+    if (static_cast<CommandEvent*>(event)->id() == kOpenPlannerCommand) openPlanner();
+    return true;
+  }
+  if (event->type() == kDestroyEvent) {
+    destroyed();
+    return true;
+  }
+  return QObject::event(event);
+}
+
+void MainWindow::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == timerId_) tick();
+}
+
+void MainWindow::destroyed() {
+  if (timerId_ != 0) killTimer(timerId_);
+  timerId_ = 0;
+  QCoreApplication::exit(kQuitCode);
+}
+
+}  // namespace orbilo::shell

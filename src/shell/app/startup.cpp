@@ -1,0 +1,161 @@
+#include "startup.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "address_store.h"
+#include "app_state.h"
+#include "appointment_store.h"
+#include "calendar_palette.h"
+#include "config_paths.h"
+#include "dde_client.h"
+#include "info_box.h"
+#include "main_window.h"
+#include "qstring_codec.h"
+#include "settings_records.h"
+#include "slot_labels.h"
+#include "startup_paths.h"
+#include "window_messages.h"
+
+namespace orbilo::shell {
+
+namespace {
+
+constexpr int kAddressItemIcon = 2;
+
+void rememberProgramPath(AppState& state, const std::string& programPath) {
+  const PathParts parts = splitPath(programPath);
+  state.programDrive = parts.drive;
+  state.programDir = parts.directory;
+  state.programBaseName = parts.baseName;
+  state.programFileName = parts.baseName + parts.extension;
+  state.setSettingsHost(std::make_unique<FileSettingsHost>(
+      platform::settingsHostPath(QString::fromStdString(state.programFileName)).toStdString()));
+}
+
+void takeTodayForYearCalendar(AppState& state) {
+  const calendar::LocalDateTime now = state.clock.now();
+  state.yearCalendarMonth = now.month;
+  state.yearCalendarYear = now.year;
+}
+
+// The launcher item for a new address file. Its command line is the file
+// where it really is, in the current directory (the old item named the
+// program's directory, which here is where the program is installed, not
+// where the file is made).
+void addAddressItem(AppState& state, MainWindow& main) {
+  const QString file = QDir::current().absoluteFilePath(QStringLiteral("adressen.dt"));
+  const QString icon = QString::fromStdString(state.programDrive + state.programDir + state.programBaseName);
+  ddeclient::DdeClient& dde = main.dde();
+  dde.ddeInitiate();
+  dde.ddeExecute(ddeclient::addItemCommand(file, QStringLiteral("Adressen"), icon,
+                                           QString::number(kAddressItemIcon)));
+  dde.ddeTerminate();
+}
+
+void makeAddressFile(AppState& state, MainWindow& main) {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const int made = addresses::createAddressStore(state.engine, std::string(addresses::kAddressStoreName));
+  QGuiApplication::restoreOverrideCursor();
+  if (made < 0) (void)state.message(kAddressCreateFailed);
+  if (made == 1) addAddressItem(state, main);
+}
+
+void loadTimeDivision(AppState& state) {
+  state.clearSlotLabels();
+  (void)state.access.select(state.appointmentStore, 0);
+  state.workRecord.setPrimaryKey(appointments::kTimeDivisionKey);
+  if (state.access.recRead(state.appointmentStore, state.workRecord.data()) != 1) return;
+  const auto labels = appointments::slotLabelsFromTexts(appointments::timeDivisionTextsOf(state.workRecord));
+  if (labels) state.setSlotLabels(*labels);
+}
+
+void askCatchUp(AppState& state) {
+  (void)state.access.select(state.appointmentStore, 0);
+  state.workRecord.setPrimaryKey(appointments::kLastRunKey);
+  if (state.access.recRead(state.appointmentStore, state.workRecord.data()) != 1) return;
+  const QString caption = lastSessionCaption(state.workRecord.dateText(), state.workRecord.timeText());
+  if ((state.optionFlags & kFlagSearchMissed) == 0) return;
+  if (state.message(kCatchUpQuestion, platform::kStyleQuestion, caption) == platform::kIdYes)
+    state.openAlarmList = true;
+}
+
+}  // namespace
+
+QString lastSessionCaption(const std::string& sortDate, const std::string& timeText) {
+  std::string date;
+  calendar::DateCalc::sortTextToText(date, sortDate);
+  return QStringLiteral("Letzte Sitzung am %1  %2 Uhr")
+      .arg(QString::fromStdString(date), codec::fromCp1252(timeText));
+}
+
+bool openAppointmentFile(AppState& state, const std::string& storeName) {
+  const int handle = state.access.recOpen(storeName);
+  if (handle < 1) {
+    state.appointmentStore = 0;
+    (void)state.message(kAppointmentOpenFailed);
+    return false;
+  }
+  state.appointmentStore = handle;
+  state.fileTitle = fileTitleFor(storeName);
+  (void)views::loadCalendarPalette(state);
+  loadTimeDivision(state);
+  askCatchUp(state);
+  return true;
+}
+
+bool startProgram(AppState& state, MainWindow& main, const StartupOptions& options) {
+  rememberProgramPath(state, options.programPath);
+  const std::string commandLine = options.commandLine;
+  takeTodayForYearCalendar(state);
+  makeAddressFile(state, main);
+  const qreal ratio = qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
+  state.loadRowBitmaps(ratio);
+  state.addressStore = state.access.recOpen(std::string(addresses::kAddressStoreName));
+  if (state.addressStore < 0) state.addressStore = 0;
+
+  if (options.infoBox)
+    options.infoBox(nullptr);
+  else
+    (void)showInfoBox(nullptr);
+
+  (void)state.settings().readSettingsBlock();
+  state.optionFlags = state.settings().block().optionFlags();
+  state.productText = kProductVersion;
+
+  if (!main.startTimer1()) {
+    (void)state.platform.messageBox(nullptr, kNoTimerMessage, kNoTimerCaption,
+                                    platform::kStyleExclamation);
+    return false;
+  }
+
+  const std::string lastFile = codec::cp1252ToUtf8(state.settings().block().lastFileName());
+  (void)views::loadCalendarPalette(state);
+  if (const auto storeName = storeNameToOpen(commandLine, lastFile)) {
+    if (openAppointmentFile(state, *storeName) && state.openAlarmList && !state.alarmListWindow &&
+        options.openAlarmList)
+      options.openAlarmList();
+  }
+  postCommand(&main, kOpenPlannerCommand);
+  return true;
+}
+
+void endOfRun(AppState& state) {
+  if (state.appointmentStore > 0) {
+    std::string todayText;
+    (void)calendar::DateCalc::todayText(state.clock, todayText);
+    calendar::DateCalc today;
+    (void)today.parse(todayText);
+    appointments::makeLastRunRecord(state.workRecord, today.sortTextView(),
+                                    calendar::currentClockTime(state.clock));
+    (void)appointments::writeOrAdd(state.access, state.appointmentStore, state.workRecord,
+                                   state.probeRecord);
+    (void)state.access.recClose(state.appointmentStore);
+    state.appointmentStore = 0;
+  }
+  if (state.addressStore > 0) (void)state.access.recClose(state.addressStore);
+  state.addressStore = 0;
+}
+
+}  // namespace orbilo::shell

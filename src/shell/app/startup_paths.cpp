@@ -1,0 +1,58 @@
+#include "startup_paths.h"
+
+#include <QString>
+
+namespace orbilo::shell {
+
+namespace {
+
+constexpr std::size_t kTitleRoom = 17;
+constexpr std::string_view kAddressStore = "adressen";
+
+std::string lower(std::string_view text) { return QString::fromStdString(std::string(text)).toLower().toStdString(); }
+std::string upper(std::string_view text) { return QString::fromStdString(std::string(text)).toUpper().toStdString(); }
+
+std::string_view fileNamePart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The file-name part cut at its first '.'.
+std::string_view stem(std::string_view fileName) { return fileName.substr(0, fileName.find('.')); }
+
+}  // namespace
+
+PathParts splitPath(std::string_view path) {
+  PathParts parts;
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  parts.directory = std::string(path.substr(0, nameStart));
+  const std::string_view name = path.substr(nameStart);
+  const std::size_t dot = name.rfind('.');
+  parts.baseName = std::string(name.substr(0, dot));
+  if (dot != std::string_view::npos) parts.extension = std::string(name.substr(dot));
+  return parts;
+}
+
+std::optional<std::string> storeNameToOpen(std::string_view commandLine,
+                                           std::string_view lastFileName) {
+  std::string directory;
+  std::string_view name;
+  if (!commandLine.empty()) {
+    const std::string_view file = fileNamePart(commandLine);
+    directory = std::string(commandLine.substr(0, commandLine.size() - file.size()));
+    name = stem(file);
+  } else {
+    name = stem(fileNamePart(lastFileName));
+  }
+  if (name.empty() || lower(name) == kAddressStore) return std::nullopt;
+  return directory + std::string(name);
+}
+
+std::string fileTitleFor(std::string_view storeName) {
+  const auto characters = QString::fromStdString(std::string(storeName)).size();
+  if (characters <= static_cast<qsizetype>(kTitleRoom)) return upper(storeName);
+  return upper(fileNamePart(storeName));
+}
+
+}  // namespace orbilo::shell
