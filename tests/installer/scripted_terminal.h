@@ -27,7 +27,8 @@ class ScriptedTerminal final : public console::Terminal {
   void addKeys(std::initializer_list<console::keys::KeyCode> keys) { keys_.insert(keys_.end(), keys); }
   // Plain characters, typed as UTF-8 (umlauts become code page 437).
   void type(const std::string& utf8) {
-    for (const char32_t ch : codec::decodeUtf8(utf8).value()) keys_.push_back(codec::unicodeToCp437(ch).value());
+    const std::u32string text = codec::decodeUtf8(utf8).value();
+    for (const char32_t ch : text) keys_.push_back(codec::unicodeToCp437(ch).value());
   }
 
   console::ScreenBuffer& screen() override { return screen_; }
