@@ -203,6 +203,24 @@ TEST_F(LauncherAdapterTest, OddNamesGiveValidEntriesThatRunWhatWasMeant) {
   EXPECT_EQ(QDir(root + QStringLiteral("/data/applications")).entryList(QDir::Files).size(), 1);
 }
 
+TEST_F(LauncherAdapterTest, DataFileWithoutAssociationRunsTheProgramOfItsIcon) {
+  // The planner's own item for a new file: "[AddItem(file.dt,CAPTION,program,1)]".
+  const WindowHandle server = initiate();
+  const QString program = root + QStringLiteral("/orbilo");
+  QFile exe(program);
+  ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+  exe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  exe.close();
+  ASSERT_EQ(execute(server, launcherCommand(QStringLiteral("AddItem"),
+                                            {root + QStringLiteral("/buero.dt"), QStringLiteral("BUERO"), program,
+                                             QStringLiteral("1")})),
+            kDdeAckBit);
+  ASSERT_EQ(adapter->writtenEntries().size(), 1);
+  EXPECT_EQ(execArguments(entryValue(adapter->writtenEntries()[0], QStringLiteral("Exec"))),
+            (QStringList{program, root + QStringLiteral("/buero.dt")}));
+  EXPECT_EQ(adapter->activeGroupFile(), QStringLiteral("Orbilo")) << "no group made yet: the default group";
+}
+
 TEST_F(LauncherAdapterTest, RejectedCommandsAreAcknowledgedWithoutTheBit) {
   const WindowHandle server = initiate();
   const QString cases[] = {QStringLiteral("[Reboot()]"), QStringLiteral("[AddItem(x"), QStringLiteral("[AddItem()]"),

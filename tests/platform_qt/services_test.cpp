@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QTimer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -181,6 +183,37 @@ TEST(HelpViewer, ShowsContextPagesTheIndexAndHelpOnHelp) {
     EXPECT_TRUE(help.lastRequest().found) << page.toStdString();
     EXPECT_EQ(help.browser()->source(), HelpViewer::pageUrl(context));
   }
+}
+
+TEST(HelpViewer, ALinkToAMissingTopicShowsTheIndexWithANote) {
+  HelpViewer help;
+  help.showHelpIndex(nullptr);
+  QLabel* note = help.browser()->window()->findChild<QLabel*>(QStringLiteral("helpNote"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isHidden());
+  help.browser()->setSource(QUrl(QStringLiteral("4712.html")));  // as a click on such a link does
+  EXPECT_EQ(help.browser()->source(), HelpViewer::indexUrl());
+  EXPECT_FALSE(note->isHidden());
+  help.showHelpOnHelp(nullptr);
+  EXPECT_TRUE(note->isHidden());
+}
+
+TEST(HelpViewer, StaysUsableWhileAModalDialogRuns) {
+  HelpViewer help;
+  QDialog dialog;
+  QWidget* parentSeen = nullptr;
+  bool visible = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    help.showHelp(&dialog, 4711);
+    parentSeen = help.browser()->window()->parentWidget();
+    visible = help.browser()->window()->isVisible();
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_EQ(parentSeen, &dialog) << "a window outside the modal dialog would be blocked";
+  EXPECT_TRUE(visible);
+  help.showHelpIndex(nullptr);  // later, without a modal dialog: a window of its own
+  EXPECT_EQ(help.browser()->window()->parentWidget(), nullptr);
 }
 
 TEST(HelpPages, EveryPageHasATitleAndItsLinksResolve) {

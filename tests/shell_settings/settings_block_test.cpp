@@ -93,7 +93,7 @@ TEST(SettingsFile, FirstRunAppendsExactlyOneBlockSecondRunReadsItBack) {
 }
 
 TEST(SettingsFile, MissingHostIsCreatedHoldingOnlyTheBlock) {
-  const auto path = orbilo::testing::freshDirectory("settings") / "neu.settings";
+  const auto path = orbilo::testing::freshDirectory("settings") / "orbilo" / "neu.settings";
   FileSettingsHost host(path.string());
   Settings s(host);
   ASSERT_EQ(s.readSettingsBlock(), 1);

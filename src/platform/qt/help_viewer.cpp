@@ -1,5 +1,6 @@
 #include "help_viewer.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,14 @@
 
 namespace orbilo::platform {
 
-HelpWindow::HelpWindow() : browser_(new QTextBrowser(this)), note_(new QLabel(this)) {
+void HelpBrowser::doSetSource(const QUrl& asked, QTextDocument::ResourceType type) {
+  const QUrl url = asked.isRelative() && source().isValid() ? source().resolved(asked) : asked;
+  const bool missing = url.scheme() == QLatin1String("qrc") && !QFile::exists(QLatin1Char(':') + url.path());
+  if (onPage) onPage(url, missing);
+  QTextBrowser::doSetSource(missing ? HelpViewer::indexUrl() : url, type);
+}
+
+HelpWindow::HelpWindow() : browser_(new HelpBrowser(this)), note_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Orbilo-Hilfe"));
   setWindowIcon(applicationIcon());
   setObjectName(QStringLiteral("orbiloHelp"));
@@ -20,6 +28,13 @@ HelpWindow::HelpWindow() : browser_(new QTextBrowser(this)), note_(new QLabel(th
   browser_->setOpenExternalLinks(true);
   note_->setWordWrap(true);
   note_->setVisible(false);
+  note_->setObjectName(QStringLiteral("helpNote"));
+  browser_->onPage = [this](const QUrl&, bool missing) {
+    note_->setText(missing ? QStringLiteral("Zu diesem Thema gibt es noch keine Hilfeseite. "
+                                            "Bitte wählen Sie ein Thema aus dem Inhalt.")
+                           : QString());
+    note_->setVisible(missing);
+  };
 
   auto* buttons = new QHBoxLayout;
   auto addButton = [&](const QString& label, ButtonPicture picture, auto slot) {
@@ -47,9 +62,11 @@ HelpWindow::HelpWindow() : browser_(new QTextBrowser(this)), note_(new QLabel(th
 }
 
 void HelpWindow::showPage(const QUrl& url, const QString& note) {
-  note_->setText(note);
-  note_->setVisible(!note.isEmpty());
   browser_->setSource(url);
+  if (!note.isEmpty()) {
+    note_->setText(note);
+    note_->setVisible(true);
+  }
 }
 
 HelpViewer::HelpViewer() = default;
@@ -85,7 +102,12 @@ void HelpViewer::showHelpOnHelp(QWidget* owner) {
 }
 
 void HelpViewer::open(QWidget* owner, const QUrl& url, const QString& note) {
-  if (!window_) window_ = new HelpWindow;  // top-level: outlives the dialog that asked
+  // While a modal dialog runs, every window outside it is blocked; WinHelp
+  // was a program of its own and stayed usable, so the help window then
+  // becomes a window of that dialog (and goes with it).
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!window_) window_ = new HelpWindow;
+  if (window_->parentWidget() != modal) window_->setParent(modal, Qt::Window);
   window_->showPage(url, note);
   if (owner && !window_->isVisible()) {
     const QRect frame = owner->window()->frameGeometry();

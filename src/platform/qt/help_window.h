@@ -3,12 +3,25 @@
 // (index), "Zurück" (back), "Vor" (forward) and "Hilfe benutzen" (help on
 // help), and a line for a note above the page. Internal to help_viewer.cpp.
 
+#include <QTextBrowser>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
-class QTextBrowser;
 
 namespace orbilo::platform {
+
+// A page browser that shows the index, with a note, in place of a help page
+// that does not exist (a link to a topic whose page is not written yet).
+class HelpBrowser final : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+  // Called for every page shown; `missing` when the index stands in for it.
+  std::function<void(const QUrl& asked, bool missing)> onPage;
+
+ protected:
+  void doSetSource(const QUrl& url, QTextDocument::ResourceType type) override;
+};
 
 class HelpWindow final : public QWidget {
  public:
@@ -17,7 +30,7 @@ class HelpWindow final : public QWidget {
   [[nodiscard]] QTextBrowser* browser() const { return browser_; }
 
  private:
-  QTextBrowser* browser_;
+  HelpBrowser* browser_;
   QLabel* note_;
 };
 

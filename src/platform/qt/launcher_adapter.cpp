@@ -181,7 +181,7 @@ QString LauncherAdapter::ensureActiveGroup() {
   return activeGroup_;
 }
 
-QString LauncherAdapter::itemExec(const QString& commandLine, QString* icon) const {
+QString LauncherAdapter::itemExec(const QString& commandLine, const QString& iconFile, QString* icon) const {
   const QFileInfo info(commandLine);
   const QString suffix = info.suffix().toLower();
   const bool runsItself = suffix.isEmpty() || (info.isFile() && info.isExecutable());
@@ -203,6 +203,10 @@ QString LauncherAdapter::itemExec(const QString& commandLine, QString* icon) con
     return desktop::execValue({association.left(caret).trimmed(), argument});
   }
   *icon = suffix == QLatin1String("dt") ? kIconName : QStringLiteral("x-office-document");
+  // No association yet: the program the icon comes from is the one meant.
+  const QFileInfo iconProgram(iconFile);
+  if (!iconFile.isEmpty() && iconProgram.isFile() && iconProgram.isExecutable())
+    return desktop::execValue({iconFile, commandLine});
   return desktop::execValue({QStringLiteral("xdg-open"), commandLine});
 }
 
@@ -213,7 +217,7 @@ bool LauncherAdapter::addItem(const QStringList& args) {
   const QString& commandLine = args[0];
   const QString caption = args.size() > 1 && !args[1].isEmpty() ? args[1] : QFileInfo(commandLine).completeBaseName();
   QString icon;
-  const QString exec = itemExec(commandLine, &icon);
+  const QString exec = itemExec(commandLine, args.size() > 2 ? args[2] : QString(), &icon);
   const QString iconIndex = args.size() > 3 && !args[3].isEmpty() ? args[3] : QStringLiteral("0");
   const QString entry = QStringLiteral(
                             "[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nExec=%2\nPath=%3\n"

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,11 @@ namespace orbilo::shell {
 
 bool FileSettingsHost::open() {
   close();
+  if (create_) {
+    // The configuration directory may not exist before the first run.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
+  }
   const int flags = O_RDWR | O_CLOEXEC | (create_ ? O_CREAT : 0);
   fd_ = ::open(path_.c_str(), flags, 0600);
   return fd_ >= 0;

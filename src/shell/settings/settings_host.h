@@ -32,8 +32,9 @@ class SettingsHost {
   [[nodiscard]] virtual bool sync() = 0;
 };
 
-// The host file at a path. open() creates a missing file (mode 0600) when
-// `create` is set, so a first run finds an empty host and appends the block.
+// The host file at a path. open() creates a missing file (mode 0600) and its
+// directory when `create` is set, so a first run finds an empty host and
+// appends the block.
 class FileSettingsHost final : public SettingsHost {
  public:
   explicit FileSettingsHost(std::string path, bool create = true) : path_(std::move(path)), create_(create) {}
