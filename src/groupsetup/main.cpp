@@ -1,12 +1,16 @@
 // `start`: the group set-up program. Its command line is the group name.
 #include <QApplication>
+#include <cstdlib>
+#include <iostream>
 
+#include "console_messages.h"
 #include "group_setup.h"
 #include "icons.h"
 #include "instance_lock.h"
 #include "platform_services.h"
 
 int main(int argc, char** argv) {
+  if (orbilo::groupsetup::noDisplayAvailable()) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("start"));
   orbilo::platform::InstanceLock lock(QStringLiteral("start"));
@@ -14,6 +18,9 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(orbilo::platform::applicationIcon());
 
   orbilo::platform::PlatformServices services;
+  orbilo::groupsetup::ConsoleMessages console(std::cout);
+  if (orbilo::groupsetup::isHeadlessPlatform(QGuiApplication::platformName()))
+    services.messageBoxes().setResponder(&console);
   services.startLauncher();
 
   // The old platform passed the command line as one text.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "dt_registration.h"
 #include "group_setup.h"
@@ -166,6 +167,36 @@ TEST(StartProgram, ASecondInstanceEndsAtOnceWithoutACommand) {
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_FALSE(QFile::exists(platform::Profile::defaultPath())) << "the second instance wrote the profile";
+}
+
+TEST(StartProgram, RunsToTheEndWithoutAScreenAndSaysSoOnTheTerminal) {
+  const QString root = QString::fromStdString(orbilo::testing::freshDirectory("run").string());
+  const QString dir = root + QStringLiteral("/ORBILO");
+  ASSERT_TRUE(QDir().mkpath(dir));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ORBILO_START_PROGRAM), dir + QStringLiteral("/start")));
+  makeExecutable(dir + QStringLiteral("/orbilo"));
+  QProcess run;
+  run.setWorkingDirectory(dir);  // the installer starts it in the installation directory
+  run.start(dir + QStringLiteral("/start"), {QStringLiteral("Orbilo")});  // the test runs offscreen
+  ASSERT_TRUE(run.waitForFinished(60000)) << "start waited for a button on a screen nobody sees";
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).trimmed(),
+            QStringLiteral("Installation: ") + kClosingMessage);
+  const platform::Profile profile;
+  EXPECT_EQ(profile.readString(QStringLiteral("Extensions"), QStringLiteral("dt")), dir + QStringLiteral("/orbilo ^.dt"));
+  const QString apps = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+  const QStringList entries = QDir(apps).entryList({QStringLiteral("orbilo-Orbil-*.desktop")}, QDir::Files);
+  EXPECT_EQ(entries.size(), 6) << entries.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(QFile::exists(apps + QStringLiteral("/orbilo.desktop")));
+  // The demo item opens the file with the planner, through the association
+  // written in the same run.
+  QString demoExec;
+  for (const QString& entry : entries) {
+    const QString text = readFile(apps + QLatin1Char('/') + entry);
+    if (text.contains(QStringLiteral("\nName=D E M O\n")))
+      demoExec = text.section(QStringLiteral("\nExec="), 1).section(QLatin1Char('\n'), 0, 0);
+  }
+  EXPECT_EQ(demoExec, QStringLiteral("%1/orbilo %1/demo.dt").arg(dir));
 }
 
 }  // namespace
