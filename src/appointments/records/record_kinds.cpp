@@ -99,7 +99,7 @@ void clearUnsetFields(AppointmentRecord& rec, RecordKind kind) {
   std::array<std::uint8_t, R::kSize> mask{};
   for (const Keep& k : kept) {
     std::size_t size = k.size;
-    if (k.text) size = std::min(size, ::strnlen(reinterpret_cast<const char*>(rec.data() + k.offset), size) + 1);
+    if (k.text) size = std::min(size, store::textLength(rec.data() + k.offset, size) + 1);
     std::fill_n(mask.begin() + k.offset, size, std::uint8_t{1});
   }
   for (std::size_t i = 0; i < R::kSize; ++i)

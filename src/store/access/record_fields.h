@@ -22,10 +22,15 @@ struct Field {
   [[nodiscard]] constexpr std::size_t end() const { return offset + size; }
 };
 
+// The length of the text at p: up to its terminator, at most size bytes.
+[[nodiscard]] inline std::size_t textLength(const std::uint8_t* p, std::size_t size) {
+  const void* zero = std::memchr(p, 0, size);
+  return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : size;
+}
+
 // The text in a field, up to its terminator or the field's end.
 [[nodiscard]] inline std::string readText(const std::uint8_t* rec, Field f) {
-  const auto* p = reinterpret_cast<const char*>(rec + f.offset);
-  return std::string(p, ::strnlen(p, f.size));
+  return std::string(reinterpret_cast<const char*>(rec + f.offset), textLength(rec + f.offset, f.size));
 }
 
 // Writes text and zero-fills the rest of the field. The caller guarantees
