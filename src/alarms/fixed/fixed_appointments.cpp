@@ -32,6 +32,7 @@ bool hasPrefix(const AppointmentRecord& rec, const std::string& prefix) {
 }  // namespace
 
 int fixedAppointmentOn(const FixedLookup& lookup, std::string_view dateText, int objectCode, int slotIndex) {
+  if (lookup.handle <= 0) return 0;  // no appointment file open
   const int weekday = lookup.sharedDate.parse(dateText);
   if (weekday < 0) return 0;
   AppointmentRecord& work = lookup.workRecord;

@@ -34,7 +34,8 @@ struct FixedLookup {
 // date into sharedDate, selects index 0 and walks the rules of the object
 // ("#" + four digits) through workRecord; on 1 the matching rule is left
 // there (callers take its text, alarmWord and primaryKey). On 0 workRecord
-// holds whatever was read last. An invalid date gives 0. A rule whose
+// holds whatever was read last. An invalid date, or no file open (handle
+// 0), gives 0. A rule whose
 // period is not a digit 1 to 4 (a damaged file) never occurs.
 [[nodiscard]] int fixedAppointmentOn(const FixedLookup& lookup, std::string_view dateText, int objectCode,
                                      int slotIndex);
