@@ -46,10 +46,26 @@ TEST(Profile, RewritingKeepsOtherEntriesCommentsAndOrder) {
     f.write("; von Hand\n[windows]\ndevice=alt,pdf,a.pdf\nload=\n\n[Extensions]\ntxt=notepad.exe ^.txt\n");
   }
   Profile p(path);
+  EXPECT_EQ(p.readString(QStringLiteral("windows"), QStringLiteral("device")), QStringLiteral("alt,pdf,a.pdf"));
+  EXPECT_EQ(p.read(QStringLiteral("windows"), QStringLiteral("load")), QString(""));
+  EXPECT_FALSE(p.read(QStringLiteral("von Hand"), QStringLiteral("x")).has_value());
   ASSERT_TRUE(p.write(QStringLiteral("WINDOWS"), QStringLiteral("Device"), QStringLiteral("neu,pdf,b.pdf")));
   ASSERT_TRUE(p.write(QStringLiteral("Extensions"), QStringLiteral("dt"), QStringLiteral("/o/orbilo ^.dt")));
   EXPECT_EQ(contents(path), QStringLiteral("; von Hand\n[windows]\ndevice=neu,pdf,b.pdf\nload=\n\n[Extensions]\n"
                                            "txt=notepad.exe ^.txt\ndt=/o/orbilo ^.dt\n"));
+}
+
+TEST(Profile, HandWrittenBlanksAroundNamesAndValuesAreIgnored) {
+  const QString path = freshPath();
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ Desktop ]\r\n  Wallpaper =  /bilder/wand.bmp  \r\n");
+  }
+  Profile p(path);
+  EXPECT_EQ(p.readString(QStringLiteral("desktop"), QStringLiteral("wallpaper")), QStringLiteral("/bilder/wand.bmp"));
+  ASSERT_TRUE(p.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"), QStringLiteral("/o/orbilo.bmp")));
+  EXPECT_EQ(contents(path), QStringLiteral("[ Desktop ]\nWallpaper=/o/orbilo.bmp\n"));
 }
 
 TEST(Profile, RefusesNamesAndValuesThatWouldForgeEntries) {

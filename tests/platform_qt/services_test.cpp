@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <QPainter>
+#include <QProcess>
+#include <QSysInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
@@ -159,6 +161,21 @@ TEST(Notifier, WithoutASessionBusOnlyBeeps) {
   EXPECT_FALSE(Notifier::notificationsAvailable());
   EXPECT_FALSE(notifier.notify(QStringLiteral("Alarm"), QStringLiteral("10:00 Besprechung")));
   EXPECT_EQ(notifier.beepCount(), 1);
+}
+
+TEST(InstanceLock, ALockLeftByADeadProcessIsTakenOver) {
+  const QString dir = QString::fromStdString(orbilo::testing::freshDirectory("lock").string());
+  QProcess shell;  // a process id that has just ended
+  shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+  ASSERT_TRUE(shell.waitForFinished(10000));
+  const QByteArray deadPid = shell.readAllStandardOutput().trimmed();
+  InstanceLock lock(QStringLiteral("start"), dir);
+  {
+    QFile stale(lock.lockPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(deadPid + "\nstart\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  }
+  EXPECT_TRUE(lock.tryAcquire());
 }
 
 TEST(HelpViewer, ShowsContextPagesTheIndexAndHelpOnHelp) {

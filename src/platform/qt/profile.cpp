@@ -80,7 +80,7 @@ std::optional<QString> Profile::read(const QString& section, const QString& key)
   const qsizetype end = sectionEnd(*lines, header);
   for (qsizetype i = header + 1; i < end; ++i) {
     QString value;
-    if (same(keyOf((*lines)[i], &value), key)) return value;
+    if (same(keyOf((*lines)[i], &value), key)) return value.trimmed();
   }
   return std::nullopt;
 }

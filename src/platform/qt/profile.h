@@ -3,9 +3,10 @@
 //
 // File layout: UTF-8 text lines, "[Section]" headers, "key=value" entries,
 // lines starting with ';' are comments. Section and key names compare without
-// regard to case (as the old profile did); values are kept byte for byte,
-// backslashes and blanks included (no QSettings escaping, so
-// "C:\ORBILO\orbilo.exe ^.dt" stays as written). Lines the reader does not
+// regard to case and values are read without surrounding blanks (as the old
+// profile did); otherwise values are kept as written, backslashes and inner
+// blanks included (no QSettings escaping, so "C:\ORBILO\orbilo.exe ^.dt"
+// stays as it is). Lines the reader does not
 // understand are kept unchanged when the file is written back.
 //
 // Every write re-reads the file, changes one entry and replaces the file
