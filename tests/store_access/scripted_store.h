@@ -17,6 +17,8 @@ class ScriptedStore final : public store::StoreOps {
   std::int16_t status = 0;     // btStatus after the call
   bool duplicates = true;      // allowsDuplicates
   std::string error;           // btError after the call
+  std::int32_t current = 0;    // currentRecord; btNext adds nextMoves to it
+  std::int32_t nextMoves = 0;
   std::vector<std::string> calls;
 
   int btOpen(const std::string&) override { return note("btOpen"); }
@@ -32,13 +34,16 @@ class ScriptedStore final : public store::StoreOps {
   int btDelete(int) override { return note("btDelete"); }
   int btStart(int, std::uint8_t*) override { return note("btStart"); }
   int btEnd(int, std::uint8_t*) override { return note("btEnd"); }
-  int btNext(int, std::uint8_t*) override { return note("btNext"); }
+  int btNext(int, std::uint8_t*) override {
+    current += nextMoves;
+    return note("btNext");
+  }
   int btPrev(int, std::uint8_t*) override { return note("btPrev"); }
   int btSelect(int, int) override { return note("btSelect"); }
   std::int16_t btStatus() const override { return status; }
   const std::string& btError() const override { return error; }
   bool allowsDuplicates(int) const override { return duplicates; }
-  std::int32_t currentRecord(int) const override { return 0; }
+  std::int32_t currentRecord(int) const override { return current; }
 
  private:
   int note(const char* name) {
