@@ -28,6 +28,8 @@ int weekdayOf(const std::string& date) {
 PlannerWorld::PlannerWorld(calendar::LocalDateTime now)
     : clock(now), platform(), state(clock, platform), directory(freshDirectory("planner")) {
   platform.messageBoxes().setResponder(&answers);
+  // A settings block of its own, so no test sees the marks another saved.
+  state.setSettingsHost(std::make_unique<shell::FileSettingsHost>((directory / "orbilo.settings").string()));
   previousDirectory_ = std::filesystem::current_path();
   std::filesystem::current_path(directory);
 }
