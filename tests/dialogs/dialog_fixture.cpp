@@ -77,7 +77,7 @@ void DialogFixture::putAppointment(const std::string& sortDay, const std::string
 std::optional<AppointmentRecord> DialogFixture::read(const std::string& key) {
   AppointmentRecord rec;
   rec.setPrimaryKey(key);
-  if (state.access.select(state.appointmentStore, appointments::kPrimaryIndex) != 1) return std::nullopt;
+  (void)state.access.select(state.appointmentStore, appointments::kPrimaryIndex);
   if (state.access.recRead(state.appointmentStore, rec.data()) != 1) return std::nullopt;
   return rec;
 }

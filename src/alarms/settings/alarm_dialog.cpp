@@ -68,8 +68,8 @@ TEMP_ALARM::~TEMP_ALARM() = default;
 void TEMP_ALARM::readRecord() {
   AppointmentRecord stored = record_;
   const int handle = state_.appointmentStore;
-  if (state_.hasAppointmentFile() && state_.access.select(handle, appointments::kPrimaryIndex) == 1 &&
-      state_.access.recRead(handle, stored.data()) == 1) {
+  if (state_.hasAppointmentFile()) (void)state_.access.select(handle, appointments::kPrimaryIndex);
+  if (state_.hasAppointmentFile() && state_.access.recRead(handle, stored.data()) == 1) {
     record_ = stored;
   } else {
     record_.setAlarmWord(0);

@@ -98,8 +98,8 @@ void TERMINEINGABE::readSlotLength() {
   if (!state_.hasAppointmentFile()) return;
   AppointmentRecord& probe = state_.probeRecord;
   probe.setPrimaryKey(kTimeDivisionKey);
-  if (state_.access.select(state_.appointmentStore, kPrimaryIndex) == 1 &&
-      state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
+  (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
+  if (state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
     slotLengthText_ = timeDivisionTextsOf(probe).slotLength;
   }
 }
@@ -129,7 +129,8 @@ void TERMINEINGABE::showFocusedRecord() {
   work.setDateText(state_.sharedDate.sortTextView());
   buildAppointmentKey(work, state_.planner->currentObject(), weekday, slotIndexOf(state_.slotLabels, label), 0);
   const int handle = state_.appointmentStore;
-  if (state_.access.select(handle, kPrimaryIndex) != 1 || state_.access.recRead(handle, work.data()) != 1) return;
+  (void)state_.access.select(handle, kPrimaryIndex);
+  if (state_.access.recRead(handle, work.data()) != 1) return;
   ui_->id858->setText(textOf(work));
   if (isPriority(work.priorityByte())) checkPriority(work.priorityByte());
   AppointmentRecord& probe = state_.probeRecord;

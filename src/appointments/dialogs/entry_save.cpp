@@ -93,7 +93,7 @@ QString EntrySaver::saveSlots(const EntryInput& input) {
 
 QString EntrySaver::save(const EntryInput& input) {
   if (!state_.hasAppointmentFile()) return input.from;
-  if (state_.access.select(state_.appointmentStore, kPrimaryIndex) != 1) return input.from;
+  (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
   saveNote(input);
   if (isTopic(input.from)) {
     saveTopic(input);

@@ -27,8 +27,8 @@ std::string todaySortText(const calendar::Clock& clock) {
 
 bool readByKey(shell::AppState& state, std::string_view key) {
   state.probeRecord.setPrimaryKey(key);
-  return state.access.select(state.appointmentStore, kPrimaryIndex) == 1 &&
-         state.access.recRead(state.appointmentStore, state.probeRecord.data()) == 1;
+  (void)state.access.select(state.appointmentStore, kPrimaryIndex);
+  return state.access.recRead(state.appointmentStore, state.probeRecord.data()) == 1;
 }
 
 }  // namespace
@@ -78,7 +78,9 @@ OpenResult FileOpener::open(const QString& typed, const QString& directory) {
   if (typedName.verdict != NameVerdict::Accepted) return OpenResult::Ignored;
   const std::string storeName = storeNameFor(directory.toStdString(), typedName.name);
   const int created = createAppointmentStore(state_.engine, storeName);
-  if (created < 0) {
+  // The store says 0 both for "exists already" and for a data file it could
+  // not make; only the first may go on to close the open file.
+  if (created < 0 || (created == 0 && !storeDataFileExists(storeName))) {
     state_.message(kCreateFailedMessage);
     return OpenResult::Failed;
   }

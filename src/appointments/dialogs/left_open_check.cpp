@@ -53,4 +53,6 @@ bool storeLeftOpen(const std::string& base) {
   });
 }
 
+bool storeDataFileExists(const std::string& base) { return !findFile(base + ".dt").empty(); }
+
 }  // namespace orbilo::appointments

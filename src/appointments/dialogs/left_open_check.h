@@ -15,4 +15,7 @@ namespace orbilo::appointments {
 // (the name without extension) carries the open mark.
 [[nodiscard]] bool storeLeftOpen(const std::string& base);
 
+// True when the data file of the store `base` exists (in any letter case).
+[[nodiscard]] bool storeDataFileExists(const std::string& base);
+
 }  // namespace orbilo::appointments

@@ -28,7 +28,7 @@ NAMEN::~NAMEN() = default;
 
 void NAMEN::showStored() {
   if (!state_.hasAppointmentFile()) return;
-  if (state_.access.select(state_.appointmentStore, kPrimaryIndex) != 1) return;
+  (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
   for (int code = kFirstObject; code <= kLastObject; ++code) {
     AppointmentRecord& probe = state_.probeRecord;
     probe.setPrimaryKey(objectNameKey(code));

@@ -44,8 +44,8 @@ void ZEITRAUM::showStored() {
   if (state_.hasAppointmentFile()) {
     AppointmentRecord& probe = state_.probeRecord;
     probe.setPrimaryKey(kTimeDivisionKey);
-    if (state_.access.select(state_.appointmentStore, kPrimaryIndex) == 1 &&
-        state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
+    (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
+    if (state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
       const TimeDivisionTexts stored = timeDivisionTextsOf(probe);
       // A record whose values make no day (changed outside the program) is
       // not shown: OK would store it again.
@@ -63,14 +63,16 @@ TimeDivisionValues ZEITRAUM::values() const {
 }
 
 void ZEITRAUM::step(int buttonId) {
-  TimeDivisionValues v = values();
-  if (!applyTimeDivisionStep(buttonId, v)) return;
-  const auto show = [](QLabel* label, double value) {
-    label->setText(QString::fromStdString(calendar::DateCalc::formatClockTime(value)));
+  const TimeDivisionValues before = values();
+  TimeDivisionValues after = before;
+  if (!applyTimeDivisionStep(buttonId, after)) return;
+  // Only the value the button is for is rewritten; the others keep their text.
+  const auto show = [](QLabel* label, double was, double now) {
+    if (now != was) label->setText(QString::fromStdString(calendar::DateCalc::formatClockTime(now)));
   };
-  show(ui_->id976, v.length);
-  show(ui_->id970, v.start);
-  show(ui_->id972, v.end);
+  show(ui_->id976, before.length, after.length);
+  show(ui_->id970, before.start, after.start);
+  show(ui_->id972, before.end, after.end);
 }
 
 void ZEITRAUM::save() {

@@ -21,7 +21,9 @@ shell::PaletteEntry entryOf(appointments::Rgb rgb) { return {rgb.red, rgb.green,
 
 bool loadCalendarPalette(shell::AppState& state) {
   const int handle = state.appointmentStore;
-  const bool canRead = state.hasAppointmentFile() && state.access.select(handle, appointments::kPrimaryIndex) == 1;
+  const bool canRead = state.hasAppointmentFile();
+  // btSelect's result tells where the position stands, not whether it worked.
+  if (canRead) (void)state.access.select(handle, appointments::kPrimaryIndex);
   for (int i = 0; i < kPaletteEntries; ++i) {
     appointments::AppointmentRecord& probe = state.probeRecord;
     probe.setPrimaryKey(appointments::colourKey(kSlots[i]));
