@@ -39,7 +39,8 @@ TEST(AddressRecordLayout, EveryFieldAtItsOffset) {
                                                  {145, ascii("089 2")},
                                                  {169, ascii("0893")},
                                                  {193, ascii("089 4")},
-                                                 {217, ascii("Gr\xFC\xDF" "e")},
+                                                 {217, ascii("Gr\xFC\xDF"
+                                                             "e")},
                                                  {417, ascii("*0307Berger")}});
   EXPECT_EQ(got, expected) << hexDump(got);
 }
@@ -85,8 +86,10 @@ TEST(AddressRecordLayout, FieldsRefuseWhatDoesNotFit) {
   EXPECT_FALSE(rec.set(R::kName, std::string(28, 'm')));
   EXPECT_EQ(rec.name(), std::string(27, 'n'));
   EXPECT_EQ(rec.data()[R::kBirthday.offset], 0);
-  EXPECT_FALSE(rec.setUtf8(R::kStreet, "Ulica \xC5\x81\xC3\xB3" "dzka"));  // Ł is not in Windows-1252
-  EXPECT_TRUE(rec.setUtf8(R::kStreet, "Rue de l'Œuvre"));                 // Œ is
+  EXPECT_FALSE(rec.setUtf8(R::kStreet,
+                           "Ulica \xC5\x81\xC3\xB3"
+                           "dzka"));                       // Ł is not in Windows-1252
+  EXPECT_TRUE(rec.setUtf8(R::kStreet, "Rue de l'Œuvre"));  // Œ is
   EXPECT_EQ(rec.getUtf8(R::kStreet), "Rue de l'Œuvre");
 }
 

@@ -21,7 +21,8 @@ TEST(AddressFile, CreatedOnceWithThreeIndexes) {
   store::StoreEngine engine;
   const std::string base = testing::freshBase("adr");
   ASSERT_EQ(createAddressStore(engine, base), 1);
-  for (const char* ext : {".dt", ".nx0", ".nx1", ".nx2"}) EXPECT_TRUE(std::filesystem::exists(base + ext)) << ext;
+  for (const char* ext : {".dt", ".nx0", ".nx1", ".nx2"})
+    EXPECT_TRUE(std::filesystem::exists(base + ext)) << ext;
   EXPECT_FALSE(std::filesystem::exists(base + ".nx3"));
   EXPECT_EQ(std::filesystem::file_size(base + ".dt"), 157u + 445u);
   EXPECT_EQ(createAddressStore(engine, base), 0) << "a second start creates nothing";

@@ -1,5 +1,7 @@
 // Telling the kinds apart by key, and clearing what a kind does not set.
 
+#include "record_kinds.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "appointment_record.h"
 #include "hex.h"
 #include "record_keys.h"
-#include "record_kinds.h"
 #include "settings_records.h"
 
 namespace orbilo::appointments {
@@ -22,13 +23,20 @@ TEST(RecordKinds, KeyNamesTheKind) {
     const char* key;
     RecordKind kind;
   } cases[] = {
-      {"20011231085109.00", RecordKind::Appointment}, {"20011231085109.00N", RecordKind::Note},
-      {"200112310852Thema", RecordKind::Topic},       {"200112310852ThemaN", RecordKind::Note},
-      {"#0856", RecordKind::Fixed},                   {"880", RecordKind::ObjectName},
-      {"884", RecordKind::ObjectName},                {"885", RecordKind::Unknown},
-      {"**ZEITRAUM", RecordKind::TimeDivision},       {"$AUSGESCHALTEN", RecordKind::LastRun},
-      {"!LETZTERALARM", RecordKind::LastAlarm},       {"FARBCODEW", RecordKind::Colour},
-      {"FARBCODEX", RecordKind::Unknown},             {"", RecordKind::Unknown},
+      {"20011231085109.00", RecordKind::Appointment},
+      {"20011231085109.00N", RecordKind::Note},
+      {"200112310852Thema", RecordKind::Topic},
+      {"200112310852ThemaN", RecordKind::Note},
+      {"#0856", RecordKind::Fixed},
+      {"880", RecordKind::ObjectName},
+      {"884", RecordKind::ObjectName},
+      {"885", RecordKind::Unknown},
+      {"**ZEITRAUM", RecordKind::TimeDivision},
+      {"$AUSGESCHALTEN", RecordKind::LastRun},
+      {"!LETZTERALARM", RecordKind::LastAlarm},
+      {"FARBCODEW", RecordKind::Colour},
+      {"FARBCODEX", RecordKind::Unknown},
+      {"", RecordKind::Unknown},
       {"2001123108", RecordKind::Unknown},
   };
   for (const auto& c : cases) {

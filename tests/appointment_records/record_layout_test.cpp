@@ -33,16 +33,16 @@ TEST(AppointmentRecordLayout, AppointmentWithAlarmIsByteExact) {
   rec.setAlarmWord(AlarmWord::pack(1, 30, 480).raw());
   buildAppointmentKey(rec, 851, 0, 2, kPriorityImportant);
 
-  const auto expected = expectedImage(
-      AppointmentRecord::kSize,
-      {{0, ascii("20011231")},
-       {11, ascii("09.00")},
-       {17, ascii("0851")},
-       {22, ascii("Zahnarzt")},
-       {132, {0xF0, 0x10, 0xF0, 0x00}},  // 30 << 3 | 1 << 12 | 480 << 15, little-endian
-       {136, ascii("20011231085109.00")},
-       {166, ascii("085120011231")},
-       {178, {0x00, 0x02, 161, 0x00}}});
+  const auto expected =
+      expectedImage(AppointmentRecord::kSize,
+                    {{0, ascii("20011231")},
+                     {11, ascii("09.00")},
+                     {17, ascii("0851")},
+                     {22, ascii("Zahnarzt")},
+                     {132, {0xF0, 0x10, 0xF0, 0x00}},  // 30 << 3 | 1 << 12 | 480 << 15, little-endian
+                     {136, ascii("20011231085109.00")},
+                     {166, ascii("085120011231")},
+                     {178, {0x00, 0x02, 161, 0x00}}});
   EXPECT_EQ(imageOf(rec), expected) << hexDump(imageOf(rec)) << "\nexpected" << hexDump(expected);
 }
 
@@ -118,14 +118,16 @@ TEST(AppointmentRecordLayout, ObjectCodesAndNameKeys) {
 TEST(AppointmentRecordText, RefusesWhatDoesNotFitOrCannotBeStored) {
   AppointmentRecord rec;
   ASSERT_TRUE(rec.setTextUtf8("Müller: Übergabe"));
-  EXPECT_EQ(rec.text(), "M\xFCller: \xDC" "bergabe");
+  EXPECT_EQ(rec.text(),
+            "M\xFCller: \xDC"
+            "bergabe");
   EXPECT_EQ(rec.textUtf8(), "Müller: Übergabe");
 
   EXPECT_TRUE(rec.setText(std::string(109, 'x')));
   EXPECT_FALSE(rec.setText(std::string(110, 'y')));
   EXPECT_EQ(rec.text(), std::string(109, 'x')) << "a refused text leaves the field as it was";
   EXPECT_FALSE(rec.setTextUtf8("Zug nach \xE6\x9D\xB1\xE4\xBA\xAC"));  // Tokyo in kanji
-  EXPECT_FALSE(rec.setTextUtf8("\xC3"));                             // broken UTF-8
+  EXPECT_FALSE(rec.setTextUtf8("\xC3"));                               // broken UTF-8
   EXPECT_EQ(rec.text(), std::string(109, 'x'));
   EXPECT_EQ(rec.bytes()[AppointmentRecord::kAlarmWord.offset], 0) << "nothing spilled past the field";
 }
@@ -164,10 +166,9 @@ TEST(SettingsRecords, TimeDivisionTextsLieAtTheirOffsets) {
   AppointmentRecord rec;
   ASSERT_TRUE(rec.setText("left over"));
   makeTimeDivisionRecord(rec, {"1.00", "08.00", "17.00"});
-  const auto expected = expectedImage(AppointmentRecord::kSize, {{0, ascii("1.00")},
-                                                                 {17, ascii("08.00")},
-                                                                 {136, ascii("**ZEITRAUM")},
-                                                                 {166, ascii("17.00")}});
+  const auto expected = expectedImage(
+      AppointmentRecord::kSize,
+      {{0, ascii("1.00")}, {17, ascii("08.00")}, {136, ascii("**ZEITRAUM")}, {166, ascii("17.00")}});
   EXPECT_EQ(imageOf(rec), expected) << hexDump(imageOf(rec));
   EXPECT_EQ(timeDivisionTextsOf(rec), (TimeDivisionTexts{"1.00", "08.00", "17.00"}));
   EXPECT_EQ(initialTimeDivisionTexts(), (TimeDivisionTexts{" 1.00", " 8.00", "17.00"}));
@@ -185,7 +186,8 @@ TEST(SettingsRecords, StampsAndColours) {
   EXPECT_EQ(rec.timeText(), "17.45");
 
   makeColourRecord(rec, ColourSlot::Holiday, {120, 128, 0});
-  const auto expected = expectedImage(AppointmentRecord::kSize, {{0, {120}}, {11, {128}}, {136, ascii("FARBCODEF")}});
+  const auto expected =
+      expectedImage(AppointmentRecord::kSize, {{0, {120}}, {11, {128}}, {136, ascii("FARBCODEF")}});
   EXPECT_EQ(imageOf(rec), expected) << hexDump(imageOf(rec));
   EXPECT_EQ(colourOf(rec), (Rgb{120, 128, 0}));
   EXPECT_EQ(defaultColour(ColourSlot::Sunday), (Rgb{255, 0, 0}));

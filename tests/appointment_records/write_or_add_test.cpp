@@ -73,7 +73,7 @@ TEST_F(AppointmentFile, RecordMadeCurrentDuringTheQuestionIsNotOverwritten) {
 
   work = appointment("09.00", 2, "neun, verschoben");
   ASSERT_TRUE(recordExists(access, handle, work, probe));  // "Termin überschreiben?"
-  AppointmentRecord elsewhere;                              // meanwhile: another read
+  AppointmentRecord elsewhere;                             // meanwhile: another read
   elsewhere.setPrimaryKey("20011231085110.00");
   ASSERT_EQ(access.recRead(handle, elsewhere.data()), 1);
   ASSERT_EQ(writeOrAdd(access, handle, work, probe), 1);
@@ -121,7 +121,8 @@ TEST_F(AppointmentFile, ColourRecordIsCreatedByTheFirstWrite) {
 }
 
 TEST_F(AppointmentFile, IndexZeroOrdersTheKindsAsTheScansExpect) {
-  const char* keys[] = {"FARBCODES", "880", "20011231085109.00", "**ZEITRAUM", "$AUSGESCHALTEN", "!LETZTERALARM"};
+  const char* keys[] = {"FARBCODES",      "880",          "20011231085109.00", "**ZEITRAUM",
+                        "$AUSGESCHALTEN", "!LETZTERALARM"};
   for (const char* key : keys) {
     work.clear();
     work.setPrimaryKey(key);

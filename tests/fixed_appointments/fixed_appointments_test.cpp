@@ -1,5 +1,7 @@
 // The occurrence test of fixed appointments on a small appointment file.
 
+#include "fixed_appointments.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "../store_access/temp_store.h"
 #include "appointment_store.h"
 #include "date_calc.h"
-#include "fixed_appointments.h"
 #include "record_access.h"
 #include "record_keys.h"
 #include "settings_records.h"

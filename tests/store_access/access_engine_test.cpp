@@ -105,7 +105,9 @@ TEST_F(AccessOverEngine, OverwriteWithoutCurrentRecordIsReported) {
 }
 
 template <class E>
-constexpr bool kEngineKnowsDuplicates = requires(const E& e) { e.allowsDuplicates(1); };
+constexpr bool kEngineKnowsDuplicates = requires(const E& e) {
+  e.allowsDuplicates(1);
+};
 
 TEST_F(AccessOverEngine, EqualKeyRefusedWithoutDuplicatesIsAQuietSuccess) {
   if constexpr (!kEngineKnowsDuplicates<StoreEngine>) {

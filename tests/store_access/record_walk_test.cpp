@@ -1,8 +1,9 @@
 // The walk's step: a new record, the end, or a step that went nowhere.
 
+#include "record_walk.h"
+
 #include <gtest/gtest.h>
 
-#include "record_walk.h"
 #include "scripted_store.h"
 
 namespace orbilo::store {

@@ -13,11 +13,11 @@ namespace orbilo::testing {
 
 class ScriptedStore final : public store::StoreOps {
  public:
-  int result = 1;              // what every operation returns
-  std::int16_t status = 0;     // btStatus after the call
-  bool duplicates = true;      // allowsDuplicates
-  std::string error;           // btError after the call
-  std::int32_t current = 0;    // currentRecord; btNext adds nextMoves to it
+  int result = 1;            // what every operation returns
+  std::int16_t status = 0;   // btStatus after the call
+  bool duplicates = true;    // allowsDuplicates
+  std::string error;         // btError after the call
+  std::int32_t current = 0;  // currentRecord; btNext adds nextMoves to it
   std::int32_t nextMoves = 0;
   std::vector<std::string> calls;
 

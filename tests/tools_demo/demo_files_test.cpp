@@ -1,9 +1,11 @@
 // The demo files: made with the record code, readable by the planner's
 // lookups, and never touched again once they exist.
 
+#include "demo_files.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -20,7 +22,6 @@
 #include "date_clock.h"
 #include "demo_content.h"
 #include "demo_days.h"
-#include "demo_files.h"
 #include "fixed_appointments.h"
 #include "record_access.h"
 #include "record_keys.h"
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 using appointments::AppointmentRecord;
 using appointments::RecordKind;
 
-const char* const kFiles[] = {"demo.dt", "demo.nx0", "demo.nx1", "adressen.dt",
+const char* const kFiles[] = {"demo.dt",      "demo.nx0",     "demo.nx1",    "adressen.dt",
                               "adressen.nx0", "adressen.nx1", "adressen.nx2"};
 
 // Wednesday 06.03.2024, 10:00.
@@ -225,7 +226,8 @@ TEST(DemoTool, MakesTheFilesOnceAndKeepsThemAfterwards) {
   const auto before = contents(dir);
 
   ASSERT_EQ(runTool({dir.string()}, out), 0);
-  EXPECT_EQ(fileText(out), "demo.dt: vorhanden, bleibt unverändert\nadressen.dt: vorhanden, bleibt unverändert\n");
+  EXPECT_EQ(fileText(out),
+            "demo.dt: vorhanden, bleibt unverändert\nadressen.dt: vorhanden, bleibt unverändert\n");
   EXPECT_TRUE(contents(dir) == before);
 
   EXPECT_EQ(runTool({}, out), 2);

@@ -59,7 +59,9 @@ class AddressRecord {
   // Any field as Windows-1252 bytes. set() refuses (false, field unchanged) a
   // text that does not fit with its terminator.
   [[nodiscard]] std::string get(store::Field f) const { return store::readText(data(), f); }
-  [[nodiscard]] bool set(store::Field f, std::string_view cp1252) { return store::writeText(data(), f, cp1252); }
+  [[nodiscard]] bool set(store::Field f, std::string_view cp1252) {
+    return store::writeText(data(), f, cp1252);
+  }
   // The same as UTF-8; set refuses also a character Windows-1252 cannot hold.
   [[nodiscard]] std::string getUtf8(store::Field f) const;
   [[nodiscard]] bool setUtf8(store::Field f, std::string_view utf8);
@@ -94,16 +96,20 @@ class AddressRecord {
 
 static_assert(sizeof(AddressRecord) == AddressRecord::kSize);
 static_assert(AddressRecord::kName.offset == 0);
-static_assert(AddressRecord::kBirthday.offset == 28 && AddressRecord::kBirthday.offset == AddressRecord::kName.end());
-static_assert(AddressRecord::kMatchcode.offset == 39 && AddressRecord::kMatchcode.offset == AddressRecord::kBirthday.end());
-static_assert(AddressRecord::kStreet.offset == 65 && AddressRecord::kStreet.offset == AddressRecord::kMatchcode.end());
+static_assert(AddressRecord::kBirthday.offset == 28 &&
+              AddressRecord::kBirthday.offset == AddressRecord::kName.end());
+static_assert(AddressRecord::kMatchcode.offset == 39 &&
+              AddressRecord::kMatchcode.offset == AddressRecord::kBirthday.end());
+static_assert(AddressRecord::kStreet.offset == 65 &&
+              AddressRecord::kStreet.offset == AddressRecord::kMatchcode.end());
 static_assert(AddressRecord::kPostcodeTown.offset == 93 &&
               AddressRecord::kPostcodeTown.offset == AddressRecord::kStreet.end());
 static_assert(AddressRecord::kPhonePrivate.offset == 121 &&
               AddressRecord::kPhonePrivate.offset == AddressRecord::kPostcodeTown.end());
 static_assert(AddressRecord::kPhoneBusiness.offset == 145 &&
               AddressRecord::kPhoneBusiness.offset == AddressRecord::kPhonePrivate.end());
-static_assert(AddressRecord::kBtx.offset == 169 && AddressRecord::kBtx.offset == AddressRecord::kPhoneBusiness.end());
+static_assert(AddressRecord::kBtx.offset == 169 &&
+              AddressRecord::kBtx.offset == AddressRecord::kPhoneBusiness.end());
 static_assert(AddressRecord::kFax.offset == 193 && AddressRecord::kFax.offset == AddressRecord::kBtx.end());
 static_assert(AddressRecord::kNote.offset == 217 && AddressRecord::kNote.offset == AddressRecord::kFax.end());
 static_assert(AddressRecord::kBirthdayKey.offset == 417 &&

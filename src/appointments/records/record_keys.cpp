@@ -107,6 +107,8 @@ std::optional<FixedRule> fixedRuleOf(const AppointmentRecord& rec) {
   return rule;
 }
 
-std::string fixedKeyPrefix(int objectCode) { return std::string(1, kFixedMarker) + objectCodeText(objectCode); }
+std::string fixedKeyPrefix(int objectCode) {
+  return std::string(1, kFixedMarker) + objectCodeText(objectCode);
+}
 
 }  // namespace orbilo::appointments

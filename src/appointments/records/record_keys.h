@@ -49,11 +49,11 @@ inline constexpr int kObjectNameKeyOffset = 29;
 [[nodiscard]] std::string objectNameKey(int code);
 
 // Priorities: the ids of the entry dialog's priority buttons.
-inline constexpr int kPriorityNormal = 160;        // "normal"
-inline constexpr int kPriorityImportant = 161;     // "wichtig"
-inline constexpr int kPriorityMoreImportant = 162; // "wichtiger"
-inline constexpr int kPriorityVeryImportant = 163; // "sehr wichtig"
-inline constexpr int kNotePriorityOffset = 10;     // notes carry 170..173
+inline constexpr int kPriorityNormal = 160;         // "normal"
+inline constexpr int kPriorityImportant = 161;      // "wichtig"
+inline constexpr int kPriorityMoreImportant = 162;  // "wichtiger"
+inline constexpr int kPriorityVeryImportant = 163;  // "sehr wichtig"
+inline constexpr int kNotePriorityOffset = 10;      // notes carry 170..173
 
 // Bytes of the keys that the kinds use; the rest of each key field is 0.
 inline constexpr std::size_t kFixedKeyLength = 26;
@@ -74,11 +74,11 @@ void buildNoteKey(AppointmentRecord& rec, int objectCode, int weekday, int slotI
 
 // The whole rule of a fixed appointment, as its key holds it.
 struct FixedRule {
-  int objectCode = kFirstObject;   // 851..856
-  std::uint8_t weekdayMask = 0;    // bit 0 Monday .. bit 6 Sunday
-  std::string firstDay;            // yyyymmdd
-  std::string lastDay;             // yyyymmdd
-  int periodWeeks = 1;             // 1..4
+  int objectCode = kFirstObject;  // 851..856
+  std::uint8_t weekdayMask = 0;   // bit 0 Monday .. bit 6 Sunday
+  std::string firstDay;           // yyyymmdd
+  std::string lastDay;            // yyyymmdd
+  int periodWeeks = 1;            // 1..4
   int firstSlot = 0;
   int lastSlot = 0;
   friend bool operator==(const FixedRule&, const FixedRule&) = default;

@@ -25,8 +25,12 @@ struct Keep {
 constexpr Keep text(store::Field f) { return {f.offset, f.size, true}; }
 constexpr Keep raw(std::size_t offset, std::size_t size) { return {offset, size, false}; }
 
-constexpr std::array kDated{text(R::kDateText),   text(R::kTimeText),   text(R::kObjectCode),
-                            text(R::kText),       raw(132, 4),          text(R::kPrimaryKey),
+constexpr std::array kDated{text(R::kDateText),
+                            text(R::kTimeText),
+                            text(R::kObjectCode),
+                            text(R::kText),
+                            raw(132, 4),
+                            text(R::kPrimaryKey),
                             raw(R::kObjectKey.offset, kDatedObjectKeyLength)};
 constexpr std::array kFixed{text(R::kTimeText), text(R::kObjectCode), text(R::kText), raw(132, 4),
                             raw(R::kPrimaryKey.offset, kFixedKeyLength)};
@@ -42,14 +46,21 @@ std::span<const Keep> keptBy(RecordKind kind) {
   switch (kind) {
     case RecordKind::Appointment:
     case RecordKind::Topic:
-    case RecordKind::Note: return kDated;
-    case RecordKind::Fixed: return kFixed;
-    case RecordKind::ObjectName: return kName;
-    case RecordKind::TimeDivision: return kDivision;
+    case RecordKind::Note:
+      return kDated;
+    case RecordKind::Fixed:
+      return kFixed;
+    case RecordKind::ObjectName:
+      return kName;
+    case RecordKind::TimeDivision:
+      return kDivision;
     case RecordKind::LastRun:
-    case RecordKind::LastAlarm: return kStamp;
-    case RecordKind::Colour: return kColour;
-    case RecordKind::Unknown: break;
+    case RecordKind::LastAlarm:
+      return kStamp;
+    case RecordKind::Colour:
+      return kColour;
+    case RecordKind::Unknown:
+      break;
   }
   return {};
 }

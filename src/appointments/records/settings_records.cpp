@@ -49,7 +49,9 @@ void makeTimeDivisionRecord(AppointmentRecord& rec, const TimeDivisionTexts& tex
 }
 
 TimeDivisionTexts timeDivisionTextsOf(const AppointmentRecord& rec) {
-  auto read = [&](std::size_t offset) { return std::string(cut(store::readText(rec.data(), textAt(offset)))); };
+  auto read = [&](std::size_t offset) {
+    return std::string(cut(store::readText(rec.data(), textAt(offset))));
+  };
   return {read(kSlotLengthOffset), read(kDayStartOffset), read(kDayEndOffset)};
 }
 

@@ -31,15 +31,15 @@ constexpr std::array<std::array<std::string_view, 6>, 5> kAppointmentTexts = {{
      "Telefonsprechstunde", "Herr Fuchs, Rezept"},
     {"Blutabnahmen", "Proben an Labor Süd", "Kalibrierung Analysegerät", "Befunde durchsehen",
      "Bestellung Reagenzien", "Urinproben"},
-    {"Fortbildung Hygiene", "Qualitätszirkel", "Azubi-Unterricht", "Pharmareferent",
-     "Besprechung Praxisteam", "Rückenschule"},
+    {"Fortbildung Hygiene", "Qualitätszirkel", "Azubi-Unterricht", "Pharmareferent", "Besprechung Praxisteam",
+     "Rückenschule"},
     {"Fahrt Pflegeheim Linde", "Tanken und Waschen", "Hausbesuche Nord", "Werkstatt: Inspektion",
      "Apotheke abholen", "Hausbesuche Süd"},
 }};
 
-constexpr std::array<std::string_view, 5> kTopics = {"Sprechstunde bis 18 Uhr", "Urlaubsvertretung Dr. Berger",
-                                                     "Inventur Labor", "Raum frei ab 14 Uhr",
-                                                     "Fahrtenbuch führen"};
+constexpr std::array<std::string_view, 5> kTopics = {"Sprechstunde bis 18 Uhr",
+                                                     "Urlaubsvertretung Dr. Berger", "Inventur Labor",
+                                                     "Raum frei ab 14 Uhr", "Fahrtenbuch führen"};
 
 constexpr std::array<std::string_view, 4> kNotes = {"Unterlagen vom Vorbehandler mitbringen lassen",
                                                     "Nüchtern erscheinen", "Dolmetscher ist bestellt",

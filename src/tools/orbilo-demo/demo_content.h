@@ -17,7 +17,8 @@ inline constexpr int kDemoSlots = 10;
 // Days before and after today that carry appointments.
 inline constexpr int kDemoDaysAround = 7;
 
-[[nodiscard]] std::vector<appointments::AppointmentRecord> demoAppointmentRecords(const calendar::Clock& clock);
+[[nodiscard]] std::vector<appointments::AppointmentRecord> demoAppointmentRecords(
+    const calendar::Clock& clock);
 [[nodiscard]] std::vector<addresses::AddressRecord> demoAddressRecords(const calendar::Clock& clock);
 
 }  // namespace orbilo::demo

@@ -26,9 +26,12 @@ class StderrSink final : public orbilo::store::MessageSink {
 
 const char* outcomeText(orbilo::demo::FileOutcome o) {
   switch (o) {
-    case orbilo::demo::FileOutcome::Created: return "angelegt";
-    case orbilo::demo::FileOutcome::Kept: return "vorhanden, bleibt unverändert";
-    case orbilo::demo::FileOutcome::Failed: break;
+    case orbilo::demo::FileOutcome::Created:
+      return "angelegt";
+    case orbilo::demo::FileOutcome::Kept:
+      return "vorhanden, bleibt unverändert";
+    case orbilo::demo::FileOutcome::Failed:
+      break;
   }
   return "fehlgeschlagen";
 }
