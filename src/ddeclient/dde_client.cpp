@@ -46,7 +46,8 @@ void DdeClient::ddeTerminate() {
 void DdeClient::onDdeAck(WindowHandle sender, std::uint16_t low, std::uint16_t high) {
   if (serverWindow_ == 0) {
     // The answer to the initiate: low = application atom, high = topic atom.
-    if (bus_.atomName(low, kAtomNameLimit).compare(kProgman, Qt::CaseInsensitive) == 0) serverWindow_ = sender;
+    if (bus_.atomName(low, kAtomNameLimit).compare(kProgman, Qt::CaseInsensitive) == 0)
+      serverWindow_ = sender;
     bus_.deleteAtom(low);
     bus_.deleteAtom(high);
     return;

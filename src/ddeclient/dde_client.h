@@ -33,7 +33,8 @@ namespace orbilo::ddeclient {
 
 using platform::WindowHandle;
 
-inline const QString kMemoryMessage = QStringLiteral("Zu wenig Speicherplatz um \nDDE-Shared Memory einzurichten");
+inline const QString kMemoryMessage =
+    QStringLiteral("Zu wenig Speicherplatz um \nDDE-Shared Memory einzurichten");
 inline const QString kMemoryCaption = QStringLiteral("Speicherfehler");
 inline const QString kRejectedMessage = QStringLiteral("Fehler Bitte probieren Sie es nochmal ");
 inline const QString kRejectedCaption = QStringLiteral("DDE-Status");

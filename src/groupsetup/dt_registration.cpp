@@ -48,16 +48,22 @@ void refresh(const QString& tool, const QString& directory) {
 }  // namespace
 
 bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths) {
-  if (paths.dataHome.isEmpty()) paths.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (paths.dataHome.isEmpty())
+    paths.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (paths.configHome.isEmpty())
     paths.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   const QString mimeDir = paths.dataHome + QStringLiteral("/mime");
   const QString appsDir = paths.dataHome + QStringLiteral("/applications");
-  bool ok = platform::desktop::writeTextFile(mimeDir + QStringLiteral("/packages/orbilo-termine.xml"), mimePackage());
-  ok = platform::desktop::writeTextFile(appsDir + QLatin1Char('/') + kPlannerDesktopFile, plannerEntry(planner)) && ok;
+  bool ok = platform::desktop::writeTextFile(mimeDir + QStringLiteral("/packages/orbilo-termine.xml"),
+                                             mimePackage());
+  ok = platform::desktop::writeTextFile(appsDir + QLatin1Char('/') + kPlannerDesktopFile,
+                                        plannerEntry(planner)) &&
+       ok;
   platform::Profile mimeApps(paths.configHome + QStringLiteral("/mimeapps.list"));
   ok = mimeApps.write(QStringLiteral("Default Applications"), kDtMimeType, kPlannerDesktopFile) && ok;
-  ok = mimeApps.write(QStringLiteral("Added Associations"), kDtMimeType, kPlannerDesktopFile + QLatin1Char(';')) && ok;
+  ok = mimeApps.write(QStringLiteral("Added Associations"), kDtMimeType,
+                      kPlannerDesktopFile + QLatin1Char(';')) &&
+       ok;
   refresh(QStringLiteral("update-mime-database"), mimeDir);
   refresh(QStringLiteral("update-desktop-database"), appsDir);
   return ok;

@@ -17,14 +17,17 @@ namespace {
 // conversation of seven commands.
 constexpr int kDrainRounds = 1000;
 
-QString addItem(const QStringList& args) { return platform::launcherCommand(QStringLiteral("AddItem"), args); }
+QString addItem(const QStringList& args) {
+  return platform::launcherCommand(QStringLiteral("AddItem"), args);
+}
 
 }  // namespace
 
 Product decideProduct(const QStringList& searchPath) {
   for (const QString& dir : searchPath) {
     const QFileInfo planner(QDir(dir).filePath(QStringLiteral("orbilo")));
-    if (planner.isFile() && planner.isExecutable()) return {QStringLiteral("Orbilo"), QStringLiteral("/orbilo")};
+    if (planner.isFile() && planner.isExecutable())
+      return {QStringLiteral("Orbilo"), QStringLiteral("/orbilo")};
   }
   return {QStringLiteral("Zelmo"), QStringLiteral("/zelmo")};
 }
@@ -42,12 +45,14 @@ QStringList defaultSearchPath() {
 
 QStringList setupCommands(const QString& groupName, const QString& d, const Product& product) {
   return {
-      platform::launcherCommand(QStringLiteral("CreateGroup"), {groupName, groupName.chopped(groupName.isEmpty() ? 0 : 1)}),
+      platform::launcherCommand(QStringLiteral("CreateGroup"),
+                                {groupName, groupName.chopped(groupName.isEmpty() ? 0 : 1)}),
       addItem({d + product.programFile, product.caption}),
       addItem({d + QStringLiteral("/form1.wri"), QStringLiteral("Information Quellin")}),
       addItem({d + QStringLiteral("/form2.wri"), QStringLiteral("Information Morvate")}),
       addItem({d + QStringLiteral("/form3.wri"), QStringLiteral("Bestellung")}),
-      addItem({d + QStringLiteral("/adressen.dt"), QStringLiteral("Adressen"), QString(), QStringLiteral("2")}),
+      addItem(
+          {d + QStringLiteral("/adressen.dt"), QStringLiteral("Adressen"), QString(), QStringLiteral("2")}),
       addItem({d + QStringLiteral("/demo.dt"), QStringLiteral("D E M O"), QString(), QStringLiteral("1")}),
   };
 }
@@ -61,10 +66,12 @@ int GroupSetup::run() {
   ddeclient::DdeClientWindow window(services_.dde(), services_.messageBoxes());
   ddeclient::DdeClient& client = window.client();
   client.ddeInitiate();
-  for (const QString& command : setupCommands(input_.groupName, directory, product)) client.ddeExecute(command);
+  for (const QString& command : setupCommands(input_.groupName, directory, product))
+    client.ddeExecute(command);
   writeProfileEntries(directory);
   client.ddeTerminate();
-  (void)registerAppointmentFiles(directory + QStringLiteral("/orbilo"));  // the profile entry stands regardless
+  (void)registerAppointmentFiles(directory +
+                                 QStringLiteral("/orbilo"));  // the profile entry stands regardless
 
   if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   (void)services_.messageBox(nullptr, kClosingMessage, kClosingCaption, platform::kStyleInformation);
@@ -75,8 +82,10 @@ int GroupSetup::run() {
 void GroupSetup::writeProfileEntries(const QString& directory) {
   // The association always names the planner, also in the "Zelmo" case.
   platform::Profile& profile = services_.profile();
-  (void)profile.write(QStringLiteral("Extensions"), QStringLiteral("dt"), directory + QStringLiteral("/orbilo ^.dt"));
-  (void)profile.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"), directory + QStringLiteral("/orbilo.bmp"));
+  (void)profile.write(QStringLiteral("Extensions"), QStringLiteral("dt"),
+                      directory + QStringLiteral("/orbilo ^.dt"));
+  (void)profile.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"),
+                      directory + QStringLiteral("/orbilo.bmp"));
 }
 
 void GroupSetup::drainConversation() {

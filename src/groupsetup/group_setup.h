@@ -47,7 +47,8 @@ struct SetupInput {
 // The directory of `programPath` without a trailing separator ("" for "/").
 [[nodiscard]] QString programDirectory(const QString& programPath);
 // The seven launcher commands in their order.
-[[nodiscard]] QStringList setupCommands(const QString& groupName, const QString& directory, const Product& product);
+[[nodiscard]] QStringList setupCommands(const QString& groupName, const QString& directory,
+                                        const Product& product);
 // The default search path: the current directory, then $PATH.
 [[nodiscard]] QStringList defaultSearchPath();
 

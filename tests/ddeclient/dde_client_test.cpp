@@ -1,8 +1,8 @@
+#include "dde_client.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-
-#include "dde_client.h"
 
 namespace orbilo::ddeclient {
 namespace {
@@ -25,7 +25,8 @@ class TestServer final : public platform::DdeWindow {
     log.push_back(m.message);
     if (m.message == kDdeInitiate) {
       client_ = m.sender;
-      bus_.send(m.sender, DdeMessage{kDdeAck, self_, bus_.addAtom(name_), bus_.addAtom(QStringLiteral("PROGMAN"))});
+      bus_.send(m.sender,
+                DdeMessage{kDdeAck, self_, bus_.addAtom(name_), bus_.addAtom(QStringLiteral("PROGMAN"))});
     } else if (m.message == kDdeExecute) {
       const QByteArray text = bus_.memory(m.high).value_or(QByteArray());
       commands.append(QString::fromUtf8(text.left(text.indexOf('\0'))));
@@ -91,10 +92,12 @@ TEST_F(DdeClientTest, CommandsTravelInOrderAndTheRejectedOneIsReportedOnce) {
   c.ddeExecute(QStringLiteral("[AddItem(FALSCH)]"));
   c.ddeExecute(QStringLiteral("[AddItem(/o/demo.dt,D E M O,,1)]"));
   c.ddeTerminate();
-  EXPECT_EQ(server.log, std::vector<unsigned>{kDdeInitiate}) << "nothing may arrive before the event loop runs";
+  EXPECT_EQ(server.log, std::vector<unsigned>{kDdeInitiate})
+      << "nothing may arrive before the event loop runs";
   EXPECT_EQ(responder.count(), 0u);
   runEvents();
-  EXPECT_EQ(server.log, (std::vector<unsigned>{kDdeInitiate, kDdeExecute, kDdeExecute, kDdeExecute, kDdeTerminate}));
+  EXPECT_EQ(server.log,
+            (std::vector<unsigned>{kDdeInitiate, kDdeExecute, kDdeExecute, kDdeExecute, kDdeTerminate}));
   EXPECT_EQ(server.commands, (QStringList{"[CreateGroup(Orbilo,Orbil)]", "[AddItem(FALSCH)]",
                                           "[AddItem(/o/demo.dt,D E M O,,1)]"}));
   ASSERT_EQ(responder.count(), 1u);
@@ -104,7 +107,8 @@ TEST_F(DdeClientTest, CommandsTravelInOrderAndTheRejectedOneIsReportedOnce) {
   EXPECT_EQ(bus.liveBlocks(), 0u) << "every acknowledged block is freed";
   EXPECT_EQ(bus.atomCount(), 0u);
   EXPECT_EQ(c.serverWindow(), 0) << "the server's answering terminate ends the conversation";
-  EXPECT_EQ(std::count(server.log.begin(), server.log.end(), kDdeTerminate), 1) << "its terminate is not answered";
+  EXPECT_EQ(std::count(server.log.begin(), server.log.end(), kDdeTerminate), 1)
+      << "its terminate is not answered";
 }
 
 TEST_F(DdeClientTest, AWindowWithAnotherApplicationNameIsIgnored) {
@@ -153,7 +157,8 @@ TEST_F(DdeClientTest, NoMemoryForTheBlockGivesTheMemoryMessageAndDropsTheCommand
   window.client().ddeExecute(QStringLiteral("[AddItem(c,d)]"));
   runEvents();
   ASSERT_EQ(responder.count(), 1u);
-  EXPECT_EQ(responder.requests()[0].text, QStringLiteral("Zu wenig Speicherplatz um \nDDE-Shared Memory einzurichten"));
+  EXPECT_EQ(responder.requests()[0].text,
+            QStringLiteral("Zu wenig Speicherplatz um \nDDE-Shared Memory einzurichten"));
   EXPECT_EQ(responder.requests()[0].caption, QStringLiteral("Speicherfehler"));
   EXPECT_EQ(responder.requests()[0].style, platform::kStyleStopSystem);
   EXPECT_EQ(server.commands, QStringList{QStringLiteral("[AddItem(c,d)]")});

@@ -1,3 +1,5 @@
+#include "group_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,7 +8,6 @@
 #include <QStandardPaths>
 
 #include "dt_registration.h"
-#include "group_setup.h"
 #include "instance_lock.h"
 #include "sandbox.h"
 
@@ -50,7 +51,8 @@ class GroupSetupTest : public ::testing::Test {
   }
 
   int runSetup(const QString& group) {
-    GroupSetup setup(*services, SetupInput{group, dir + QStringLiteral("/start"), {dir, root + QStringLiteral("/bin")}});
+    GroupSetup setup(*services,
+                     SetupInput{group, dir + QStringLiteral("/start"), {dir, root + QStringLiteral("/bin")}});
     return setup.run();
   }
 
@@ -137,7 +139,8 @@ TEST_F(GroupSetupTest, OddDirectoryNamesCannotChangeTheCommands) {
   EXPECT_EQ(launcher.receivedCommands().size(), 7);
   EXPECT_EQ(launcher.writtenEntries().size(), 6);
   EXPECT_EQ(responder.count(), 1u) << "no command was rejected";
-  EXPECT_EQ(QDir(root + QStringLiteral("/config/menus/applications-merged")).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(QDir(root + QStringLiteral("/config/menus/applications-merged")).entryList(QDir::Files).size(),
+            1);
 }
 
 TEST(DtRegistration, MimeTypeHandlerAndDefaultAreWritten) {
@@ -151,10 +154,12 @@ TEST(DtRegistration, MimeTypeHandlerAndDefaultAreWritten) {
   QString out;
   EXPECT_EQ(validate(entry, &out), 0) << out.toStdString();
   const QString text = readFile(entry);
-  EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"/opt/Orbilo Programme/orbilo\" %f\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"/opt/Orbilo Programme/orbilo\" %f\n")))
+      << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("MimeType=application/x-orbilo-termine;\n")));
   const QString apps = readFile(root + QStringLiteral("/config/mimeapps.list"));
-  EXPECT_TRUE(apps.contains(QStringLiteral("[Default Applications]\napplication/x-orbilo-termine=orbilo.desktop")))
+  EXPECT_TRUE(
+      apps.contains(QStringLiteral("[Default Applications]\napplication/x-orbilo-termine=orbilo.desktop")))
       << apps.toStdString();
 }
 
@@ -183,8 +188,10 @@ TEST(StartProgram, RunsToTheEndWithoutAScreenAndSaysSoOnTheTerminal) {
   EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).trimmed(),
             QStringLiteral("Installation: ") + kClosingMessage);
   const platform::Profile profile;
-  EXPECT_EQ(profile.readString(QStringLiteral("Extensions"), QStringLiteral("dt")), dir + QStringLiteral("/orbilo ^.dt"));
-  const QString apps = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+  EXPECT_EQ(profile.readString(QStringLiteral("Extensions"), QStringLiteral("dt")),
+            dir + QStringLiteral("/orbilo ^.dt"));
+  const QString apps =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
   const QStringList entries = QDir(apps).entryList({QStringLiteral("orbilo-Orbil-*.desktop")}, QDir::Files);
   EXPECT_EQ(entries.size(), 6) << entries.join(QLatin1Char(' ')).toStdString();
   EXPECT_TRUE(QFile::exists(apps + QStringLiteral("/orbilo.desktop")));

@@ -1,3 +1,5 @@
+#include "launcher_adapter.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,7 +9,6 @@
 #include <QSettings>
 #include <QXmlStreamReader>
 
-#include "launcher_adapter.h"
 #include "launcher_commands.h"
 #include "profile.h"
 #include "sandbox.h"
@@ -49,13 +50,16 @@ QStringList execArguments(const QString& raw) {
   bool inQuotes = false, any = false;
   for (qsizetype i = 0; i < value.size(); ++i) {
     const QChar c = value[i];
-    if (inQuotes && c == QLatin1Char('\\') && i + 1 < value.size()) current += value[++i];
-    else if (c == QLatin1Char('"')) inQuotes = !inQuotes, any = true;
+    if (inQuotes && c == QLatin1Char('\\') && i + 1 < value.size())
+      current += value[++i];
+    else if (c == QLatin1Char('"'))
+      inQuotes = !inQuotes, any = true;
     else if (c == QLatin1Char(' ') && !inQuotes) {
       if (any || !current.isEmpty()) args.append(current);
       current.clear();
       any = false;
-    } else current += c;
+    } else
+      current += c;
   }
   if (any || !current.isEmpty()) args.append(current);
   for (QString& a : args) a.replace(QStringLiteral("%%"), QStringLiteral("%"));
@@ -152,13 +156,22 @@ TEST_F(LauncherAdapterTest, GroupAndItemsAreValidDesktopFiles) {
   ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
   exe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   exe.close();
-  ASSERT_TRUE(profile->write(QStringLiteral("Extensions"), QStringLiteral("dt"), dir + QStringLiteral("/orbilo ^.dt")));
+  ASSERT_TRUE(profile->write(QStringLiteral("Extensions"), QStringLiteral("dt"),
+                             dir + QStringLiteral("/orbilo ^.dt")));
 
-  EXPECT_EQ(execute(server, launcherCommand(QStringLiteral("CreateGroup"), {QStringLiteral("Orbilo"), QStringLiteral("Orbil")}) +
-                                launcherCommand(QStringLiteral("AddItem"), {dir + QStringLiteral("/orbilo"), QStringLiteral("Orbilo")}) +
-                                launcherCommand(QStringLiteral("AddItem"), {dir + QStringLiteral("/demo.dt"), QStringLiteral("D E M O"), {}, QStringLiteral("1")}) +
-                                launcherCommand(QStringLiteral("AddItem"), {dir + QStringLiteral("/form1.wri"), QStringLiteral("Information Quellin")})),
-            kDdeAckBit);
+  EXPECT_EQ(
+      execute(
+          server,
+          launcherCommand(QStringLiteral("CreateGroup"),
+                          {QStringLiteral("Orbilo"), QStringLiteral("Orbil")}) +
+              launcherCommand(QStringLiteral("AddItem"),
+                              {dir + QStringLiteral("/orbilo"), QStringLiteral("Orbilo")}) +
+              launcherCommand(
+                  QStringLiteral("AddItem"),
+                  {dir + QStringLiteral("/demo.dt"), QStringLiteral("D E M O"), {}, QStringLiteral("1")}) +
+              launcherCommand(QStringLiteral("AddItem"),
+                              {dir + QStringLiteral("/form1.wri"), QStringLiteral("Information Quellin")})),
+      kDdeAckBit);
   const QString menu = root + QStringLiteral("/config/menus/applications-merged/orbilo-Orbil.menu");
   const QString directory = root + QStringLiteral("/data/desktop-directories/orbilo-Orbil.directory");
   ASSERT_TRUE(QFile::exists(menu));
@@ -178,7 +191,8 @@ TEST_F(LauncherAdapterTest, GroupAndItemsAreValidDesktopFiles) {
     EXPECT_EQ(entryValue(entry, QStringLiteral("Path")), dir);
   }
   const QStringList& e = adapter->writtenEntries();
-  EXPECT_EQ(execArguments(entryValue(e[0], QStringLiteral("Exec"))), QStringList{dir + QStringLiteral("/orbilo")});
+  EXPECT_EQ(execArguments(entryValue(e[0], QStringLiteral("Exec"))),
+            QStringList{dir + QStringLiteral("/orbilo")});
   EXPECT_EQ(execArguments(entryValue(e[1], QStringLiteral("Exec"))),
             (QStringList{dir + QStringLiteral("/orbilo"), dir + QStringLiteral("/demo.dt")}));
   EXPECT_EQ(entryValue(e[1], QStringLiteral("Name")), QStringLiteral("D E M O"));
@@ -198,7 +212,8 @@ TEST_F(LauncherAdapterTest, OddNamesGiveValidEntriesThatRunWhatWasMeant) {
   const QString entry = adapter->writtenEntries()[0];
   const auto [code, out] = validate(entry);
   EXPECT_EQ(code, 0) << out.toStdString() << readFile(entry).toStdString();
-  EXPECT_EQ(execArguments(entryValue(entry, QStringLiteral("Exec"))), (QStringList{QStringLiteral("xdg-open"), odd}));
+  EXPECT_EQ(execArguments(entryValue(entry, QStringLiteral("Exec"))),
+            (QStringList{QStringLiteral("xdg-open"), odd}));
   EXPECT_TRUE(QFileInfo(entry).absolutePath() == root + QStringLiteral("/data/applications"));
   EXPECT_EQ(QDir(root + QStringLiteral("/data/applications")).entryList(QDir::Files).size(), 1);
 }
@@ -212,8 +227,8 @@ TEST_F(LauncherAdapterTest, DataFileWithoutAssociationRunsTheProgramOfItsIcon) {
   exe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   exe.close();
   ASSERT_EQ(execute(server, launcherCommand(QStringLiteral("AddItem"),
-                                            {root + QStringLiteral("/buero.dt"), QStringLiteral("BUERO"), program,
-                                             QStringLiteral("1")})),
+                                            {root + QStringLiteral("/buero.dt"), QStringLiteral("BUERO"),
+                                             program, QStringLiteral("1")})),
             kDdeAckBit);
   ASSERT_EQ(adapter->writtenEntries().size(), 1);
   EXPECT_EQ(execArguments(entryValue(adapter->writtenEntries()[0], QStringLiteral("Exec"))),
@@ -223,18 +238,21 @@ TEST_F(LauncherAdapterTest, DataFileWithoutAssociationRunsTheProgramOfItsIcon) {
 
 TEST_F(LauncherAdapterTest, RejectedCommandsAreAcknowledgedWithoutTheBit) {
   const WindowHandle server = initiate();
-  const QString cases[] = {QStringLiteral("[Reboot()]"), QStringLiteral("[AddItem(x"), QStringLiteral("[AddItem()]"),
-                           QStringLiteral("[CreateGroup()]"), QStringLiteral("kein Befehl")};
+  const QString cases[] = {QStringLiteral("[Reboot()]"), QStringLiteral("[AddItem(x"),
+                           QStringLiteral("[AddItem()]"), QStringLiteral("[CreateGroup()]"),
+                           QStringLiteral("kein Befehl")};
   for (const QString& text : cases) EXPECT_EQ(execute(server, text), 0) << text.toStdString();
   EXPECT_TRUE(QDir(root + QStringLiteral("/data/applications")).isEmpty());
 }
 
 TEST_F(LauncherAdapterTest, GroupNamesCannotLeaveTheMenuDirectories) {
   const WindowHandle server = initiate();
-  ASSERT_EQ(execute(server, launcherCommand(QStringLiteral("CreateGroup"), {QStringLiteral("../../evil"), QStringLiteral("../../evil")})),
+  ASSERT_EQ(execute(server, launcherCommand(QStringLiteral("CreateGroup"),
+                                            {QStringLiteral("../../evil"), QStringLiteral("../../evil")})),
             kDdeAckBit);
   EXPECT_EQ(adapter->activeGroupFile(), QStringLiteral("______evil"));
-  EXPECT_TRUE(QFile::exists(root + QStringLiteral("/config/menus/applications-merged/orbilo-______evil.menu")));
+  EXPECT_TRUE(
+      QFile::exists(root + QStringLiteral("/config/menus/applications-merged/orbilo-______evil.menu")));
   EXPECT_FALSE(QFile::exists(root + QStringLiteral("/evil.menu")));
 }
 

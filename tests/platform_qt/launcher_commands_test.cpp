@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "launcher_commands.h"
+
+#include <gtest/gtest.h>
 
 namespace orbilo::platform {
 namespace {
@@ -27,35 +27,36 @@ TEST_P(ParseLauncherCommands, GivesCommandsAndArguments) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseLauncherCommands,
-    ::testing::Values(
-        ParseCase{"[CreateGroup(Orbilo,Orbil)]", true, {{"CreateGroup", {"Orbilo", "Orbil"}}}},
-        ParseCase{"[AddItem(/o/demo.dt,D E M O,,1)]", true, {{"AddItem", {"/o/demo.dt", "D E M O", "", "1"}}}},
-        ParseCase{" [A(x)] [B( y , z )]", true, {{"A", {"x"}}, {"B", {"y", "z"}}}},
-        ParseCase{"[ShowGroup]", true, {{"ShowGroup", {}}}},
-        ParseCase{"[AddItem(\"/a,b/c(1).dt\",\"Say \"\"hi\"\"]\")]", true,
-                  {{"AddItem", {"/a,b/c(1).dt", "Say \"hi\"]"}}}},
-        ParseCase{"[AddItem(\" lead\")]", true, {{"AddItem", {" lead"}}}},
-        ParseCase{"", false, {}},
-        ParseCase{"AddItem(x)", false, {}},
-        ParseCase{"[AddItem(x]", false, {}},
-        ParseCase{"[AddItem(x,y)", false, {}},
-        ParseCase{"[AddItem(\"x)]", false, {}},
-        ParseCase{"[AddItem(a(b))]", false, {}},
-        ParseCase{"[AddItem(x)]junk", false, {}}));
+    ::testing::Values(ParseCase{"[CreateGroup(Orbilo,Orbil)]", true, {{"CreateGroup", {"Orbilo", "Orbil"}}}},
+                      ParseCase{"[AddItem(/o/demo.dt,D E M O,,1)]",
+                                true,
+                                {{"AddItem", {"/o/demo.dt", "D E M O", "", "1"}}}},
+                      ParseCase{" [A(x)] [B( y , z )]", true, {{"A", {"x"}}, {"B", {"y", "z"}}}},
+                      ParseCase{"[ShowGroup]", true, {{"ShowGroup", {}}}},
+                      ParseCase{"[AddItem(\"/a,b/c(1).dt\",\"Say \"\"hi\"\"]\")]",
+                                true,
+                                {{"AddItem", {"/a,b/c(1).dt", "Say \"hi\"]"}}}},
+                      ParseCase{"[AddItem(\" lead\")]", true, {{"AddItem", {" lead"}}}},
+                      ParseCase{"", false, {}}, ParseCase{"AddItem(x)", false, {}},
+                      ParseCase{"[AddItem(x]", false, {}}, ParseCase{"[AddItem(x,y)", false, {}},
+                      ParseCase{"[AddItem(\"x)]", false, {}}, ParseCase{"[AddItem(a(b))]", false, {}},
+                      ParseCase{"[AddItem(x)]junk", false, {}}));
 
 TEST(QuoteLauncherArgument, OrdinaryNamesStayAsTheyAre) {
-  EXPECT_EQ(launcherCommand(QStringLiteral("CreateGroup"), {QStringLiteral("Orbilo"), QStringLiteral("Orbil")}),
-            QStringLiteral("[CreateGroup(Orbilo,Orbil)]"));
-  EXPECT_EQ(launcherCommand(QStringLiteral("AddItem"),
-                            {QStringLiteral("/opt/orbilo/demo.dt"), QStringLiteral("D E M O"), {}, QStringLiteral("1")}),
+  EXPECT_EQ(
+      launcherCommand(QStringLiteral("CreateGroup"), {QStringLiteral("Orbilo"), QStringLiteral("Orbil")}),
+      QStringLiteral("[CreateGroup(Orbilo,Orbil)]"));
+  EXPECT_EQ(launcherCommand(
+                QStringLiteral("AddItem"),
+                {QStringLiteral("/opt/orbilo/demo.dt"), QStringLiteral("D E M O"), {}, QStringLiteral("1")}),
             QStringLiteral("[AddItem(/opt/orbilo/demo.dt,D E M O,,1)]"));
 }
 
 TEST(QuoteLauncherArgument, HostileNamesRoundTripAsOneArgument) {
-  const QStringList hostile = {QStringLiteral("a,b"),         QStringLiteral("x)]\n[CreateGroup(evil"),
-                               QStringLiteral("\"quoted\""),  QStringLiteral("(paren"),
-                               QStringLiteral("[bracket]"),   QStringLiteral("  blanks  "),
-                               QStringLiteral("\"\""),        QStringLiteral("ümlaut €")};
+  const QStringList hostile = {QStringLiteral("a,b"),        QStringLiteral("x)]\n[CreateGroup(evil"),
+                               QStringLiteral("\"quoted\""), QStringLiteral("(paren"),
+                               QStringLiteral("[bracket]"),  QStringLiteral("  blanks  "),
+                               QStringLiteral("\"\""),       QStringLiteral("ümlaut €")};
   for (const QString& name : hostile) {
     const QString command = launcherCommand(QStringLiteral("AddItem"), {name, QStringLiteral("Titel")});
     const auto parsed = parseLauncherCommands(command);

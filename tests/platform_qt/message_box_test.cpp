@@ -1,3 +1,5 @@
+#include "message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -5,8 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-
-#include "message_box.h"
 
 namespace orbilo::platform {
 namespace {
@@ -40,7 +40,8 @@ struct BoxLook {
   bool stayOnTop = false;
 };
 
-BoxLook showAndPress(MessageBoxes& boxes, int style, const QString& caption, const QString& press, int* result) {
+BoxLook showAndPress(MessageBoxes& boxes, int style, const QString& caption, const QString& press,
+                     int* result) {
   BoxLook look;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -69,14 +70,16 @@ TEST(MessageBoxes, ShowsGermanButtonsIconsAndDefaultCaption) {
   showAndPress(boxes, kStyleQuestion, {}, QStringLiteral("&Ja"), &result);
   EXPECT_EQ(result, kIdYes);
 
-  BoxLook stop = showAndPress(boxes, kStyleStopSystem, QStringLiteral("Speicherfehler"), QStringLiteral("OK"), &result);
+  BoxLook stop =
+      showAndPress(boxes, kStyleStopSystem, QStringLiteral("Speicherfehler"), QStringLiteral("OK"), &result);
   EXPECT_EQ(result, kIdOk);
   EXPECT_EQ(stop.title, QStringLiteral("Speicherfehler"));
   EXPECT_EQ(stop.icon, QMessageBox::Critical);
   EXPECT_TRUE(stop.stayOnTop);
   EXPECT_EQ(stop.buttons, QStringList{QStringLiteral("OK")});
 
-  BoxLook info = showAndPress(boxes, kStyleInformation, QStringLiteral("Installation"), QStringLiteral("OK"), &result);
+  BoxLook info =
+      showAndPress(boxes, kStyleInformation, QStringLiteral("Installation"), QStringLiteral("OK"), &result);
   EXPECT_EQ(info.icon, QMessageBox::Information);
   BoxLook warn = showAndPress(boxes, kStyleExclamation, {}, QStringLiteral("OK"), &result);
   EXPECT_EQ(warn.icon, QMessageBox::Warning);

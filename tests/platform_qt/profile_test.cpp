@@ -1,9 +1,10 @@
+#include "profile.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
-#include "profile.h"
 #include "sandbox.h"
 
 namespace orbilo::platform {
@@ -29,12 +30,17 @@ TEST(Profile, WritesAndReadsBackValuesVerbatim) {
   EXPECT_FALSE(p.read(QStringLiteral("Extensions"), QStringLiteral("dt")).has_value());
   const QString assoc = QStringLiteral("C:\\ORBILO\\orbilo.exe ^.dt");
   ASSERT_TRUE(p.write(QStringLiteral("Extensions"), QStringLiteral("dt"), assoc));
-  ASSERT_TRUE(p.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"), QStringLiteral("/opt/o b/orbilo.bmp")));
-  ASSERT_TRUE(p.write(QStringLiteral("windows"), QStringLiteral("device"), QStringLiteral("PDF,pdf,/tmp/x.pdf")));
+  ASSERT_TRUE(
+      p.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"), QStringLiteral("/opt/o b/orbilo.bmp")));
+  ASSERT_TRUE(
+      p.write(QStringLiteral("windows"), QStringLiteral("device"), QStringLiteral("PDF,pdf,/tmp/x.pdf")));
   EXPECT_EQ(p.readString(QStringLiteral("extensions"), QStringLiteral("DT")), assoc);  // names without case
-  EXPECT_EQ(p.readString(QStringLiteral("Desktop"), QStringLiteral("Wallpaper")), QStringLiteral("/opt/o b/orbilo.bmp"));
-  EXPECT_EQ(p.readString(QStringLiteral("windows"), QStringLiteral("device")), QStringLiteral("PDF,pdf,/tmp/x.pdf"));
-  EXPECT_EQ(p.readString(QStringLiteral("windows"), QStringLiteral("fehlt"), QStringLiteral("x")), QStringLiteral("x"));
+  EXPECT_EQ(p.readString(QStringLiteral("Desktop"), QStringLiteral("Wallpaper")),
+            QStringLiteral("/opt/o b/orbilo.bmp"));
+  EXPECT_EQ(p.readString(QStringLiteral("windows"), QStringLiteral("device")),
+            QStringLiteral("PDF,pdf,/tmp/x.pdf"));
+  EXPECT_EQ(p.readString(QStringLiteral("windows"), QStringLiteral("fehlt"), QStringLiteral("x")),
+            QStringLiteral("x"));
   EXPECT_TRUE(contents(p.path()).contains(QStringLiteral("dt=C:\\ORBILO\\orbilo.exe ^.dt\n")));
 }
 
@@ -46,13 +52,15 @@ TEST(Profile, RewritingKeepsOtherEntriesCommentsAndOrder) {
     f.write("; von Hand\n[windows]\ndevice=alt,pdf,a.pdf\nload=\n\n[Extensions]\ntxt=notepad.exe ^.txt\n");
   }
   Profile p(path);
-  EXPECT_EQ(p.readString(QStringLiteral("windows"), QStringLiteral("device")), QStringLiteral("alt,pdf,a.pdf"));
+  EXPECT_EQ(p.readString(QStringLiteral("windows"), QStringLiteral("device")),
+            QStringLiteral("alt,pdf,a.pdf"));
   EXPECT_EQ(p.read(QStringLiteral("windows"), QStringLiteral("load")), QString(""));
   EXPECT_FALSE(p.read(QStringLiteral("von Hand"), QStringLiteral("x")).has_value());
   ASSERT_TRUE(p.write(QStringLiteral("WINDOWS"), QStringLiteral("Device"), QStringLiteral("neu,pdf,b.pdf")));
   ASSERT_TRUE(p.write(QStringLiteral("Extensions"), QStringLiteral("dt"), QStringLiteral("/o/orbilo ^.dt")));
-  EXPECT_EQ(contents(path), QStringLiteral("; von Hand\n[windows]\ndevice=neu,pdf,b.pdf\nload=\n\n[Extensions]\n"
-                                           "txt=notepad.exe ^.txt\ndt=/o/orbilo ^.dt\n"));
+  EXPECT_EQ(contents(path),
+            QStringLiteral("; von Hand\n[windows]\ndevice=neu,pdf,b.pdf\nload=\n\n[Extensions]\n"
+                           "txt=notepad.exe ^.txt\ndt=/o/orbilo ^.dt\n"));
 }
 
 TEST(Profile, HandWrittenBlanksAroundNamesAndValuesAreIgnored) {
@@ -63,8 +71,10 @@ TEST(Profile, HandWrittenBlanksAroundNamesAndValuesAreIgnored) {
     f.write("[ Desktop ]\r\n  Wallpaper =  /bilder/wand.bmp  \r\n");
   }
   Profile p(path);
-  EXPECT_EQ(p.readString(QStringLiteral("desktop"), QStringLiteral("wallpaper")), QStringLiteral("/bilder/wand.bmp"));
-  ASSERT_TRUE(p.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"), QStringLiteral("/o/orbilo.bmp")));
+  EXPECT_EQ(p.readString(QStringLiteral("desktop"), QStringLiteral("wallpaper")),
+            QStringLiteral("/bilder/wand.bmp"));
+  ASSERT_TRUE(
+      p.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"), QStringLiteral("/o/orbilo.bmp")));
   EXPECT_EQ(contents(path), QStringLiteral("[ Desktop ]\nWallpaper=/o/orbilo.bmp\n"));
 }
 
@@ -72,13 +82,15 @@ TEST(Profile, RefusesNamesAndValuesThatWouldForgeEntries) {
   Profile p(freshPath());
   EXPECT_FALSE(p.write(QStringLiteral("Desktop"), QStringLiteral("Wall=paper"), QStringLiteral("x")));
   EXPECT_FALSE(p.write(QStringLiteral("Desk]top"), QStringLiteral("k"), QStringLiteral("x")));
-  EXPECT_FALSE(p.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"), QStringLiteral("a\n[windows]")));
+  EXPECT_FALSE(
+      p.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"), QStringLiteral("a\n[windows]")));
   EXPECT_FALSE(QFile::exists(p.path()));
 }
 
 TEST(Profile, UnwritableLocationFailsWithoutAFile) {
   // The profile's directory would have to be made where a file already is.
-  const QString blocker = QString::fromStdString(orbilo::testing::freshDirectory("ro").string()) + QStringLiteral("/datei");
+  const QString blocker =
+      QString::fromStdString(orbilo::testing::freshDirectory("ro").string()) + QStringLiteral("/datei");
   {
     QFile f(blocker);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

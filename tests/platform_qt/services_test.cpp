@@ -6,14 +6,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QTimer>
 #include <QPainter>
 #include <QProcess>
-#include <QSysInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSysInfo>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <set>
 
 #include "control_id.h"
@@ -87,9 +87,9 @@ TEST(DdeBus, AtomsAreSharedAndCountedMemoryCanFail) {
 
 TEST(Icons, EveryRowBitmapIsDrawnDistinctAndSharpAtHighDensity) {
   const QStringList names = rowBitmapNames();
-  ASSERT_EQ(names, (QStringList{"BFEST", "BNORMAL", "BGEBURSTAG", "BALARM", "BFESTNORMAL", "BNOTIZ", "BHTHEMA",
-                                "BHGRUPPEF", "BPRIO1", "BPRIO2", "BPRIO3", "BPRIO0N", "BPRIO1N", "BPRIO2N",
-                                "BPRIO3N"}));
+  ASSERT_EQ(names, (QStringList{"BFEST", "BNORMAL", "BGEBURSTAG", "BALARM", "BFESTNORMAL", "BNOTIZ",
+                                "BHTHEMA", "BHGRUPPEF", "BPRIO1", "BPRIO2", "BPRIO3", "BPRIO0N", "BPRIO1N",
+                                "BPRIO2N", "BPRIO3N"}));
   std::set<QByteArray> seen;
   for (const QString& name : names) {
     const QPixmap pm = rowBitmap(name, 2.0);
@@ -110,7 +110,8 @@ TEST(Icons, EveryRowBitmapIsDrawnDistinctAndSharpAtHighDensity) {
 TEST(Icons, ButtonPicturesAndApplicationIconPaintAtAnySize) {
   std::set<QByteArray> seen;
   int count = 0;
-  for (int p = static_cast<int>(ButtonPicture::Ok); p <= static_cast<int>(ButtonPicture::Today); ++p, ++count) {
+  for (int p = static_cast<int>(ButtonPicture::Ok); p <= static_cast<int>(ButtonPicture::Today);
+       ++p, ++count) {
     const QIcon icon = buttonIcon(static_cast<ButtonPicture>(p));
     const QPixmap pm = icon.pixmap(QSize(32, 32), 2.0);
     const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);

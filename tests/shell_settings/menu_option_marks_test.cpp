@@ -1,9 +1,10 @@
+#include "menu_option_marks.h"
+
 #include <gtest/gtest.h>
 
 #include <QMenu>
 
 #include "memory_host.h"
-#include "menu_option_marks.h"
 #include "settings.h"
 
 namespace orbilo::shell {

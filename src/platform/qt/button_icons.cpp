@@ -14,7 +14,9 @@ const QColor kRed(0xc6, 0x28, 0x28);
 const QColor kBlue(0x1e, 0x5f, 0xb4);
 const QColor kDark(0x33, 0x33, 0x33);
 
-void check(QPainter& p) { kit::stroke(p, {QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)}, kGreen, 2.4); }
+void check(QPainter& p) {
+  kit::stroke(p, {QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)}, kGreen, 2.4);
+}
 
 void cross(QPainter& p) {
   kit::stroke(p, {QPointF(3.5, 3.5), QPointF(12.5, 12.5)}, kRed, 2.4);
@@ -37,8 +39,9 @@ void help(QPainter& p) {
 }
 
 void save(QPainter& p) {  // a diskette
-  kit::fillPolygon(p, {QPointF(1.5, 1.5), QPointF(12.5, 1.5), QPointF(14.5, 3.5), QPointF(14.5, 14.5), QPointF(1.5, 14.5)},
-                   kBlue, QColor(0x10, 0x30, 0x60));
+  kit::fillPolygon(
+      p, {QPointF(1.5, 1.5), QPointF(12.5, 1.5), QPointF(14.5, 3.5), QPointF(14.5, 14.5), QPointF(1.5, 14.5)},
+      kBlue, QColor(0x10, 0x30, 0x60));
   kit::box(p, QRectF(4, 1.5, 7, 4.5), QColor(0xdd, 0xdd, 0xdd), Qt::transparent);
   kit::box(p, QRectF(8.5, 2.2, 1.6, 3), kDark, Qt::transparent);
   kit::box(p, QRectF(3.5, 8.5, 9, 6), Qt::white, Qt::transparent);
@@ -66,8 +69,9 @@ kit::Drawing doubleArrow(bool toLeft) {
 }
 
 void newPage(QPainter& p) {
-  kit::fillPolygon(p, {QPointF(2.5, 1.5), QPointF(9.5, 1.5), QPointF(13, 5), QPointF(13, 14.5), QPointF(2.5, 14.5)},
-                   Qt::white, kDark);
+  kit::fillPolygon(
+      p, {QPointF(2.5, 1.5), QPointF(9.5, 1.5), QPointF(13, 5), QPointF(13, 14.5), QPointF(2.5, 14.5)},
+      Qt::white, kDark);
   kit::stroke(p, {QPointF(8, 7), QPointF(8, 13)}, kGreen, 2);
   kit::stroke(p, {QPointF(5, 10), QPointF(11, 10)}, kGreen, 2);
 }
@@ -85,7 +89,8 @@ void search(QPainter& p) {
 }
 
 void pencil(QPainter& p) {
-  kit::fillPolygon(p, {QPointF(3, 13), QPointF(4, 10), QPointF(11.5, 2.5), QPointF(13.5, 4.5), QPointF(6, 12)},
+  kit::fillPolygon(p,
+                   {QPointF(3, 13), QPointF(4, 10), QPointF(11.5, 2.5), QPointF(13.5, 4.5), QPointF(6, 12)},
                    QColor(0xf2, 0xb8, 0x1c), kDark);
   kit::fillPolygon(p, {QPointF(3, 13), QPointF(4, 10), QPointF(6, 12)}, kDark, Qt::transparent);
 }
@@ -102,26 +107,47 @@ void today(QPainter& p) {
 
 kit::Drawing drawingOf(ButtonPicture picture) {
   switch (picture) {
-    case ButtonPicture::Ok: case ButtonPicture::Yes: return check;
-    case ButtonPicture::No: return cross;
-    case ButtonPicture::Back: return back;
-    case ButtonPicture::Help: return help;
-    case ButtonPicture::Save: return save;
-    case ButtonPicture::Delete: return trash;
-    case ButtonPicture::Left: return straightArrow(QPointF(14, 8), QPointF(2, 8));
-    case ButtonPicture::Right: return straightArrow(QPointF(2, 8), QPointF(14, 8));
-    case ButtonPicture::Up: return straightArrow(QPointF(8, 14), QPointF(8, 2));
-    case ButtonPicture::Down: return straightArrow(QPointF(8, 2), QPointF(8, 14));
-    case ButtonPicture::FastLeft: return doubleArrow(true);
-    case ButtonPicture::FastRight: return doubleArrow(false);
-    case ButtonPicture::New: return newPage;
-    case ButtonPicture::Print: return printer;
-    case ButtonPicture::Search: return search;
-    case ButtonPicture::Calendar: return [](QPainter& p) { kit::calendarSheet(p, QRectF(1.5, 1.5, 13, 13)); };
-    case ButtonPicture::Edit: return pencil;
-    case ButtonPicture::Export: return exportOut;
-    case ButtonPicture::Alarm: return [](QPainter& p) { kit::bell(p, QRectF(1.5, 1, 13, 14)); };
-    case ButtonPicture::Today: return today;
+    case ButtonPicture::Ok:
+    case ButtonPicture::Yes:
+      return check;
+    case ButtonPicture::No:
+      return cross;
+    case ButtonPicture::Back:
+      return back;
+    case ButtonPicture::Help:
+      return help;
+    case ButtonPicture::Save:
+      return save;
+    case ButtonPicture::Delete:
+      return trash;
+    case ButtonPicture::Left:
+      return straightArrow(QPointF(14, 8), QPointF(2, 8));
+    case ButtonPicture::Right:
+      return straightArrow(QPointF(2, 8), QPointF(14, 8));
+    case ButtonPicture::Up:
+      return straightArrow(QPointF(8, 14), QPointF(8, 2));
+    case ButtonPicture::Down:
+      return straightArrow(QPointF(8, 2), QPointF(8, 14));
+    case ButtonPicture::FastLeft:
+      return doubleArrow(true);
+    case ButtonPicture::FastRight:
+      return doubleArrow(false);
+    case ButtonPicture::New:
+      return newPage;
+    case ButtonPicture::Print:
+      return printer;
+    case ButtonPicture::Search:
+      return search;
+    case ButtonPicture::Calendar:
+      return [](QPainter& p) { kit::calendarSheet(p, QRectF(1.5, 1.5, 13, 13)); };
+    case ButtonPicture::Edit:
+      return pencil;
+    case ButtonPicture::Export:
+      return exportOut;
+    case ButtonPicture::Alarm:
+      return [](QPainter& p) { kit::bell(p, QRectF(1.5, 1, 13, 14)); };
+    case ButtonPicture::Today:
+      return today;
   }
   return help;
 }

@@ -19,12 +19,18 @@ QString escapeString(const QString& value) {
   out.reserve(value.size());
   for (qsizetype i = 0; i < value.size(); ++i) {
     const QChar c = value[i];
-    if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
-    else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
-    else if (c == QLatin1Char('\t')) out += QStringLiteral("\\t");
-    else if (c == QLatin1Char('\r')) out += QStringLiteral("\\r");
-    else if (c == QLatin1Char(' ') && i == 0) out += QStringLiteral("\\s");
-    else out += c;
+    if (c == QLatin1Char('\\'))
+      out += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\n'))
+      out += QStringLiteral("\\n");
+    else if (c == QLatin1Char('\t'))
+      out += QStringLiteral("\\t");
+    else if (c == QLatin1Char('\r'))
+      out += QStringLiteral("\\r");
+    else if (c == QLatin1Char(' ') && i == 0)
+      out += QStringLiteral("\\s");
+    else
+      out += c;
   }
   return out;
 }
@@ -51,12 +57,15 @@ QString execValue(const QStringList& argv, const QString& fieldCode) {
   return line;
 }
 
-QString escapeXml(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;")); }
+QString escapeXml(const QString& text) {
+  return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;"));
+}
 
 QString safeFileName(const QString& name) {
   QString out;
   for (QChar c : name) {
-    const bool keep = (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('-') || c == QLatin1Char('_');
+    const bool keep =
+        (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('-') || c == QLatin1Char('_');
     out += keep ? c : QLatin1Char('_');
   }
   return out.isEmpty() ? QStringLiteral("Gruppe") : out;

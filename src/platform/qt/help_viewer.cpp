@@ -44,8 +44,10 @@ HelpWindow::HelpWindow() : browser_(new HelpBrowser(this)), note_(new QLabel(thi
     return b;
   };
   addButton(QStringLiteral("&Inhalt"), ButtonPicture::Help, [this] { showPage(HelpViewer::indexUrl(), {}); });
-  QPushButton* back = addButton(QStringLiteral("&Zurück"), ButtonPicture::Left, [this] { browser_->backward(); });
-  QPushButton* forward = addButton(QStringLiteral("&Vor"), ButtonPicture::Right, [this] { browser_->forward(); });
+  QPushButton* back =
+      addButton(QStringLiteral("&Zurück"), ButtonPicture::Left, [this] { browser_->backward(); });
+  QPushButton* forward =
+      addButton(QStringLiteral("&Vor"), ButtonPicture::Right, [this] { browser_->forward(); });
   addButton(QStringLiteral("Hilfe &benutzen"), ButtonPicture::Search,
             [this] { showPage(HelpViewer::helpOnHelpUrl(), {}); });
   buttons->addStretch();
@@ -83,7 +85,8 @@ QTextBrowser* HelpViewer::browser() const { return window_ ? window_->browser() 
 void HelpViewer::showHelp(QWidget* owner, int context) {
   const bool found = hasPage(context);
   last_ = HelpRequest{HelpKind::Context, context, found};
-  if (found) open(owner, pageUrl(context), {});
+  if (found)
+    open(owner, pageUrl(context), {});
   else
     open(owner, indexUrl(),
          QStringLiteral("Zu diesem Thema (Nummer %1) gibt es noch keine Hilfeseite. "

@@ -44,9 +44,27 @@ namespace orbilo::platform {
 
 // Pictures of the picture buttons.
 enum class ButtonPicture {
-  Ok, Back /* "Zurück" */, Help, Save, Delete, Left, Right, Up, Down,
-  FastLeft /* "<<" */, FastRight /* ">>" */, New, Print, Search, Calendar,
-  Yes, No, Edit, Export, Alarm, Today
+  Ok,
+  Back /* "Zurück" */,
+  Help,
+  Save,
+  Delete,
+  Left,
+  Right,
+  Up,
+  Down,
+  FastLeft /* "<<" */,
+  FastRight /* ">>" */,
+  New,
+  Print,
+  Search,
+  Calendar,
+  Yes,
+  No,
+  Edit,
+  Export,
+  Alarm,
+  Today
 };
 
 // A scalable icon for the picture button (any size, any pixel density).

@@ -48,8 +48,10 @@ class LauncherAdapter::Conversation final : public DdeWindow {
  public:
   explicit Conversation(LauncherAdapter& owner) : owner_(owner) {}
   void ddeMessage(WindowHandle self, const DdeMessage& message) override {
-    if (message.message == kDdeExecute) owner_.onExecute(self, message);
-    else if (message.message == kDdeTerminate) owner_.onTerminate(self, message);
+    if (message.message == kDdeExecute)
+      owner_.onExecute(self, message);
+    else if (message.message == kDdeTerminate)
+      owner_.onTerminate(self, message);
   }
 
  private:
@@ -68,7 +70,9 @@ LauncherAdapter::~LauncherAdapter() {
   bus_.detach(self_);
 }
 
-QString LauncherAdapter::applicationsDirectory() const { return paths_.dataHome + QStringLiteral("/applications"); }
+QString LauncherAdapter::applicationsDirectory() const {
+  return paths_.dataHome + QStringLiteral("/applications");
+}
 QString LauncherAdapter::menuDirectory() const {
   return paths_.configHome + QStringLiteral("/menus/applications-merged");
 }
@@ -91,7 +95,8 @@ void LauncherAdapter::onInitiate(const DdeMessage& message) {
   if (conversation == 0) return;
   conversations_[conversation] = ConversationState{std::move(window), message.sender};
   // Answered inside the broadcast; the client deletes the atoms.
-  bus_.send(message.sender, DdeMessage{kDdeAck, conversation, bus_.addAtom(kService), bus_.addAtom(kService)});
+  bus_.send(message.sender,
+            DdeMessage{kDdeAck, conversation, bus_.addAtom(kService), bus_.addAtom(kService)});
 }
 
 void LauncherAdapter::onExecute(WindowHandle conversation, const DdeMessage& message) {
@@ -143,16 +148,15 @@ bool LauncherAdapter::createGroup(const QStringList& args) {
   if (args.isEmpty() || args[0].trimmed().isEmpty() || args.size() > 2) return false;
   const QString& name = args[0];
   const QString file = desktop::safeFileName(args.size() > 1 && !args[1].isEmpty() ? args[1] : name);
-  const QString directory = QStringLiteral(
-                                "[Desktop Entry]\nType=Directory\nVersion=1.0\nName=%1\nIcon=%2\n")
+  const QString directory = QStringLiteral("[Desktop Entry]\nType=Directory\nVersion=1.0\nName=%1\nIcon=%2\n")
                                 .arg(desktop::escapeString(name), kIconName);
   installIcon();
-  if (!desktop::writeTextFile(directoryEntriesDirectory() + QLatin1Char('/') + kFilePrefix + file +
-                                  QStringLiteral(".directory"),
-                              directory))
+  if (!desktop::writeTextFile(
+          directoryEntriesDirectory() + QLatin1Char('/') + kFilePrefix + file + QStringLiteral(".directory"),
+          directory))
     return false;
-  if (!desktop::writeTextFile(menuDirectory() + QLatin1Char('/') + kFilePrefix + file + QStringLiteral(".menu"),
-                              menuFile(file)))
+  if (!desktop::writeTextFile(
+          menuDirectory() + QLatin1Char('/') + kFilePrefix + file + QStringLiteral(".menu"), menuFile(file)))
     return false;
   activeGroup_ = file;
   return true;
@@ -171,8 +175,8 @@ QString LauncherAdapter::ensureActiveGroup() {
   if (!activeGroup_.isEmpty()) return activeGroup_;
   // No group chosen in this conversation: the group made last is the active
   // one, as Program Manager kept its last group active between runs.
-  const QFileInfoList menus = QDir(menuDirectory())
-                                  .entryInfoList({kFilePrefix + QStringLiteral("*.menu")}, QDir::Files, QDir::Time);
+  const QFileInfoList menus =
+      QDir(menuDirectory()).entryInfoList({kFilePrefix + QStringLiteral("*.menu")}, QDir::Files, QDir::Time);
   if (!menus.isEmpty()) {
     activeGroup_ = menus.front().completeBaseName().mid(kFilePrefix.size());
     return activeGroup_;
@@ -215,7 +219,8 @@ bool LauncherAdapter::addItem(const QStringList& args) {
   const QString group = ensureActiveGroup();
   if (group.isEmpty()) return false;
   const QString& commandLine = args[0];
-  const QString caption = args.size() > 1 && !args[1].isEmpty() ? args[1] : QFileInfo(commandLine).completeBaseName();
+  const QString caption =
+      args.size() > 1 && !args[1].isEmpty() ? args[1] : QFileInfo(commandLine).completeBaseName();
   QString icon;
   const QString exec = itemExec(commandLine, args.size() > 2 ? args[2] : QString(), &icon);
   const QString iconIndex = args.size() > 3 && !args[3].isEmpty() ? args[3] : QStringLiteral("0");
@@ -233,8 +238,8 @@ bool LauncherAdapter::addItem(const QStringList& args) {
 }
 
 void LauncherAdapter::installIcon() const {
-  const QString path = paths_.dataHome + QStringLiteral("/icons/hicolor/256x256/apps/") + kIconName +
-                       QStringLiteral(".png");
+  const QString path =
+      paths_.dataHome + QStringLiteral("/icons/hicolor/256x256/apps/") + kIconName + QStringLiteral(".png");
   if (QFileInfo::exists(path) || !QDir().mkpath(QFileInfo(path).absolutePath())) return;
   (void)applicationIconImage(256).save(path, "PNG");  // a missing icon only looks plainer
 }

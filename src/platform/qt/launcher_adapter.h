@@ -21,8 +21,8 @@
 //     group (category X-Orbilo-<file>). An executable command line runs
 //     itself; a data file runs the program registered for its extension in
 //     the profile section "Extensions" ("^" stands for the file name without
-//     extension), else the icon file when that is a program, else xdg-open. The working directory is the file's
-//     directory. Every value is escaped, so any name gives a valid entry.
+//     extension), else the icon file when that is a program, else xdg-open. The working directory is the
+//     file's directory. Every value is escaped, so any name gives a valid entry.
 //   ShowGroup(name[,show]) is accepted and makes the group active.
 // Anything else, a missing active group, or a file that cannot be written is
 // a rejected command.

@@ -27,10 +27,10 @@ class QWidget;
 namespace orbilo::platform {
 
 // Style numbers (frozen).
-inline constexpr int kStyleExclamation = 48;  // MB_OK | MB_ICONEXCLAMATION
-inline constexpr int kStyleQuestion = 36;     // MB_YESNO | MB_ICONQUESTION
-inline constexpr int kStyleStopSystem = 4112; // MB_OK | MB_ICONHAND | MB_SYSTEMMODAL
-inline constexpr int kStyleInformation = 64;  // MB_OK | MB_ICONASTERISK
+inline constexpr int kStyleExclamation = 48;   // MB_OK | MB_ICONEXCLAMATION
+inline constexpr int kStyleQuestion = 36;      // MB_YESNO | MB_ICONQUESTION
+inline constexpr int kStyleStopSystem = 4112;  // MB_OK | MB_ICONHAND | MB_SYSTEMMODAL
+inline constexpr int kStyleInformation = 64;   // MB_OK | MB_ICONASTERISK
 
 // Results (frozen: callers compare with 6).
 inline constexpr int kIdOk = 1;
@@ -40,9 +40,9 @@ inline constexpr int kIdNo = 7;
 // One message box request as the program made it.
 struct MessageRequest {
   QString text;
-  QString caption;       // as passed; empty = default caption
+  QString caption;  // as passed; empty = default caption
   int style = 0;
-  QString ownerName;     // objectName() of the resolved owner window, empty if none
+  QString ownerName;  // objectName() of the resolved owner window, empty if none
 };
 
 class MessageBoxResponder {
@@ -63,7 +63,10 @@ class ScriptedResponder final : public MessageBoxResponder {
   [[nodiscard]] std::size_t count() const { return requests_.size(); }
   // Number of requests whose text equals `text`.
   [[nodiscard]] std::size_t countText(const QString& text) const;
-  void clear() { requests_.clear(); answers_.clear(); }
+  void clear() {
+    requests_.clear();
+    answers_.clear();
+  }
 
  private:
   std::deque<int> answers_;

@@ -124,11 +124,12 @@ void bell(QPainter& p, const QRectF& r) {
 void noteSheet(QPainter& p, const QRectF& r) {
   const qreal fold = r.width() * 0.32;
   fillPolygon(p,
-              {r.topLeft(), QPointF(r.right() - fold, r.top()), QPointF(r.right(), r.top() + fold), r.bottomRight(),
-               r.bottomLeft()},
+              {r.topLeft(), QPointF(r.right() - fold, r.top()), QPointF(r.right(), r.top() + fold),
+               r.bottomRight(), r.bottomLeft()},
               QColor(0xff, 0xf1, 0x8c), QColor(0x9a, 0x80, 0x20), 0.7);
-  fillPolygon(p, {QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
-                  QPointF(r.right(), r.top() + fold)},
+  fillPolygon(p,
+              {QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
+               QPointF(r.right(), r.top() + fold)},
               QColor(0xe0, 0xcc, 0x5a), QColor(0x9a, 0x80, 0x20), 0.5);
   for (int i = 1; i <= 3; ++i) {
     const qreal y = r.top() + r.height() * (0.25 + 0.2 * i);
@@ -147,13 +148,16 @@ void repeatArrows(QPainter& p, const QRectF& r, const QColor& color) {
   const qreal s = pen * 1.6;
   const QPointF a(ring.center().x() - ring.width() / 2 * 0.87, ring.center().y() - ring.height() / 2 * 0.5);
   const QPointF b(ring.center().x() + ring.width() / 2 * 0.87, ring.center().y() + ring.height() / 2 * 0.5);
-  fillPolygon(p, {a + QPointF(-s, -s * 0.2), a + QPointF(s, -s * 0.2), a + QPointF(0, s)}, color, Qt::transparent);
-  fillPolygon(p, {b + QPointF(-s, s * 0.2), b + QPointF(s, s * 0.2), b + QPointF(0, -s)}, color, Qt::transparent);
+  fillPolygon(p, {a + QPointF(-s, -s * 0.2), a + QPointF(s, -s * 0.2), a + QPointF(0, s)}, color,
+              Qt::transparent);
+  fillPolygon(p, {b + QPointF(-s, s * 0.2), b + QPointF(s, s * 0.2), b + QPointF(0, -s)}, color,
+              Qt::transparent);
 }
 
 void calendarSheet(QPainter& p, const QRectF& r) {
   box(p, r, Qt::white, QColor(0x44, 0x44, 0x44), 1.0);
-  box(p, QRectF(r.left(), r.top(), r.width(), r.height() * 0.28), QColor(0xc6, 0x28, 0x28), Qt::transparent, 1.0);
+  box(p, QRectF(r.left(), r.top(), r.width(), r.height() * 0.28), QColor(0xc6, 0x28, 0x28), Qt::transparent,
+      1.0);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x55, 0x55, 0x55));
   for (int row = 0; row < 3; ++row)

@@ -27,7 +27,8 @@ void drawInUnits(QPainter& painter, const QRectF& rect, const Drawing& draw, boo
 void fillPolygon(QPainter& p, std::initializer_list<QPointF> points, const QColor& fill, const QColor& line,
                  qreal width = 0.8);
 void stroke(QPainter& p, std::initializer_list<QPointF> points, const QColor& color, qreal width);
-void disc(QPainter& p, QPointF centre, qreal radius, const QColor& fill, const QColor& line = Qt::transparent);
+void disc(QPainter& p, QPointF centre, qreal radius, const QColor& fill,
+          const QColor& line = Qt::transparent);
 void box(QPainter& p, const QRectF& r, const QColor& fill, const QColor& line, qreal radius = 0);
 void arrow(QPainter& p, QPointF from, QPointF to, const QColor& color, qreal width);
 void glyph(QPainter& p, const QRectF& r, const QString& text, const QColor& color, qreal pointSize);

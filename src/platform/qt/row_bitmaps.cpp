@@ -14,7 +14,7 @@ using kit::Drawing;
 
 // Priority colours from normal to very important.
 const std::array<QColor, 4> kPriorityColours = {QColor(0x3c, 0x8d, 0x3c), QColor(0x1e, 0x6f, 0xc8),
-                                                 QColor(0xe0, 0x8a, 0x00), QColor(0xd0, 0x21, 0x21)};
+                                                QColor(0xe0, 0x8a, 0x00), QColor(0xd0, 0x21, 0x21)};
 
 // A round badge in the priority's colour holding 0 to 3 bars (0: a dot).
 void priorityBadge(QPainter& p, int priority) {
@@ -49,8 +49,9 @@ void topic(QPainter& p) {  // a pennant: the day's heading
 
 void birthday(QPainter& p) {  // a cake with a candle
   kit::box(p, QRectF(2, 8, 12, 6.5), QColor(0xf4, 0xa7, 0xc0), QColor(0x8c, 0x3b, 0x58), 1.2);
-  kit::stroke(p, {QPointF(2.5, 10.5), QPointF(5, 11.6), QPointF(8, 10.5), QPointF(11, 11.6), QPointF(13.5, 10.5)},
-              Qt::white, 0.9);
+  kit::stroke(
+      p, {QPointF(2.5, 10.5), QPointF(5, 11.6), QPointF(8, 10.5), QPointF(11, 11.6), QPointF(13.5, 10.5)},
+      Qt::white, 0.9);
   kit::box(p, QRectF(7.2, 3.5, 1.6, 4.5), QColor(0x4b, 0x8f, 0xe0), Qt::transparent);
   kit::fillPolygon(p, {QPointF(8, 0.6), QPointF(9.1, 2.6), QPointF(8, 3.5), QPointF(6.9, 2.6)},
                    QColor(0xff, 0x9c, 0x00), Qt::transparent);
@@ -69,8 +70,9 @@ void fixedForAll(QPainter& p) {
   const QColor person(0x2f, 0x4f, 0x4f);
   for (qreal x : {10.0, 13.6}) {
     kit::disc(p, QPointF(x, 10.2), 1.4, person);
-    kit::fillPolygon(p, {QPointF(x - 1.9, 15.5), QPointF(x - 1.5, 12.4), QPointF(x + 1.5, 12.4), QPointF(x + 1.9, 15.5)},
-                     person, Qt::transparent);
+    kit::fillPolygon(
+        p, {QPointF(x - 1.9, 15.5), QPointF(x - 1.5, 12.4), QPointF(x + 1.5, 12.4), QPointF(x + 1.9, 15.5)},
+        person, Qt::transparent);
   }
 }
 

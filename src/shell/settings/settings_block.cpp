@@ -17,7 +17,9 @@ SettingsBlock SettingsBlock::fresh() {
   return block;
 }
 
-bool SettingsBlock::hasMagic() const { return std::memcmp(bytes_.data() + kMagicOffset, kMagic, kMagicSize) == 0; }
+bool SettingsBlock::hasMagic() const {
+  return std::memcmp(bytes_.data() + kMagicOffset, kMagic, kMagicSize) == 0;
+}
 
 void SettingsBlock::setMagic() { std::memcpy(bytes_.data() + kMagicOffset, kMagic, kMagicSize); }
 
@@ -36,7 +38,8 @@ bool SettingsBlock::setLastFileName(std::string_view name) {
 
 std::uint32_t SettingsBlock::optionFlags() const {
   const auto* p = bytes_.data() + kFlagsOffset;
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
 }
 
 void SettingsBlock::setOptionFlags(std::uint32_t flags) {

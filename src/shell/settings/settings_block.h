@@ -64,7 +64,8 @@ class SettingsBlock {
 
 static_assert(sizeof(SettingsBlock) == SettingsBlock::kSize);
 static_assert(SettingsBlock::kMagicOffset + SettingsBlock::kMagicSize == SettingsBlock::kReservedOffset);
-static_assert(SettingsBlock::kReservedOffset + SettingsBlock::kReservedSize == SettingsBlock::kLastFileOffset);
+static_assert(SettingsBlock::kReservedOffset + SettingsBlock::kReservedSize ==
+              SettingsBlock::kLastFileOffset);
 static_assert(SettingsBlock::kLastFileOffset + SettingsBlock::kLastFileSize == SettingsBlock::kFlagsOffset);
 static_assert(SettingsBlock::kFlagsOffset + SettingsBlock::kFlagsSize == SettingsBlock::kSize);
 
