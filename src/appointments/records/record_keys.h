@@ -67,7 +67,9 @@ inline constexpr char kFixedMarker = '#';
 // objectKey = object code + dateText + weekday, slot index, priority, 0.
 // Expects dateText (yyyymmdd) and timeText (the slot label) already in rec;
 // leaves them and every other field untouched. The three small values are
-// stored as single bytes.
+// stored as single bytes: a slot index above 255 (possible only with a
+// time division of more than 255 slots) keeps its low byte, as the file
+// format has room for no more.
 void buildAppointmentKey(AppointmentRecord& rec, int objectCode, int weekday, int slotIndex, int priority);
 // The same with "N" appended to primaryKey.
 void buildNoteKey(AppointmentRecord& rec, int objectCode, int weekday, int slotIndex, int priority);
