@@ -44,6 +44,9 @@ class BTree {
  private:
   // Per-operation working state.
   void begin(int file);
+  // Ends a changing operation: a failure after a change leaves the index
+  // inconsistent in memory, so it is marked broken.
+  int finish(bool ok, int result);
   [[nodiscard]] Node* decode(std::uint32_t page);
   [[nodiscard]] Node* fresh(std::uint32_t page);
   [[nodiscard]] bool write(const Node& node);
@@ -80,6 +83,7 @@ class BTree {
   bool found_ = false;
   std::uint32_t insertRecord_ = 0;
   int result_ = 0;
+  bool modified_ = false;  // a page was changed, allocated or freed
 };
 
 }  // namespace orbilo::store

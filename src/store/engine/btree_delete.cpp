@@ -17,6 +17,8 @@ int BTree::lioDelete(int file, const std::uint8_t* key) {
     if (r <= 0) return r;
   }
   searchKey_ = e_->currentKey;  // the key to remove, suffix included
+  modified_ = false;
+  const std::uint32_t keysBefore = e_->keyCount;
   inserting_ = false;
   grow_ = false;
   result_ = 0;
@@ -25,14 +27,15 @@ int BTree::lioDelete(int file, const std::uint8_t* key) {
   Node* root = decode(e_->root);
   const bool ok = root != nullptr && deleteIn(*root);
   e_->depth = 0;  // the position is gone; lioNext finds its way back by the key
-  if (!ok) return -1;
+  if (e_->keyCount != keysBefore) modified_ = true;
+  if (!ok) return finish(false, -1);
   if (grow_) {
     if (root->m == 0) {
       const std::uint32_t old = e_->root;
       e_->root = root->left;
-      if (files_.lioFree(file_, old) != 0) return -1;
+      if (files_.lioFree(file_, old) != 0) return finish(false, -1);
     } else if (!write(*root)) {
-      return -1;
+      return finish(false, -1);
     }
   }
   return result_;
@@ -117,6 +120,7 @@ bool BTree::borrowFromRight(Node& c, Node& a, int s) {
     a.m = am + 1 + b->m;
     c.removeAt(s);
     if (files_.lioFree(file_, b->page) != 0) return false;
+    modified_ = true;
     grow_ = c.m < kMinKeysPerPage;
   }
   return write(a);
@@ -154,6 +158,7 @@ bool BTree::borrowFromLeft(Node& c, Node& a, int s) {
     b->m = bm + 1 + am;
     c.removeAt(s);
     if (files_.lioFree(file_, a.page) != 0) return false;
+    modified_ = true;
     grow_ = c.m < kMinKeysPerPage;
   }
   return write(*b);

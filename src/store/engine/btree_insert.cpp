@@ -13,6 +13,12 @@ void BTree::begin(int file) {
   format_ = KeyFormat{e_->keyLength, e_->duplicates};
 }
 
+int BTree::finish(bool ok, int result) {
+  if (ok) return result;
+  if (modified_) e_->broken = true;
+  return -1;
+}
+
 bool BTree::validChild(std::uint32_t page) const { return page >= 1 && page <= e_->highestSlot; }
 
 Node* BTree::decode(std::uint32_t page) {
@@ -39,6 +45,7 @@ Node* BTree::fresh(std::uint32_t page) {
 bool BTree::write(const Node& node) {
   std::uint8_t* bytes = files_.cache().acquireWrite(file_, node.page);
   if (bytes == nullptr) return false;
+  modified_ = true;
   node.encode(bytes, e_->slotSize);
   return true;
 }
@@ -184,11 +191,15 @@ bool BTree::runSearch(const std::uint8_t* key, bool inserting, bool zeroSuffix) 
 int BTree::lioInsert(int file, const std::uint8_t* key, std::uint32_t record) {
   begin(file);
   files_.slotAllocated = false;
+  modified_ = false;
   insertRecord_ = record;
-  if (!runSearch(key, true, true)) return -1;
+  const std::uint32_t keysBefore = e_->keyCount;
+  const bool ok = runSearch(key, true, true);
+  if (e_->keyCount != keysBefore || files_.slotAllocated) modified_ = true;
+  if (!ok) return finish(false, -1);
   const int result = result_;
   // A split leaves the path stale; search again so that next/prev work.
-  if (files_.slotAllocated && !runSearch(key, false, true)) return -1;
+  if (files_.slotAllocated && !runSearch(key, false, true)) return finish(false, -1);
   return result;
 }
 

@@ -131,6 +131,7 @@ int FileLayer::lioOpen(const std::string& path, bool allowMarked) {
 int FileLayer::lioFlush(int file) {
   FileEntry& e = entry(file);
   if (e.kind == FileKind::Index && cache_.flushCache() != 0) return -1;
+  if (e.broken) return -1;
   FileHeader next = e.header;
   next.setName(e.filePath);
   next.setFreeHead(e.freeHead);

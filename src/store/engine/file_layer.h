@@ -39,6 +39,10 @@ struct FileEntry {
   bool inUse = false;
   int handle = -1;
   bool changed = false;  // written since the last open or flush
+  // An operation failed half-way: the contents in memory may be inconsistent,
+  // so the file is never flushed as clean again; its open mark stays set and
+  // the next open asks for a repair.
+  bool broken = false;
   std::string filePath;  // the whole path used to open the file
   FileHeader header;     // the header image as last read or written
 

@@ -68,6 +68,10 @@ struct StoreEngine::Impl {
   [[nodiscard]] bool removeKey(StoreEntry& s, int index, const std::uint8_t* key, std::uint32_t r);
   [[nodiscard]] bool writeDescriptors(StoreEntry& s);
   void closeFiles(StoreEntry& s, bool* flushFailed);
+  // After an undo that did not succeed the file can no longer be trusted.
+  void markBroken(int file) { files.entry(file).broken = true; }
+  void undoInsert(StoreEntry& s, int index, const std::uint8_t* key, std::uint32_t r);
+  void undoRemove(StoreEntry& s, int index, const std::uint8_t* key, std::uint32_t r);
 
   std::unique_ptr<PosixFileSystem> ownFileSystem;
   FileLayer files;

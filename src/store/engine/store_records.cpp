@@ -38,6 +38,17 @@ bool StoreEngine::Impl::removeKey(StoreEntry& s, int index, const std::uint8_t* 
          tree.lioDelete(file, nullptr) == static_cast<int>(r);
 }
 
+void StoreEngine::Impl::undoInsert(StoreEntry& s, int index, const std::uint8_t* key,
+                                   std::uint32_t r) {
+  if (!removeKey(s, index, key, r)) markBroken(s.indexFiles[static_cast<std::size_t>(index)]);
+}
+
+void StoreEngine::Impl::undoRemove(StoreEntry& s, int index, const std::uint8_t* key,
+                                   std::uint32_t r) {
+  const int file = s.indexFiles[static_cast<std::size_t>(index)];
+  if (tree.lioInsert(file, key, r) != static_cast<int>(r)) markBroken(file);
+}
+
 int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
   Impl& m = *impl_;
   m.error.enter("btAdd");
@@ -48,7 +59,7 @@ int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
   if (allocated < 0) return (m.error.fail("could not allocate data record"), 0);
   const auto r = static_cast<std::uint32_t>(allocated);
   if (m.files.lioWrite(s->dataFile, r, rec) == 0) {
-    (void)m.files.lioFree(s->dataFile, r);
+    if (m.files.lioFree(s->dataFile, r) != 0) m.markBroken(s->dataFile);
     return (m.error.fail("data write failed"), -1);
   }
   for (int pos = 0; pos < s->keys; ++pos) {
@@ -59,9 +70,9 @@ int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
       const int undo = m.updateOrder(*s, done);
       KeyBytes key;
       m.keyInto(*s, undo, rec, key);
-      (void)m.removeKey(*s, undo, key.data(), r);
+      m.undoInsert(*s, undo, key.data(), r);
     }
-    (void)m.files.lioFree(s->dataFile, r);
+    if (m.files.lioFree(s->dataFile, r) != 0) m.markBroken(s->dataFile);
     (void)m.reposition(*s, remembered);
     return (m.error.fail("could not insert key #%d", index), 0);
   }

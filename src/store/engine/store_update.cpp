@@ -42,11 +42,11 @@ int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
   auto undo = [&] {
     for (int n = inserted.count - 1; n >= 0; --n) {
       const int i = inserted.index[static_cast<std::size_t>(n)];
-      (void)m.removeKey(*s, i, m.newKeys[static_cast<std::size_t>(i)].data(), cur);
+      m.undoInsert(*s, i, m.newKeys[static_cast<std::size_t>(i)].data(), cur);
     }
     for (int n = removed.count - 1; n >= 0; --n) {
       const int i = removed.index[static_cast<std::size_t>(n)];
-      (void)m.tree.lioInsert(file(i), m.oldKeys[static_cast<std::size_t>(i)].data(), cur);
+      m.undoRemove(*s, i, m.oldKeys[static_cast<std::size_t>(i)].data(), cur);
     }
   };
 
@@ -73,7 +73,7 @@ int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
   }
   if (m.files.lioWrite(s->dataFile, cur, rec) == 0) {
     undo();
-    (void)m.files.lioWrite(s->dataFile, cur, s->buffer.data());  // best effort: old bytes back
+    if (m.files.lioWrite(s->dataFile, cur, s->buffer.data()) == 0) m.markBroken(s->dataFile);
     return (m.error.fail("data write failed"), -1);
   }
   std::memcpy(s->buffer.data(), rec, s->buffer.size());
@@ -97,14 +97,17 @@ int StoreEngine::btDelete(int handle) {
   }
   auto undo = [&](int upTo) {
     for (int i = upTo - 1; i >= 0; --i)
-      (void)m.tree.lioInsert(file(i), m.oldKeys[static_cast<std::size_t>(i)].data(), cur);
+      m.undoRemove(*s, i, m.oldKeys[static_cast<std::size_t>(i)].data(), cur);
   };
   for (int i = 0; i < s->keys; ++i) {
     if (m.tree.lioDelete(file(i), nullptr) != want)
       return (undo(i), m.error.fail("lioDelete failed"), -1);
   }
-  if (m.files.lioFree(s->dataFile, cur) != 0)
-    return (undo(s->keys), m.error.fail("could not free data record"), -1);
+  if (m.files.lioFree(s->dataFile, cur) != 0) {
+    undo(s->keys);
+    m.markBroken(s->dataFile);  // the slot may be half-written
+    return (m.error.fail("could not free data record"), -1);
+  }
   (void)m.findAtLeast(*s, s->buffer.data());
   return 1;
 }

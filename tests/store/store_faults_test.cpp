@@ -1,0 +1,129 @@
+// Failing writes and syncs: the flush order that keeps a clean header off
+// unwritten pages, and what a failure at any single write leaves behind.
+
+#include <set>
+
+#include "faulty_file_system.h"
+#include "raw_index.h"
+
+namespace orbilo::store::testing {
+namespace {
+
+constexpr int kSize = 32;
+std::int16_t kKeys[] = {0, 8, 8, 8, -1};
+
+Bytes rec(int i) {
+  char a[16], b[16];
+  std::snprintf(a, sizeof a, "a%05d", (i * 7919) % 1000);
+  std::snprintf(b, sizeof b, "b%03d", i % 37);
+  return record(kSize, {{0, a}, {8, b}, {16, "#" + std::to_string(i)}});
+}
+
+TEST(Durability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
+  FaultyFileSystem fs;
+  StoreEngine engine(fs);
+  const std::string base = (orbilo::testing::freshDirectory("dur") / "d").string();
+  ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+  const int h = engine.btOpen(base);
+  ASSERT_GT(h, 0);
+  for (int i = 0; i < 60; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+  ASSERT_EQ(engine.btSync(h), 1);
+  fs.log.clear();
+  ASSERT_EQ(engine.btAdd(h, rec(99).data()), 1);
+  ASSERT_EQ(engine.btSync(h), 1);
+  // Per file: open mark, sync, slots..., sync, header, sync.
+  std::set<int> handles;
+  for (const auto& e : fs.log) handles.insert(e.handle);
+  ASSERT_EQ(handles.size(), 3u) << "data file and both indexes changed";
+  for (int handle : handles) {
+    std::string seq;
+    for (const auto& e : fs.log) {
+      if (e.handle != handle) continue;
+      if (e.kind == 's') seq += 'S';
+      else if (e.offset == 89 && e.length == 2) seq += 'M';
+      else if (e.offset == 0 && e.length == kHeaderSize) seq += 'H';
+      else seq += 'P';
+    }
+    SCOPED_TRACE(fs.pathOf(handle) + ": " + seq);
+    ASSERT_GE(seq.size(), 6u);
+    EXPECT_EQ(seq.substr(0, 2), "MS") << "the open mark is durable before any slot changes";
+    EXPECT_EQ(seq.substr(seq.size() - 3), "SHS") << "slots synced, then header, then synced";
+    EXPECT_EQ(seq.find('P', seq.size() - 3), std::string::npos);
+  }
+}
+
+TEST(Durability, FailedSyncKeepsTheOpenMarkAndReportsFailure) {
+  FaultyFileSystem fs;
+  StoreEngine engine(fs);
+  const std::string base = (orbilo::testing::freshDirectory("dur") / "d").string();
+  ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+  const int h = engine.btOpen(base);
+  ASSERT_EQ(engine.btAdd(h, rec(1).data()), 1);
+  fs.arm(0, 1);  // the data file's first flush sync
+  EXPECT_EQ(engine.btSync(h), -1);
+  EXPECT_EQ(engine.btError(), "btSync: flush failure");
+  EXPECT_EQ(le16(readFile(base + ".dt"), kOpenMark), 1) << "not declared clean";
+  fs.arm(0);
+  EXPECT_EQ(engine.btSync(h), 1) << "a later flush succeeds";
+  EXPECT_EQ(engine.btClose(h), 1);
+  EXPECT_TRUE(checkStore(base).empty());
+}
+
+// Fails write number N of a stream of adds, deletes and overwrites; then the
+// disk recovers. Whatever the engine answered, after closing the store either
+// opens clean or is refused and repaired, and every record whose add was
+// flushed successfully (and that was not deleted since) is there, with the
+// files sound.
+class WriteFailure : public ::testing::TestWithParam<int> {};
+
+TEST_P(WriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
+  FaultyFileSystem fs;
+  const std::string base = (orbilo::testing::freshDirectory("fault") / "f").string();
+  std::set<std::string> flushed;  // ids that must survive
+  {
+    StoreEngine engine(fs);
+    ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+    const int h = engine.btOpen(base);
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+      flushed.insert("#" + std::to_string(i));
+    }
+    ASSERT_EQ(engine.btSync(h), 1);
+    fs.arm(GetParam());
+    std::set<std::string> pending = flushed;
+    Bytes buf(kSize);
+    for (int i = 40; i < 70; ++i) {
+      if (engine.btAdd(h, rec(i).data()) == 1) pending.insert("#" + std::to_string(i));
+      if (i % 5 == 0 && engine.btStart(h, buf.data()) == 1) {
+        // Deleting frees the slot on disk at once, flushed or not.
+        const std::string id = field(buf, 16, 16);
+        flushed.erase(id);
+        if (engine.btDelete(h) == 1) pending.erase(id);
+      }
+      if (i % 2 == 0 && engine.btSync(h) == 1) flushed = pending;
+    }
+    (void)engine.btClose(h);
+  }
+  StoreEngine engine;
+  int h = engine.btOpen(base);
+  if (h <= 0) {
+    ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
+    h = engine.btOpen(base);
+  }
+  ASSERT_GT(h, 0) << engine.btError();
+  std::set<std::string> present;
+  Bytes buf(kSize);
+  for (int r = engine.btStart(h, buf.data()); r == 1; r = engine.btNext(h, buf.data())) {
+    present.insert(field(buf, 16, 16));
+    if (engine.btStatus() == -1) break;
+  }
+  for (const std::string& id : flushed) EXPECT_TRUE(present.count(id)) << id << " lost";
+  ASSERT_EQ(engine.btClose(h), 1);
+  const auto problems = checkStore(base);
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEarlyWrite, WriteFailure, ::testing::Range(1, 90, 4));
+
+}  // namespace
+}  // namespace orbilo::store::testing
