@@ -130,7 +130,10 @@ int FileLayer::lioOpen(const std::string& path, bool allowMarked) {
 
 int FileLayer::lioFlush(int file) {
   FileEntry& e = entry(file);
-  if (e.kind == FileKind::Index && cache_.flushCache() != 0) return -1;
+  // Index pages go out first, for a data file too: writing them sets the
+  // indexes' open marks, so a crash after the data file is declared clean
+  // still leaves every index with unflushed changes marked.
+  if (cache_.flushCache() != 0) return -1;
   if (e.broken) return -1;
   FileHeader next = e.header;
   next.setName(e.filePath);
