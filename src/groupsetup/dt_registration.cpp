@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "desktop_entry.h"
+#include "icons.h"
 #include "profile.h"
 
 namespace orbilo::groupsetup {
@@ -64,6 +65,7 @@ bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths) {
   ok = mimeApps.write(QStringLiteral("Added Associations"), kDtMimeType,
                       kPlannerDesktopFile + QLatin1Char(';')) &&
        ok;
+  ok = platform::installApplicationIcon(paths.dataHome) && ok;
   refresh(QStringLiteral("update-mime-database"), mimeDir);
   refresh(QStringLiteral("update-desktop-database"), appsDir);
   return ok;

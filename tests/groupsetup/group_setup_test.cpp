@@ -157,6 +157,7 @@ TEST(DtRegistration, MimeTypeHandlerAndDefaultAreWritten) {
   EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"/opt/Orbilo Programme/orbilo\" %f\n")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("MimeType=application/x-orbilo-termine;\n")));
+  EXPECT_TRUE(QFile::exists(root + QStringLiteral("/data/icons/hicolor/48x48/apps/orbilo.png")));
   const QString apps = readFile(root + QStringLiteral("/config/mimeapps.list"));
   EXPECT_TRUE(
       apps.contains(QStringLiteral("[Default Applications]\napplication/x-orbilo-termine=orbilo.desktop")))

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainterPath>
 
@@ -174,6 +176,17 @@ QImage applicationIconImage(int pixels) {
   QPainter painter(&image);
   kit::drawInUnits(painter, QRectF(0, 0, pixels, pixels), dreieck);
   return image;
+}
+
+bool installApplicationIcon(const QString& dataHome) {
+  bool ok = true;
+  for (int pixels : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QString dir = QStringLiteral("%1/icons/hicolor/%2x%2/apps").arg(dataHome).arg(pixels);
+    const QString path = dir + QStringLiteral("/orbilo.png");
+    if (QFileInfo::exists(path)) continue;
+    ok = QDir().mkpath(dir) && applicationIconImage(pixels).save(path, "PNG") && ok;
+  }
+  return ok;
 }
 
 }  // namespace orbilo::platform

@@ -75,4 +75,10 @@ enum class ButtonPicture {
 // The application icon as an image of `pixels` x `pixels`, for the icon theme.
 [[nodiscard]] QImage applicationIconImage(int pixels);
 
+// Puts the application icon into the user's icon theme as "orbilo"
+// (<dataHome>/icons/hicolor/<n>x<n>/apps/orbilo.png for the usual sizes), so
+// desktop entries can name it. Existing files are left alone. False when a
+// file could not be written.
+[[nodiscard]] bool installApplicationIcon(const QString& dataHome);
+
 }  // namespace orbilo::platform

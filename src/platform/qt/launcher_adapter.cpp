@@ -238,10 +238,7 @@ bool LauncherAdapter::addItem(const QStringList& args) {
 }
 
 void LauncherAdapter::installIcon() const {
-  const QString path =
-      paths_.dataHome + QStringLiteral("/icons/hicolor/256x256/apps/") + kIconName + QStringLiteral(".png");
-  if (QFileInfo::exists(path) || !QDir().mkpath(QFileInfo(path).absolutePath())) return;
-  (void)applicationIconImage(256).save(path, "PNG");  // a missing icon only looks plainer
+  (void)installApplicationIcon(paths_.dataHome);  // a missing icon only looks plainer
 }
 
 }  // namespace orbilo::platform
