@@ -136,7 +136,6 @@ bool LauncherAdapter::execute(const LauncherCommand& command) {
   constexpr Entry kCommands[] = {
       {"CreateGroup", &LauncherAdapter::createGroup},
       {"AddItem", &LauncherAdapter::addItem},
-      {"ShowGroup", &LauncherAdapter::showGroup},
   };
   for (const Entry& e : kCommands)
     if (command.name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0)
@@ -157,15 +156,6 @@ bool LauncherAdapter::createGroup(const QStringList& args) {
     return false;
   if (!desktop::writeTextFile(
           menuDirectory() + QLatin1Char('/') + kFilePrefix + file + QStringLiteral(".menu"), menuFile(file)))
-    return false;
-  activeGroup_ = file;
-  return true;
-}
-
-bool LauncherAdapter::showGroup(const QStringList& args) {
-  if (args.isEmpty() || args.size() > 2) return false;
-  const QString file = desktop::safeFileName(args[0]);
-  if (!QFileInfo::exists(menuDirectory() + QLatin1Char('/') + kFilePrefix + file + QStringLiteral(".menu")))
     return false;
   activeGroup_ = file;
   return true;

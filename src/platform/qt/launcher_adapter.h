@@ -23,7 +23,6 @@
 //     the profile section "Extensions" ("^" stands for the file name without
 //     extension), else the icon file when that is a program, else xdg-open. The working directory is the
 //     file's directory. Every value is escaped, so any name gives a valid entry.
-//   ShowGroup(name[,show]) is accepted and makes the group active.
 // Anything else, a missing active group, or a file that cannot be written is
 // a rejected command.
 //
@@ -76,7 +75,6 @@ class LauncherAdapter final : public DdeWindow {
   void onTerminate(WindowHandle conversation, const DdeMessage& message);
   [[nodiscard]] bool createGroup(const QStringList& args);
   [[nodiscard]] bool addItem(const QStringList& args);
-  [[nodiscard]] bool showGroup(const QStringList& args);
 
   class Conversation;
   struct ConversationState {
