@@ -7,9 +7,14 @@
 #include "planner_commands.h"
 
 #include "app_state.h"
+#include "appointment_entry_dialog.h"
 #include "info_box.h"
+#include "object_names_dialog.h"
+#include "open_file_dialog.h"
+#include "palette_dialog.h"
 #include "planner_ids.h"
 #include "planner_window.h"
+#include "time_division_dialog.h"
 
 namespace orbilo::planner {
 
@@ -27,6 +32,27 @@ void toggleAlarm(DIALOGBOXFKT& planner, int id) { planner.toggleAlarm(id); }
 void toggleSearch(DIALOGBOXFKT& planner, int id) { planner.toggleSearch(id); }
 void toggleAllSlots(DIALOGBOXFKT& planner, int) { planner.toggleAllSlots(); }
 void chooseWidth(DIALOGBOXFKT& planner, int id) { planner.chooseSectionWidth(id); }
+
+// The dialogs of daily work. Opening a file refills the object box and the
+// rows itself; the calendars repaint in the new file's colours.
+void openFile(DIALOGBOXFKT& planner, int) {
+  (void)appointments::runOpenFileDialog(planner.state(), &planner);
+  if (planner.state().monthCalendarWindow) planner.state().monthCalendarWindow->update();
+}
+void editObjectNames(DIALOGBOXFKT& planner, int) {
+  (void)appointments::runObjectNamesDialog(planner.state(), &planner);
+  planner.refillObjectBox();
+}
+void editTimeDivision(DIALOGBOXFKT& planner, int) {
+  (void)appointments::runTimeDivisionDialog(planner.state(), &planner);
+}
+void editColours(DIALOGBOXFKT& planner, int) {
+  (void)views::runPaletteDialog(planner.state(), &planner);
+  planner.redraw();
+}
+void enterAppointment(DIALOGBOXFKT& planner, int) {
+  (void)appointments::runAppointmentEntryDialog(planner.state(), &planner);
+}
 
 }  // namespace
 
@@ -48,6 +74,13 @@ std::vector<PlannerCommand> plannerCommands() {
       {kToday, kNeedsNothing, today},
 
       {kCmdDelete, kNeedsNothing, deleteRows},
+
+      {kCmdOpenFile, kNeedsNothing, openFile},
+      {kCmdObjects, kNeedsFile, editObjectNames},
+      {kCmdTimeDivision, kNeedsFile, editTimeDivision},
+      {kCmdColours, kNeedsFile, editColours},
+      {kCmdColoursButton, kNeedsFile, editColours},
+      {kCmdEntry, kNeedsFile | kNeedsDivision | kNeedsObject, enterAppointment},
 
       {kCmdAlarmOn, kNeedsNothing, toggleAlarm},
       {kCmdAlarmOff, kNeedsNothing, toggleAlarm},
