@@ -21,10 +21,11 @@
 //     group (category X-Orbilo-<file>). An executable command line runs
 //     itself; a data file runs the program registered for its extension in
 //     the profile section "Extensions" ("^" stands for the file name without
-//     extension), else the icon file when that is a program, else xdg-open. The working directory is the
-//     file's directory. Every value is escaped, so any name gives a valid entry.
-// Anything else, a missing active group, or a file that cannot be written is
-// a rejected command.
+//     extension), else the icon file when that is a program, else xdg-open.
+//     The working directory is the file's directory. Every value is escaped,
+//     so any name gives a valid entry. Without a CreateGroup in this run the
+//     group made last is the active one (a group "Orbilo" if there is none).
+// Anything else, or a file that cannot be written, is a rejected command.
 //
 // <file> is the group file (or the name) reduced to letters, digits, '-' and
 // '_', so no name can reach outside these directories.
