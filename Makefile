@@ -18,6 +18,13 @@ test: build
 	rm -rf $(BUILD)/sandboxes
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The planner on the demo file in $(DEMO): the demo file is made there when it
+# is missing; a file that is there already keeps the user's changes.
+run: build
+	mkdir -p "$(DEMO)"
+	"$(abspath $(BUILD))/src/tools/orbilo-demo/orbilo-demo" "$(DEMO)"
+	cd "$(DEMO)" && "$(abspath $(BUILD))/src/shell/app/orbilo" demo.dt
+
 dist: build
 	cmake --build $(BUILD) --target dist
 
