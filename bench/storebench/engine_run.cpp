@@ -52,6 +52,7 @@ class EngineRun {
 
   bool durableSaves(std::uint32_t saves) {
     if (!open("saves")) return false;
+    announce(result_.store, kPhaseNames[0]);
     Phase p{kPhaseNames[0], saves};
     Stopwatch t;
     for (std::uint32_t i = 0; i < saves && i < w_.records.size(); ++i) {
@@ -66,6 +67,7 @@ class EngineRun {
 
   bool bulkLoad() {
     if (!open("bulk")) return false;
+    announce(result_.store, kPhaseNames[1]);
     Phase p{kPhaseNames[1], w_.records.size()};
     Stopwatch t;
     for (const Record& r : w_.records) {
@@ -79,6 +81,7 @@ class EngineRun {
   }
 
   bool exactReads() {
+    announce(result_.store, kPhaseNames[2]);
     Phase p{kPhaseNames[2], w_.readOrder.size()};
     Record rec{};
     Stopwatch t;
@@ -94,6 +97,7 @@ class EngineRun {
   }
 
   bool dayScans() {
+    announce(result_.store, kPhaseNames[3]);
     Phase p{kPhaseNames[3], w_.dayProbes.size()};
     Record rec{};
     Stopwatch t;
@@ -114,6 +118,7 @@ class EngineRun {
   }
 
   bool fullScan() {
+    announce(result_.store, kPhaseNames[4]);
     Phase p{kPhaseNames[4], 0};
     Record rec{};
     Stopwatch t;
@@ -132,6 +137,7 @@ class EngineRun {
   }
 
   bool deleteTenth() {
+    announce(result_.store, kPhaseNames[5]);
     Phase p{kPhaseNames[5], w_.deleteOrder.size()};
     Record rec{};
     Stopwatch t;

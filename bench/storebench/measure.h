@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ class Stopwatch {
  private:
   std::chrono::steady_clock::time_point start_;
 };
+
+// Progress on standard error, one line as each phase starts: a long run
+// shows where it is, and a system-call trace can be split by phase.
+inline void announce(const std::string& store, const char* phase) {
+  std::cerr << "storebench: " << store << ": " << phase << std::endl;
+}
 
 // The phases in the order every runner performs them.
 inline const char* const kPhaseNames[] = {

@@ -17,7 +17,7 @@ void row(std::ostream& out, const std::string& name, const std::vector<std::stri
   std::snprintf(buf, sizeof buf, "%-34s", name.c_str());
   out << buf;
   for (const auto& c : cells) {
-    std::snprintf(buf, sizeof buf, "%14s", c.c_str());
+    std::snprintf(buf, sizeof buf, "%16s", c.c_str());
     out << buf;
   }
   out << '\n';

@@ -98,6 +98,7 @@ class SqliteRun {
     if (!open("saves")) return false;
     Statement ins(db_, "INSERT INTO appt(rec, k0, k1) VALUES(?1, ?2, ?3)");
     if (!ins.ok()) return fail("prepare INSERT");
+    announce(result_.store, kPhaseNames[0]);
     Phase p{kPhaseNames[0], saves};
     Stopwatch t;
     for (std::uint32_t i = 0; i < saves && i < w_.records.size(); ++i) {
@@ -113,6 +114,7 @@ class SqliteRun {
     if (!open("bulk")) return false;
     Statement ins(db_, "INSERT INTO appt(rec, k0, k1) VALUES(?1, ?2, ?3)");
     if (!ins.ok()) return fail("prepare INSERT");
+    announce(result_.store, kPhaseNames[1]);
     Phase p{kPhaseNames[1], w_.records.size()};
     Stopwatch t;
     if (!exec("BEGIN")) return false;
@@ -129,6 +131,7 @@ class SqliteRun {
   bool exactReads() {
     Statement sel(db_, "SELECT rec FROM appt WHERE k0 = ?1 ORDER BY id LIMIT 1");
     if (!sel.ok()) return fail("prepare SELECT");
+    announce(result_.store, kPhaseNames[2]);
     Phase p{kPhaseNames[2], w_.readOrder.size()};
     Stopwatch t;
     for (std::uint32_t i : w_.readOrder) {
@@ -144,6 +147,7 @@ class SqliteRun {
   bool dayScans() {
     Statement sel(db_, "SELECT rec, k0 FROM appt WHERE k0 >= ?1 ORDER BY k0, id");
     if (!sel.ok()) return fail("prepare SELECT");
+    announce(result_.store, kPhaseNames[3]);
     Phase p{kPhaseNames[3], w_.dayProbes.size()};
     Stopwatch t;
     for (const auto& probe : w_.dayProbes) {
@@ -163,6 +167,7 @@ class SqliteRun {
   bool fullScan() {
     Statement sel(db_, "SELECT rec FROM appt ORDER BY k1, id");
     if (!sel.ok()) return fail("prepare SELECT");
+    announce(result_.store, kPhaseNames[4]);
     Phase p{kPhaseNames[4], 0};
     Stopwatch t;
     while (sel.step() == SQLITE_ROW) {
@@ -178,6 +183,7 @@ class SqliteRun {
   bool deleteTenth() {
     Statement del(db_, "DELETE FROM appt WHERE id = (SELECT id FROM appt WHERE k0 = ?1 ORDER BY id LIMIT 1)");
     if (!del.ok()) return fail("prepare DELETE");
+    announce(result_.store, kPhaseNames[5]);
     Phase p{kPhaseNames[5], w_.deleteOrder.size()};
     Stopwatch t;
     if (!exec("BEGIN")) return false;

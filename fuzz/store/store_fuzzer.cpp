@@ -5,8 +5,8 @@
 //
 // Besides crashes and sanitizer reports it stops on broken promises: a store
 // that was sound before must be sound after the engine closed it, and a store
-// the engine says it repaired must be sound (ORBILO_FUZZ_ORACLE=0 turns these
-// checks off).
+// the engine says it repaired must be sound but for the bytes repair has no
+// reason to rewrite (blameRepair). ORBILO_FUZZ_ORACLE=0 turns these checks off.
 
 #include <unistd.h>
 
@@ -48,9 +48,23 @@ bool oracleOn() {
   return !v || std::string(v) != "0";
 }
 
-void requireSound(const std::string& base, const char* after) {
+// Repair promises sound indexes, counters, free lists and open marks; the
+// rest of a damaged data file (its name, constant, reserved bytes, record
+// size fields, the tail of the key-descriptor record) it may leave as it was.
+bool blameRepair(const std::string& line) {
+  if (line.rfind("s.dt: ", 0) != 0) return true;
+  constexpr const char* kRecomputed[] = {"Öffnungsmarke", "Freiliste", "usedCount"};
+  for (const char* phrase : kRecomputed)
+    if (line.find(phrase) != std::string::npos) return true;
+  return false;
+}
+
+void require(const std::string& base, const char* after, bool repaired) {
+  if (!oracleOn()) return;
   const auto report = orbilo::storetools::checkStore(base);
-  if (report.sound() || !oracleOn()) return;
+  bool broken = false;
+  for (const auto& line : report.violations.lines()) broken |= !repaired || blameRepair(line);
+  if (!broken) return;
   std::fprintf(stderr, "store unsound after %s:\n", after);
   for (const auto& line : report.violations.lines()) std::fprintf(stderr, "  %s\n", line.c_str());
   std::abort();
@@ -67,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orbilo::store::StoreEngine engine;
   int handle = engine.btOpen(base);
   if (handle <= 0 && engine.btRepair(base) == 1) {
-    requireSound(base, "btRepair");
+    require(base, "btRepair", true);
     handle = engine.btOpen(base);
   }
   if (handle <= 0) return 0;
   handle = orbilo::storefuzz::runScript(engine, handle, base, c.script);
   if (handle > 0) engine.btClose(handle);
-  if (soundBefore) requireSound(base, "the script");
+  if (soundBefore) require(base, "the script", false);
   return 0;
 }

@@ -113,6 +113,7 @@ const Damage kDamages[] = {
     {"ChildInLeaf", "nx0", "00a7: 01", "Blatt- und Kindverweise gemischt"},
     {"FreeListCycle", "dt", "0047: 03\n00ad: 03 00 00 00 00 00 00 00", "Freiliste: Zyklus bei Slot 3"},
     {"FreeListBeyondFile", "dt", "0047: 07", "Freiliste: verweist auf Slot 7 außerhalb"},
+    {"SlotTooSmallForFreeList", "dt", "004b: 02\n0047: 01", "zu klein für die Freiliste"},
     {"FreeSlotNotZeroed", "dt", "0047: 03\n0055: 02", "hinter der Verkettung nicht null"},
     {"FreeRecordIndexed", "dt", "0047: 03\n0055: 02\n00ad: 00 00 00 00 00 00 00 00",
      "verweist auf einen freien Satz (3)"},

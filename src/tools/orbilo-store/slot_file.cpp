@@ -27,6 +27,10 @@ void checkCommonHeader(const SlotFile& f, std::uint16_t kind, Violations& out) {
 void walkFreeList(SlotFile& f, Violations& out) {
   std::vector<std::uint8_t> slot(f.header.slotSize());
   std::uint32_t n = f.header.freeHead();
+  if (n != 0 && slot.size() < 4) {
+    out.add(f.label, atFreeList(), "Slotgröße " + num(slot.size()) + " ist zu klein für die Freiliste");
+    return;
+  }
   while (n != 0) {
     if (!f.validSlot(n)) {
       out.add(f.label, atFreeList(), "verweist auf Slot " + num(n) + " außerhalb der Datei");
