@@ -1,0 +1,158 @@
+// The installer in a real terminal: tmux runs `install` from a distribution
+// built here, the test types the form with send-keys and reads the screen
+// with capture-pane. The set-up program in the distribution is a small
+// stand-in that records how it was started, so no desktop is needed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "installer_fixture.h"
+
+namespace orbilo::testing {
+namespace {
+
+struct Captured {
+  int exitCode = -1;
+  std::string output;
+};
+
+// Runs a program without a shell and collects its standard output.
+Captured capture(const std::vector<std::string>& argv) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDERR_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    std::vector<char*> args;
+    std::vector<std::string> copy = argv;
+    for (auto& a : copy) args.push_back(a.data());
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  Captured result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class TmuxInstallTest : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    if (capture({"tmux", "-V"}).exitCode != 0) GTEST_SKIP() << "tmux is not installed";
+    fs::copy_file(ORBILO_INSTALL_BINARY, distribution_ / "install");
+    socket_ = sandboxRoot() / "tmux.sock";
+    driveD_ = freshDirectory("laufwerk-d");
+    const fs::path map = sandboxRoot() / "home" / ".config" / "orbilo" / "laufwerke.ini";
+    fs::create_directories(map.parent_path());
+    std::ofstream(map) << "# Testlaufwerk\nd = " << driveD_.string() << "\n";
+  }
+
+  void TearDown() override {
+    if (!socket_.empty()) (void)tmux({"kill-server"});
+  }
+
+  Captured tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {"tmux", "-S", socket_.string(), "-f", "/dev/null", "-u"});
+    return capture(args);
+  }
+
+  std::string screen() { return tmux({"capture-pane", "-p", "-t", "orbilo"}).output; }
+
+  // Polls the pane until the text shows (or ten seconds pass).
+  bool waitFor(const std::string& text, std::string* seen = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      const std::string now = screen();
+      if (now.find(text) != std::string::npos) {
+        if (seen) *seen = now;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (seen) *seen = screen();
+    return false;
+  }
+
+  void keys(std::vector<std::string> names) {
+    names.insert(names.begin(), {"send-keys", "-t", "orbilo"});
+    ASSERT_EQ(tmux(names).exitCode, 0);
+  }
+  void typeText(const std::string& text) { ASSERT_EQ(tmux({"send-keys", "-t", "orbilo", "-l", text}).exitCode, 0); }
+
+  fs::path socket_;
+  fs::path driveD_;
+};
+
+TEST_F(TmuxInstallTest, InstallsFromTheDistributionInARealTerminal) {
+  const std::string install = (distribution_ / "install").string();
+  const fs::path status = sandboxRoot() / "install-status.txt";
+  // A small shell of the test's own keeps the pane open after install ends
+  // and notes its exit status.
+  ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "orbilo", "env", "TERM=screen-256color",
+                  "LC_ALL=C.UTF-8", "sh", "-c", "\"$0\"; echo $? > \"$1\"; sleep 30", install, status.string()})
+                .exitCode,
+            0);
+  std::string seen;
+  ASSERT_TRUE(waitFor("install.txt   Zeile", &seen)) << seen;
+  EXPECT_NE(seen.find("Zweite Zeile mit Umlauten: äöü"), std::string::npos) << seen;
+  keys({"Escape"});
+
+  ASSERT_TRUE(waitFor("Laufwerk Verzeichnis", &seen)) << seen;
+  EXPECT_NE(seen.find("Zeitmanagement mit einem Klick'"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Orbilo Classic 3.0 für Windows"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("c:\\      orbilo                Termine"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("<F2> Installation starten      <ESC> beenden"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Laufwerk angeben zB.(c,d,e,f)"), std::string::npos) << seen;
+
+  typeText("d");
+  keys({"Enter"});
+  ASSERT_TRUE(waitFor("Verzeichnis angeben zB. orbilo."));
+  typeText("Planer");
+  keys({"Enter"});
+  ASSERT_TRUE(waitFor("Gruppenbezeichnung angeben"));
+  typeText("Büro Termine");
+  ASSERT_TRUE(waitFor("d:\\      Planer                Büro Term", &seen)) << seen;
+  keys({"F2"});
+
+  ASSERT_TRUE(waitFor("100%", &seen)) << seen;
+  EXPECT_NE(seen.find("Kopieren von ..."), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Informationsdateien"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░100%"), std::string::npos) << seen;
+
+  ASSERT_TRUE(waitFor("Bitte warten...   Windows wird gestartet", &seen)) << seen;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until && readFile(status).empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(readFile(status), "1\n") << "install ends with exit code 1";
+
+  const fs::path target = driveD_ / "Planer";
+  for (const char* file : {"demo.dt", "demo.nx0", "demo.nx1", "orbilo", "start", "form1.wri", "orbilo.bmp"}) {
+    EXPECT_TRUE(fs::is_regular_file(target / file)) << file;
+  }
+  EXPECT_EQ(readFile(sandboxRoot() / "home" / "start-aufruf.txt"), target.string() + "\nBüro\n")
+      << "start ran in the installation directory with the group cut at its first blank";
+}
+
+}  // namespace
+}  // namespace orbilo::testing
