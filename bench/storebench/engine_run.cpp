@@ -23,10 +23,13 @@ std::uint64_t storeBytes(const std::string& base) {
 
 class EngineRun {
  public:
-  EngineRun(const Workload& w, const std::filesystem::path& dir) : w_(w), dir_(dir) {}
+  EngineRun(const Workload& w, const std::filesystem::path& dir, int cacheSlots)
+      : w_(w), dir_(dir), engine_(cacheSlots) {
+    result_.store = "orbilo/" + std::to_string(cacheSlots);
+    result_.recordStore = true;
+  }
 
   RunResult run(std::uint32_t saves) {
-    result_.store = "orbilo";
     if (durableSaves(saves) && bulkLoad()) {
       result_.bytesAfterLoad = storeBytes(base_);
       (void)(exactReads() && dayScans() && fullScan() && deleteTenth());
@@ -42,6 +45,20 @@ class EngineRun {
     return false;
   }
 
+  // Closes a phase: its time and what the page cache read and wrote in it.
+  void finish(Phase& p, const Stopwatch& t) {
+    p.seconds = t.seconds();
+    const store::CacheStats now = engine_.cacheStats();
+    p.pageReads = now.reads - stats_.reads;
+    p.pageWrites = now.writes - stats_.writes;
+    result_.phases.push_back(p);
+  }
+
+  void begin(std::size_t phase) {
+    announce(result_.store, kPhaseNames[phase]);
+    stats_ = engine_.cacheStats();
+  }
+
   bool open(const std::string& name) {
     if (handle_ > 0) engine_.btClose(handle_);
     base_ = (dir_ / name).string();
@@ -52,7 +69,7 @@ class EngineRun {
 
   bool durableSaves(std::uint32_t saves) {
     if (!open("saves")) return false;
-    announce(result_.store, kPhaseNames[0]);
+    begin(0);
     Phase p{kPhaseNames[0], saves};
     Stopwatch t;
     for (std::uint32_t i = 0; i < saves && i < w_.records.size(); ++i) {
@@ -60,14 +77,13 @@ class EngineRun {
       if (engine_.btSync(handle_) != 1) return fail("btSync");
       ++p.results;
     }
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
   bool bulkLoad() {
     if (!open("bulk")) return false;
-    announce(result_.store, kPhaseNames[1]);
+    begin(1);
     Phase p{kPhaseNames[1], w_.records.size()};
     Stopwatch t;
     for (const Record& r : w_.records) {
@@ -75,13 +91,12 @@ class EngineRun {
       ++p.results;
     }
     if (engine_.btSync(handle_) != 1) return fail("btSync");
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
   bool exactReads() {
-    announce(result_.store, kPhaseNames[2]);
+    begin(2);
     Phase p{kPhaseNames[2], w_.readOrder.size()};
     Record rec{};
     Stopwatch t;
@@ -91,13 +106,12 @@ class EngineRun {
       if (r < 0) return fail("btRead");
       p.results += r == 1 && rec == w_.records[i];
     }
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
   bool dayScans() {
-    announce(result_.store, kPhaseNames[3]);
+    begin(3);
     Phase p{kPhaseNames[3], w_.dayProbes.size()};
     Record rec{};
     Stopwatch t;
@@ -112,13 +126,12 @@ class EngineRun {
       }
       if (r < 0) return fail("btFind/btNext");
     }
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
   bool fullScan() {
-    announce(result_.store, kPhaseNames[4]);
+    begin(4);
     Phase p{kPhaseNames[4], 0};
     Record rec{};
     Stopwatch t;
@@ -130,14 +143,13 @@ class EngineRun {
       if (engine_.btStatus() == -1) break;
     }
     if (r < 0) return fail("btStart/btNext");
-    p.seconds = t.seconds();
     p.operations = p.results;
-    result_.phases.push_back(p);
+    finish(p, t);
     return engine_.btSelect(handle_, 0) >= 0 || fail("btSelect");
   }
 
   bool deleteTenth() {
-    announce(result_.store, kPhaseNames[5]);
+    begin(5);
     Phase p{kPhaseNames[5], w_.deleteOrder.size()};
     Record rec{};
     Stopwatch t;
@@ -148,14 +160,14 @@ class EngineRun {
       ++p.results;
     }
     if (engine_.btSync(handle_) != 1) return fail("btSync");
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
   const Workload& w_;
   std::filesystem::path dir_;
   StoreEngine engine_;
+  store::CacheStats stats_;
   std::string base_;
   int handle_ = 0;
   RunResult result_;
@@ -163,8 +175,8 @@ class EngineRun {
 
 }  // namespace
 
-RunResult runEngine(const Workload& w, std::uint32_t saves, const std::filesystem::path& dir) {
-  return EngineRun(w, dir).run(saves);
+RunResult runEngine(const Workload& w, std::uint32_t saves, const std::filesystem::path& dir, int cacheSlots) {
+  return EngineRun(w, dir, cacheSlots).run(saves);
 }
 
 }  // namespace orbilo::storebench

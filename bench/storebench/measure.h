@@ -16,12 +16,15 @@ struct Phase {
   std::uint64_t operations = 0;
   double seconds = 0;
   std::uint64_t results = 0;  // records found, read or deleted
+  std::uint64_t pageReads = 0;   // index pages read from disk (record store only)
+  std::uint64_t pageWrites = 0;  // index pages written back (record store only)
 
   [[nodiscard]] double perSecond() const { return seconds > 0 ? operations / seconds : 0; }
 };
 
 struct RunResult {
   std::string store;
+  bool recordStore = false;  // the record store; else the comparison
   std::vector<Phase> phases;
   std::uint64_t bytesAfterLoad = 0;
   std::uint64_t bytesAtEnd = 0;

@@ -6,6 +6,8 @@
 namespace orbilo::storebench {
 namespace {
 
+constexpr std::size_t kPhases = std::size(kPhaseNames);
+
 std::string cell(const char* format, double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, format, v);
@@ -13,11 +15,11 @@ std::string cell(const char* format, double v) {
 }
 
 void row(std::ostream& out, const std::string& name, const std::vector<std::string>& cells) {
-  char buf[48];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%-34s", name.c_str());
   out << buf;
   for (const auto& c : cells) {
-    std::snprintf(buf, sizeof buf, "%16s", c.c_str());
+    std::snprintf(buf, sizeof buf, "%20s", c.c_str());
     out << buf;
   }
   out << '\n';
@@ -25,58 +27,108 @@ void row(std::ostream& out, const std::string& name, const std::vector<std::stri
 
 const Phase* phase(const RunResult& r, std::size_t i) { return i < r.phases.size() ? &r.phases[i] : nullptr; }
 
-void printGoal(std::ostream& out, const char* what, double ratio, double goal) {
-  out << "  " << what << ": " << cell("%.2f", ratio) << " x (Ziel mindestens " << cell("%.2f", goal) << " x) "
-      << (ratio >= goal ? "erreicht" : "nicht erreicht") << '\n';
+double ratio(const Phase* a, const Phase* b) {
+  return a && b && b->perSecond() > 0 ? a->perSecond() / b->perSecond() : 0;
 }
 
-}  // namespace
+std::vector<const RunResult*> select(const std::vector<RunResult>& runs, bool recordStore) {
+  std::vector<const RunResult*> chosen;
+  for (const RunResult& r : runs)
+    if (r.recordStore == recordStore) chosen.push_back(&r);
+  return chosen;
+}
 
-void printReport(std::ostream& out, const std::vector<RunResult>& runs) {
+void printRates(std::ostream& out, const std::vector<RunResult>& runs) {
   std::vector<std::string> header;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    header.push_back(runs[r].store);
-    if (r > 0) header.push_back("Verhältnis");
-  }
+  for (const RunResult& r : runs) header.push_back(r.store);
   row(out, "Operationen pro Sekunde", header);
-  for (std::size_t i = 0; i < std::size(kPhaseNames); ++i) {
+  for (std::size_t i = 0; i < kPhases; ++i) {
     std::vector<std::string> cells;
-    const Phase* own = phase(runs[0], i);
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      const Phase* p = phase(runs[r], i);
-      cells.push_back(p ? cell("%.0f", p->perSecond()) : "-");
-      if (r > 0) cells.push_back(p && own && p->perSecond() > 0 ? cell("%.2f", own->perSecond() / p->perSecond()) : "-");
-    }
+    for (const RunResult& r : runs) cells.push_back(phase(r, i) ? cell("%.0f", phase(r, i)->perSecond()) : "-");
     row(out, kPhaseNames[i], cells);
   }
   for (const auto& [label, field] : {std::pair{"Bytes nach dem Laden", &RunResult::bytesAfterLoad},
                                      std::pair{"Bytes am Ende", &RunResult::bytesAtEnd}}) {
     std::vector<std::string> cells;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      cells.push_back(cell("%.0f", static_cast<double>(runs[r].*field)));
-      if (r > 0 && runs[r].*field > 0)
-        cells.push_back(cell("%.2f", static_cast<double>(runs[0].*field) / static_cast<double>(runs[r].*field)));
-      else if (r > 0)
-        cells.push_back("-");
-    }
+    for (const RunResult& r : runs) cells.push_back(cell("%.0f", static_cast<double>(r.*field)));
     row(out, label, cells);
   }
+}
+
+void printRatios(std::ostream& out, const std::vector<const RunResult*>& own,
+                 const std::vector<const RunResult*>& others) {
+  std::vector<std::string> header;
+  for (const RunResult* o : own)
+    for (const RunResult* x : others) header.push_back(o->store + " : " + x->store.substr(x->store.find(' ') + 1));
+  out << '\n';
+  row(out, "Verhältnis (orbilo : SQLite)", header);
+  for (std::size_t i = 0; i < kPhases; ++i) {
+    std::vector<std::string> cells;
+    for (const RunResult* o : own)
+      for (const RunResult* x : others) cells.push_back(cell("%.2f", ratio(phase(*o, i), phase(*x, i))));
+    row(out, kPhaseNames[i], cells);
+  }
+  std::vector<std::string> sizes;
+  for (const RunResult* o : own)
+    for (const RunResult* x : others)
+      sizes.push_back(x->bytesAfterLoad ? cell("%.2f", static_cast<double>(o->bytesAfterLoad) /
+                                                           static_cast<double>(x->bytesAfterLoad))
+                                        : "-");
+  row(out, "Bytes nach dem Laden", sizes);
+}
+
+void printPages(std::ostream& out, const std::vector<const RunResult*>& own) {
+  std::vector<std::string> header;
+  for (const RunResult* o : own) header.push_back(o->store + " R/W");
+  out << '\n';
+  row(out, "Indexseiten je Operation", header);
+  for (std::size_t i = 0; i < kPhases; ++i) {
+    std::vector<std::string> cells;
+    for (const RunResult* o : own) {
+      const Phase* p = phase(*o, i);
+      const double n = p && p->operations ? static_cast<double>(p->operations) : 1;
+      cells.push_back(p ? cell("%.2f", p->pageReads / n) + "/" + cell("%.2f", p->pageWrites / n) : "-");
+    }
+    row(out, kPhaseNames[i], cells);
+  }
+}
+
+void printGoal(std::ostream& out, const char* what, double value, double goal) {
+  out << "  " << what << ": " << cell("%.2f", value) << " x (Ziel mindestens " << cell("%.2f", goal) << " x) "
+      << (value >= goal ? "erreicht" : "nicht erreicht") << '\n';
+}
+
+void printGoals(std::ostream& out, const RunResult& own, const RunResult& other) {
+  if (own.phases.size() < kPhases || other.phases.size() < kPhases) return;
+  out << "\nZiele, " << own.store << " gegen " << other.store << ":\n";
+  printGoal(out, "exakte Lesezugriffe", ratio(phase(own, 2), phase(other, 2)), 1.5);
+  printGoal(out, "Tagesdurchläufe", ratio(phase(own, 3), phase(other, 3)), 1.5);
+  printGoal(out, "dauerhafte Speicherungen", ratio(phase(own, 0), phase(other, 0)), 1.0);
+  printGoal(out, "Dateigröße (SQLite : orbilo)",
+            static_cast<double>(other.bytesAfterLoad) / static_cast<double>(own.bytesAfterLoad), 1.0);
+}
+
+void printDisagreements(std::ostream& out, const std::vector<RunResult>& runs) {
   for (const RunResult& r : runs)
     if (!r.failure.empty()) out << "FEHLER " << r.store << ": " << r.failure << '\n';
-  for (std::size_t i = 0; i < std::size(kPhaseNames); ++i)
+  for (std::size_t i = 0; i < kPhases; ++i)
     for (std::size_t r = 1; r < runs.size(); ++r)
       if (phase(runs[0], i) && phase(runs[r], i) && phase(runs[0], i)->results != phase(runs[r], i)->results)
         out << "ABWEICHUNG in \"" << kPhaseNames[i] << "\": " << runs[0].store << " " << phase(runs[0], i)->results
             << " Ergebnisse, " << runs[r].store << " " << phase(runs[r], i)->results << '\n';
-  if (runs.size() < 2 || runs[0].phases.size() < std::size(kPhaseNames) || runs[1].phases.size() < std::size(kPhaseNames))
-    return;
-  const auto ratio = [&](std::size_t i) { return runs[0].phases[i].perSecond() / runs[1].phases[i].perSecond(); };
-  out << "Ziele gegen " << runs[1].store << ":\n";
-  printGoal(out, "exakte Lesezugriffe", ratio(2), 1.5);
-  printGoal(out, "Tagesdurchläufe", ratio(3), 1.5);
-  printGoal(out, "dauerhafte Speicherungen", ratio(0), 1.0);
-  const double sizeRatio = static_cast<double>(runs[1].bytesAfterLoad) / static_cast<double>(runs[0].bytesAfterLoad);
-  printGoal(out, "Dateigröße (SQLite / orbilo)", sizeRatio, 1.0);
+}
+
+}  // namespace
+
+void printReport(std::ostream& out, const std::vector<RunResult>& runs) {
+  if (runs.empty()) return;
+  printRates(out, runs);
+  const auto own = select(runs, true);
+  const auto others = select(runs, false);
+  if (!own.empty() && !others.empty()) printRatios(out, own, others);
+  if (!own.empty()) printPages(out, own);
+  if (!own.empty() && !others.empty()) printGoals(out, *own.front(), *others.front());
+  printDisagreements(out, runs);
 }
 
 }  // namespace orbilo::storebench

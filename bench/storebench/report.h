@@ -6,9 +6,11 @@
 
 namespace orbilo::storebench {
 
-// Prints ops/s per phase for each run, the ratio of the first run (the
-// record store) to each other run, the file sizes, the goals and any
-// disagreement in the results counted.
+// Prints ops/s per phase for every run; for each record-store run its ratio
+// to each comparison run and the index pages it read and wrote per
+// operation; the file sizes; the goals for the first record-store run (the
+// designed cache) against the first comparison run; and any disagreement in
+// the results counted.
 void printReport(std::ostream& out, const std::vector<RunResult>& runs);
 
 }  // namespace orbilo::storebench
