@@ -13,6 +13,10 @@
 
 #include "store_fixture.h"
 
+#ifdef ORBILO_HAVE_STORE_CHECK
+#include "independent_check.h"
+#endif
+
 namespace orbilo::store::testing {
 
 struct RawItem {
@@ -182,6 +186,16 @@ inline std::vector<std::string> checkStore(const std::string& base) {
         report(name + " record " + std::to_string(r) + " indexed " + std::to_string(perRecord[r]) + " times");
   }
   return problems;
+}
+
+// Both raw readings of the files must find the store sound.
+inline void expectSound(const std::string& base) {
+  const auto own = checkStore(base);
+  EXPECT_TRUE(own.empty()) << ::testing::PrintToString(own);
+#ifdef ORBILO_HAVE_STORE_CHECK
+  const auto tools = independentCheck(base);
+  EXPECT_TRUE(tools.empty()) << ::testing::PrintToString(tools);
+#endif
 }
 
 }  // namespace orbilo::store::testing

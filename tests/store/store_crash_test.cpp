@@ -92,8 +92,8 @@ TEST(Crash, KilledSavesLoseNothingThatWasFlushed) {
     for (std::uint32_t want : acked) ASSERT_TRUE(present.count(want)) << want << " lost";
     ASSERT_GE(engine.btCount(h), static_cast<std::int32_t>(acked.size())) << engine.btError();
     ASSERT_EQ(engine.btClose(h), 1);
-    const auto problems = checkStore(base);
-    ASSERT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    expectSound(base);
+    if (::testing::Test::HasFailure()) return;
   }
   EXPECT_GT(acked.size(), 0u);
   RecordProperty("repairs", repaired);

@@ -66,7 +66,7 @@ TEST(Durability, FailedSyncKeepsTheOpenMarkAndReportsFailure) {
   fs.arm(0);
   EXPECT_EQ(engine.btSync(h), 1) << "a later flush succeeds";
   EXPECT_EQ(engine.btClose(h), 1);
-  EXPECT_TRUE(checkStore(base).empty());
+  expectSound(base);
 }
 
 // Fails write number N of a stream of adds, deletes and overwrites; then the
@@ -119,8 +119,7 @@ TEST_P(WriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
   }
   for (const std::string& id : flushed) EXPECT_TRUE(present.count(id)) << id << " lost";
   ASSERT_EQ(engine.btClose(h), 1);
-  const auto problems = checkStore(base);
-  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  expectSound(base);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEarlyWrite, WriteFailure, ::testing::Range(1, 90, 4));

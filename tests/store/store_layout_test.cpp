@@ -99,7 +99,7 @@ TEST_F(Layout, FifteenthKeySplitsAroundTheEighth) {
   ASSERT_EQ(root.m, 1);
   EXPECT_EQ(field(root.items[0].key, 0, 8), "k08");
   EXPECT_EQ(root.items[0].right, 2u);
-  EXPECT_TRUE(checkStore("split1").empty());
+  expectSound("split1");
 }
 
 struct Rebalance {
@@ -133,7 +133,7 @@ TEST_P(Rebalancing, MovesKeysAsTheRulesSay) {
     EXPECT_EQ(pageKeys(ix, 1), c.left);
     EXPECT_EQ(pageKeys(ix, 2), c.right);
   }
-  EXPECT_TRUE(checkStore(base).empty());
+  expectSound(base);
 }
 
 std::vector<std::string> keysOf(std::initializer_list<int> ks) {
@@ -184,7 +184,7 @@ TEST_F(Layout, FreedSlotsAreReusedLastInFirstOut) {
   EXPECT_EQ(engine.currentRecord(h), 5);
   sync();
   EXPECT_EQ(readFile("reuse1.dt").size(), data.size()) << "the file did not grow";
-  EXPECT_TRUE(checkStore("reuse1").empty());
+  expectSound("reuse1");
 }
 
 TEST_F(Layout, CountersSurviveCloseAndReopen) {
@@ -204,7 +204,7 @@ TEST_F(Layout, CountersSurviveCloseAndReopen) {
   EXPECT_EQ(le32(after, kUsedCount), le32(before, kUsedCount));
   EXPECT_EQ(le32(after, kFreeHead), le32(before, kFreeHead));
   EXPECT_EQ(le32(after, kRoot), le32(before, kRoot));
-  EXPECT_TRUE(checkStore("count1").empty());
+  expectSound("count1");
 }
 
 TEST_F(Layout, LongPathIsCutInTheHeaderButUsedWhole) {
@@ -220,7 +220,7 @@ TEST_F(Layout, LongPathIsCutInTheHeaderButUsedWhole) {
   const Bytes data = readFile(longBase + ".dt");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data())), (longBase + ".dt").substr(0, 64));
   EXPECT_EQ(data[64], 0);
-  EXPECT_TRUE(checkStore(longBase).empty());
+  expectSound(longBase);
 }
 
 }  // namespace

@@ -201,8 +201,7 @@ TEST_P(ModelRun, StoreAgreesWithModel) {
   while (model.records.size() > 3) ASSERT_NO_FATAL_FAILURE(remove());
   ASSERT_NO_FATAL_FAILURE(expectOrder(0));
   ASSERT_EQ(engine.btClose(h), 1);
-  const auto problems = checkStore(base);
-  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  expectSound(base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ModelRun, ::testing::Values(1u, 2u, 20261222u));
