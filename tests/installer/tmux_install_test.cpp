@@ -154,5 +154,22 @@ TEST_F(TmuxInstallTest, InstallsFromTheDistributionInARealTerminal) {
       << "start ran in the installation directory with the group cut at its first blank";
 }
 
+TEST_F(TmuxInstallTest, ATerminalSmallerThan80x25IsAskedToGrowAndNothingIsAnsweredBlind) {
+  const std::string install = (distribution_ / "install").string();
+  ASSERT_EQ(tmux({"new-session", "-d", "-x", "60", "-y", "20", "-s", "orbilo", "env", "TERM=screen-256color",
+                  "LC_ALL=C.UTF-8", install})
+                .exitCode,
+            0);
+  std::string seen;
+  ASSERT_TRUE(waitFor("Das Terminal ist zu klein.", &seen)) << seen;
+  EXPECT_NE(seen.find("mindestens 80 x 25 Zeichen"), std::string::npos) << seen;
+  keys({"Escape"});  // dropped: the viewer is not on screen
+  ASSERT_EQ(tmux({"resize-window", "-t", "orbilo", "-x", "80", "-y", "25"}).exitCode, 0);
+  ASSERT_TRUE(waitFor("install.txt   Zeile", &seen)) << "the viewer is still waiting for its key\n" << seen;
+  keys({"Escape"});
+  ASSERT_TRUE(waitFor("Laufwerk Verzeichnis", &seen)) << seen;
+  keys({"Escape"});
+}
+
 }  // namespace
 }  // namespace orbilo::testing

@@ -34,6 +34,8 @@ Installer::Installer(TextScreen& screen, InstallerHost& host, console::CriticalE
                      InstallerSettings settings)
     : screen_(screen), host_(host), hook_(hook), settings_(std::move(settings)) {}
 
+Installer::~Installer() { hook_.install(nullptr); }
+
 bool Installer::showStart() {
   if (defineInstallerWindows(screen_, windows_) != 0) return false;
   hook_.install([this](const console::CriticalError& error) { return askCritical(error); });

@@ -44,6 +44,10 @@ enum class InstallError : int { driveUnavailable = 1, notEnoughSpace = 2, direct
 class Installer {
  public:
   Installer(TextScreen& screen, InstallerHost& host, console::CriticalErrorHook& hook, InstallerSettings settings);
+  // Takes its question out of the hook again: the hook may outlive it.
+  ~Installer();
+  Installer(const Installer&) = delete;
+  Installer& operator=(const Installer&) = delete;
 
   [[nodiscard]] InstallerOutcome run();
 
