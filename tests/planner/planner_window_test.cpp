@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <map>
 
 #include "control_id.h"
 #include "planner_commands.h"
@@ -343,6 +344,28 @@ TEST_F(PlannerWindow, QuitMenuItemEndsLikeClose) {
   trigger(planner::kCmdQuit);
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(mainProbe.destroys, 1);
+}
+
+// The letter after '&' in a text, lower case; 0 when there is none.
+QChar mnemonicOf(const QString& text) {
+  const qsizetype at = text.indexOf(QLatin1Char('&'));
+  return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+}
+
+TEST_F(PlannerWindow, NoTwoControlsShareAnAltKey) {
+  DIALOGBOXFKT& p = open();
+  std::map<QChar, QString> owners;
+  auto claim = [&owners](const QString& text) {
+    const QChar key = mnemonicOf(text);
+    if (key.isNull()) return;
+    const auto [it, fresh] = owners.emplace(key, text);
+    EXPECT_TRUE(fresh) << "Alt+" << QString(key).toStdString() << ": " << it->second.toStdString()
+                       << " and " << text.toStdString();
+  };
+  for (QAction* menu : p.menuBar()->actions()) claim(menu->text());
+  for (QPushButton* b : p.findChildren<QPushButton*>()) claim(b->text());
+  for (QLabel* l : p.findChildren<QLabel*>()) claim(l->text());
+  EXPECT_GE(owners.size(), 10u);
 }
 
 TEST(RowLayout, LongTextIsElidedInsideTheRowAndTextsShareOneColumn) {

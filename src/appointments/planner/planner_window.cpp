@@ -51,7 +51,8 @@ constexpr ButtonPictureEntry kButtonPictures[] = {
     {kToday, platform::ButtonPicture::Today},
 };
 
-// Keys for the day buttons, which have no mnemonic of their own.
+// Keys for the buttons that have no mnemonic of their own (the letters of
+// the menu bar are taken: Datei, Termine, Ansicht, Optionen, Hilfe).
 struct ButtonKey {
   int id;
   QKeyCombination key;
@@ -63,6 +64,7 @@ constexpr ButtonKey kButtonKeys[] = {
     {kWeekForward, Qt::ALT | Qt::Key_Down},
     {kMonthBack, Qt::ALT | Qt::Key_PageUp},
     {kMonthForward, Qt::ALT | Qt::Key_PageDown},
+    {kCmdHelp, QKeyCombination(Qt::Key_F1)},
 };
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
