@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace orbilo::platform {
 namespace {
 
@@ -64,6 +66,47 @@ TEST(QuoteLauncherArgument, HostileNamesRoundTripAsOneArgument) {
     ASSERT_EQ(parsed->size(), 1u) << command.toStdString();
     EXPECT_EQ((*parsed)[0].name, QStringLiteral("AddItem"));
     EXPECT_EQ((*parsed)[0].args, (QStringList{name, QStringLiteral("Titel")})) << command.toStdString();
+  }
+}
+
+TEST(QuoteLauncherArgument, RandomArgumentListsSurviveTheRoundTrip) {
+  const QString alphabet = QStringLiteral("ab ,()[]\"\\/.;\t\nü€%$'");
+  std::mt19937 random(20261222);  // fixed: a failure repeats
+  for (int round = 0; round < 2000; ++round) {
+    QStringList args;
+    const int count = static_cast<int>(random() % 5) + 1;
+    for (int a = 0; a < count; ++a) {
+      QString arg;
+      const int length = static_cast<int>(random() % 8);
+      for (int i = 0; i < length; ++i) arg += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+      args.append(arg);
+    }
+    const QString command = launcherCommand(QStringLiteral("AddItem"), args);
+    const auto parsed = parseLauncherCommands(command);
+    ASSERT_TRUE(parsed.has_value()) << command.toStdString();
+    ASSERT_EQ(parsed->size(), 1u) << command.toStdString();
+    // An argument of blanks only is quoted, so even it comes back as it was.
+    ASSERT_EQ((*parsed)[0].args, args) << command.toStdString();
+  }
+}
+
+TEST(ParseLauncherCommands, ArbitraryTextNeverBreaksTheParser) {
+  const QString alphabet = QStringLiteral("[](),\" aA1");
+  std::mt19937 random(4711);
+  for (int round = 0; round < 5000; ++round) {
+    QString text;
+    const int length = static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) text += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+    const auto parsed = parseLauncherCommands(text);
+    if (!parsed) continue;
+    // Whatever parses, re-quoted, parses to the same commands.
+    QString again;
+    for (const LauncherCommand& c : *parsed) again += launcherCommand(c.name, c.args);
+    const auto reparsed = parseLauncherCommands(again);
+    ASSERT_TRUE(reparsed.has_value()) << text.toStdString();
+    ASSERT_EQ(reparsed->size(), parsed->size()) << text.toStdString();
+    for (std::size_t i = 0; i < parsed->size(); ++i)
+      ASSERT_EQ((*reparsed)[i].args, (*parsed)[i].args) << text.toStdString();
   }
 }
 

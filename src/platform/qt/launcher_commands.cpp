@@ -110,6 +110,8 @@ QString quoteLauncherArgument(const QString& arg) {
 QString launcherCommand(const QString& name, const QStringList& args) {
   QStringList quoted;
   for (const QString& a : args) quoted.append(quoteLauncherArgument(a));
+  // "()" means no argument at all; one empty argument must say so.
+  if (args.size() == 1 && args[0].isEmpty()) quoted[0] = QStringLiteral("\"\"");
   return QLatin1Char('[') + name + QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QStringLiteral(")]");
 }
 

@@ -10,7 +10,8 @@
 // Callers build commands with launcherCommand(), which quotes an argument
 // only when it holds a character that would otherwise change the command's
 // meaning (or leading/trailing blanks), so ordinary names give exactly the
-// classic texts ("[CreateGroup(Orbilo,Orbil)]").
+// classic texts ("[CreateGroup(Orbilo,Orbil)]"). A lone empty argument is
+// written '""', as "()" stands for no argument.
 
 #include <QString>
 #include <QStringList>
