@@ -165,7 +165,7 @@ void Extraction::entry(struct archive* reader, struct archive_entry* entry) {
   if (type != AE_IFREG) return refuse(stored);
   std::vector<char> data;
   if (!readData(reader, data)) {
-    if (report_.errorText.empty()) report_.errorText = stored + ": " + (archive_error_string(reader) ? archive_error_string(reader) : "zu gro\xc3\x9f");
+    if (report_.errorText.empty()) report_.errorText = stored + ": " + (archive_error_string(reader) ? archive_error_string(reader) : "zu groß");
     report_.complete = false;
     return refuse(stored);
   }

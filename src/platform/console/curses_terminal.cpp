@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kTooSmall[] = {
     "Das Terminal ist zu klein.",
     "Die Installation braucht mindestens 80 x 25 Zeichen.",
-    "Bitte vergr\xc3\xb6\xc3\x9f" "ern Sie das Fenster.",
+    "Bitte vergrößern Sie das Fenster.",
 };
 
 }  // namespace
@@ -26,7 +26,7 @@ CursesTerminal::CursesTerminal() {
     return;
   }
   if (newterm(nullptr, stdout, stdin) == nullptr) {
-    startError_ = "Das Terminal wird nicht unterst\xc3\xbctzt (TERM pr\xc3\xbc" "fen).";
+    startError_ = "Das Terminal wird nicht unterstützt (TERM prüfen).";
     return;
   }
   cbreak();  // Ctrl+C still ends the program; ncurses restores the terminal
