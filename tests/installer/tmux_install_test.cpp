@@ -171,5 +171,66 @@ TEST_F(TmuxInstallTest, ATerminalSmallerThan80x25IsAskedToGrowAndNothingIsAnswer
   keys({"Escape"});
 }
 
+// The distribution of this build (the dist target), with the real planner
+// and the real set-up program, installed with the defaults into drive c:
+// (the sandbox's home). Without a display, start writes its closing message
+// on the terminal instead of showing a message box.
+TEST_F(TmuxInstallTest, TheBuiltDistributionInstallsThePlannerAndItsMenuGroup) {
+  const fs::path dist = ORBILO_DIST_DIR;
+  for (const char* file : {"install", "install.txt", "daten1", "daten2", "daten3", "daten4"}) {
+    if (!fs::exists(dist / file)) GTEST_SKIP() << "the distribution is not built: " << file;
+  }
+  const fs::path status = sandboxRoot() / "install-status.txt";
+  ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "orbilo", "env", "TERM=screen-256color",
+                  "LC_ALL=C.UTF-8", "sh", "-c", "\"$0\"; echo $? > \"$1\"; sleep 30", (dist / "install").string(),
+                  status.string()})
+                .exitCode,
+            0);
+  std::string seen;
+  ASSERT_TRUE(waitFor("install.txt   Zeile", &seen)) << seen;
+  EXPECT_NE(seen.find("Orbilo Classic 3.0"), std::string::npos) << seen;
+  keys({"Escape"});
+  ASSERT_TRUE(waitFor("Laufwerk Verzeichnis", &seen)) << seen;
+  keys({"F2"});
+  ASSERT_TRUE(waitFor("100%", &seen)) << seen;
+  ASSERT_TRUE(waitFor("Viel Spass!", &seen)) << seen;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until && readFile(status).empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(readFile(status), "1\n");
+
+  const fs::path target = sandboxRoot() / "home" / "orbilo";
+  for (const char* file : {"demo.dt", "demo.nx0", "demo.nx1", "orbilo", "start", "orbilo-store", "orbilo-kalender",
+                           "form1.wri", "form2.wri", "form3.wri", "orbilo.bmp"}) {
+    EXPECT_TRUE(fs::is_regular_file(target / file)) << file;
+  }
+  EXPECT_FALSE(fs::exists(target / "adressen.dt")) << "no empty address file is shipped";
+  EXPECT_EQ(fs::status(target / "orbilo").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+
+  // The menu group "Termine" (group file "Termin") and its items.
+  const fs::path data = sandboxRoot() / "home" / ".local" / "share";
+  const fs::path config = sandboxRoot() / "home" / ".config";
+  EXPECT_TRUE(fs::exists(config / "menus" / "applications-merged" / "orbilo-Termin.menu"));
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::directory_iterator(data / "applications")) {
+    if (entry.path().filename().string().starts_with("orbilo-Termin-")) entries.push_back(entry.path());
+  }
+  EXPECT_EQ(entries.size(), 6u);
+  bool demo = false;
+  for (const auto& entry : entries) {
+    const std::string text = readFile(entry);
+    if (text.find("Name=D E M O") != std::string::npos) {
+      demo = text.find("Exec=" + (target / "orbilo").string() + " " + (target / "demo.dt").string()) !=
+             std::string::npos;
+    }
+    const Captured valid = capture({"desktop-file-validate", entry.string()});
+    if (valid.exitCode != 127) {  // 127: the validator is not installed
+      EXPECT_EQ(valid.exitCode, 0) << entry << "\n" << valid.output;
+    }
+  }
+  EXPECT_TRUE(demo) << "the D E M O item opens demo.dt with the installed planner";
+}
+
 }  // namespace
 }  // namespace orbilo::testing
