@@ -1,6 +1,7 @@
 // Failing writes and syncs: the flush order that keeps a clean header off
 // unwritten pages, and what a failure at any single write leaves behind.
 
+#include <map>
 #include <set>
 
 #include "faulty_file_system.h"
@@ -28,27 +29,35 @@ TEST(Durability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
   ASSERT_GT(h, 0);
   for (int i = 0; i < 60; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
   ASSERT_EQ(engine.btSync(h), 1);
+  std::map<std::string, std::uint64_t> flushedEnd;  // what the clean headers cover
+  for (const char* ext : {".dt", ".nx0", ".nx1"}) flushedEnd[base + ext] = std::filesystem::file_size(base + ext);
   fs.log.clear();
   ASSERT_EQ(engine.btAdd(h, rec(99).data()), 1);
   ASSERT_EQ(engine.btSync(h), 1);
-  // Per file: open mark, sync, slots..., sync, header, sync.
   std::set<int> handles;
   for (const auto& e : fs.log) handles.insert(e.handle);
   ASSERT_EQ(handles.size(), 3u) << "data file and both indexes changed";
   for (int handle : handles) {
+    // Per file: the open mark; a sync before the first change in place
+    // (an append needs none: a clean header with older counters never refers
+    // to it); at the flush the slots synced, the clean header, a sync.
     std::string seq;
     for (const auto& e : fs.log) {
       if (e.handle != handle) continue;
       if (e.kind == 's') seq += 'S';
       else if (e.offset == 89 && e.length == 2) seq += 'M';
       else if (e.offset == 0 && e.length == kHeaderSize) seq += 'H';
-      else seq += 'P';
+      else seq += e.offset + e.length <= flushedEnd[fs.pathOf(handle)] ? 'P' : 'A';
     }
     SCOPED_TRACE(fs.pathOf(handle) + ": " + seq);
-    ASSERT_GE(seq.size(), 6u);
-    EXPECT_EQ(seq.substr(0, 2), "MS") << "the open mark is durable before any slot changes";
+    ASSERT_GE(seq.size(), 5u);
+    EXPECT_EQ(seq[0], 'M');
+    const auto firstInPlace = seq.find('P');
+    if (firstInPlace != std::string::npos) {
+      EXPECT_NE(seq.substr(0, firstInPlace).find('S'), std::string::npos) << "mark durable first";
+    }
     EXPECT_EQ(seq.substr(seq.size() - 3), "SHS") << "slots synced, then header, then synced";
-    EXPECT_EQ(seq.find('P', seq.size() - 3), std::string::npos);
+    EXPECT_EQ(seq.find('H'), seq.size() - 2) << "the header is written once, at the end";
   }
 }
 
@@ -99,6 +108,12 @@ TEST_P(WriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
         const std::string id = field(buf, 16, 16);
         flushed.erase(id);
         if (engine.btDelete(h) == 1) pending.erase(id);
+      }
+      if (i % 7 == 0 && engine.btEnd(h, buf.data()) == 1) {
+        // An overwrite with new keys: the record must survive either way.
+        Bytes moved = rec(500 + i);
+        std::copy(buf.begin() + 16, buf.end(), moved.begin() + 16);
+        (void)engine.btWrite(h, moved.data());
       }
       if (i % 2 == 0 && engine.btSync(h) == 1) flushed = pending;
     }

@@ -1,7 +1,7 @@
 // Record operations of an open store: results, current record, iteration
 // status and the messages left in the error text.
 
-#include "store_fixture.h"
+#include "raw_index.h"
 
 namespace orbilo::store::testing {
 namespace {
@@ -160,6 +160,58 @@ TEST_F(Ops, BadHandlesAreRefused) {
     EXPECT_EQ(engine.btAdd(c.handle, buf.data()), -1) << c.handle;
     EXPECT_EQ(engine.btError(), c.text);
   }
+}
+
+TEST_F(Ops, KeysAgreeingUpToANulAreEqual) {
+  create(false);
+  open();
+  Bytes first = rec("ab");
+  first[3] = 'x';  // "ab\0x": the bytes after the NUL do not count
+  ASSERT_EQ(engine.btAdd(h, first.data()), 1);
+  Bytes second = rec("ab", "other");
+  second[3] = 'y';
+  EXPECT_EQ(engine.btAdd(h, second.data()), 0) << "equal in a unique index";
+  Bytes probe = rec("ab");
+  ASSERT_EQ(engine.btRead(h, probe.data()), 1);
+  EXPECT_EQ(probe[3], 'x');
+  Bytes shorter = rec("a");
+  EXPECT_EQ(engine.btFind(h, shorter.data()), 1) << "ab is the first key not below a";
+  EXPECT_EQ(shorter[3], 'x');
+}
+
+TEST_F(Ops, FailingWriteUndoesItsIndexChanges) {
+  create(false);
+  open();
+  ASSERT_EQ(add("a", "1"), 1);
+  ASSERT_EQ(add("b", "2"), 1);
+  // Both keys change; the second clashes in its unique index.
+  Bytes clash = rec("c", "1");
+  EXPECT_EQ(engine.btWrite(h, clash.data()), -1);
+  EXPECT_EQ(engine.btError(), "btWrite: system error inserting '1'");
+  EXPECT_EQ(engine.btCount(h), 2) << engine.btError();
+  Bytes old = rec("b");
+  EXPECT_EQ(engine.btRead(h, old.data()), 1) << "the old key 0 is back";
+  EXPECT_EQ(field(old, 8, 8), "2");
+  Bytes gone = rec("c");
+  EXPECT_EQ(engine.btRead(h, gone.data()), 0) << "the new key 0 was taken out again";
+  ASSERT_EQ(engine.btSelect(h, 1), 1);
+  Bytes two = rec("", "2");
+  EXPECT_EQ(engine.btRead(h, two.data()), 1);
+  EXPECT_EQ(field(two, 0, 8), "b");
+  ASSERT_EQ(engine.btClose(h), 1);
+  expectSound(base);
+}
+
+TEST_F(Ops, CountReportsIndexesOutOfStep) {
+  createOpen();
+  ASSERT_EQ(add("a", "1"), 1);
+  ASSERT_EQ(engine.btClose(h), 1);
+  Bytes ix = readFile(file(".nx1"));
+  putLe32(ix, kKeyCount, 2);
+  writeFile(file(".nx1"), ix);
+  open();
+  EXPECT_EQ(engine.btCount(h), -1);
+  EXPECT_EQ(engine.btError(), "btSync: Indices out of sync");
 }
 
 }  // namespace

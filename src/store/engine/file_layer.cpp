@@ -125,6 +125,8 @@ int FileLayer::lioOpen(const std::string& path, bool allowMarked) {
   e.filePath = actual;
   // A marked file opened for repair must be flushed even if nothing is written.
   e.changed = e.header.openMark() != 0;
+  e.markDurable = e.changed;
+  e.flushedSlots = e.highestSlot;
   return static_cast<int>(free - entries_.begin());
 }
 
@@ -154,6 +156,8 @@ int FileLayer::lioFlush(int file) {
   if (!fs_.sync(e.handle)) return -1;
   e.header = next;
   e.changed = false;
+  e.markDurable = false;
+  e.flushedSlots = e.highestSlot;
   return 0;
 }
 

@@ -56,6 +56,11 @@ struct FileEntry {
   std::uint32_t usedCount = 0;
   std::uint32_t dupCounter = 0;
   std::uint32_t highestSlot = 0;  // slots that exist, in the file or the cache
+  // Slots that existed at the last open or flush. Writing beyond them only
+  // appends, which a clean header with older counters never refers to; the
+  // first write in place needs the open mark on stable storage first.
+  std::uint32_t flushedSlots = 0;
+  bool markDurable = false;
 
   // Position state of an index file (the B-tree's search path and key).
   std::array<std::uint32_t, kMaxPathDepth> path{};
@@ -110,6 +115,7 @@ class FileLayer {
   }
   [[nodiscard]] bool validHeader(FileEntry& e, std::int64_t fileSize) const;
   [[nodiscard]] bool markOpen(FileEntry& e);
+  [[nodiscard]] bool makeMarkDurable(FileEntry& e);
   [[nodiscard]] bool looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const;
 
   FileSystem& fs_;

@@ -8,13 +8,19 @@
 namespace orbilo::store {
 
 bool FileLayer::markOpen(FileEntry& e) {
-  // The mark must be on stable storage before any slot changes, or a power
-  // loss could leave a clean-looking header over changed slots.
   std::uint8_t mark[2];
   putLe16(mark, 1);
   if (fs_.writeAt(e.handle, mark, 2, FileHeader::kOpenMarkOffset) != 2) return false;
-  if (!fs_.sync(e.handle)) return false;
   e.header.setOpenMark(1);
+  return true;
+}
+
+bool FileLayer::makeMarkDurable(FileEntry& e) {
+  // Before a slot the clean header describes changes, the mark must be on
+  // stable storage: else a power loss could leave a clean-looking header
+  // over changed slots.
+  if (!fs_.sync(e.handle)) return false;
+  e.markDurable = true;
   return true;
 }
 
@@ -34,6 +40,7 @@ int FileLayer::lioWrite(int file, std::uint32_t n, const std::uint8_t* buffer) {
     if (e.header.openMark() == 0 && !markOpen(e)) return 0;
     e.changed = true;
   }
+  if (n <= e.flushedSlots && !e.markDurable && !makeMarkDurable(e)) return 0;
   const long want = e.slotSize;
   return fs_.writeAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want
              ? e.slotSize

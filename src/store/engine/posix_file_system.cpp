@@ -32,7 +32,11 @@ int PosixFileSystem::create(const std::string& path) {
   return openRegular(path, O_RDWR | O_CREAT | O_EXCL);
 }
 
-int PosixFileSystem::open(const std::string& path) { return openRegular(path, O_RDWR); }
+int PosixFileSystem::open(const std::string& path) {
+  // Reads need not update the access time; only the owner may ask for that.
+  const int fd = openRegular(path, O_RDWR | O_NOATIME);
+  return fd >= 0 || errno != EPERM ? fd : openRegular(path, O_RDWR);
+}
 
 long PosixFileSystem::readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) {
   auto* out = static_cast<char*>(buffer);
