@@ -58,7 +58,12 @@ class StoreEngine {
   // Handle 1..15; 0 no free entry or data file not openable (also: open mark
   // set on the data file); -1 any other failure.
   [[nodiscard]] int btOpen(const std::string& base);
+  // Commits the store: index pages, then per file a sync, the header with its
+  // open mark cleared, and a sync. 1 flushed; -1 bad handle or any failed
+  // flush (the data file's included), the open marks then stay set.
   int btSync(int handle);
+  // Flushes and closes every file, frees the handle: 1; -1 bad handle or a
+  // failed flush (the handle is freed all the same).
   int btClose(int handle);
 
   [[nodiscard]] int btAdd(int handle, const std::uint8_t* rec);
@@ -79,8 +84,11 @@ class StoreEngine {
 
   // Rebuilds a store whose open mark is set (the program was killed): every
   // index rebuilt from the records in the data file, counters and free list
-  // recomputed, open marks cleared. 1 repaired; -1 with btError() otherwise.
-  // The store must not be open.
+  // recomputed, open marks cleared. Records stay in their slots; a slot is
+  // free when it holds zeros after a 4-byte link and its links lead through
+  // such slots to 0 (slot_census.h); equal keys are ordered by record number.
+  // 1 repaired; -1 with btError() otherwise (the store is left marked and can
+  // be repaired again). The store must not be open in this engine.
   [[nodiscard]] int btRepair(const std::string& base);
 
   // Introspection of an open store (for tools and the access layer).
