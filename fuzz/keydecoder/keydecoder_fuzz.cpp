@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orbilo::installer::MemoryBudget memory;
   orbilo::installer::TextScreen screen(terminal, memory);
   const char exitKeys[] = {27, 13, 0x48, 0x50, 0x3C};
-  orbilo::installer::FieldSpec field;
+  orbilo::installer::FieldSetup field;
   field.column = 13;
   field.row = 9;
   field.maxLength = 78;

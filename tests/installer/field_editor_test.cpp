@@ -46,7 +46,7 @@ TEST_P(FieldEditorTest, EditsAsTheOldEditorDid) {
   TextScreen screen(terminal, memory);
   for (const KeyCode key : c.keys) terminal.addKeys({key});
   terminal.addKeys({keys::kEnter});
-  FieldSpec field;
+  FieldSetup field;
   field.column = 13;
   field.row = 9;
   field.maxLength = c.maxLength;
@@ -120,7 +120,7 @@ TEST(FieldEditorExitTest, EndsOnlyOnTheExitKeysAndReportsTheKey) {
   TextScreen screen(terminal, memory);
   // Esc, Enter, Up, Down, F2 as the form has them.
   const char exitKeys[] = {27, 13, 0x48, 0x50, 0x3C};
-  FieldSpec field;
+  FieldSetup field;
   field.maxLength = 9;
   field.visibleWidth = 9;
   field.allowed = charsets::kLetters;

@@ -20,17 +20,17 @@ constexpr std::array<FormField, kFormFieldCount> kFields{{
 
 const FormField& formField(int index) { return kFields[static_cast<std::size_t>(index)]; }
 
-FieldSpec editSpecOf(int index) {
+FieldSetup fieldSetupOf(int index) {
   const FormField& field = formField(index);
-  FieldSpec spec;
-  spec.column = field.column;
-  spec.row = field.row;
-  spec.maxLength = field.maxLength;
-  spec.visibleWidth = field.visibleWidth;
-  spec.allowed = field.allowed;
-  spec.exitKeys = std::string_view(kExitKeys, sizeof kExitKeys);
-  spec.attribute = kEditAttribute;
-  return spec;
+  FieldSetup setup;
+  setup.column = field.column;
+  setup.row = field.row;
+  setup.maxLength = field.maxLength;
+  setup.visibleWidth = field.visibleWidth;
+  setup.allowed = field.allowed;
+  setup.exitKeys = std::string_view(kExitKeys, sizeof kExitKeys);
+  setup.attribute = kEditAttribute;
+  return setup;
 }
 
 }  // namespace orbilo::installer

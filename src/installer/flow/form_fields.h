@@ -24,7 +24,7 @@ struct FormField {
 
 // The editor's view of a field: edited in attribute 0x1E, ended by Esc,
 // Enter, Up, Down and F2.
-[[nodiscard]] FieldSpec editSpecOf(int index);
+[[nodiscard]] FieldSetup fieldSetupOf(int index);
 
 inline constexpr std::uint8_t kFieldAttribute = 0x3F;    // shown, not edited
 inline constexpr std::uint8_t kEditAttribute = 0x1E;     // while edited

@@ -82,7 +82,7 @@ InstallerOutcome Installer::run() {
     screen_.writeInWindow(windows_.hint, 1, 1, screenText(formField(current).hint), 0x1F);
     std::string& text = fields_[static_cast<std::size_t>(current)];
     int cursor = 0;
-    const KeyCode key = editField(screen_, text, editSpecOf(current), cursor);
+    const KeyCode key = editField(screen_, text, fieldSetupOf(current), cursor);
     if (current == kDriveField && key != keys::kEsc) {
       std::transform(text.begin(), text.end(), text.begin(),
                      [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });

@@ -96,7 +96,7 @@ int previousWordStart(std::string_view text, int cursor) {
   return at;
 }
 
-KeyCode editField(TextScreen& screen, std::string& text, const FieldSpec& field, int& cursor, bool started) {
+KeyCode editField(TextScreen& screen, std::string& text, const FieldSetup& field, int& cursor, bool started) {
   const int maxLength = std::max(field.maxLength, 1);
   const int visibleWidth = std::max(field.visibleWidth, 1);
   const bool replaceOnFirstKey = !started && cursor == 0;

@@ -21,7 +21,7 @@
 
 namespace orbilo::installer {
 
-struct FieldSpec {
+struct FieldSetup {
   int column = 1;              // where the visible part starts on screen
   int row = 1;
   int maxLength = 1;           // at least 1
@@ -33,7 +33,7 @@ struct FieldSpec {
 
 // Returns the key that ended the editing; cursor is the position in and out
 // (0-based).
-[[nodiscard]] KeyCode editField(TextScreen& screen, std::string& text, const FieldSpec& field, int& cursor,
+[[nodiscard]] KeyCode editField(TextScreen& screen, std::string& text, const FieldSetup& field, int& cursor,
                                 bool started = false);
 
 // The word positions the editor moves to, exposed for the tests.

@@ -13,7 +13,7 @@ std::optional<KeyCode> inputBox(TextScreen& screen, TextWindow& window, std::str
   screen.drawFrame(window);
   screen.clearWindow(window);
   screen.writeInWindow(window, 2, 1, prompt, window.attribute);
-  FieldSpec field;
+  FieldSetup field;
   field.column = window.column + promptLength + 3;
   field.row = window.row + 1;
   field.maxLength = maxLength;
