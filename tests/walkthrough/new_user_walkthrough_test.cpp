@@ -1,0 +1,229 @@
+// A new user's first day, end to end in one program run and the next: the
+// planner starts without a file; the user creates one, gives it a time
+// division, names an object, enters an appointment with a note, sets its
+// alarm, sees the row with its picture, ends the program, starts it again
+// and finds everything where it was.
+//
+// Modal dialogs run their own event loop; a ModalScript acts on the dialog
+// once it is the active modal window, as a user would, so nothing blocks.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "alarm_word.h"
+#include "app_state.h"
+#include "appointment_store.h"
+#include "control_id.h"
+#include "date_clock.h"
+#include "launcher_adapter.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "planner_ids.h"
+#include "planner_window.h"
+#include "platform_services.h"
+#include "row_layout.h"
+#include "sandbox.h"
+#include "startup.h"
+
+namespace orbilo::testing {
+namespace {
+
+// Acts on modal dialogs by their template name, in the order queued.
+class ModalScript {
+ public:
+  using Action = std::function<void(QWidget*)>;
+  ModalScript() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start();
+  }
+  void then(const char* dialog, Action action) { steps_.push_back({dialog, std::move(action)}); }
+  [[nodiscard]] bool done() const { return steps_.empty(); }
+
+ private:
+  struct Step {
+    QString dialog;
+    Action action;
+  };
+  void poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == handled_) return;
+    if (steps_.empty() || modal->objectName() != steps_.front().dialog) {
+      ADD_FAILURE() << "unexpected dialog " << modal->objectName().toStdString();
+      modal->close();
+      return;
+    }
+    handled_ = modal;
+    // Run the action from a timer of its own: it may open a nested dialog,
+    // which this poll has to see while the action is still running.
+    QTimer::singleShot(0, modal, [action = std::move(steps_.front().action), modal] { action(modal); });
+    steps_.pop_front();
+  }
+  QPointer<QWidget> handled_;
+  QTimer timer_;
+  std::deque<Step> steps_;
+};
+
+template <class T>
+T* control(QWidget* dialog, int id) {
+  T* c = platform::control<T>(dialog, id);
+  EXPECT_NE(c, nullptr) << dialog->objectName().toStdString() << " id" << id;
+  return c;
+}
+void click(QWidget* dialog, int id) { control<QAbstractButton>(dialog, id)->click(); }
+
+// One run of the program, as main() makes it.
+class ProgramRun {
+ public:
+  ProgramRun(calendar::Clock& clock, const std::filesystem::path& dir) : state(clock, platform), main(state) {
+    platform.messageBoxes().setResponder(&answers);
+    launcher = &platform.startLauncher({QString::fromStdString((dir / "share").string()),
+                                        QString::fromStdString((dir / "config").string())});
+    shell::StartupOptions options;
+    options.programPath = (dir / "bin" / "orbilo").string();
+    options.infoBox = [](QWidget*) {};
+    started = shell::startProgram(state, main, options);
+    QCoreApplication::sendPostedEvents();  // command 201 opens the planner
+    planner = dynamic_cast<planner::DIALOGBOXFKT*>(state.planner);
+  }
+  ~ProgramRun() {
+    if (planner) planner->close();
+    QCoreApplication::sendPostedEvents();
+    shell::endOfRun(state);
+    platform.messageBoxes().setResponder(nullptr);
+  }
+  // Selects the planner's row with the slot label.
+  int selectRow(const std::string& label) {
+    for (int r = 0; r < state.plannerRowCount; ++r) {
+      if (state.plannerRows[r].rowLabel == label) {
+        planner->rowList()->setCurrentRow(r);
+        return r;
+      }
+    }
+    ADD_FAILURE() << "no row " << label;
+    return -1;
+  }
+
+  platform::PlatformServices platform;
+  platform::ScriptedResponder answers;
+  platform::LauncherAdapter* launcher = nullptr;
+  shell::AppState state;
+  shell::MainWindow main;
+  bool started = false;
+  QPointer<planner::DIALOGBOXFKT> planner;
+};
+
+TEST(NewUser, CreatesAFileAndFindsTheAppointmentAgainAfterARestart) {
+  const std::filesystem::path dir = freshDirectory("walkthrough");
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+  calendar::ManualClock clock({2002, 3, 4, 8, 15, 0});  // a Monday
+  const std::string key = "20020304085109.00";
+  {
+    ProgramRun run(clock, dir);
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.planner);
+    EXPECT_FALSE(run.state.hasAppointmentFile());
+
+    ModalScript user;
+    user.then("OPENFILE", [](QWidget* d) {
+      control<QLineEdit>(d, 103)->setText(QStringLiteral(" Praxis.dt "));
+      click(d, 1);
+    });
+    ASSERT_TRUE(run.planner->runCommand(planner::kCmdOpenFile));
+    ASSERT_TRUE(run.state.hasAppointmentFile());
+    EXPECT_TRUE(std::filesystem::exists(dir / "Praxis.dt"));
+    EXPECT_TRUE(run.planner->windowTitle().contains(QStringLiteral("[PRAXIS]")));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(run.launcher->receivedCommands().size(), 2) << "the address file's item and the new file's";
+    EXPECT_TRUE(run.launcher->receivedCommands()[1].contains(QStringLiteral("Praxis.dt,PRAXIS,")));
+
+    EXPECT_FALSE(run.planner->runCommand(planner::kCmdEntry)) << "no time division yet";
+    EXPECT_EQ(run.answers.countText(QStringLiteral("Machen Sie zuerst eine Zeiteinteilung!")), 1u);
+
+    user.then("ZEITRAUM", [](QWidget* d) { click(d, 250); });  // 08.00 to 17.00 by the hour
+    ASSERT_TRUE(run.planner->runCommand(planner::kCmdTimeDivision));
+    EXPECT_EQ(run.state.slotCount, 11);
+
+    user.then("TERMINBOXEN", [](QWidget* d) {
+      control<QLineEdit>(d, 851)->setText(QStringLiteral("Dr. Berger"));
+      click(d, 250);
+    });
+    ASSERT_TRUE(run.planner->runCommand(planner::kCmdObjects));
+    EXPECT_EQ(run.planner->currentObject(), 851);
+    EXPECT_EQ(run.planner->currentObjectName(), QStringLiteral("Dr. Berger"));
+    run.planner->refillRows();
+
+    run.selectRow("09.00");
+    user.then("TERMINEINGABE", [](QWidget* d) {
+      EXPECT_EQ(control<QLineEdit>(d, 970)->text(), QStringLiteral("09.00")) << "Von is the selected row";
+      control<QLineEdit>(d, 858)->setText(QStringLiteral("Zahnarzt Dr. Weiß"));
+      control<QPlainTextEdit>(d, 300)->setPlainText(QStringLiteral("Röntgenbilder mitbringen"));
+      control<QRadioButton>(d, 161)->setChecked(true);
+      click(d, 250);
+    });
+    ASSERT_TRUE(run.planner->runCommand(planner::kCmdEntry));
+
+    run.selectRow("09.00");
+    user.then("TERMINEINGABE", [&user](QWidget* d) {
+      EXPECT_EQ(control<QLineEdit>(d, 858)->text(), QStringLiteral("Zahnarzt Dr. Weiß"));
+      user.then("ALARM", [](QWidget* a) {
+        click(a, 1004);  // one day before
+        auto* start = control<QComboBox>(a, 1020);
+        start->setCurrentIndex(start->findText(QStringLiteral("08.00")));
+        click(a, 250);
+      });
+      click(d, 804);
+    });
+    ASSERT_TRUE(run.planner->runCommand(planner::kCmdEntry));
+    EXPECT_TRUE(user.done());
+
+    const int row = run.selectRow("09.00");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(run.state.plannerRows[row].rowText, "Zahnarzt Dr. Wei\xdf");
+    EXPECT_EQ(run.state.plannerRows[row].rowKind, 171) << "a slot with a note, priority wichtig";
+    EXPECT_EQ(planner::rowBitmapName(run.state.plannerRows[row].rowKind), QStringLiteral("BPRIO1N"));
+    EXPECT_EQ(run.answers.count(), 1u) << "no message but the one refusal";
+  }
+  {
+    ProgramRun again(clock, dir);
+    ASSERT_TRUE(again.started);
+    ASSERT_TRUE(again.state.hasAppointmentFile()) << "the last file opened is opened again";
+    EXPECT_EQ(again.state.fileTitle, "PRAXIS");
+    EXPECT_EQ(again.state.slotCount, 11);
+    ASSERT_TRUE(again.planner);
+    EXPECT_EQ(again.planner->currentObjectName(), QStringLiteral("Dr. Berger"));
+    const int row = again.selectRow("09.00");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(again.state.plannerRows[row].rowKind, 171);
+
+    appointments::AppointmentRecord rec;
+    rec.setPrimaryKey(key);
+    (void)again.state.access.select(again.state.appointmentStore, appointments::kPrimaryIndex);
+    ASSERT_EQ(again.state.access.recRead(again.state.appointmentStore, rec.data()), 1);
+    EXPECT_EQ(rec.textUtf8(), "Zahnarzt Dr. Weiß");
+    EXPECT_EQ(rec.priorityByte(), 161);
+    const appointments::AlarmWord alarm(rec.alarmWord());
+    EXPECT_EQ(alarm.daysBefore(), 1);
+    EXPECT_EQ(alarm.startMinute(), 480);
+    EXPECT_EQ(alarm.intervalMinutes(), 5);
+    rec.setPrimaryKey(key + "N");
+    ASSERT_EQ(again.state.access.recRead(again.state.appointmentStore, rec.data()), 1);
+    EXPECT_EQ(rec.textUtf8(), "Röntgenbilder mitbringen");
+  }
+}
+
+}  // namespace
+}  // namespace orbilo::testing
