@@ -253,6 +253,34 @@ TEST_F(InstallerTest, WithoutMemoryForTheErrorWindowTheInstallerEndsAtOnce) {
   EXPECT_EQ(terminal_.keysLeft(), 2u);
 }
 
+TEST_F(InstallerTest, TheUsersPagerShowsInstallTxtWithTheFileAsItsOneArgument) {
+  const fs::path output = sandboxRoot() / "pager.txt";
+  const fs::path pager = freshDirectory("pager") / "blaettern";
+  std::ofstream(pager) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << output.string() << "'\n";
+  fs::permissions(pager, fs::perms::owner_all);
+  ::setenv("PAGER", pager.c_str(), 1);
+  terminal_.addKeys({keys::kEsc});  // no viewer key: the first key ends the form
+  const auto outcome = runInstaller();
+  ::unsetenv("PAGER");
+  EXPECT_EQ(readFile(output), (distribution_ / "install.txt").string() + "\n");
+  EXPECT_FALSE(terminal_.everShowed("install.txt   Zeile")) << "the built-in viewer stays closed";
+  EXPECT_FALSE(outcome.atExit);
+}
+
+TEST_F(InstallerTest, EachArchiveLabelCoversTheOneBefore) {
+  terminal_.addKeys({keys::kEsc, keys::kF2});
+  ASSERT_TRUE(runInstaller().installed);
+  bool sawPlannerLabel = false;
+  for (const auto& screen : terminal_.presented()) {
+    const std::string label = screen.rowUtf8(16).substr(4, 33);
+    if (label.starts_with("Orbilo.exe...")) {
+      sawPlannerLabel = true;
+      EXPECT_EQ(label, "Orbilo.exe..." + std::string(20, ' '));
+    }
+  }
+  EXPECT_TRUE(sawPlannerLabel);
+}
+
 class HostileArchiveTest : public InstallerTest {
  protected:
   void makeArchives() override {

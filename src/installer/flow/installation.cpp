@@ -1,5 +1,6 @@
 // The installation after F2: the target directory, the four archives with
 // the progress bar, and the change into the installed directory.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -33,6 +34,16 @@ constexpr std::array<ArchiveStep, kArchiveCount> kSteps{{
 }};
 
 std::string bar(int from, int to) { return std::string(static_cast<std::size_t>(to - from + 1), kBarCharacter); }
+
+// Each label is padded to the longest, so no tail of the one before stays
+// behind ("Orbilo.exe..." used to show over "...für die Datenbank...").
+std::string label(const ArchiveStep& step) {
+  std::size_t longest = 0;
+  for (const auto& each : kSteps) longest = std::max(longest, screenText(each.label).size());
+  std::string text = screenText(step.label);
+  text.resize(longest, ' ');
+  return text;
+}
 
 }  // namespace
 
@@ -68,7 +79,7 @@ Installer::Step Installer::unpackAll(const std::string& dosTarget, const std::fi
   const TextWindow& window = windows_.progress;
   for (int i = 0; i < kArchiveCount; ++i) {
     const ArchiveStep& step = kSteps[static_cast<std::size_t>(i)];
-    screen_.writeInWindow(window, 2, 1, screenText(step.label), kLabelAttribute);
+    screen_.writeInWindow(window, 2, 1, label(step), kLabelAttribute);
     screen_.terminal().present();
     const CommandResult result = host_.run(unpackCommand(i + 1, settings_.distribution, dosTarget, target));
     if (!result.started || !result.ok) {
