@@ -132,11 +132,15 @@ TEST_F(ArchiveExtractorTest, MissingOrBrokenArchivesAreReportedNotPassedOver) {
 }
 
 TEST_F(ArchiveExtractorTest, AWriteThatFailsIsReportedWithItsError) {
-  fs::permissions(target_, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(target_.c_str(), W_OK) == 0) GTEST_SKIP() << "running with privileges that ignore permissions";
+  // The target vanished and a file took its name: no write can succeed.
+  fs::remove(target_);
+  std::ofstream(target_) << "keine Verzeichnis";
   const ExtractReport report = extract({{"demo.dt", "daten", std::nullopt}});
+  EXPECT_TRUE(report.opened);
   EXPECT_FALSE(report.ok());
-  EXPECT_EQ(report.writeError, EACCES);
+  EXPECT_EQ(report.writeError, ENOTDIR);
+  EXPECT_TRUE(report.extracted.empty());
+  EXPECT_NE(report.errorText.find("demo.dt"), std::string::npos);
 }
 
 struct NameCase {

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"a character code page 437 lacks is dropped", "a\xe2\x82\xac" "b", {'a', 'b'}},
         DecodeCase{"broken UTF-8 is dropped", "a\xc3" "b\x80", {'a', 'b'}},
         DecodeCase{"Backspace as DEL and as BS", "\x7f\x08", {keys::kBackspace, keys::kBackspace}},
-        DecodeCase{"Enter as CR and LF", "\r\n", {keys::kEnter, keys::kEnter}},
+        DecodeCase{"Enter as CR, LF and from the keypad", "\r\n\x1bOM", {keys::kEnter, keys::kEnter, keys::kEnter}},
         DecodeCase{"Ctrl+T and Ctrl+Y", "\x14\x19", {keys::kCtrlT, keys::kCtrlY}},
         DecodeCase{"lone Esc after a pause", "\x1b", {keys::kEsc}},
         DecodeCase{"cursor keys, normal and application mode", "\x1b[A\x1b[B\x1bOC\x1bOD",

@@ -16,7 +16,7 @@ struct SequenceKey {
 // Sequences after Esc. Cursor keys come in normal ("[A") and application
 // ("OA") mode; Home and End in four spellings; Ctrl+arrow as xterm's
 // modifier form, the old "[5C" form and rxvt's "Oc".
-constexpr std::array<SequenceKey, 52> kSequences{{
+constexpr std::array<SequenceKey, 53> kSequences{{
     {"[A", keys::kUp},          {"[B", keys::kDown},         {"[C", keys::kRight},
     {"[D", keys::kLeft},        {"[H", keys::kHome},         {"[F", keys::kEnd},
     {"OA", keys::kUp},          {"OB", keys::kDown},         {"OC", keys::kRight},
@@ -34,7 +34,7 @@ constexpr std::array<SequenceKey, 52> kSequences{{
     {"[5D", keys::kCtrlLeft},   {"Oc", keys::kCtrlRight},    {"Od", keys::kCtrlLeft},
     {"[1;5H", keys::kCtrlHome}, {"[1;5F", keys::kCtrlEnd},   {"[1;2A", keys::kUp},
     {"[1;2B", keys::kDown},     {"[1;2C", keys::kRight},     {"[1;2D", keys::kLeft},
-    {"[3;5~", keys::kDel},
+    {"[3;5~", keys::kDel},      {"OM", keys::kEnter},  // the keypad's Enter
 }};
 
 // A CSI sequence ends with a byte 0x40-0x7E; "[[" (Linux console function
