@@ -16,7 +16,7 @@ class ScriptRun {
   }
 
   int run() {
-    for (int step = 0; step < kMaxSteps && handle_ > 0 && !script_.empty(); ++step) execute(next() % 14);
+    for (int step = 0; step < kMaxSteps && handle_ > 0 && !script_.empty(); ++step) execute(next() % 16);
     return handle_;
   }
 
@@ -70,6 +70,19 @@ class ScriptRun {
       if (engine_.btNext(handle_, record_.data()) != 1) return;
   }
 
+  // Index changes renumber files and rewrite record 1; offsets near the end
+  // of the record and lengths up to 63 reach the refusals.
+  void changeIndexes(bool add) {
+    const int keys = engine_.keyCount(handle_);
+    if (add) {
+      const int offset = static_cast<int>(next() % std::max<std::size_t>(record_.size(), 1));
+      (void)engine_.btAddInx(handle_, offset, next() % 64);
+    } else {
+      (void)engine_.btDelInx(handle_, next() % (keys + 1));
+    }
+    if (current_ >= engine_.keyCount(handle_)) current_ = 0;
+  }
+
   void execute(int op) {
     std::uint8_t* rec = record_.data();
     switch (op) {
@@ -86,7 +99,9 @@ class ScriptRun {
       case 10: engine_.btSync(handle_); break;
       case 11: (void)engine_.btCount(handle_); break;
       case 12: reopen(); break;
-      default: iterate(); break;
+      case 13: iterate(); break;
+      case 14: changeIndexes(true); break;
+      default: changeIndexes(false); break;
     }
   }
 

@@ -17,6 +17,8 @@
 // | 11     | btCount                                                       |
 // | 12     | btClose and btOpen again                                      |
 // | 13     | iterate the whole index with btNext (at most 2000 steps)      |
+// | 14     | btAddInx: 1 offset byte, 1 length byte                        |
+// | 15     | btDelInx: 1 byte, index number (byte % (keys + 1))            |
 
 #include <cstdint>
 #include <span>

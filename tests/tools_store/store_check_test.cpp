@@ -75,6 +75,8 @@ struct Damage {
   const char* expected;
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
 class DamagedStore : public StoreCheck, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedStore, IsFlagged) {

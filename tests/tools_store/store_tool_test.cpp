@@ -245,6 +245,32 @@ TEST_F(StoreTool, EngineStoresAfterRandomWorkPassTheCheck) {
   EXPECT_EQ(check.exit, kExitOk) << check.out;
 }
 
+// Adding and removing an index renumbers files and rewrites record 1; the
+// result must still be a sound store in the checker's eyes.
+TEST_F(StoreTool, IndexesAddedAndRemovedLeaveASoundStore) {
+  // 16 bytes: record 1 must have room for a third key descriptor (14 bytes).
+  ASSERT_EQ(run({"create", base_, "--size", "16", "--key", "0:4", "--key", "4:4", "--duplicates"}).exit, kExitOk);
+  std::string input;
+  for (int i = 0; i < 60; ++i)
+    input += record(std::to_string(1000 + i), std::to_string(5000 - i % 7), "z" + std::to_string(100 + i) + "----");
+  ASSERT_EQ(run({"add", base_}, input).exit, kExitOk);
+  store::StoreEngine engine;
+  int h = engine.btOpen(base_);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(engine.btAddInx(h, 8, 4), 1) << engine.btError();
+  engine.btClose(h);
+  ToolRun check = run({"check", base_});
+  EXPECT_EQ(check.exit, kExitOk) << check.out;
+  h = engine.btOpen(base_);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(engine.btDelInx(h, 0), 1) << engine.btError();
+  engine.btClose(h);
+  check = run({"check", base_});
+  EXPECT_EQ(check.exit, kExitOk) << check.out;
+  EXPECT_FALSE(std::filesystem::exists(base_ + ".nx2"));
+  EXPECT_EQ(run({"dump", base_, "--index", "1"}).out.substr(0, 9), "z100\t2\nz1");
+}
+
 TEST(StoreToolProgram, RunsAsACommand) {
   const std::string exe = ORBILO_STORE_TOOL;
   const std::string base = (orbilo::testing::freshDirectory("exe") / "b").string();
