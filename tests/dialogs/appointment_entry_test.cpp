@@ -202,6 +202,24 @@ TEST_F(AppointmentEntry, WithoutSelectionSpansTheFirstTwoSlots) {
   EXPECT_TRUE(field<QRadioButton>(dialog, 160)->isChecked());
 }
 
+TEST_F(AppointmentEntry, BirthdayRowsInTheSelectionAreSkipped) {
+  // Rows: Thema, a birthday (no label), 08.00, 09.00, ...
+  state.plannerRows.insert(state.plannerRows.begin() + 1, shell::PlannerRow{"Anna Berger", "", {}, 3});
+  ++state.plannerRowCount;
+  struct Case {
+    std::vector<int> rows;
+    const char* from;
+    const char* to;
+  };
+  for (const Case& c : {Case{{0, 1}, "Thema", "Thema"}, Case{{1, 2, 3}, "08.00", "09.00"}}) {
+    planner.selected = c.rows;
+    planner.focused = c.rows.front();
+    TERMINEINGABE dialog(state, nullptr);
+    EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), c.from);
+    EXPECT_EQ(field<QLineEdit>(dialog, 972)->text(), c.to);
+  }
+}
+
 TEST_F(AppointmentEntry, StepButtonsStayWithinTheDay) {
   select({1});  // 08.00, the start of the day
   TERMINEINGABE dialog(state, nullptr);

@@ -84,10 +84,12 @@ void TERMINEINGABE::initSpan() {
   };
   if (!selected.empty()) {
     const QString first = labelOf(selected.front());
-    const QString last = labelOf(selected.front() + static_cast<int>(selected.size()) - 1);
-    // Birthday rows have no label; the slots around them still count.
+    QString last = labelOf(selected.front() + static_cast<int>(selected.size()) - 1);
+    // Birthday rows have no label: "Bis" then falls back to the last
+    // selected row that has one, and "Von" to the first slot.
+    for (auto it = selected.rbegin(); last.isEmpty() && it != selected.rend(); ++it) last = labelOf(*it);
     if (!first.isEmpty()) from = first;
-    to = last.isEmpty() ? QString::fromStdString(labels.back()) : last;
+    to = last.isEmpty() ? from : last;
   }
   ui_->id970->setText(from);
   ui_->id972->setText(to);

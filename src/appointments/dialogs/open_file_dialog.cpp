@@ -44,8 +44,13 @@ void FILEORBILO::fillLists() {
   ui_->id101->clear();
   ui_->id101->addItems(current.entryList({kPattern}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase));
   ui_->id102->clear();
-  if (!current.isRoot()) ui_->id102->addItem(kUp);
-  ui_->id102->addItems({kHome, kRoot});
+  const auto addWay = [this](const QString& text, const QString& tip) {
+    auto* item = new QListWidgetItem(text, ui_->id102);
+    item->setToolTip(tip);
+  };
+  if (!current.isRoot()) addWay(kUp, QStringLiteral("Übergeordnetes Verzeichnis"));
+  addWay(kHome, QStringLiteral("Persönlicher Ordner"));
+  addWay(kRoot, QStringLiteral("Wurzelverzeichnis"));
   for (const QString& sub : current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
     ui_->id102->addItem(bracketed(sub));
   }
