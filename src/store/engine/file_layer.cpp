@@ -75,7 +75,9 @@ bool FileLayer::validHeader(FileEntry& e, std::int64_t fileSize) const {
   e.keyCount = h.keyCount();
   e.usedCount = h.usedCount();
   e.dupCounter = h.dupCounter();
-  if (e.slotSize < 1) return false;
+  // The smallest data record still holds one key descriptor (2 + 4 bytes),
+  // and so a free-slot link.
+  if (e.slotSize < 6) return false;
   if (e.kind == FileKind::Index) {
     if (h.duplicates() > 1 || e.keyLength < (e.duplicates ? 4 : 1) ||
         e.keyLength > kMaxKeyLength || e.slotSize != indexPageSize(e.keyLength))

@@ -38,6 +38,7 @@ struct KeyDescriptors {
 
   // False when the record cannot describe keys of records of dataSize bytes.
   [[nodiscard]] bool decode(const std::uint8_t* record, int dataSize) {
+    if (dataSize < descriptorRecordSize(1)) return false;
     count = getLe16(record);
     if (count < 1 || count > kMaxKeys || descriptorRecordSize(count) > dataSize) return false;
     for (int i = 0; i < count; ++i) {
