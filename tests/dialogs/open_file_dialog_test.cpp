@@ -53,6 +53,17 @@ TEST_F(OpenFile, ListsShowTheFilesAndTheWaysOut) {
   EXPECT_EQ(platform::control<QLineEdit>(&dialog, kFileNameField)->text(), "archiv.2001/*.dt");
 }
 
+TEST_F(OpenFile, RootDirectoryHasNoWayUpAndAddsNoSecondSeparator) {
+  FILEORBILO dialog(state, nullptr);
+  dialog.enterDirectory(QStringLiteral("[/]"));
+  EXPECT_EQ(platform::control<QWidget>(&dialog, kDirectoryText)->property("text").toString(), "/");
+  auto* dirs = platform::control<QListWidget>(&dialog, kDirectoryList);
+  EXPECT_EQ(dirs->item(0)->text(), "[~]") << "no [..] at the root";
+  EXPECT_EQ(storeNameFor("/", "plan"), "/plan");
+  dialog.enterDirectory(QStringLiteral("[~]"));
+  EXPECT_EQ(QDir::currentPath(), QDir::homePath());
+}
+
 struct TypedCase {
   const char* typed;
   bool creates;  // false: the dialog ignores it
@@ -164,7 +175,7 @@ TEST_F(OpenFile, TimeDivisionOfTheOpenedFileIsLoaded) {
   EXPECT_EQ(planner.rowRefills, 1);
 }
 
-TEST_F(OpenFile, DirectoryWithADotKeepsItsNameAndRootHasOneSeparator) {
+TEST_F(OpenFile, DirectoryWithADotKeepsItsName) {
   fs::create_directory(dir / "v1.2");
   {
     FILEORBILO dialog(state, nullptr);
@@ -173,7 +184,7 @@ TEST_F(OpenFile, DirectoryWithADotKeepsItsNameAndRootHasOneSeparator) {
   }
   EXPECT_TRUE(fs::exists(dir / "v1.2" / "plan.dt"));
   EXPECT_EQ(state.fileTitle, "PLAN");
-  EXPECT_EQ(storeNameFor("/", "plan"), "/plan");
+  EXPECT_FALSE(fs::exists(dir / "v1.dt")) << "the extension is cut in the file name only";
 }
 
 TEST_F(OpenFile, FileThatCannotBeCreatedLeavesTheOpenFileOpen) {
