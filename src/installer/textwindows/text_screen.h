@@ -51,7 +51,7 @@ class TextScreen {
                                  int width, int height);
   [[nodiscard]] int openWindow(const TextWindow& window);
   // -1 when no window is open.
-  [[maybe_unused]] int closeWindow(const TextWindow& window);
+  int closeWindow(const TextWindow& window);
   void drawFrame(const TextWindow& window);
   void clearWindow(const TextWindow& window);
   // (1, 1) is the first interior cell.

@@ -34,7 +34,7 @@ class DriveMap {
   explicit DriveMap(std::filesystem::path home);
 
   // Reads the map text over the defaults; returns how many lines it skipped.
-  [[maybe_unused]] int parse(std::string_view text);
+  int parse(std::string_view text);
   // Reads the file when it exists; false when it exists but cannot be read.
   [[nodiscard]] bool load(const std::filesystem::path& file);
 
