@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreName,
                          ::testing::Values(StoreNameCase{"/home/u/termine", "Neu", "/home/u/termine/Neu"},
                                            StoreNameCase{"/", "Neu", "/Neu"},
                                            StoreNameCase{"/home/u/v1.2", "Neu", "/home/u/v1.2/Neu"},
-                                           StoreNameCase{"/home/u/", "Neu", "/home/u/Neu"}));
+                                           StoreNameCase{"/home/u/", "Neu", "/home/u/Neu"},
+                                           StoreNameCase{"/home/u", "sub/Neu", "/home/u/sub/Neu"},
+                                           StoreNameCase{"/home/u", "/srv/plan/Neu", "/srv/plan/Neu"}));
 
 TEST(NewFileLauncherCommand, NamesTheFileTheTitleAndIconOne) {
   EXPECT_EQ(newFileLauncherCommand("/home/u/termine/Neu", "NEU", "", "/usr/bin/", "orbilo"),

@@ -43,6 +43,7 @@ TypedName appointmentNameFrom(std::string_view typed) {
 }
 
 std::string storeNameFor(std::string_view directory, std::string_view name) {
+  if (!name.empty() && name.front() == kSeparator) return std::string(name);  // a whole path typed
   std::string out(directory);
   if (out.empty() || out.back() != kSeparator) out += kSeparator;
   out += name;

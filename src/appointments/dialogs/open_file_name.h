@@ -34,7 +34,8 @@ struct TypedName {
 [[nodiscard]] TypedName appointmentNameFrom(std::string_view typed);
 
 // The directory (as shown in the dialog) joined with the name by the host
-// separator; no second separator after a directory that ends with one.
+// separator; no second separator after a directory that ends with one. A
+// name that is a whole path already stays as it is.
 [[nodiscard]] std::string storeNameFor(std::string_view directory, std::string_view name);
 
 // "[AddItem(%s%s,%s,%s%s%s,%d)]" for a new appointment file: the item runs
