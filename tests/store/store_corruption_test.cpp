@@ -115,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Damage{"dataKind", Target::Data, kKind, 2, 3, -1},
         Damage{"dataSlotSizeZero", Target::Data, kSlotSize, 2, 0, -1},
+        Damage{"dataRecordBelowOneDescriptor", Target::Data, kSlotSize, 2, 1, -1},
         Damage{"dataUsedBeyondFile", Target::Data, kUsedCount, 4, 1000000, -1},
         Damage{"dataFreeHeadBeyondFile", Target::Data, kFreeHead, 4, 999999, -1},
         Damage{"dataTruncatedHeader", Target::Data, 100, 0, 0, -1},

@@ -128,8 +128,17 @@ class ModelRun : public ::testing::TestWithParam<std::uint32_t> {
         break;
       }
     ASSERT_EQ(engine.btFind(h, p.data()), ids.empty() ? 0 : 1);
-    if (!ids.empty()) {
-      EXPECT_EQ(field(p, 20, 12), expect) << want;
+    if (ids.empty()) return;
+    ASSERT_EQ(field(p, 20, 12), expect) << want;
+    // The position continues from there, forward or backward.
+    const bool forward = rng() % 2 == 0;
+    auto at = std::find(ids.begin(), ids.end(), expect) - ids.begin();
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(forward ? engine.btNext(h, p.data()) : engine.btPrev(h, p.data()), 1);
+      const bool stays = forward ? at + 1 == static_cast<long>(ids.size()) : at == 0;
+      EXPECT_EQ(engine.btStatus(), stays ? (forward ? -1 : -2) : -3);
+      if (!stays) at += forward ? 1 : -1;
+      ASSERT_EQ(field(p, 20, 12), ids[static_cast<std::size_t>(at)]) << "step " << i;
     }
   }
   void remove() {
