@@ -157,7 +157,7 @@ TEST_F(StoreTool, AddStopsAtARefusedRecordAndKeepsTheOnesBefore) {
   const ToolRun r = run({"add", base_}, record("aaaa", "0001") + record("aaaa", "0002") + record("bbbb", "0003"));
   EXPECT_EQ(r.exit, kExitFailed);
   EXPECT_NE(r.err.find("Zeile 2: Satz nicht hinzugefügt"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "1 Sätze hinzugefügt.\n");
+  EXPECT_EQ(r.out, "1 Satz hinzugefügt.\n");
   EXPECT_EQ(run({"dump", base_}).out, "aaaa\t2\n");
   EXPECT_EQ(run({"check", base_}).exit, kExitOk);
 }
@@ -174,7 +174,7 @@ TEST_F(StoreTool, InspectionNeverWritesEvenAnUncleanStore) {
   EXPECT_EQ(run({"dump", base_, "--records", "--index", "1"}).exit, kExitOk);
   const ToolRun stat = run({"stat", base_});
   EXPECT_EQ(stat.exit, kExitOk);
-  EXPECT_NE(stat.out.find("Prüfung: 1 Verstöße"), std::string::npos) << stat.out;
+  EXPECT_NE(stat.out.find("Prüfung: 1 Verstoß"), std::string::npos) << stat.out;
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -187,9 +187,29 @@ TEST_F(StoreTool, StatShowsHeadersAndTreeShape) {
   ASSERT_EQ(stat.exit, kExitOk);
   for (const char* expected :
        {"Datendatei termine.dt: ", "Satzlänge 12, 41 Slots (40 Sätze, 0 frei)", "Schlüssel 1: Offset 4, Länge 4",
-        "Index termine.nx0: ", "Schlüssellänge 7 mit Duplikate, Seitengröße 187", "40 Schlüssel", "Tiefe 2",
+        "Index termine.nx0: ", "Schlüssellänge 7 mit Duplikaten, Seitengröße 187", "40 Schlüssel", "Tiefe 2",
         "Prüfung: in Ordnung"})
     EXPECT_NE(stat.out.find(expected), std::string::npos) << expected << "\n" << stat.out;
+}
+
+TEST_F(StoreTool, DumpOfADamagedTreeGoesAsFarAsItCanAndSaysSo) {
+  createSmall();
+  std::string input;
+  for (int i = 0; i < 40; ++i) input += record("k" + std::to_string(100 + i), "0000");
+  ASSERT_EQ(run({"add", base_}, input).exit, kExitOk);
+  // Point the root's leftmost child back at the root: a cycle.
+  const auto index = testing::readAll(base_ + ".nx0");
+  const std::uint32_t root = index[77] | index[78] << 8;
+  char patch[64];
+  std::snprintf(patch, sizeof patch, "%zx: 00 %02x %02x", 157 + (root - 1) * testing::kTwoLevelPageSize + 1,
+                root >> 8 & 0xff, root & 0xff);
+  testing::patchHex(base_ + ".nx0", patch);
+  const ToolRun dump = run({"dump", base_});
+  EXPECT_EQ(dump.exit, kExitFailed);
+  EXPECT_NE(dump.err.find("Der Index ist beschädigt (1 Verstoß), die Ausgabe ist unvollständig"), std::string::npos)
+      << dump.err;
+  EXPECT_NE(dump.out.find("k139\t41\n"), std::string::npos) << dump.out;  // the keys right of the cycle
+  EXPECT_EQ(dump.out.find("k100\t"), std::string::npos) << dump.out;      // the lost leftmost leaf
 }
 
 TEST_F(StoreTool, RepairRebuildsAStoreLeftOpen) {

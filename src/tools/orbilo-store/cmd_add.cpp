@@ -66,7 +66,7 @@ int addAll(store::StoreEngine& engine, int handle, const std::vector<InputRecord
     io.err << "orbilo-store: Sichern fehlgeschlagen (" << engine.btError() << ").\n";
     status = kExitFailed;
   }
-  io.out << added << " Sätze hinzugefügt.\n";
+  io.out << counted(added, "Satz", "Sätze") << " hinzugefügt.\n";
   return status;
 }
 

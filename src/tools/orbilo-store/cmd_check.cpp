@@ -19,7 +19,7 @@ int runCheck(const Args& args, ToolIo io) {
     io.out << args[0] << ": in Ordnung.\n";
     return kExitOk;
   }
-  io.out << args[0] << ": " << total << (total == 1 ? " Verstoß" : " Verstöße") << ".\n";
+  io.out << args[0] << ": " << counted(total, "Verstoß", "Verstöße") << ".\n";
   return kExitFailed;
 }
 

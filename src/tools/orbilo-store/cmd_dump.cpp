@@ -81,8 +81,8 @@ int runDump(const Args& args, ToolIo io) {
     io.out << '\n';
   }, reached);
   if (treeDamage.count() == 0) return kExitOk;
-  io.err << "orbilo-store: Der Index ist beschädigt (" << treeDamage.count()
-         << " Verstöße), die Ausgabe ist unvollständig; orbilo-store check nennt die Fehler.\n";
+  io.err << "orbilo-store: Der Index ist beschädigt (" << counted(treeDamage.count(), "Verstoß", "Verstöße")
+         << "), die Ausgabe ist unvollständig; orbilo-store check nennt die Fehler.\n";
   return kExitFailed;
 }
 

@@ -21,7 +21,7 @@ int runRepair(store::StoreEngine& engine, const Args& args, ToolIo io) {
     io.err << "orbilo-store: " << args[0] << " ist nach der Reparatur nicht in Ordnung.\n";
     return kExitFailed;
   }
-  io.out << args[0] << ": repariert, " << report.data.header.usedCount() - 1 << " Sätze.\n";
+  io.out << args[0] << ": repariert, " << counted(report.data.header.usedCount() - 1, "Satz", "Sätze") << ".\n";
   return kExitOk;
 }
 

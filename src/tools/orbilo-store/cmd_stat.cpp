@@ -14,7 +14,7 @@ void printData(const CheckReport& r, std::ostream& out) {
   const FileSummary& d = r.data;
   const std::uint32_t used = d.header.usedCount();
   out << "Datendatei " << d.label << ": " << d.bytes << " Bytes, Satzlänge " << d.header.slotSize() << ", "
-      << d.slots << " Slots (" << (used > 0 ? used - 1 : 0) << " Sätze, " << d.freeSlots
+      << d.slots << " Slots (" << counted(used > 0 ? used - 1 : 0, "Satz", "Sätze") << ", " << d.freeSlots
       << " frei), Öffnungsmarke " << d.header.openMark() << "\n";
   for (std::size_t i = 0; i < r.keys.size(); ++i)
     out << "  Schlüssel " << i << ": Offset " << r.keys[i].offset << ", Länge " << r.keys[i].length << "\n";
@@ -29,9 +29,9 @@ void printIndex(const IndexSummary& x, std::ostream& out) {
   const FileHeader& h = f.header;
   const std::uint64_t capacity = static_cast<std::uint64_t>(x.tree.pages) * kPageItems;
   out << "Index " << f.label << ": " << f.bytes << " Bytes, Schlüssellänge " << h.keyLength()
-      << (h.duplicates() == 1 ? " mit" : " ohne") << " Duplikate, Seitengröße " << h.slotSize() << "\n"
+      << (h.duplicates() == 1 ? " mit Duplikaten" : " ohne Duplikate") << ", Seitengröße " << h.slotSize() << "\n"
       << "  " << h.keyCount() << " Schlüssel, Wurzel Seite " << h.root() << ", Tiefe " << x.tree.depth << ", "
-      << x.tree.pages << " Seiten im Baum, " << f.freeSlots << " frei, Füllgrad "
+      << counted(x.tree.pages, "Seite", "Seiten") << " im Baum, " << f.freeSlots << " frei, Füllgrad "
       << (capacity ? x.tree.keys * 100 / capacity : 0) << " %, dupCounter " << h.dupCounter()
       << ", Öffnungsmarke " << h.openMark() << "\n";
 }
@@ -50,7 +50,8 @@ int runStat(const Args& args, ToolIo io) {
   if (report.sound())
     io.out << "Prüfung: in Ordnung\n";
   else
-    io.out << "Prüfung: " << report.violations.count() << " Verstöße (orbilo-store check nennt sie)\n";
+    io.out << "Prüfung: " << counted(report.violations.count(), "Verstoß", "Verstöße")
+           << " (orbilo-store check nennt sie)\n";
   return kExitOk;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of orbilo-store; each gets the arguments after its name.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ using Args = std::vector<std::string>;
 
 // A whole decimal number within [low, high], else nothing.
 [[nodiscard]] std::optional<long> parseNumber(const std::string& text, long low, long high);
+
+// "1 Satz", "2 Sätze": a count with its noun in the right number.
+[[nodiscard]] inline std::string counted(std::uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // Reports a usage error for command and returns kExitUsage.
 int usageError(ToolIo io, const std::string& message);
