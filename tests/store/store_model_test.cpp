@@ -36,10 +36,11 @@ struct Model {
   }
 };
 
-class ModelRun : public ::testing::TestWithParam<std::uint32_t> {
+// Seed, and page-cache slots (the cache size must not change any result).
+class ModelRun : public ::testing::TestWithParam<std::pair<std::uint32_t, int>> {
  protected:
   void SetUp() override {
-    rng.seed(GetParam());
+    rng.seed(GetParam().first);
     base = (orbilo::testing::freshDirectory("model") / "m").string();
     std::int16_t keys[] = {0, 6, 6, 4, -1};
     ASSERT_EQ(engine.btCreate(base, kSize, keys, true), 1);
@@ -173,7 +174,7 @@ class ModelRun : public ::testing::TestWithParam<std::uint32_t> {
 
   std::mt19937 rng;
   std::string base;
-  StoreEngine engine;
+  StoreEngine engine{GetParam().second};
   int h = 0;
   Model model;
   int nextId = 0;
@@ -213,7 +214,9 @@ TEST_P(ModelRun, StoreAgreesWithModel) {
   expectSound(base);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ModelRun, ::testing::Values(1u, 2u, 20261222u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ModelRun,
+                         ::testing::Values(std::pair{1u, 5}, std::pair{2u, 5}, std::pair{20261222u, 5},
+                                           std::pair{3u, 1}, std::pair{4u, 100}));
 
 }  // namespace
 }  // namespace orbilo::store::testing

@@ -9,9 +9,11 @@ namespace orbilo::store {
 PageCache::PageCache(FileLayer& files, int slotCount) : files_(files) {
   slots_.resize(static_cast<std::size_t>(std::max(1, slotCount)));
   for (Slot& s : slots_) s.bytes.assign(kMaxPageSize, 0);
+  if (indexed()) where_.reserve(slots_.size() * 2);
 }
 
 int PageCache::find(int file, std::uint32_t page, bool* hit) const {
+  if (indexed()) return findIndexed(file, page, hit);
   int chosen = 0;
   std::uint16_t bound = counter_;
   for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
@@ -31,6 +33,41 @@ int PageCache::find(int file, std::uint32_t page, bool* hit) const {
   }
   *hit = false;
   return chosen;
+}
+
+int PageCache::findIndexed(int file, std::uint32_t page, bool* hit) const {
+  const auto it = where_.find(keyOf(file, page));
+  *hit = it != where_.end();
+  if (*hit) return it->second;
+  if (occupied_ < static_cast<int>(slots_.size())) return occupied_;
+  int chosen = 0;
+  std::uint16_t bound = counter_;
+  for (int i = 0; i < occupied_; ++i) {
+    if (slots_[static_cast<std::size_t>(i)].stamp < bound) {
+      bound = slots_[static_cast<std::size_t>(i)].stamp;
+      chosen = i;
+    }
+  }
+  return chosen;
+}
+
+void PageCache::place(Slot& slot, int file, std::uint32_t page) {
+  if (slot.page == 0) ++occupied_;
+  else if (indexed()) where_.erase(keyOf(slot.file, slot.page));
+  slot.file = file;
+  slot.page = page;
+  if (indexed()) where_[keyOf(file, page)] = static_cast<int>(&slot - slots_.data());
+}
+
+void PageCache::forget(Slot& slot) {
+  if (slot.page != 0) {
+    --occupied_;
+    if (indexed()) where_.erase(keyOf(slot.file, slot.page));
+  }
+  slot.file = -1;
+  slot.page = 0;
+  slot.changed = false;
+  slot.stamp = 0;
 }
 
 void PageCache::stamp(Slot& slot) {
@@ -57,25 +94,24 @@ bool PageCache::writeBack(Slot& slot) {
 
 std::uint8_t* PageCache::acquireRead(int file, std::uint32_t page) {
   bool hit = false;
-  Slot& s = slots_[static_cast<std::size_t>(find(file, page, &hit))];
+  const int at = find(file, page, &hit);
+  Slot& s = slots_[static_cast<std::size_t>(at)];
   if (hit) {
     ++stats_.hits;
     stamp(s);
     return s.bytes.data();
   }
   if (s.page != 0 && !writeBack(s)) return nullptr;
-  s.page = 0;
   if (files_.lioRead(file, page, s.bytes.data()) == 0) {
-    if (&s != &slots_.back()) {
-      // Keep occupied slots packed: move the now-empty slot to the end.
-      auto it = slots_.begin() + (&s - slots_.data());
-      std::rotate(it, it + 1, slots_.end());
-    }
+    // The slot's old page is written back; drop it and keep occupied slots packed.
+    forget(s);
+    auto it = slots_.begin() + at;
+    std::rotate(it, it + 1, slots_.begin() + occupied_ + 1);
+    reindex();
     return nullptr;
   }
   ++stats_.reads;
-  s.file = file;
-  s.page = page;
+  place(s, file, page);
   s.changed = false;
   stamp(s);
   return s.bytes.data();
@@ -89,8 +125,7 @@ std::uint8_t* PageCache::acquireWrite(int file, std::uint32_t page) {
   } else if (s.page != 0 && !writeBack(s)) {
     return nullptr;
   }
-  s.file = file;
-  s.page = page;
+  place(s, file, page);
   s.changed = true;
   stamp(s);
   return s.bytes.data();
@@ -107,12 +142,15 @@ int PageCache::flushCache() {
 }
 
 void PageCache::empty() {
-  for (Slot& s : slots_) {
+  for (int i = 0; i < occupied_; ++i) {
+    Slot& s = slots_[static_cast<std::size_t>(i)];
     s.file = -1;
     s.page = 0;
     s.changed = false;
     s.stamp = 0;
   }
+  occupied_ = 0;
+  where_.clear();
   counter_ = 1;
 }
 
@@ -125,6 +163,17 @@ void PageCache::discard(int file) {
     it->page = 0;
     it->changed = false;
     it->stamp = 0;
+  }
+  occupied_ = static_cast<int>(keep - slots_.begin());
+  reindex();
+}
+
+void PageCache::reindex() {
+  if (!indexed()) return;
+  where_.clear();
+  for (int i = 0; i < occupied_; ++i) {
+    const Slot& s = slots_[static_cast<std::size_t>(i)];
+    where_[keyOf(s.file, s.page)] = i;
   }
 }
 

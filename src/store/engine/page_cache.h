@@ -23,6 +23,7 @@
 //   any        flushCache                  empty     (after write-back)
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "store_engine.h"
@@ -62,12 +63,25 @@ class PageCache {
 
   // Index of a slot holding (file, page), or of the victim to reuse.
   int find(int file, std::uint32_t page, bool* hit) const;
+  // The same for caches larger than kScanLimit: a hash finds hits, the
+  // victim is chosen by the same rule.
+  int findIndexed(int file, std::uint32_t page, bool* hit) const;
+  static std::uint64_t keyOf(int file, std::uint32_t page) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(file)) << 32) | page;
+  }
+  void place(Slot& slot, int file, std::uint32_t page);
+  void forget(Slot& slot);
+  void reindex();
+  bool indexed() const { return slots_.size() > kScanLimit; }
+  static constexpr std::size_t kScanLimit = 16;
   void stamp(Slot& slot);
   [[nodiscard]] bool writeBack(Slot& slot);
   void empty();
 
   FileLayer& files_;
   std::vector<Slot> slots_;
+  std::unordered_map<std::uint64_t, int> where_;  // only when indexed()
+  int occupied_ = 0;                               // slots in use (they come first)
   std::uint16_t counter_ = 1;
   CacheStats stats_;
 };
