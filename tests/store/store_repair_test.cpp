@@ -161,5 +161,15 @@ TEST_F(Repair, AddAndDropIndexes) {
   expectSound(base);
 }
 
+TEST_F(Repair, NoIndexBeyondWhatRecordOneCanDescribe) {
+  std::int16_t keys[] = {0, 2, -1};
+  ASSERT_EQ(engine.btCreate(base, 6, keys, true), 1);  // room for exactly one descriptor
+  open();
+  EXPECT_EQ(engine.btAddInx(h, 2, 2), 0);
+  EXPECT_EQ(engine.btError(), "btAddInx: datasize too small. minSize==10");
+  EXPECT_FALSE(std::filesystem::exists(file(".nx1")));
+  EXPECT_EQ(engine.keyCount(h), 1);
+}
+
 }  // namespace
 }  // namespace orbilo::store::testing

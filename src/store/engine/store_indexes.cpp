@@ -57,6 +57,9 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
   if (offset < 0 || length < 1 || offset + length > s->dataSize)
     return (m.error.fail("Key size is bad"), 0);
   const int k = s->keys;
+  // Record 1 must hold one more descriptor.
+  if (descriptorRecordSize(k + 1) > s->dataSize)
+    return (m.error.fail("datasize too small. minSize==%d", descriptorRecordSize(k + 1)), 0);
   const std::string name = m.fileName(s->base, k);
   FileSystem& fs = m.files.fileSystem();
   if (m.files.lioCreate(name, length, FileKind::Index, true) != 0)
