@@ -4,11 +4,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "appointment_entry_dialog.h"
 #include "control_id.h"
 #include "dialog_fixture.h"
+#include "alarm_word.h"
 #include "appointment_store.h"
 #include "entry_save.h"
 #include "record_keys.h"
@@ -231,6 +234,35 @@ TEST_F(AppointmentEntry, StepButtonsStayWithinTheDay) {
   EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "9.00");
   click(dialog, 952);
   EXPECT_EQ(field<QLineEdit>(dialog, 972)->text(), "16.00");
+}
+
+TEST_F(AppointmentEntry, AlarmButtonStoresTheFocusedRowsAppointmentWithItsAlarm) {
+  select({3});  // 10.00
+  TERMINEINGABE dialog(state, nullptr);
+  dialog.show();
+  click(dialog, kAlarmButton);  // no text yet: nothing happens
+  EXPECT_FALSE(dialog.isHidden());
+  field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Physiotherapie"));
+  field<QRadioButton>(dialog, 163)->setChecked(true);
+  bool alarmShown = false;
+  // The alarm dialog runs modally; act on it once it is up.
+  QTimer::singleShot(0, [&] {
+    QWidget* alarm = QApplication::activeModalWidget();
+    ASSERT_NE(alarm, nullptr);
+    alarmShown = alarm->objectName() == "ALARM";
+    platform::control<QPushButton>(alarm, 1004)->click();
+    platform::control<QPushButton>(alarm, 250)->click();
+  });
+  click(dialog, kAlarmButton);
+  EXPECT_TRUE(alarmShown);
+  const auto rec = read(key("10.00"));
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(rec->textUtf8(), "Physiotherapie");
+  EXPECT_EQ(rec->priorityByte(), 163);
+  EXPECT_EQ(rec->slotIndexByte(), 3);
+  EXPECT_EQ(AlarmWord(rec->alarmWord()).daysBefore(), 1);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted) << "an alarm set closes the entry";
+  EXPECT_EQ(planner.rowRefills, 1);
 }
 
 TEST_F(AppointmentEntry, EmptyOrInvalidPlannerDateIsRefused) {
