@@ -131,6 +131,15 @@ const Damage kDamages[] = {
 INSTANTIATE_TEST_SUITE_P(HexPatches, DamagedStore, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Past the preload limit each key field is read from the file when compared.
+TEST_F(StoreCheck, KeyFieldsReadOnDemandGiveTheSameVerdict) {
+  EXPECT_TRUE(checkStore(base_, 0).sound());
+  patchHex(base_ + ".nx0", "00a4: 62");
+  const CheckReport report = checkStore(base_, 0);
+  ASSERT_EQ(report.violations.count(), 1u);
+  EXPECT_EQ(report.violations.lines()[0], "t.nx0: Seite 1: Schlüssel passt nicht zu Satz 2");
+}
+
 TEST_F(StoreCheck, FileLengthFaultsAreNamed) {
   std::filesystem::resize_file(base_ + ".nx0", kIndexLength - 2);
   EXPECT_NE(violations().find("Dateilänge 300 ist nicht Kopf plus ganze Slots"), std::string::npos);

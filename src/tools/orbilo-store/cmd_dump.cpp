@@ -54,7 +54,7 @@ int runDump(const Args& args, ToolIo io) {
   std::string problem;
   if (!parseRequest(args, req, problem)) return usageError(io, problem);
   Violations ignored;
-  auto data = loadDataFile(storeFileName(req.base, -1), ignored);
+  auto data = loadDataFile(storeFileName(req.base, -1), 0, ignored);
   if (!data || data->keys.empty()) {
     io.err << "orbilo-store: " << storeFileName(req.base, -1) << " fehlt oder hat keine lesbare Schlüsselbeschreibung.\n";
     return kExitFailed;

@@ -56,7 +56,12 @@ std::vector<KeyField> readDescriptors(SlotFile& f, Violations& out) {
   return keys;
 }
 
-void loadFields(DataFile& d, Violations& out) {
+void loadFields(DataFile& d, std::size_t preloadLimit, Violations& out) {
+  std::size_t total = 0;
+  for (const KeyField& key : d.keys)
+    if (key.usable) total += (static_cast<std::size_t>(d.slots.slots) + 1) * static_cast<std::size_t>(key.length);
+  if (total > preloadLimit) return;
+  d.preloaded = true;
   d.fields.resize(d.keys.size());
   for (std::size_t i = 0; i < d.keys.size(); ++i)
     if (d.keys[i].usable)
@@ -78,13 +83,15 @@ void loadFields(DataFile& d, Violations& out) {
 
 }  // namespace
 
-std::optional<DataFile> loadDataFile(const std::filesystem::path& path, Violations& out) {
+std::optional<DataFile> loadDataFile(const std::filesystem::path& path, std::size_t preloadLimit,
+                                     Violations& out) {
   auto slots = openSlotFile(path, kKindData, out);
   if (!slots) return std::nullopt;
-  DataFile d{std::move(*slots), {}, {}};
+  DataFile d;
+  d.slots = std::move(*slots);
   checkDataHeader(d.slots, out);
   d.keys = readDescriptors(d.slots, out);
-  loadFields(d, out);
+  loadFields(d, preloadLimit, out);
   return d;
 }
 

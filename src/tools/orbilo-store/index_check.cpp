@@ -36,7 +36,7 @@ bool checkIndexHeader(const SlotFile& f, const KeyField* key, Violations& out) {
 // each pointing at a record in use, once, under that record's own key.
 class KeyAudit {
  public:
-  KeyAudit(const SlotFile& f, const DataFile* data, int number, Violations& out)
+  KeyAudit(const SlotFile& f, DataFile* data, int number, Violations& out)
       : f_(f), data_(data), number_(static_cast<std::size_t>(number)), out_(out),
         keyLength_(f.header.keyLength()), dup_(f.header.duplicates() == 1),
         compareField_(data && number_ < data->keys.size() && data->keys[number_].usable &&
@@ -74,12 +74,16 @@ class KeyAudit {
     if (++seen_[record] == 2) out_.add(f_.label, atRecord(record), "steht mehrfach im Index");
     if (seen_[record] > 2) seen_[record] = 2;
     const std::size_t prefix = keyLength_ - (dup_ ? kSuffixLength : 0);
-    if (compareField_ && comparePrefix(key, data_->field(number_, record), prefix) != 0)
+    if (!compareField_) return;
+    const auto field = data_->field(number_, record);
+    if (field.empty())
+      out_.add(f_.label, atRecord(record), "nicht lesbar");
+    else if (comparePrefix(key, field, prefix) != 0)
       out_.add(f_.label, atPage(page), "Schlüssel passt nicht zu Satz " + num(record));
   }
 
   const SlotFile& f_;
-  const DataFile* data_;
+  DataFile* data_;
   std::size_t number_;
   Violations& out_;
   std::size_t keyLength_;
@@ -100,7 +104,7 @@ FileSummary summarize(const SlotFile& f) {
   return {true, f.label, f.header, f.file->size(), f.slots, f.freeCount};
 }
 
-IndexSummary checkIndexFile(const std::filesystem::path& path, int number, const DataFile* data,
+IndexSummary checkIndexFile(const std::filesystem::path& path, int number, DataFile* data,
                             Violations& out) {
   IndexSummary summary;
   summary.file.label = fileLabel(path);

@@ -9,7 +9,7 @@ namespace orbilo::storetools {
 // key is the descriptor from record 1 (may be unusable); number is the
 // index's number for messages. Returns what stat shows about the file.
 [[nodiscard]] IndexSummary checkIndexFile(const std::filesystem::path& path, int number,
-                                          const DataFile* data, Violations& out);
+                                          DataFile* data, Violations& out);
 
 [[nodiscard]] FileSummary summarize(const SlotFile& f);
 

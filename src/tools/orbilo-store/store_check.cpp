@@ -8,10 +8,10 @@ std::string storeFileName(const std::string& base, int index) {
   return index < 0 ? base + ".dt" : base + ".nx" + std::to_string(index);
 }
 
-CheckReport checkStore(const std::string& base) {
+CheckReport checkStore(const std::string& base, std::size_t preloadLimit) {
   CheckReport report;
   Violations& out = report.violations;
-  auto data = loadDataFile(storeFileName(base, -1), out);
+  auto data = loadDataFile(storeFileName(base, -1), preloadLimit, out);
   if (!data) {
     report.data.label = fileLabel(storeFileName(base, -1));
     return report;

@@ -41,7 +41,8 @@ struct CheckReport {
 };
 
 // base is the store's name without extension (BASE.dt, BASE.nx0, ...).
-[[nodiscard]] CheckReport checkStore(const std::string& base);
+// Key fields of up to preloadLimit bytes are held in memory (data_file.h).
+[[nodiscard]] CheckReport checkStore(const std::string& base, std::size_t preloadLimit = kPreloadLimit);
 
 // Name of a store file: BASE.dt for index -1, else BASE.nx<index>.
 [[nodiscard]] std::string storeFileName(const std::string& base, int index);
