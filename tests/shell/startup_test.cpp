@@ -162,6 +162,36 @@ TEST_F(Start, AMissingFileIsReportedAndTheProgramGoesOn) {
   EXPECT_NE(world.state.planner, nullptr) << "the planner opens without a file";
 }
 
+// Sets the store's open mark in the data file, as a crash leaves it.
+void markLeftOpen(const std::string& base) {
+  QFile data(QString::fromStdString(base + ".dt"));
+  ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(data.seek(89));
+  const char one[2] = {1, 0};
+  ASSERT_EQ(data.write(one, 2), 2);
+}
+
+TEST_F(Start, AFileLeftOpenByACrashIsRepairedWhenTheUserAgrees) {
+  makeAppointmentFile("praxis");
+  markLeftOpen("praxis");
+  world.answers.queueAnswer(platform::kIdYes);
+  ASSERT_TRUE(start("praxis"));
+  ASSERT_EQ(world.answers.count(), 1u);
+  EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestion);
+  EXPECT_TRUE(world.answers.requests()[0].text.contains(QStringLiteral("PRAXIS")));
+  EXPECT_GT(world.state.appointmentStore, 0);
+  EXPECT_EQ(world.state.slotCount, 11) << "the records are all there";
+}
+
+TEST_F(Start, AFileLeftOpenStaysClosedWhenTheUserDeclines) {
+  makeAppointmentFile("praxis");
+  markLeftOpen("praxis");
+  world.answers.queueAnswer(platform::kIdNo);
+  ASSERT_TRUE(start("praxis"));
+  EXPECT_EQ(world.state.appointmentStore, 0);
+  EXPECT_EQ(world.answers.countText(shell::kAppointmentOpenFailed), 1u);
+}
+
 TEST_F(Start, EmptyCommandLineTakesTheLastFileName) {
   makeAppointmentFile("zuletzt");
   setOptionFlags(0x0140, "zuletzt");

@@ -10,7 +10,9 @@
 #include "calendar_palette.h"
 #include "config_paths.h"
 #include "dde_client.h"
+#include "file_opening.h"
 #include "info_box.h"
+#include "left_open_check.h"
 #include "main_window.h"
 #include "qstring_codec.h"
 #include "settings_records.h"
@@ -90,7 +92,22 @@ QString lastSessionCaption(const std::string& sortDate, const std::string& timeT
       .arg(QString::fromStdString(date), codec::fromCp1252(timeText));
 }
 
+// A file the program could not close (a crash, a power cut) carries the
+// store's open mark and does not open as it is; the user may have it
+// repaired first, as the file dialog offers too.
+static void offerRepair(AppState& state, const std::string& storeName) {
+  if (!appointments::storeLeftOpen(storeName)) return;
+  const QString name = QString::fromStdString(fileTitleFor(storeName));
+  if (state.message(appointments::kRepairQuestion.arg(name), platform::kStyleQuestion,
+                    appointments::kRepairCaption) != platform::kIdYes)
+    return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  (void)state.engine.btRepair(storeName);
+  QGuiApplication::restoreOverrideCursor();
+}
+
 bool openAppointmentFile(AppState& state, const std::string& storeName) {
+  offerRepair(state, storeName);
   const int handle = state.access.recOpen(storeName);
   if (handle < 1) {
     state.appointmentStore = 0;

@@ -52,7 +52,8 @@ struct StartupOptions {
 
 // Step 14 for one store name: opens it, sets the title, the colours, the
 // time division, and asks the catch-up question when the option is on.
-// False (after the message) when it cannot be opened; no file is open then.
+// A file left open by a crash is offered for repair first. False (after the
+// message) when it cannot be opened; no file is open then.
 bool openAppointmentFile(AppState& state, const std::string& storeName);
 
 // Step 18 and 19: "$AUSGESCHALTEN" written into the open appointment file
