@@ -57,6 +57,7 @@ void DIALOGBOXFKT::deleteSelectedRows() {
     (void)state_.engine.btSync(state_.appointmentStore);
   }
   refillRows();
+  if (state_.overviewWindow) state_.overviewWindow->update();
 }
 
 bool timeDivisionStored(shell::AppState& state) {

@@ -243,6 +243,7 @@ void DIALOGBOXFKT::navigate(int buttonId) {
   }
   dateField()->setText(fromUtf8(*moved));
   dateChanged();
+  refreshDateViews();
 }
 
 void DIALOGBOXFKT::goToday() {
@@ -250,6 +251,14 @@ void DIALOGBOXFKT::goToday() {
   (void)calendar::DateCalc::todayText(state_.clock, today);
   dateField()->setText(fromUtf8(today));
   dateChanged();
+  refreshDateViews();
+}
+
+void DIALOGBOXFKT::refreshDateViews() {
+  // The month calendar hatches the planner's day and the overview starts at
+  // it; both repaint from the date field.
+  if (state_.monthCalendarWindow) state_.monthCalendarWindow->update();
+  if (state_.overviewWindow) state_.overviewWindow->update();
 }
 
 // ---- object and rows ----------------------------------------------------------
@@ -259,6 +268,7 @@ QString DIALOGBOXFKT::currentObjectName() const { return objectBox()->currentTex
 void DIALOGBOXFKT::objectChosen() {
   currentObject_ = objectFromBox(state_, *objectBox());
   refillRows();
+  if (state_.overviewWindow) state_.overviewWindow->update();
 }
 
 void DIALOGBOXFKT::refillObjectBox() {

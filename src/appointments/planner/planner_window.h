@@ -106,6 +106,7 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   void wireCommand(int id);
   void showDateFacts();
   void dateFieldLeft();
+  void refreshDateViews();
   void endPlanner();
 
   shell::AppState& state_;
