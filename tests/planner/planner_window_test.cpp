@@ -14,7 +14,10 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <map>
 
 #include "control_id.h"
@@ -366,6 +369,38 @@ TEST_F(PlannerWindow, NoTwoControlsShareAnAltKey) {
   for (QPushButton* b : p.findChildren<QPushButton*>()) claim(b->text());
   for (QLabel* l : p.findChildren<QLabel*>()) claim(l->text());
   EXPECT_GE(owners.size(), 10u);
+}
+
+TEST_F(PlannerWindow, APaintedRowStaysInsideItsRectangle) {
+  withDivisionAndObject();
+  world.addTopic("31.12.2001", 851, std::string(100, 'W'));
+  DIALOGBOXFKT& p = open();
+  ASSERT_EQ(p.rowList()->count(), 1);
+  QImage image(420, 60, QImage::Format_RGB32);  // room to the right to catch an overrun
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QStyleOptionViewItem option;
+  option.initFrom(p.rowList());
+  option.rect = QRect(0, 20, 320, 20);
+  option.font = p.rowList()->font();
+  option.fontMetrics = QFontMetrics(option.font);
+  option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  const QModelIndex index = p.rowList()->model()->index(0, 0);
+  p.rowList()->itemDelegate()->paint(&painter, option, index);
+  painter.end();
+
+  int blue = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (!option.rect.contains(x, y)) {
+        ASSERT_EQ(c, QColor(Qt::white)) << "painted outside its row at " << x << "," << y;
+      } else if (c.blue() > 150 && c.red() < 100) {
+        ++blue;
+      }
+    }
+  }
+  EXPECT_GT(blue, 50) << "the topic is drawn blue";
 }
 
 TEST(RowLayout, LongTextIsElidedInsideTheRowAndTextsShareOneColumn) {
