@@ -117,6 +117,8 @@ TEST_F(Start, FirstStartMakesTheAddressFileAndOneLauncherItemLaterStartsNone) {
   EXPECT_TRUE(item.contains(QStringLiteral(",Adressen,"))) << item.toStdString();
   EXPECT_TRUE(item.endsWith(QStringLiteral(",2)]"))) << item.toStdString();
   EXPECT_EQ(world.answers.count(), 0u) << "the item was accepted";
+  ASSERT_EQ(launcher->writtenEntries().size(), 1u);
+  EXPECT_TRUE(QFile::exists(launcher->writtenEntries().front())) << launcher->writtenEntries().front().toStdString();
   shell::endOfRun(world.state);
 
   ASSERT_TRUE(start(""));
