@@ -32,8 +32,9 @@ function(orbilo_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
+  # The environment (offscreen platform, sandbox) is set up by the test mains
+  # themselves, so a test binary run by hand behaves as under CTest.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORBILO_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORBILO_BINARY_DIR=${PROJECT_BINARY_DIR};ORBILO_SANDBOX_PARENT=${PROJECT_BINARY_DIR}/sandboxes")
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -1,10 +1,17 @@
 #include <QApplication>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "sandbox.h"
 
 int main(int argc, char** argv) {
-  orbilo::testing::enterSandbox();  // before QApplication reads the environment
+  // Before QApplication reads the environment. Listing the tests needs no
+  // sandbox, but still no display.
+  if (orbilo::testing::isListingTests(argc, argv)) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  } else {
+    orbilo::testing::enterSandbox();
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

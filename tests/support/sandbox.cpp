@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <unistd.h>
 
 namespace orbilo::testing {
@@ -20,11 +21,10 @@ void setEnv(const char* name, const std::filesystem::path& value) {
 }  // namespace
 
 void enterSandbox() {
-  // The build points ORBILO_SANDBOX_PARENT into its own tree, so the stores a
-  // run leaves behind can be inspected (and checked) afterwards.
+  // ORBILO_SANDBOX_PARENT overrides where the build put its sandboxes.
   const char* parent = std::getenv("ORBILO_SANDBOX_PARENT");
   std::filesystem::path base = parent ? std::filesystem::path(parent)
-                                      : std::filesystem::temp_directory_path();
+                                      : std::filesystem::path(ORBILO_TEST_SANDBOX_PARENT);
   std::filesystem::create_directories(base);
   std::string pattern = (base / "orbilo-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -58,7 +58,19 @@ std::filesystem::path freshDirectory(const std::string& hint) {
 
 std::filesystem::path sourceDir() {
   const char* dir = std::getenv("ORBILO_SOURCE_DIR");
-  return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+  return dir ? std::filesystem::path(dir) : std::filesystem::path(ORBILO_TEST_SOURCE_DIR);
+}
+
+std::filesystem::path binaryDir() {
+  const char* dir = std::getenv("ORBILO_BINARY_DIR");
+  return dir ? std::filesystem::path(dir) : std::filesystem::path(ORBILO_TEST_BINARY_DIR);
+}
+
+bool isListingTests(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--gtest_list_tests") return true;
+  }
+  return false;
 }
 
 }  // namespace orbilo::testing

@@ -18,7 +18,13 @@ const std::filesystem::path& sandboxRoot();
 // A fresh empty directory inside the sandbox, for one test.
 std::filesystem::path freshDirectory(const std::string& hint = "t");
 
-// Where the source tree lives (for fixtures and scripts).
+// Where the source tree and the build tree live (for fixtures, scripts and
+// the programs under test).
 std::filesystem::path sourceDir();
+std::filesystem::path binaryDir();
+
+// True for the run in which CTest only asks for the test names: no sandbox is
+// made for it.
+bool isListingTests(int argc, char** argv);
 
 }  // namespace orbilo::testing

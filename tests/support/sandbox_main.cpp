@@ -3,7 +3,7 @@
 #include "sandbox.h"
 
 int main(int argc, char** argv) {
-  orbilo::testing::enterSandbox();
+  if (!orbilo::testing::isListingTests(argc, argv)) orbilo::testing::enterSandbox();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
