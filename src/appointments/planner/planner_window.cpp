@@ -14,8 +14,6 @@
 
 #include "app_state.h"
 #include "control_id.h"
-#include "date_navigation.h"
-#include "date_tables.h"
 #include "fill_rows.h"
 #include "icons.h"
 #include "object_box.h"
@@ -180,85 +178,6 @@ bool DIALOGBOXFKT::checkNeeds(unsigned needs) {
     }
   }
   return true;
-}
-
-// ---- date -------------------------------------------------------------------
-
-QString DIALOGBOXFKT::dateText() const { return dateField()->text().left(10); }
-
-void DIALOGBOXFKT::showDateFacts() {
-  const calendar::DateCalc& date = state_.sharedDate;
-  const int weekday = std::clamp<int>(date.weekday, 0, 6);
-  ui_->id870->setText(QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(weekday)]).trimmed());
-  ui_->id871->setText(QString::number(calendar::DateCalc::weekNumber(date.textView())));
-  ui_->id1000->setText(QString::number(calendar::DateCalc::dayOfYear(date.day, date.month, date.year)));
-}
-
-void DIALOGBOXFKT::dateChanged() {
-  const std::string typed = dateText().toStdString();
-  if (state_.sharedDate.parse(typed) < 0) {
-    (void)state_.message(kBadDateMessage);
-    dateField()->clear();
-    return;
-  }
-  plannerDate_ = typed;
-  showDateFacts();
-  refillRows();
-}
-
-void DIALOGBOXFKT::showDate(const QString& text) {
-  dateField()->setText(text.left(10));
-  dateChanged();
-}
-
-void DIALOGBOXFKT::dateFieldLeft() {
-  // The message box of a bad date takes the focus from the field; the
-  // guard keeps that from asking a second time.
-  if (checkingDate_) return;
-  checkingDate_ = true;
-  const std::string typed = dateText().toStdString();
-  calendar::DateCalc probe;
-  if (!typed.empty() && typed != plannerDate_) {
-    if (probe.parse(typed) < 0) {
-      (void)state_.message(kBadDateMessage);
-      dateField()->clear();
-    } else {
-      dateChanged();
-    }
-  }
-  checkingDate_ = false;
-}
-
-bool DIALOGBOXFKT::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dateField() && event->type() == QEvent::FocusOut) dateFieldLeft();
-  return QWidget::eventFilter(watched, event);
-}
-
-void DIALOGBOXFKT::navigate(int buttonId) {
-  const auto moved = navigatedDate(state_.sharedDate, dateText().toStdString(), buttonId);
-  if (!moved) {
-    if (dateText().isEmpty() || state_.sharedDate.parse(dateText().toStdString()) < 0)
-      (void)state_.message(kBadDateMessage);
-    return;
-  }
-  dateField()->setText(fromUtf8(*moved));
-  dateChanged();
-  refreshDateViews();
-}
-
-void DIALOGBOXFKT::goToday() {
-  std::string today;
-  (void)calendar::DateCalc::todayText(state_.clock, today);
-  dateField()->setText(fromUtf8(today));
-  dateChanged();
-  refreshDateViews();
-}
-
-void DIALOGBOXFKT::refreshDateViews() {
-  // The month calendar hatches the planner's day and the overview starts at
-  // it; both repaint from the date field.
-  if (state_.monthCalendarWindow) state_.monthCalendarWindow->update();
-  if (state_.overviewWindow) state_.overviewWindow->update();
 }
 
 // ---- object and rows ----------------------------------------------------------
