@@ -52,7 +52,8 @@ void MainWindow::openPlanner() {
   // The rows were filled before the marks were set; fill them again so the
   // first day shown already follows "Alle Zeiten anzeigen".
   planner->refillRows();
-  planner->showClock(clockDisplayText(state_.clock.now()));
+  // The clock runs only while a file is open (the tick does nothing else).
+  if (state_.hasAppointmentFile()) planner->showClock(clockDisplayText(state_.clock.now()));
   QGuiApplication::restoreOverrideCursor();
   planner->show();
   planner->activateWindow();
