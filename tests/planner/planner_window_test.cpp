@@ -196,6 +196,17 @@ TEST(PlannerNeeds, EachCheckGivesItsMessage) {
   }
 }
 
+TEST_F(PlannerWindow, NeedsChecksLeaveTheSelectionAndTheFocusedRowAlone) {
+  withDivisionAndObject();
+  world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt");
+  world.addAppointment("31.12.2001", 851, "10.00", "Labor");
+  DIALOGBOXFKT& p = open();
+  p.rowList()->setCurrentRow(1);
+  ASSERT_TRUE(p.checkNeeds(planner::kNeedsFile | planner::kNeedsDivision | planner::kNeedsObject));
+  EXPECT_EQ(p.focusedRow(), 1);
+  EXPECT_EQ(p.selectedRows(), std::vector<int>{1});
+}
+
 TEST_F(PlannerWindow, DoubleClickWithoutDateSaysSo) {
   withDivisionAndObject();
   DIALOGBOXFKT& p = open();

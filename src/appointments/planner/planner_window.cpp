@@ -164,7 +164,6 @@ bool DIALOGBOXFKT::checkNeeds(unsigned needs) {
     return false;
   }
   if (needs & kNeedsDivision) {
-    if (rowList()->count() > 0) rowList()->setCurrentRow(0);
     if (!timeDivisionStored(state_)) {
       (void)state_.message(kNeedDivisionMessage);
       return false;
