@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QWidget>
 
 #include "app_state.h"
 #include "menu_option_marks.h"
@@ -40,6 +41,7 @@ void DIALOGBOXFKT::toggleAllSlots() { refillRows(); }
 void DIALOGBOXFKT::chooseSectionWidth(int id) {
   for (int item = kCmdWidth2; item <= kCmdWidth8; ++item) setChecked(item, item == id);
   saveOptionMarks();
+  if (state_.overviewWindow) state_.overviewWindow->update();  // it draws in the new width
 }
 
 void DIALOGBOXFKT::applyOptionMarks() {
