@@ -61,9 +61,9 @@ class SqliteRun {
   RunResult run(std::uint32_t saves) {
     result_.store = journal_ == SqliteJournal::Wal ? "SQLite WAL" : "SQLite journal";
     if (durableSaves(saves) && bulkLoad()) {
-      result_.bytesAfterLoad = databaseBytes(path_);
+      result_.bytesAfterLoad = settledBytes();
       (void)(exactReads() && dayScans() && fullScan() && deleteTenth());
-      result_.bytesAtEnd = databaseBytes(path_);
+      result_.bytesAtEnd = settledBytes();
     }
     return result_;
   }
@@ -72,6 +72,13 @@ class SqliteRun {
   bool fail(const std::string& what) {
     result_.failure = what + ": " + (db_ ? sqlite3_errmsg(db_) : "no database");
     return false;
+  }
+
+  // The database's size with the WAL copied back and emptied (outside the
+  // timed phases), so that both journal modes are measured by their data.
+  std::uint64_t settledBytes() {
+    if (journal_ == SqliteJournal::Wal) (void)exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return databaseBytes(path_);
   }
 
   bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || fail(sql); }
