@@ -114,7 +114,8 @@ void measureStarts(const Options& o, const char* self) {
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((home / ".config").string()));
   env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((home / ".local/share").string()));
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString((home / "runtime").string()));
-  if (!env.contains(QStringLiteral("DISPLAY"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (!env.contains(QStringLiteral("DISPLAY")))
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
   std::vector<double> times;
   for (int i = 0; i < o.starts; ++i) {
@@ -130,8 +131,8 @@ void measureStarts(const Options& o, const char* self) {
   }
   if (times.empty()) return;
   std::sort(times.begin(), times.end());
-  std::printf("start to planner shown (%zu starts): median %.1f ms, min %.1f ms, max %.1f ms\n",
-              times.size(), times[times.size() / 2], times.front(), times.back());
+  std::printf("start to planner shown (%zu starts): median %.1f ms, min %.1f ms, max %.1f ms\n", times.size(),
+              times[times.size() / 2], times.front(), times.back());
 }
 
 Options parseOwn(int& argc, char** argv) {
@@ -139,10 +140,14 @@ Options parseOwn(int& argc, char** argv) {
   int out = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--child") o.child = true;
-    else if (a == "--dir" && i + 1 < argc) o.dir = argv[++i];
-    else if (a == "--starts" && i + 1 < argc) o.starts = std::max(1, std::atoi(argv[++i]));
-    else argv[out++] = argv[i];
+    if (a == "--child")
+      o.child = true;
+    else if (a == "--dir" && i + 1 < argc)
+      o.dir = argv[++i];
+    else if (a == "--starts" && i + 1 < argc)
+      o.starts = std::max(1, std::atoi(argv[++i]));
+    else
+      argv[out++] = argv[i];
   }
   argc = out;
   return o;
@@ -169,10 +174,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "plannerbench: the file could not be opened\n");
       return 1;
     }
-    benchmark::RegisterBenchmark("fillPlannerRows/allSlots", [&world](benchmark::State& s) { fillRows(s, world, true); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("fillPlannerRows/occupiedOnly", [&world](benchmark::State& s) { fillRows(s, world, false); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("fillPlannerRows/allSlots", [&world](benchmark::State& s) {
+      fillRows(s, world, true);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("fillPlannerRows/occupiedOnly", [&world](benchmark::State& s) {
+      fillRows(s, world, false);
+    })->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

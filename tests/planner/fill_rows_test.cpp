@@ -2,12 +2,13 @@
 // picture, the " / " joining, birthdays after the topic, the all-slots
 // option, fixed appointments for one object and for all.
 
+#include "fill_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "fill_rows.h"
 #include "planner_world.h"
 #include "qstring_codec.h"
 #include "row_layout.h"
@@ -32,9 +33,7 @@ struct Row {
 };
 
 // Mondays of December 2001 and January 2002, slots 09.00 .. 10.00 (2..3).
-FixedRule mondayRule(int object) {
-  return FixedRule{object, 0x01, "20011201", "20020131", 1, 2, 3};
-}
+FixedRule mondayRule(int object) { return FixedRule{object, 0x01, "20011201", "20020131", 1, 2, 3}; }
 
 struct Case {
   const char* name;
@@ -45,8 +44,8 @@ struct Case {
 
 std::vector<Row> allSlotsEmpty() {
   std::vector<Row> rows{{"Thema", 0, ""}};
-  for (const char* t : {"08.00", "09.00", "10.00", "11.00", "12.00", "13.00", "14.00", "15.00",
-                        "16.00", "17.00"})
+  for (const char* t :
+       {"08.00", "09.00", "10.00", "11.00", "12.00", "13.00", "14.00", "15.00", "16.00", "17.00"})
     rows.push_back({t, 0, ""});
   return rows;
 }
@@ -56,70 +55,84 @@ const std::vector<Case> kCases = {
     {"EmptyDayWithAllSlotsShowsEverySlotFromThema", [](PlannerWorld&) {}, true, allSlotsEmpty()},
     {"NormalAppointment",
      [](PlannerWorld& w) { w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt", 160); },
-     false, {{"09.00", 160, "Zahnarzt"}}},
+     false,
+     {{"09.00", 160, "Zahnarzt"}}},
     {"PrioritiesKeepTheirKinds",
      [](PlannerWorld& w) {
        w.addAppointment(kDay, kBerger, "08.00", "wichtig", 161);
        w.addAppointment(kDay, kBerger, "09.00", "wichtiger", 162);
        w.addAppointment(kDay, kBerger, "10.00", "sehr wichtig", 163);
      },
-     false, {{"08.00", 161, "wichtig"}, {"09.00", 162, "wichtiger"}, {"10.00", 163, "sehr wichtig"}}},
+     false,
+     {{"08.00", 161, "wichtig"}, {"09.00", 162, "wichtiger"}, {"10.00", 163, "sehr wichtig"}}},
     {"AlarmWinsOverVeryImportant",
      [](PlannerWorld& w) { w.addAppointment(kDay, kBerger, "11.00", "Rückruf", 163, kSomeAlarm); },
-     false, {{"11.00", 1, "Rückruf"}}},
-    {"TopicOfTheDay", [](PlannerWorld& w) { w.addTopic(kDay, kBerger, "Jahresabschluss"); }, false,
+     false,
+     {{"11.00", 1, "Rückruf"}}},
+    {"TopicOfTheDay",
+     [](PlannerWorld& w) { w.addTopic(kDay, kBerger, "Jahresabschluss"); },
+     false,
      {{"Thema", 2, "Jahresabschluss"}}},
     {"NoteOnASlotTakesTheNotePriority",
      [](PlannerWorld& w) {
        w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt", 160);
        w.addNote(kDay, kBerger, "09.00", "Unterlagen mitbringen", 172);
      },
-     false, {{"09.00", 172, "Zahnarzt"}}},
+     false,
+     {{"09.00", 172, "Zahnarzt"}}},
     {"NoteWithoutPriorityAndNoteOnTheTopic",
      [](PlannerWorld& w) {
        w.addNote(kDay, kBerger, "Thema", "Notiz zum Thema", 0);
        w.addNote(kDay, kBerger, "12.00", "lose Notiz", 0);
      },
-     false, {{"Thema", 11, ""}, {"12.00", 10, ""}}},
+     false,
+     {{"Thema", 11, ""}, {"12.00", 10, ""}}},
     {"FixedAppointmentOfTheObject",
-     [](PlannerWorld& w) { w.addFixed(mondayRule(kBerger), "Teamrunde"); }, false,
+     [](PlannerWorld& w) { w.addFixed(mondayRule(kBerger), "Teamrunde"); },
+     false,
      {{"09.00", 5, "Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
     {"LongTextAndFixedAreJoined",
      [](PlannerWorld& w) {
        w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt Dr. Kühn", 160);
        w.addFixed(mondayRule(kBerger), "Teamrunde");
      },
-     false, {{"09.00", 6, "Zahnarzt Dr. Kühn / Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
+     false,
+     {{"09.00", 6, "Zahnarzt Dr. Kühn / Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
     {"ShortTextGivesWayToTheFixedAppointment",
      [](PlannerWorld& w) {
        w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt", 160);  // exactly 8 characters
        w.addFixed(mondayRule(kBerger), "Teamrunde");
      },
-     false, {{"09.00", 5, "Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
+     false,
+     {{"09.00", 5, "Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
     {"FixedAppointmentForAllObjects",
      [](PlannerWorld& w) {
        w.addAppointment(kDay, kBerger, "10.00", "Besprechung Vertrieb", 161);
        w.addFixed(mondayRule(856), "Betriebsversammlung");
      },
      false,
-     {{"09.00", 7, "Betriebsversammlung"},
-      {"10.00", 7, "Besprechung Vertrieb / Betriebsversammlung"}}},
+     {{"09.00", 7, "Betriebsversammlung"}, {"10.00", 7, "Besprechung Vertrieb / Betriebsversammlung"}}},
     {"ObjectAndAllObjectsFixedBothJoin",
      [](PlannerWorld& w) {
        w.addFixed(mondayRule(kBerger), "Teamrunde Nord");
        w.addFixed(mondayRule(856), "Alle");
      },
-     false, {{"09.00", 7, "Teamrunde Nord / Alle"}, {"10.00", 7, "Teamrunde Nord / Alle"}}},
+     false,
+     {{"09.00", 7, "Teamrunde Nord / Alle"}, {"10.00", 7, "Teamrunde Nord / Alle"}}},
     {"OtherObjectsAreNotShown",
      [](PlannerWorld& w) {
        w.addAppointment(kDay, kRoom, "09.00", "Raum belegt", 160);
        w.addFixed(mondayRule(kRoom), "Reinigung");
        w.addTopic(kDay, kRoom, "Umbau");
      },
-     false, {}},
+     false,
+     {}},
     {"FixedAppointmentOffItsWeekdayIsNotShown",
-     [](PlannerWorld& w) { w.addFixed(FixedRule{kBerger, 0x02, "20011201", "20020131", 1, 2, 3}, "Dienstags"); },
-     false, {}},
+     [](PlannerWorld& w) {
+       w.addFixed(FixedRule{kBerger, 0x02, "20011201", "20020131", 1, 2, 3}, "Dienstags");
+     },
+     false,
+     {}},
     {"BirthdaysComeAfterTheTopicInNameOrder",
      [](PlannerWorld& w) {
        w.createAddressFile();
@@ -130,14 +143,17 @@ const std::vector<Case> kCases = {
        w.addAppointment(kDay, kBerger, "08.00", "Frühdienst", 160);
      },
      false,
-     {{"Thema", 2, "Silvester"}, {"", 3, "Berger, Anna"}, {"", 3, "Zander, Eva"},
+     {{"Thema", 2, "Silvester"},
+      {"", 3, "Berger, Anna"},
+      {"", 3, "Zander, Eva"},
       {"08.00", 160, "Frühdienst"}}},
     {"BirthdaysLeadWhenThereIsNoTopic",
      [](PlannerWorld& w) {
        w.createAddressFile();
        w.addAddress("Berger, Anna", "31.12.1961");
      },
-     false, {{"", 3, "Berger, Anna"}}},
+     false,
+     {{"", 3, "Berger, Anna"}}},
     {"MoreThanTenBirthdaysAllGetARow",
      [](PlannerWorld& w) {
        w.createAddressFile();
@@ -190,7 +206,9 @@ TEST(FillRowsDate, ThirtyFirstOfAprilReadsTheRecordsStoredUnderThatDay) {
   world.createAppointmentFile();
   world.setTimeDivision();
   world.addAppointment("31.04.2002", kBerger, "09.00", "am 31. April", 160);
-  ASSERT_TRUE(world.hasRecord("200204310851""09.00"));
+  ASSERT_TRUE(
+      world.hasRecord("200204310851"
+                      "09.00"));
   ASSERT_EQ(planner::fillPlannerRows(world.state, kBerger, "31.04.2002", false), 1);
   EXPECT_EQ(world.state.plannerRows[0].rowText, "am 31. April");
   EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, "01.05.2002", false), 0);
@@ -198,11 +216,13 @@ TEST(FillRowsDate, ThirtyFirstOfAprilReadsTheRecordsStoredUnderThatDay) {
 
 TEST(RowPictures, EveryKindHasItsPicture) {
   const std::pair<int, const char*> table[] = {
-      {0, ""},           {1, "BALARM"},        {2, "BHTHEMA"},   {3, "BGEBURSTAG"},
-      {5, "BFEST"},      {6, "BFESTNORMAL"},   {7, "BHGRUPPEF"}, {10, "BNOTIZ"},
-      {11, "BNOTIZ"},    {160, "BNORMAL"},     {161, "BPRIO1"},  {162, "BPRIO2"},
-      {163, "BPRIO3"},   {170, "BPRIO0N"},     {171, "BPRIO1N"}, {172, "BPRIO2N"},
-      {173, "BPRIO3N"},  {4, ""},              {164, ""},
+      {0, ""},           {1, "BALARM"},    {2, "BHTHEMA"},
+      {3, "BGEBURSTAG"}, {5, "BFEST"},     {6, "BFESTNORMAL"},
+      {7, "BHGRUPPEF"},  {10, "BNOTIZ"},   {11, "BNOTIZ"},
+      {160, "BNORMAL"},  {161, "BPRIO1"},  {162, "BPRIO2"},
+      {163, "BPRIO3"},   {170, "BPRIO0N"}, {171, "BPRIO1N"},
+      {172, "BPRIO2N"},  {173, "BPRIO3N"}, {4, ""},
+      {164, ""},
   };
   for (const auto& [kind, name] : table)
     EXPECT_EQ(planner::rowBitmapName(kind), QString::fromLatin1(name)) << "kind " << kind;

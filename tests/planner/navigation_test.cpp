@@ -27,13 +27,13 @@ constexpr Step kSteps[] = {
     {"02.03.2005", kYearBack, "01.03.2004"},
     {"31.12.2004", kYearForward, "01.01.2006"},  // day 366 has no place in 2005
     {"31.12.2003", kYearForward, "30.12.2004"},
-    {"31.04.2002", kDayForward, "02.05.2002"},   // 31.04. counts as 01.05.
-    {"31.12.2100", kDayForward, nullptr},        // the calendar ends with 2100
+    {"31.04.2002", kDayForward, "02.05.2002"},  // 31.04. counts as 01.05.
+    {"31.12.2100", kDayForward, nullptr},       // the calendar ends with 2100
     {"01.01.1900", kDayBack, nullptr},
     {"15.06.2100", kYearForward, nullptr},
-    {"30.02.2002", kDayForward, nullptr},        // not a date
+    {"30.02.2002", kDayForward, nullptr},  // not a date
     {"", kDayForward, nullptr},
-    {"01.01.2002", kToday, nullptr},             // not a navigation button
+    {"01.01.2002", kToday, nullptr},  // not a navigation button
 };
 
 TEST(Navigation, StepsAcrossYearEnds) {

@@ -2,6 +2,8 @@
 // buttons, the needs-checks, delete, the option marks, the object box, and
 // how closing ends the program. Message boxes are scripted throughout.
 
+#include "planner_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,13 +11,13 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPointer>
-#include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <map>
@@ -25,7 +27,6 @@
 #include "planner_ids.h"
 #include "planner_menu.h"
 #include "planner_messages.h"
-#include "planner_window.h"
 #include "planner_world.h"
 #include "row_layout.h"
 #include "window_messages.h"
@@ -72,7 +73,8 @@ class PlannerWindow : public ::testing::Test {
   }
   std::vector<QString> listTexts() {
     std::vector<QString> texts;
-    for (int i = 0; i < planner->rowList()->count(); ++i) texts.push_back(planner->rowList()->item(i)->text());
+    for (int i = 0; i < planner->rowList()->count(); ++i)
+      texts.push_back(planner->rowList()->item(i)->text());
     return texts;
   }
   void withDivisionAndObject() {
@@ -167,11 +169,10 @@ TEST(PlannerNeeds, EachCheckGivesItsMessage) {
       {"no file", false, false, false, planner::kNeedsFile, &planner::kNeedFileMessage},
       {"no division", true, false, false, planner::kNeedsFile | planner::kNeedsDivision,
        &planner::kNeedDivisionMessage},
-      {"no object", true, true, false,
-       planner::kNeedsFile | planner::kNeedsDivision | planner::kNeedsObject,
+      {"no object", true, true, false, planner::kNeedsFile | planner::kNeedsDivision | planner::kNeedsObject,
        &planner::kNeedObjectMessage},
-      {"all there", true, true, true,
-       planner::kNeedsFile | planner::kNeedsDivision | planner::kNeedsObject, nullptr},
+      {"all there", true, true, true, planner::kNeedsFile | planner::kNeedsDivision | planner::kNeedsObject,
+       nullptr},
       {"object only asked", true, false, true, planner::kNeedsObject, nullptr},
   };
   for (const NeedsCase& c : cases) {
@@ -252,25 +253,37 @@ TEST_F(PlannerDelete, YesRemovesAppointmentAndNoteButKeepsTheFixedAppointment) {
   EXPECT_EQ(world.answers.requests()[0].text, planner::kDeleteQuestion);
   EXPECT_EQ(world.answers.requests()[0].caption, planner::kDeleteCaption);
   EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestion);
-  EXPECT_FALSE(world.hasRecord("200112310851""09.00"));
-  EXPECT_FALSE(world.hasRecord("200112310851""09.00N"));
-  EXPECT_TRUE(world.hasRecord("200112310851""11.00"));
-  EXPECT_EQ(listTexts(), (std::vector<QString>{QStringLiteral("09.00 Teamrunde"),
-                                               QStringLiteral("11.00 Mittagstisch")}));
+  EXPECT_FALSE(
+      world.hasRecord("200112310851"
+                      "09.00"));
+  EXPECT_FALSE(
+      world.hasRecord("200112310851"
+                      "09.00N"));
+  EXPECT_TRUE(
+      world.hasRecord("200112310851"
+                      "11.00"));
+  EXPECT_EQ(listTexts(),
+            (std::vector<QString>{QStringLiteral("09.00 Teamrunde"), QStringLiteral("11.00 Mittagstisch")}));
 }
 
 TEST_F(PlannerDelete, NoKeepsEverything) {
   world.answers.queueAnswer(platform::kIdNo);
   click(planner::kCmdDelete);
-  EXPECT_TRUE(world.hasRecord("200112310851""09.00"));
-  EXPECT_TRUE(world.hasRecord("200112310851""09.00N"));
+  EXPECT_TRUE(
+      world.hasRecord("200112310851"
+                      "09.00"));
+  EXPECT_TRUE(
+      world.hasRecord("200112310851"
+                      "09.00N"));
 }
 
 TEST_F(PlannerDelete, NothingSelectedAsksNothing) {
   planner->rowList()->clearSelection();
   click(planner::kCmdDelete);
   EXPECT_EQ(world.answers.count(), 0u);
-  EXPECT_TRUE(world.hasRecord("200112310851""09.00"));
+  EXPECT_TRUE(
+      world.hasRecord("200112310851"
+                      "09.00"));
 }
 
 TEST_F(PlannerWindow, OptionPairsAndTheWidthGroupKeepTheirMarks) {
@@ -373,8 +386,8 @@ TEST_F(PlannerWindow, NoTwoControlsShareAnAltKey) {
     const QChar key = mnemonicOf(text);
     if (key.isNull()) return;
     const auto [it, fresh] = owners.emplace(key, text);
-    EXPECT_TRUE(fresh) << "Alt+" << QString(key).toStdString() << ": " << it->second.toStdString()
-                       << " and " << text.toStdString();
+    EXPECT_TRUE(fresh) << "Alt+" << QString(key).toStdString() << ": " << it->second.toStdString() << " and "
+                       << text.toStdString();
   };
   for (QAction* menu : p.menuBar()->actions()) claim(menu->text());
   for (QPushButton* b : p.findChildren<QPushButton*>()) claim(b->text());
@@ -420,7 +433,8 @@ TEST(RowLayout, LongTextIsElidedInsideTheRowAndTextsShareOneColumn) {
   const QRect item(0, 40, 300, planner::rowHeight(metrics));
   const QString longText(200, QLatin1Char('x'));
 
-  const planner::RowLayout longRow = planner::layoutRow(metrics, item, 160, longText, planner::RowIndent::TimeLabel);
+  const planner::RowLayout longRow =
+      planner::layoutRow(metrics, item, 160, longText, planner::RowIndent::TimeLabel);
   EXPECT_TRUE(longRow.text.endsWith(QChar(0x2026))) << longRow.text.toStdString();
   EXPECT_LE(metrics.horizontalAdvance(longRow.text), longRow.textRect.width());
   EXPECT_LE(longRow.textRect.right(), item.right());
@@ -428,15 +442,18 @@ TEST(RowLayout, LongTextIsElidedInsideTheRowAndTextsShareOneColumn) {
   EXPECT_GE(metrics.horizontalAdvance(QStringLiteral("Thema")), 0);
   EXPECT_GE(longRow.labelRect.width(), metrics.horizontalAdvance(QStringLiteral("Thema")));
 
-  const planner::RowLayout empty = planner::layoutRow(metrics, item, 0, QString(), planner::RowIndent::TimeLabel);
-  const planner::RowLayout birthday = planner::layoutRow(metrics, item, 3, QStringLiteral("Berger"), planner::RowIndent::TimeLabel);
+  const planner::RowLayout empty =
+      planner::layoutRow(metrics, item, 0, QString(), planner::RowIndent::TimeLabel);
+  const planner::RowLayout birthday =
+      planner::layoutRow(metrics, item, 3, QStringLiteral("Berger"), planner::RowIndent::TimeLabel);
   EXPECT_TRUE(empty.bitmapRect.isEmpty());
   EXPECT_TRUE(birthday.labelRect.isEmpty()) << "birthdays show no label";
   EXPECT_EQ(empty.textRect.left(), longRow.textRect.left());
   EXPECT_EQ(birthday.textRect.left(), longRow.textRect.left());
   EXPECT_EQ(birthday.text, QStringLiteral("Berger"));
 
-  const planner::RowLayout fixedList = planner::layoutRow(metrics, item, 5, QStringLiteral("x"), planner::RowIndent::One);
+  const planner::RowLayout fixedList =
+      planner::layoutRow(metrics, item, 5, QStringLiteral("x"), planner::RowIndent::One);
   EXPECT_LT(fixedList.textRect.left(), longRow.textRect.left());
   EXPECT_TRUE(fixedList.labelRect.isEmpty());
 }

@@ -37,12 +37,11 @@ class PlannerWorld {
   void nameObject(int code, const std::string& name);
 
   // Records as appointment entry writes them; texts are UTF-8.
-  void addAppointment(const std::string& date, int object, const std::string& label,
-                      const std::string& text, int priority = appointments::kPriorityNormal,
-                      std::uint32_t alarm = 0);
+  void addAppointment(const std::string& date, int object, const std::string& label, const std::string& text,
+                      int priority = appointments::kPriorityNormal, std::uint32_t alarm = 0);
   void addTopic(const std::string& date, int object, const std::string& text);
-  void addNote(const std::string& date, int object, const std::string& label,
-               const std::string& text, int priority);
+  void addNote(const std::string& date, int object, const std::string& label, const std::string& text,
+               int priority);
   void addFixed(const appointments::FixedRule& rule, const std::string& text);
 
   // The address file "adressen" in the world's directory, opened.

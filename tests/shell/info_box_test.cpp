@@ -1,5 +1,7 @@
 // The Info box: its two texts, and every way out ends it with result 1.
 
+#include "info_box.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -7,7 +9,6 @@
 #include <QTimer>
 
 #include "control_id.h"
-#include "info_box.h"
 
 namespace orbilo::testing {
 namespace {

@@ -26,8 +26,7 @@ TEST(SecondStart, EndsAtOnceWithCodeZeroAndMakesNothing) {
   ASSERT_TRUE(first.waitForStarted(10000));
   QElapsedTimer waited;
   waited.start();
-  while (!QFile::exists(lockPath) && waited.elapsed() < 20000)
-    QThread::msleep(50);
+  while (!QFile::exists(lockPath) && waited.elapsed() < 20000) QThread::msleep(50);
   ASSERT_TRUE(QFile::exists(lockPath)) << "the first instance holds the lock";
   // The first instance has made its address file once it is up.
   const QString firstAddresses = first.workingDirectory() + QStringLiteral("/adressen.dt");

@@ -2,6 +2,8 @@
 // command line variants, the address file and its one launcher item, the
 // catch-up question, the Info box and command 201, and the end of the run.
 
+#include "startup.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,15 +11,13 @@
 #include <QFile>
 #include <QListWidget>
 
-#include "config_paths.h"
-
 #include "appointment_store.h"
+#include "config_paths.h"
 #include "launcher_adapter.h"
 #include "main_window.h"
 #include "planner_window.h"
 #include "planner_world.h"
 #include "settings_records.h"
-#include "startup.h"
 #include "startup_paths.h"
 
 namespace orbilo::testing {
@@ -30,9 +30,8 @@ using shell::StartupOptions;
 class Start : public ::testing::Test {
  protected:
   Start() : mainWindow(world.state) {
-    launcher = &world.platform.startLauncher(
-        {QString::fromStdString((world.directory / "data").string()),
-         QString::fromStdString((world.directory / "config").string())});
+    launcher = &world.platform.startLauncher({QString::fromStdString((world.directory / "data").string()),
+                                              QString::fromStdString((world.directory / "config").string())});
   }
 
   // Runs start-up; every start of one test reads the same settings block.
@@ -79,7 +78,8 @@ class Start : public ::testing::Test {
   }
   int addItemsSent() const {
     int n = 0;
-    for (const QString& c : launcher->receivedCommands()) n += c.contains(QStringLiteral("[AddItem(")) ? 1 : 0;
+    for (const QString& c : launcher->receivedCommands())
+      n += c.contains(QStringLiteral("[AddItem(")) ? 1 : 0;
     return n;
   }
   int lastRunRecords(const std::string& base) {
@@ -113,12 +113,14 @@ TEST_F(Start, FirstStartMakesTheAddressFileAndOneLauncherItemLaterStartsNone) {
   EXPECT_GT(world.state.addressStore, 0);
   ASSERT_EQ(addItemsSent(), 1);
   const QString item = launcher->receivedCommands().front();
-  EXPECT_TRUE(item.contains(QDir::current().absoluteFilePath(QStringLiteral("adressen.dt")))) << item.toStdString();
+  EXPECT_TRUE(item.contains(QDir::current().absoluteFilePath(QStringLiteral("adressen.dt"))))
+      << item.toStdString();
   EXPECT_TRUE(item.contains(QStringLiteral(",Adressen,"))) << item.toStdString();
   EXPECT_TRUE(item.endsWith(QStringLiteral(",2)]"))) << item.toStdString();
   EXPECT_EQ(world.answers.count(), 0u) << "the item was accepted";
   ASSERT_EQ(launcher->writtenEntries().size(), 1u);
-  EXPECT_TRUE(QFile::exists(launcher->writtenEntries().front())) << launcher->writtenEntries().front().toStdString();
+  EXPECT_TRUE(QFile::exists(launcher->writtenEntries().front()))
+      << launcher->writtenEntries().front().toStdString();
   shell::endOfRun(world.state);
 
   ASSERT_TRUE(start(""));
@@ -216,13 +218,13 @@ TEST_F(Start, CatchUpQuestionCarriesTheLastSession) {
 }
 
 TEST_F(Start, CatchUpQuestionOnlyWithTheOptionAndTheRecord) {
-  makeAppointmentFile("ohne");                       // no "$AUSGESCHALTEN"
+  makeAppointmentFile("ohne");  // no "$AUSGESCHALTEN"
   makeAppointmentFile("mit", "20011231", 17.45);
   setOptionFlags(0x0200);
   ASSERT_TRUE(start("ohne"));
   EXPECT_EQ(world.answers.count(), 0u);
   shell::endOfRun(world.state);
-  setOptionFlags(0x0140);                            // search off
+  setOptionFlags(0x0140);  // search off
   ASSERT_TRUE(start("mit"));
   EXPECT_EQ(world.answers.count(), 0u);
   EXPECT_FALSE(world.state.openAlarmList);

@@ -27,20 +27,20 @@ TEST(TickRule, AlarmCheckConditions) {
   };
   const Case cases[] = {
       {{2002, 1, 15, 10, 5, 3}, 11, true, true},
-      {{2002, 1, 15, 10, 5, 12}, 11, true, false},   // second past 10
-      {{2002, 1, 15, 10, 6, 0}, 11, true, false},    // minute not a multiple of 5
-      {{2002, 1, 15, 10, 5, 3}, 11, false, false},   // "Alarm aus"
+      {{2002, 1, 15, 10, 5, 12}, 11, true, false},  // second past 10
+      {{2002, 1, 15, 10, 6, 0}, 11, true, false},   // minute not a multiple of 5
+      {{2002, 1, 15, 10, 5, 3}, 11, false, false},  // "Alarm aus"
       {{2002, 1, 15, 10, 0, 0}, 11, true, true},
       {{2002, 1, 15, 10, 0, 10}, 11, true, true},
       {{2002, 1, 15, 10, 0, 11}, 11, true, false},
-      {{2002, 1, 15, 0, 55, 5}, 2, true, true},      // the smallest division
+      {{2002, 1, 15, 0, 55, 5}, 2, true, true},  // the smallest division
       {{2002, 1, 15, 10, 5, 3}, 1, true, false},
-      {{2002, 1, 15, 10, 5, 3}, 0, true, false},     // no time division
+      {{2002, 1, 15, 10, 5, 3}, 0, true, false},  // no time division
   };
   for (const Case& c : cases)
     EXPECT_EQ(shell::alarmCheckDue(c.now, c.slotCount, c.alarmOn), c.due)
-        << c.now.hour << ":" << c.now.minute << ":" << c.now.second << " slots " << c.slotCount
-        << " alarm " << c.alarmOn;
+        << c.now.hour << ":" << c.now.minute << ":" << c.now.second << " slots " << c.slotCount << " alarm "
+        << c.alarmOn;
 }
 
 TEST(TickRule, ClockText) {

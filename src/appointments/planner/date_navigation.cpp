@@ -32,8 +32,7 @@ std::optional<NavigationStep> navigationStep(int buttonId) {
   return std::nullopt;
 }
 
-std::optional<std::string> navigatedDate(calendar::DateCalc& date, std::string_view dateText,
-                                         int buttonId) {
+std::optional<std::string> navigatedDate(calendar::DateCalc& date, std::string_view dateText, int buttonId) {
   const auto step = navigationStep(buttonId);
   if (!step) return std::nullopt;
   calendar::DateCalc probe = date;

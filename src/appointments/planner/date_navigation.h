@@ -25,7 +25,7 @@ struct NavigationStep {
 // id is no navigation button, `dateText` is not a valid date, or the new date
 // would leave the years the calendar knows (1900..2100): the planner then
 // stays on its day instead of showing a date it cannot parse.
-[[nodiscard]] std::optional<std::string> navigatedDate(calendar::DateCalc& date,
-                                                       std::string_view dateText, int buttonId);
+[[nodiscard]] std::optional<std::string> navigatedDate(calendar::DateCalc& date, std::string_view dateText,
+                                                       int buttonId);
 
 }  // namespace orbilo::planner

@@ -37,8 +37,8 @@ void addFixedText(shell::PlannerRow& row, const std::string& fixedText, std::uin
 // Rows for everyone born on this day; returns the next free row.
 int addBirthdays(shell::AppState& state, int r, int month, int day) {
   if (state.addressStore <= 0) return r;
-  for (std::string& name : addresses::birthdaysOn(state.access, state.addressStore,
-                                                  state.currentAddress, month, day)) {
+  for (std::string& name :
+       addresses::birthdaysOn(state.access, state.addressStore, state.currentAddress, month, day)) {
     shell::PlannerRow& row = rowAt(state, r++);
     row = shell::PlannerRow{};
     row.rowText = std::move(name);
@@ -85,8 +85,7 @@ void fillSlot(shell::AppState& state, shell::PlannerRow& row, const std::string&
 
 }  // namespace
 
-int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dateText,
-                    bool showAllSlots) {
+int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dateText, bool showAllSlots) {
   state.plannerRowCount = 0;
   if (!state.hasAppointmentFile() || state.slotCount == 0) return 0;
   calendar::DateCalc& date = state.sharedDate;

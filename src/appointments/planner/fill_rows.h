@@ -26,7 +26,6 @@ namespace orbilo::planner {
 // Returns the number of rows (also stored in plannerRowCount); 0 when no
 // appointment file is open, no time division is loaded or `dateText` is not
 // a valid date.
-int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dateText,
-                    bool showAllSlots);
+int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dateText, bool showAllSlots);
 
 }  // namespace orbilo::planner

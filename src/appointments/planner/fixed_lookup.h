@@ -14,8 +14,7 @@ namespace orbilo::planner {
 // workRecord.
 [[nodiscard]] inline bool fixedAppointmentOn(shell::AppState& state, std::string_view dateText,
                                              int objectCode, int slot) {
-  const alarms::FixedLookup lookup{state.access, state.appointmentStore, state.sharedDate,
-                                   state.workRecord};
+  const alarms::FixedLookup lookup{state.access, state.appointmentStore, state.sharedDate, state.workRecord};
   return alarms::fixedAppointmentOn(lookup, dateText, objectCode, slot) == 1;
 }
 

@@ -21,7 +21,8 @@ QString DIALOGBOXFKT::dateText() const { return dateField()->text().left(10); }
 void DIALOGBOXFKT::showDateFacts() {
   const calendar::DateCalc& date = state_.sharedDate;
   const int weekday = std::clamp<int>(date.weekday, 0, 6);
-  ui_->id870->setText(QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(weekday)]).trimmed());
+  ui_->id870->setText(
+      QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(weekday)]).trimmed());
   ui_->id871->setText(QString::number(calendar::DateCalc::weekNumber(date.textView())));
   ui_->id1000->setText(QString::number(calendar::DateCalc::dayOfYear(date.day, date.month, date.year)));
 }

@@ -27,8 +27,7 @@ bool deleteIfPresent(shell::AppState& state) {
 void DIALOGBOXFKT::deleteSelectedRows() {
   const std::vector<int> rows = selectedRows();
   if (rows.empty() || !state_.hasAppointmentFile()) return;
-  if (state_.message(kDeleteQuestion, platform::kStyleQuestion, kDeleteCaption) != platform::kIdYes)
-    return;
+  if (state_.message(kDeleteQuestion, platform::kStyleQuestion, kDeleteCaption) != platform::kIdYes) return;
   const std::string typed = dateText().toStdString();
   const int weekday = typed.empty() ? -1 : state_.sharedDate.parse(typed);
   if (weekday < 0) {

@@ -56,12 +56,9 @@ struct ButtonKey {
   QKeyCombination key;
 };
 constexpr ButtonKey kButtonKeys[] = {
-    {kDayBack, Qt::ALT | Qt::Key_Left},
-    {kDayForward, Qt::ALT | Qt::Key_Right},
-    {kWeekBack, Qt::ALT | Qt::Key_Up},
-    {kWeekForward, Qt::ALT | Qt::Key_Down},
-    {kMonthBack, Qt::ALT | Qt::Key_PageUp},
-    {kMonthForward, Qt::ALT | Qt::Key_PageDown},
+    {kDayBack, Qt::ALT | Qt::Key_Left},      {kDayForward, Qt::ALT | Qt::Key_Right},
+    {kWeekBack, Qt::ALT | Qt::Key_Up},       {kWeekForward, Qt::ALT | Qt::Key_Down},
+    {kMonthBack, Qt::ALT | Qt::Key_PageUp},  {kMonthForward, Qt::ALT | Qt::Key_PageDown},
     {kCmdHelp, QKeyCombination(Qt::Key_F1)},
 };
 
@@ -140,8 +137,7 @@ void DIALOGBOXFKT::wireControls() {
     const int id = key.id;
     connect(shortcut, &QShortcut::activated, this, [this, id] { runCommand(id); });
   }
-  auto* deleteKey = new QShortcut(QKeySequence::Delete, rowList(), nullptr, nullptr,
-                                  Qt::WidgetShortcut);
+  auto* deleteKey = new QShortcut(QKeySequence::Delete, rowList(), nullptr, nullptr, Qt::WidgetShortcut);
   connect(deleteKey, &QShortcut::activated, this, [this] { runCommand(kCmdDelete); });
 
   connect(objectBox(), &QComboBox::currentIndexChanged, this, [this] { objectChosen(); });
@@ -233,8 +229,8 @@ void DIALOGBOXFKT::rowActivated() {
 void DIALOGBOXFKT::showClock(const QString& text) { ui_->id1003->setText(text); }
 
 void DIALOGBOXFKT::updateTitle() {
-  setWindowTitle(QStringLiteral("%1 Terminplaner [%2]")
-                     .arg(fromUtf8(state_.productText), fromUtf8(state_.fileTitle)));
+  setWindowTitle(
+      QStringLiteral("%1 Terminplaner [%2]").arg(fromUtf8(state_.productText), fromUtf8(state_.fileTitle)));
 }
 
 void DIALOGBOXFKT::redraw() { rowList()->viewport()->update(); }

@@ -42,8 +42,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   painter->setPen(ink);
   painter->setFont(option.font);
   const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-  if (!layout.labelRect.isEmpty())
-    painter->drawText(layout.labelRect, flags, codec::fromCp1252(r.rowLabel));
+  if (!layout.labelRect.isEmpty()) painter->drawText(layout.labelRect, flags, codec::fromCp1252(r.rowLabel));
   if (!layout.bitmapRect.isEmpty()) {
     const QString name = rowBitmapName(r.rowKind);
     const QPixmap pixmap = state_.rowBitmaps.value(name);

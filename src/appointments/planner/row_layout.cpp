@@ -52,17 +52,16 @@ int rowHeight(const QFontMetrics& metrics) {
   return std::max(metrics.height(), platform::rowBitmapSize().height()) + 2 * kMargin;
 }
 
-RowLayout layoutRow(const QFontMetrics& metrics, const QRect& itemRect, int rowKind,
-                    const QString& text, RowIndent indent) {
+RowLayout layoutRow(const QFontMetrics& metrics, const QRect& itemRect, int rowKind, const QString& text,
+                    RowIndent indent) {
   RowLayout out;
   const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
   const int left = itemRect.left() + kMargin;
   // The label column is as wide as "12.00", or as "Thema" where a font makes
   // that wider, so the topic's label is never cut.
-  const int w = indent == RowIndent::TimeLabel
-                    ? std::max(metrics.horizontalAdvance(QStringLiteral("12.00")),
-                               metrics.horizontalAdvance(QStringLiteral("Thema")))
-                    : 1;
+  const int w = indent == RowIndent::TimeLabel ? std::max(metrics.horizontalAdvance(QStringLiteral("12.00")),
+                                                          metrics.horizontalAdvance(QStringLiteral("Thema")))
+                                               : 1;
   const QSize picture = platform::rowBitmapSize();
   const int b = picture.width() + charWidth;
 

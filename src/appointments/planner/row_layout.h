@@ -33,7 +33,7 @@ struct RowLayout {
   QRect labelRect;   // empty for birthday rows, which show no label
   QRect bitmapRect;  // empty when the kind has no picture
   QRect textRect;
-  QString text;      // the row's text, elided to fit textRect
+  QString text;  // the row's text, elided to fit textRect
 };
 
 [[nodiscard]] RowLayout layoutRow(const QFontMetrics& metrics, const QRect& itemRect, int rowKind,

@@ -14,20 +14,13 @@ struct DialogCommand {
 
 // One line per dialog reachable from the planner.
 constexpr std::array kDialogs{
-    DialogCommand{"INFO", 109},
-    DialogCommand{"OPENFILE", 100},
-    DialogCommand{"TERMINBOXEN", 102},
-    DialogCommand{"ZEITRAUM", 271},
-    DialogCommand{"PALETTEDLG", 410},
-    DialogCommand{"TERMINEINGABE", 259},
-    DialogCommand{"FESTE_TERMINE", 101},
-    DialogCommand{"DRUCK1", 103},
-    DialogCommand{"ADRESSENDB", 296},
-    DialogCommand{"STEUERDATEI", 500},
-    DialogCommand{"FEIERTAGE", 438},
-    DialogCommand{"MONATSKALENDER", 602},
-    DialogCommand{"JAHRESKALENDER", 601},
-    DialogCommand{"GRAFIK", 600},
+    DialogCommand{"INFO", 109},           DialogCommand{"OPENFILE", 100},
+    DialogCommand{"TERMINBOXEN", 102},    DialogCommand{"ZEITRAUM", 271},
+    DialogCommand{"PALETTEDLG", 410},     DialogCommand{"TERMINEINGABE", 259},
+    DialogCommand{"FESTE_TERMINE", 101},  DialogCommand{"DRUCK1", 103},
+    DialogCommand{"ADRESSENDB", 296},     DialogCommand{"STEUERDATEI", 500},
+    DialogCommand{"FEIERTAGE", 438},      DialogCommand{"MONATSKALENDER", 602},
+    DialogCommand{"JAHRESKALENDER", 601}, DialogCommand{"GRAFIK", 600},
 };
 
 }  // namespace

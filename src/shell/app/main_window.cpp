@@ -16,8 +16,8 @@ namespace orbilo::shell {
 MainWindow::MainWindow(AppState& state) : state_(state) {
   setObjectName(QString::fromLatin1(kMainWindowTitle));
   handle_ = state_.platform.dde().attach(this);
-  dde_ = std::make_unique<ddeclient::DdeClient>(state_.platform.dde(),
-                                                state_.platform.messageBoxes(), handle_);
+  dde_ =
+      std::make_unique<ddeclient::DdeClient>(state_.platform.dde(), state_.platform.messageBoxes(), handle_);
   state_.mainWindow = this;
 }
 
@@ -38,8 +38,8 @@ void MainWindow::tick() {
   if (planner) planner->showClock(clockDisplayText(now));
   // "Alarm ein" is a mark of the planner's menu; before the planner exists
   // (the catch-up question at start-up) the option flags stand for it.
-  const bool alarmOn = planner ? planner->isChecked(planner::kCmdAlarmOn)
-                               : (state_.optionFlags & kFlagAlarmOn) != 0;
+  const bool alarmOn =
+      planner ? planner->isChecked(planner::kCmdAlarmOn) : (state_.optionFlags & kFlagAlarmOn) != 0;
   if (alarmCheckDue(now, state_.slotCount, alarmOn) && alarmCheck_) alarmCheck_();
 }
 

@@ -51,8 +51,8 @@ void addAddressItem(AppState& state, MainWindow& main) {
   const QString icon = QString::fromStdString(state.programDrive + state.programDir + state.programBaseName);
   ddeclient::DdeClient& dde = main.dde();
   dde.ddeInitiate();
-  dde.ddeExecute(ddeclient::addItemCommand(file, QStringLiteral("Adressen"), icon,
-                                           QString::number(kAddressItemIcon)));
+  dde.ddeExecute(
+      ddeclient::addItemCommand(file, QStringLiteral("Adressen"), icon, QString::number(kAddressItemIcon)));
   dde.ddeTerminate();
 }
 
@@ -127,7 +127,8 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
   const std::string commandLine = options.commandLine;
   takeTodayForYearCalendar(state);
   makeAddressFile(state, main);
-  const qreal ratio = qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
+  const qreal ratio =
+      qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
   state.loadRowBitmaps(ratio);
   state.addressStore = state.access.recOpen(std::string(addresses::kAddressStoreName));
   if (state.addressStore < 0) state.addressStore = 0;
@@ -142,8 +143,7 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
   state.productText = kProductVersion;
 
   if (!main.startTimer1()) {
-    (void)state.platform.messageBox(nullptr, kNoTimerMessage, kNoTimerCaption,
-                                    platform::kStyleExclamation);
+    (void)state.platform.messageBox(nullptr, kNoTimerMessage, kNoTimerCaption, platform::kStyleExclamation);
     return false;
   }
 
@@ -166,8 +166,7 @@ void endOfRun(AppState& state) {
     (void)today.parse(todayText);
     appointments::makeLastRunRecord(state.workRecord, today.sortTextView(),
                                     calendar::currentClockTime(state.clock));
-    (void)appointments::writeOrAdd(state.access, state.appointmentStore, state.workRecord,
-                                   state.probeRecord);
+    (void)appointments::writeOrAdd(state.access, state.appointmentStore, state.workRecord, state.probeRecord);
     (void)state.access.recClose(state.appointmentStore);
     state.appointmentStore = 0;
   }

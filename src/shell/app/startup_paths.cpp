@@ -9,8 +9,12 @@ namespace {
 constexpr std::size_t kTitleRoom = 17;
 constexpr std::string_view kAddressStore = "adressen";
 
-std::string lower(std::string_view text) { return QString::fromStdString(std::string(text)).toLower().toStdString(); }
-std::string upper(std::string_view text) { return QString::fromStdString(std::string(text)).toUpper().toStdString(); }
+std::string lower(std::string_view text) {
+  return QString::fromStdString(std::string(text)).toLower().toStdString();
+}
+std::string upper(std::string_view text) {
+  return QString::fromStdString(std::string(text)).toUpper().toStdString();
+}
 
 std::string_view fileNamePart(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -34,8 +38,7 @@ PathParts splitPath(std::string_view path) {
   return parts;
 }
 
-std::optional<std::string> storeNameToOpen(std::string_view commandLine,
-                                           std::string_view lastFileName) {
+std::optional<std::string> storeNameToOpen(std::string_view commandLine, std::string_view lastFileName) {
   std::string directory;
   std::string_view name;
   if (!commandLine.empty()) {

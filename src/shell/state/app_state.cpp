@@ -12,9 +12,12 @@ namespace orbilo::shell {
 AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services)
     : accessMessages(services),
       access(engine, accessMessages, [this] { return slotCount; }),
-      plannerRows(kInitialPlannerRows), overviewCells(21, 0), clock(clockSource), platform(services) {
-  setSettingsHost(std::make_unique<FileSettingsHost>(
-      platform::settingsHostPath(QStringLiteral("orbilo")).toStdString()));
+      plannerRows(kInitialPlannerRows),
+      overviewCells(21, 0),
+      clock(clockSource),
+      platform(services) {
+  setSettingsHost(
+      std::make_unique<FileSettingsHost>(platform::settingsHostPath(QStringLiteral("orbilo")).toStdString()));
 }
 
 AppState::~AppState() = default;

@@ -19,8 +19,8 @@
 #include <QPointer>
 #include <QString>
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +29,9 @@
 #include "date_calc.h"
 #include "date_clock.h"
 #include "message_box.h"
-#include "platform_services.h"
 #include "planner_row.h"
 #include "planner_view.h"
+#include "platform_services.h"
 #include "record_access.h"
 #include "settings.h"
 #include "store_engine.h"
@@ -162,8 +162,7 @@ class AppState {
   // ---- platform services ---------------------------------------------------
   platform::PlatformServices& platform;
   // A message box owned by the window that has the focus.
-  int message(const QString& text, int style = platform::kStyleExclamation,
-              const QString& caption = {});
+  int message(const QString& text, int style = platform::kStyleExclamation, const QString& caption = {});
 
   // Row pictures by name ("BALARM", ...), loaded once at start-up.
   QHash<QString, QPixmap> rowBitmaps;

@@ -23,17 +23,17 @@ namespace orbilo::shell {
 
 enum PlannerRowKind : std::uint16_t {
   kRowEmpty = 0,
-  kRowAlarm = 1,             // "BALARM"
-  kRowTopic = 2,             // "BHTHEMA"
-  kRowBirthday = 3,          // "BGEBURSTAG"
-  kRowFixed = 5,             // "BFEST"
-  kRowFixedAndNormal = 6,    // "BFESTNORMAL"
-  kRowFixedAll = 7,          // "BHGRUPPEF"
-  kRowNote = 10,             // "BNOTIZ"
-  kRowTopicNote = 11,        // "BNOTIZ"
-  kRowPriority0 = 160,       // "BNORMAL"  .. 163 "BPRIO3"
+  kRowAlarm = 1,           // "BALARM"
+  kRowTopic = 2,           // "BHTHEMA"
+  kRowBirthday = 3,        // "BGEBURSTAG"
+  kRowFixed = 5,           // "BFEST"
+  kRowFixedAndNormal = 6,  // "BFESTNORMAL"
+  kRowFixedAll = 7,        // "BHGRUPPEF"
+  kRowNote = 10,           // "BNOTIZ"
+  kRowTopicNote = 11,      // "BNOTIZ"
+  kRowPriority0 = 160,     // "BNORMAL"  .. 163 "BPRIO3"
   kRowPriority3 = 163,
-  kRowNotePriority0 = 170,   // "BPRIO0N" .. 173 "BPRIO3N"
+  kRowNotePriority0 = 170,  // "BPRIO0N" .. 173 "BPRIO3N"
   kRowNotePriority3 = 173,
 };
 
