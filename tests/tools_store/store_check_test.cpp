@@ -169,6 +169,9 @@ TEST_F(StoreCheck, UpperCaseNamesFromOldDisksAreFound) {
   std::filesystem::rename(base_ + ".dt", dir_ / "T.DT");
   std::filesystem::rename(base_ + ".nx0", dir_ / "T.NX0");
   EXPECT_TRUE(checkStore(base_).sound()) << violations();
+  // Two candidates differing only in case: neither is taken.
+  std::filesystem::copy_file(dir_ / "T.DT", dir_ / "t.Dt");
+  EXPECT_NE(violations().find("t.dt: Datei: fehlt"), std::string::npos) << violations();
 }
 
 TEST_F(StoreCheck, CheckingChangesNoByte) {
