@@ -56,7 +56,6 @@ class MDFPALETTEPROC : public QDialog {
   std::unique_ptr<Ui::PALETTEDLG> ui_;
   QButtonGroup* entries_ = nullptr;
   int entry_ = 0;
-  bool saved_ = false;
   bool showing_ = false;
 };
 
