@@ -41,7 +41,8 @@ constexpr std::size_t kIndexLength = 157 + 145;
 class StoreCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = orbilo::testing::freshDirectory("check");
+    // Damaged on purpose: the directory name keeps the leftover check away.
+    dir_ = orbilo::testing::freshDirectory("damaged");
     base_ = (dir_ / "t").string();
     writeSparseHex(base_ + ".dt", kDataLength, kDataFile);
     writeSparseHex(base_ + ".nx0", kIndexLength, kIndexFile);
@@ -189,7 +190,7 @@ TEST_F(StoreCheck, CheckingChangesNoByte) {
 class TwoLevelCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = (orbilo::testing::freshDirectory("tree") / "z").string();
+    base_ = (orbilo::testing::freshDirectory("damaged") / "z").string();
     testing::writeTwoLevelStore(base_);
   }
   [[nodiscard]] std::string violations() const {

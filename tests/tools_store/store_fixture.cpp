@@ -32,8 +32,11 @@ void writeAll(const std::filesystem::path& file, const std::vector<std::uint8_t>
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void putHeader(std::vector<std::uint8_t>& b, const std::string& name, std::uint16_t kind, std::uint16_t keyLength,
+// The name field is not significant; the file's own name, cut to fit with
+// its terminator, keeps it valid wherever the sandbox lies.
+void putHeader(std::vector<std::uint8_t>& b, const std::string& path, std::uint16_t kind, std::uint16_t keyLength,
                std::uint16_t slotSize, std::uint32_t root, std::uint32_t keys, std::uint32_t used, bool dup) {
+  const std::string name = std::filesystem::path(path).filename().string().substr(0, 64);
   std::copy(name.begin(), name.end(), b.begin());
   writeLe16(&b[65], 7);
   writeLe16(&b[67], kind);
