@@ -143,6 +143,24 @@ TEST_F(OpenFile, ReopeningTheOpenFileRecordsTheEndOfItsUse) {
   EXPECT_EQ(lastSessionCaption(state), "Letzte Sitzung am 04.03.2002  9.05 Uhr");
 }
 
+TEST_F(OpenFile, SwitchingFilesRecordsTheEndInTheFileLeft) {
+  clock.set({2002, 3, 4, 17, 45, 0});
+  for (const char* name : {"erste", "zweite"}) {
+    FILEORBILO dialog(state, nullptr);
+    type(dialog, QString::fromLatin1(name));
+  }
+  EXPECT_EQ(state.fileTitle, "ZWEITE");
+  EXPECT_FALSE(read(std::string(kLastRunKey))) << "the file just opened has no end of use yet";
+  closeFile();
+  base = (dir / "erste").string();
+  reopenFile();
+  const auto lastRun = read(std::string(kLastRunKey));
+  ASSERT_TRUE(lastRun);
+  EXPECT_EQ(lastRun->dateText(), "20020304");
+  EXPECT_EQ(lastRun->timeText(), "17.45");
+  EXPECT_EQ(recordCount(), 1);
+}
+
 TEST_F(OpenFile, CatchUpQuestionOnlyWithTheSearchOption) {
   {
     FILEORBILO dialog(state, nullptr);
