@@ -34,7 +34,7 @@ class OpenFile : public orbilo::testing::DialogFixture {
 
 TEST_F(OpenFile, ListsShowTheFilesAndTheWaysOut) {
   fs::create_directory(dir / "archiv.2001");
-  std::ofstream(dir / "alt.dt").put('x');
+  ASSERT_EQ(createAppointmentStore(state.engine, (dir / "alt").string()), 1);
   std::ofstream(dir / "notiz.txt").put('x');
   FILEORBILO dialog(state, nullptr);
   auto* files = platform::control<QListWidget>(&dialog, kFileList);
