@@ -22,6 +22,9 @@ struct Damage {
   int openResult;      // expected btOpen result: -1, or 1 for "opens"
 };
 
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+
+
 class Corruption : public ::testing::TestWithParam<Damage> {
  protected:
   void SetUp() override {

@@ -2,6 +2,7 @@
 // unwritten pages, and what a failure at any single write leaves behind.
 
 #include <map>
+#include <tuple>
 #include <set>
 
 #include "faulty_file_system.h"
@@ -83,14 +84,16 @@ TEST(Durability, FailedSyncKeepsTheOpenMarkAndReportsFailure) {
 // opens clean or is refused and repaired, and every record whose add was
 // flushed successfully (and that was not deleted since) is there, with the
 // files sound.
-class WriteFailure : public ::testing::TestWithParam<int> {};
+// With one cache slot every page change is written back at once, so failures
+// also land in the middle of splits and merges.
+class WriteFailure : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(WriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
   FaultyFileSystem fs;
   const std::string base = (orbilo::testing::freshDirectory("fault") / "f").string();
   std::set<std::string> flushed;  // ids that must survive
   {
-    StoreEngine engine(fs);
+    StoreEngine engine(fs, std::get<1>(GetParam()));
     ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
     const int h = engine.btOpen(base);
     for (int i = 0; i < 40; ++i) {
@@ -98,7 +101,7 @@ TEST_P(WriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
       flushed.insert("#" + std::to_string(i));
     }
     ASSERT_EQ(engine.btSync(h), 1);
-    fs.arm(GetParam());
+    fs.arm(std::get<0>(GetParam()));
     std::set<std::string> pending = flushed;
     Bytes buf(kSize);
     for (int i = 40; i < 70; ++i) {
@@ -137,7 +140,8 @@ TEST_P(WriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
   expectSound(base);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEarlyWrite, WriteFailure, ::testing::Range(1, 90, 4));
+INSTANTIATE_TEST_SUITE_P(EveryEarlyWrite, WriteFailure,
+                         ::testing::Combine(::testing::Range(1, 90, 4), ::testing::Values(5, 1)));
 
 }  // namespace
 }  // namespace orbilo::store::testing

@@ -109,6 +109,9 @@ struct Rebalance {
   std::vector<std::string> left, root, right;
 };
 
+void PrintTo(const Rebalance& c, std::ostream* os) { *os << c.name; }
+
+
 class Rebalancing : public Layout, public ::testing::WithParamInterface<Rebalance> {};
 
 // Two leaves of 7 under one root: the page left with 6 keys borrows

@@ -15,6 +15,9 @@ struct CreateCase {
   const char* error;
 };
 
+void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
+
+
 class CreateRefusal : public ::testing::TestWithParam<CreateCase> {};
 
 TEST_P(CreateRefusal, GivesCodeAndMessage) {
