@@ -1,10 +1,11 @@
 // "Alarm": what it shows, its steps, and what Sichern and "Neu/Löschen" store.
+#include "alarm_dialog.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "alarm_dialog.h"
 #include "alarm_word.h"
 #include "control_id.h"
 #include "dialog_fixture.h"

@@ -1,7 +1,8 @@
 // The alarm dialog's values and the alarm word they make.
+#include "alarm_steps.h"
+
 #include <gtest/gtest.h>
 
-#include "alarm_steps.h"
 #include "alarm_word.h"
 
 namespace orbilo::alarms {

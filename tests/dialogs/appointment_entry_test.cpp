@@ -1,18 +1,18 @@
 // "Termineingabe": saving over several slots, the overwrite question, topic,
 // note, the step buttons, and the overwrite that must hit the right record
 // whatever ran while the question was open.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QRadioButton>
 #include <QTimer>
 
+#include "alarm_word.h"
 #include "appointment_entry_dialog.h"
+#include "appointment_store.h"
 #include "control_id.h"
 #include "dialog_fixture.h"
-#include "alarm_word.h"
-#include "appointment_store.h"
 #include "entry_save.h"
 #include "record_keys.h"
 
@@ -113,7 +113,9 @@ TEST_F(AppointmentEntry, OverwriteKeepsTheStoredAlarm) {
 // the store's current record moves and the shared buffers are reused.
 class BusyTimerResponder final : public platform::MessageBoxResponder {
  public:
-  explicit BusyTimerResponder(DialogFixture* fixture, shell::AppState& state) : state_(state) { (void)fixture; }
+  explicit BusyTimerResponder(DialogFixture* fixture, shell::AppState& state) : state_(state) {
+    (void)fixture;
+  }
   int answer(const platform::MessageRequest& request) override {
     requests.push_back(request);
     state_.workRecord.clear();

@@ -58,8 +58,9 @@ void DialogFixture::put(AppointmentRecord rec) {
   ASSERT_EQ(appointments::writeOrAdd(state.access, state.appointmentStore, rec, probe), 1);
 }
 
-void DialogFixture::putAppointment(const std::string& sortDay, const std::string& label, const std::string& text,
-                                   int priority, std::uint32_t alarm, int object, bool note) {
+void DialogFixture::putAppointment(const std::string& sortDay, const std::string& label,
+                                   const std::string& text, int priority, std::uint32_t alarm, int object,
+                                   bool note) {
   AppointmentRecord rec;
   rec.setDateText(sortDay);
   rec.setTimeText(label);

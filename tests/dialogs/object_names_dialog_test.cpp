@@ -1,10 +1,11 @@
 // "Terminobjekte": names in, names out.
+#include "object_names_dialog.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "control_id.h"
 #include "dialog_fixture.h"
-#include "object_names_dialog.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -1,5 +1,7 @@
 // "Termindatei": the lists, the cases of OK, the launcher item, the repair
 // offer for a file left open, and the catch-up question.
+#include "open_file_dialog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -13,7 +15,6 @@
 #include "dialog_fixture.h"
 #include "file_opening.h"
 #include "launcher_adapter.h"
-#include "open_file_dialog.h"
 #include "open_file_name.h"
 #include "settings_block.h"
 #include "settings_records.h"
@@ -112,8 +113,9 @@ TEST_F(OpenFile, NewFileGetsOneLauncherItem) {
   }
   QCoreApplication::processEvents();
   ASSERT_EQ(launcher.receivedCommands().size(), 1u);
-  EXPECT_EQ(launcher.receivedCommands()[0], QStringLiteral("[AddItem(%1,NEU,/usr/bin/orbilo,1)]")
-                                        .arg(QString::fromStdString(here("Neu.dt"))));
+  EXPECT_EQ(
+      launcher.receivedCommands()[0],
+      QStringLiteral("[AddItem(%1,NEU,/usr/bin/orbilo,1)]").arg(QString::fromStdString(here("Neu.dt"))));
   {
     FILEORBILO dialog(state, nullptr);
     type(dialog, QStringLiteral("Neu"));  // opening it again adds nothing
@@ -177,7 +179,8 @@ TEST_F(OpenFile, CatchUpQuestionOnlyWithTheSearchOption) {
     ASSERT_EQ(responder.count(), search ? 1u : 0u);
     if (search) {
       EXPECT_EQ(responder.requests()[0].text, kCatchUpQuestion);
-      EXPECT_TRUE(responder.requests()[0].caption.startsWith(QStringLiteral("Letzte Sitzung am 31.12.2001  ")));
+      EXPECT_TRUE(
+          responder.requests()[0].caption.startsWith(QStringLiteral("Letzte Sitzung am 31.12.2001  ")));
     }
   }
 }

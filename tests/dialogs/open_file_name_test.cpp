@@ -1,8 +1,9 @@
 // What the OK button of "Termindatei" makes of the typed name.
+#include "open_file_name.h"
+
 #include <gtest/gtest.h>
 
 #include "code_messages.h"
-#include "open_file_name.h"
 
 namespace orbilo::appointments {
 namespace {
@@ -22,23 +23,22 @@ TEST_P(AppointmentName, FromTypedText) {
   EXPECT_EQ(got.name, c.name) << '"' << c.typed << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AppointmentName,
-    ::testing::Values(TypedCase{"Neu", NameVerdict::Accepted, "Neu"},
-                      TypedCase{"Neu.dt", NameVerdict::Accepted, "Neu"},
-                      TypedCase{"  Neu  ", NameVerdict::Accepted, "Neu"},
-                      TypedCase{" Neu.dt ", NameVerdict::Accepted, "Neu"},
-                      TypedCase{"Neu.a.b", NameVerdict::Accepted, "Neu"},
-                      TypedCase{"*.dt", NameVerdict::Wildcard, ""},
-                      TypedCase{"Ne?", NameVerdict::Wildcard, ""},
-                      TypedCase{"adressen", NameVerdict::AddressFile, ""},
-                      TypedCase{"ADRESSEN", NameVerdict::AddressFile, ""},
-                      TypedCase{"Adressen.dt", NameVerdict::AddressFile, ""},
-                      TypedCase{"adressen2", NameVerdict::Accepted, "adressen2"},
-                      TypedCase{"ab.d/Neu.dt", NameVerdict::Accepted, "ab.d/Neu"},
-                      TypedCase{"", NameVerdict::Empty, ""},
-                      TypedCase{"   ", NameVerdict::Empty, ""},
-                      TypedCase{".dt", NameVerdict::Empty, ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, AppointmentName,
+                         ::testing::Values(TypedCase{"Neu", NameVerdict::Accepted, "Neu"},
+                                           TypedCase{"Neu.dt", NameVerdict::Accepted, "Neu"},
+                                           TypedCase{"  Neu  ", NameVerdict::Accepted, "Neu"},
+                                           TypedCase{" Neu.dt ", NameVerdict::Accepted, "Neu"},
+                                           TypedCase{"Neu.a.b", NameVerdict::Accepted, "Neu"},
+                                           TypedCase{"*.dt", NameVerdict::Wildcard, ""},
+                                           TypedCase{"Ne?", NameVerdict::Wildcard, ""},
+                                           TypedCase{"adressen", NameVerdict::AddressFile, ""},
+                                           TypedCase{"ADRESSEN", NameVerdict::AddressFile, ""},
+                                           TypedCase{"Adressen.dt", NameVerdict::AddressFile, ""},
+                                           TypedCase{"adressen2", NameVerdict::Accepted, "adressen2"},
+                                           TypedCase{"ab.d/Neu.dt", NameVerdict::Accepted, "ab.d/Neu"},
+                                           TypedCase{"", NameVerdict::Empty, ""},
+                                           TypedCase{"   ", NameVerdict::Empty, ""},
+                                           TypedCase{".dt", NameVerdict::Empty, ""}));
 
 TEST(AppointmentName, OnlyTheFieldsEightyCharactersCount) {
   const std::string typed = std::string(80, 'a') + "*";

@@ -1,7 +1,8 @@
 // The time division's labels and step buttons, and appointment entry's steps.
+#include "slot_labels.h"
+
 #include <gtest/gtest.h>
 
-#include "slot_labels.h"
 #include "slot_steps.h"
 
 namespace orbilo::appointments {
@@ -149,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryStepCase{"950 back one slot", 950, "09.00", "10.00", true, "8.00", "10.00"},
         EntryStepCase{"951 up to Bis", 951, "09.00", "10.00", true, "10.00", "10.00"},
         EntryStepCase{"951 past Bis", 951, "10.00", "10.00", false, "10.00", "10.00"},
-        EntryStepCase{"951 from the topic to the first slot", 951, "Thema", "09.00", true, "8.00",
-                      "09.00"},
+        EntryStepCase{"951 from the topic to the first slot", 951, "Thema", "09.00", true, "8.00", "09.00"},
         EntryStepCase{"952 down to Von", 952, "09.00", "10.00", true, "09.00", "9.00"},
         EntryStepCase{"952 before Von", 952, "09.00", "09.00", false, "09.00", "09.00"},
         EntryStepCase{"953 to the last slot", 953, "09.00", "10.00", true, "09.00", "11.00"},

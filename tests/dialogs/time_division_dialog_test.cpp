@@ -1,11 +1,12 @@
 // "Zeitraum": what it shows, its buttons, and what OK stores.
+#include "time_division_dialog.h"
+
 #include <QLabel>
 #include <QPushButton>
 
 #include "control_id.h"
 #include "dialog_fixture.h"
 #include "settings_records.h"
-#include "time_division_dialog.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -94,8 +94,8 @@ TEST_F(Palette, LinesMoveByOnePagesByEightWithinTheRange) {
     int to;
   };
   const Step steps[] = {
-      {250, QAbstractSlider::SliderPageStepAdd, 255}, {3, QAbstractSlider::SliderPageStepSub, 0},
-      {100, QAbstractSlider::SliderPageStepAdd, 108}, {100, QAbstractSlider::SliderSingleStepSub, 99},
+      {250, QAbstractSlider::SliderPageStepAdd, 255},   {3, QAbstractSlider::SliderPageStepSub, 0},
+      {100, QAbstractSlider::SliderPageStepAdd, 108},   {100, QAbstractSlider::SliderSingleStepSub, 99},
       {255, QAbstractSlider::SliderSingleStepAdd, 255}, {0, QAbstractSlider::SliderSingleStepSub, 0},
   };
   for (const Step& s : steps) {

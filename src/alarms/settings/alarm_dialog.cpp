@@ -43,7 +43,8 @@ TEMP_ALARM::TEMP_ALARM(shell::AppState& state, QWidget* owner)
   ui_->id275->setIcon(platform::buttonIcon(platform::ButtonPicture::Back));
   ui_->id998->setIcon(platform::buttonIcon(platform::ButtonPicture::Help));
   connect(ui_->id275, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ui_->id998, &QPushButton::clicked, this, [this] { state_.platform.showHelp(this, kAlarmHelpContext); });
+  connect(ui_->id998, &QPushButton::clicked, this,
+          [this] { state_.platform.showHelp(this, kAlarmHelpContext); });
   connect(ui_->id250, &QPushButton::clicked, this, &TEMP_ALARM::save);
   connect(ui_->id1004, &QPushButton::clicked, this, [this] { stepDays(+1); });
   connect(ui_->id1005, &QPushButton::clicked, this, [this] { stepDays(-1); });

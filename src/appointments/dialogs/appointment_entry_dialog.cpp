@@ -44,7 +44,8 @@ TERMINEINGABE::TERMINEINGABE(shell::AppState& state, QWidget* owner)
     const int value = kPriorityNormal + i;
     platform::addValueButton(priorities_, platform::control<QRadioButton>(this, value), value);
     auto* picture = platform::control<QToolButton>(this, kPriorityPictureBase + i);
-    picture->setIcon(QIcon(platform::rowBitmap(QString::fromLatin1(kPriorityPictures[i]), devicePixelRatioF())));
+    picture->setIcon(
+        QIcon(platform::rowBitmap(QString::fromLatin1(kPriorityPictures[i]), devicePixelRatioF())));
     picture->setIconSize(platform::rowBitmapSize());
     connect(picture, &QToolButton::clicked, this, [this, value] { checkPriority(value); });
   }
@@ -129,7 +130,8 @@ void TERMINEINGABE::showFocusedRecord() {
   work.clear();
   work.setTimeText(label);
   work.setDateText(state_.sharedDate.sortTextView());
-  buildAppointmentKey(work, state_.planner->currentObject(), weekday, slotIndexOf(state_.slotLabels, label), 0);
+  buildAppointmentKey(work, state_.planner->currentObject(), weekday, slotIndexOf(state_.slotLabels, label),
+                      0);
   const int handle = state_.appointmentStore;
   (void)state_.access.select(handle, kPrimaryIndex);
   if (state_.access.recRead(handle, work.data()) != 1) return;

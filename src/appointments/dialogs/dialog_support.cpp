@@ -15,7 +15,8 @@
 namespace orbilo::appointments {
 
 void setButtonPicture(QWidget* dialog, int id, platform::ButtonPicture picture) {
-  if (auto* button = platform::control<QPushButton>(dialog, id)) button->setIcon(platform::buttonIcon(picture));
+  if (auto* button = platform::control<QPushButton>(dialog, id))
+    button->setIcon(platform::buttonIcon(picture));
 }
 
 void wireStandardButtons(QDialog* dialog, shell::AppState& state, int confirmId,
@@ -36,7 +37,8 @@ WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 void showCodeMessage(shell::AppState& state, int code) {
-  state.message(QString::fromUtf8(codeMessageText(code).data(), static_cast<int>(codeMessageText(code).size())));
+  state.message(
+      QString::fromUtf8(codeMessageText(code).data(), static_cast<int>(codeMessageText(code).size())));
 }
 
 QString unsupportedCharacterMessage(char32_t ch) {

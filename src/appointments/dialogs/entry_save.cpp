@@ -37,8 +37,8 @@ bool EntrySaver::exists(const AppointmentRecord& rec) {
 }
 
 bool EntrySaver::confirm(const char* question, const std::string& caption) {
-  return state_.message(QString::fromUtf8(question), platform::kStyleQuestion, QString::fromStdString(caption)) ==
-         platform::kIdYes;
+  return state_.message(QString::fromUtf8(question), platform::kStyleQuestion,
+                        QString::fromStdString(caption)) == platform::kIdYes;
 }
 
 void EntrySaver::store(AppointmentRecord rec) {
@@ -51,7 +51,8 @@ void EntrySaver::store(AppointmentRecord rec) {
 void EntrySaver::saveNote(const EntryInput& input) {
   if (input.note.isEmpty()) return;
   const bool topic = isTopic(input.from);
-  const std::string label = topic ? std::string(kTopicLabel) : slotLabelOf(clockValueOf(input.from.toStdString()));
+  const std::string label =
+      topic ? std::string(kTopicLabel) : slotLabelOf(clockValueOf(input.from.toStdString()));
   const int slot = topic ? 0 : slotIndexOf(state_.slotLabels, label);
   const int priority = topic ? 0 : input.priority + kNotePriorityOffset;
   const AppointmentRecord rec = slotRecord(input, label, slot, priority, input.note, true);
@@ -70,8 +71,8 @@ QString EntrySaver::saveSlots(const EntryInput& input) {
   const double to = clockValueOf(input.to.toStdString());
   double from = clockValueOf(input.from.toStdString());
   const bool advances = std::lround(DateCalc::timeToMinutes(input.slotLength)) > 0;
-  for (int guard = 0; guard < kMaxSlotCount && std::lround(DateCalc::timeToMinutes(from)) <=
-                                                   std::lround(DateCalc::timeToMinutes(to));
+  for (int guard = 0; guard < kMaxSlotCount &&
+                      std::lround(DateCalc::timeToMinutes(from)) <= std::lround(DateCalc::timeToMinutes(to));
        ++guard) {
     const std::string label = slotLabelOf(from);
     from = DateCalc::addTimes(from, input.slotLength);

@@ -34,10 +34,10 @@ struct EntryInput {
   int weekday = 0;
   int objectCode = 0;
   int priority = 160;
-  QString from;         // "Thema" or a clock time
+  QString from;  // "Thema" or a clock time
   QString to;
-  QString text;         // "Terminkurztext", may be empty
-  QString note;         // "Notiz", may be empty
+  QString text;  // "Terminkurztext", may be empty
+  QString note;  // "Notiz", may be empty
   double slotLength = 0.5;
 };
 

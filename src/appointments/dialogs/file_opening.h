@@ -32,10 +32,10 @@ inline const QString kRepairQuestion = QStringLiteral(
 inline const QString kRepairCaption = QStringLiteral("Termindatei reparieren");
 
 enum class OpenResult {
-  Ignored,   // wildcard, address file or no name: the dialog stays open
-  Failed,    // the message has been shown; the dialog stays open
-  Opened,    // an existing file is open now
-  Created,   // a new file was created and is open now
+  Ignored,  // wildcard, address file or no name: the dialog stays open
+  Failed,   // the message has been shown; the dialog stays open
+  Opened,   // an existing file is open now
+  Created,  // a new file was created and is open now
 };
 
 class FileOpener {

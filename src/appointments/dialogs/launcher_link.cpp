@@ -39,10 +39,13 @@ class LauncherConversation final : public QObject, public platform::DdeWindow {
 
 }  // namespace
 
-void addLauncherItemForNewFile(shell::AppState& state, const std::string& storeName, const QString& fileTitle) {
-  const QString program = QString::fromStdString(state.programDrive + state.programDir + state.programBaseName);
-  const QString command = ddeclient::addItemCommand(QString::fromStdString(storeName) + QStringLiteral(".dt"),
-                                                    fileTitle, program, QString::number(kAppointmentFileIcon));
+void addLauncherItemForNewFile(shell::AppState& state, const std::string& storeName,
+                               const QString& fileTitle) {
+  const QString program =
+      QString::fromStdString(state.programDrive + state.programDir + state.programBaseName);
+  const QString command =
+      ddeclient::addItemCommand(QString::fromStdString(storeName) + QStringLiteral(".dt"), fileTitle, program,
+                                QString::number(kAppointmentFileIcon));
   (new LauncherConversation(state, state.mainWindow.data()))->run(command);
 }
 

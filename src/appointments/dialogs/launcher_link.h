@@ -19,6 +19,7 @@ namespace orbilo::appointments {
 
 // Asks the launcher for an item that opens `storeName`.dt, titled
 // `fileTitle`, with icon 1 of the program file.
-void addLauncherItemForNewFile(shell::AppState& state, const std::string& storeName, const QString& fileTitle);
+void addLauncherItemForNewFile(shell::AppState& state, const std::string& storeName,
+                               const QString& fileTitle);
 
 }  // namespace orbilo::appointments

@@ -42,7 +42,8 @@ void FILEORBILO::fillLists() {
   const QDir current = QDir::current();
   ui_->id107->setText(QDir::toNativeSeparators(current.absolutePath()));
   ui_->id101->clear();
-  ui_->id101->addItems(current.entryList({kPattern}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase));
+  ui_->id101->addItems(
+      current.entryList({kPattern}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase));
   ui_->id102->clear();
   const auto addWay = [this](const QString& text, const QString& tip) {
     auto* item = new QListWidgetItem(text, ui_->id102);
@@ -51,7 +52,8 @@ void FILEORBILO::fillLists() {
   if (!current.isRoot()) addWay(kUp, QStringLiteral("Übergeordnetes Verzeichnis"));
   addWay(kHome, QStringLiteral("Persönlicher Ordner"));
   addWay(kRoot, QStringLiteral("Wurzelverzeichnis"));
-  for (const QString& sub : current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+  for (const QString& sub :
+       current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
     ui_->id102->addItem(bracketed(sub));
   }
 }

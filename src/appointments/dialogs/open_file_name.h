@@ -18,10 +18,10 @@ inline constexpr std::string_view kAppointmentPattern = "*.dt";
 inline constexpr int kFileNameFieldLimit = 80;  // characters of the edit field
 
 enum class NameVerdict {
-  Accepted,       // name holds the file name without extension
-  Wildcard,       // "?" or "*": silently ignored, the dialog stays open
-  AddressFile,    // "adressen" in any case: silently ignored
-  Empty,          // nothing left once blanks and extension are gone
+  Accepted,     // name holds the file name without extension
+  Wildcard,     // "?" or "*": silently ignored, the dialog stays open
+  AddressFile,  // "adressen" in any case: silently ignored
+  Empty,        // nothing left once blanks and extension are gone
 };
 
 struct TypedName {

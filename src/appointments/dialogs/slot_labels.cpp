@@ -42,7 +42,8 @@ std::optional<SlotLabels> buildSlotLabels(double start, double length, double en
 }
 
 std::optional<SlotLabels> slotLabelsFromTexts(const TimeDivisionTexts& texts) {
-  return buildSlotLabels(clockValueOf(texts.dayStart), clockValueOf(texts.slotLength), clockValueOf(texts.dayEnd));
+  return buildSlotLabels(clockValueOf(texts.dayStart), clockValueOf(texts.slotLength),
+                         clockValueOf(texts.dayEnd));
 }
 
 int slotIndexOf(const SlotLabels& labels, std::string_view label) {

@@ -28,7 +28,8 @@ bool loadCalendarPalette(shell::AppState& state) {
     appointments::AppointmentRecord& probe = state.probeRecord;
     probe.setPrimaryKey(appointments::colourKey(kSlots[i]));
     const bool found = canRead && state.access.recRead(handle, probe.data()) == 1;
-    state.calendarPalette[i] = entryOf(found ? appointments::colourOf(probe) : appointments::defaultColour(kSlots[i]));
+    state.calendarPalette[i] =
+        entryOf(found ? appointments::colourOf(probe) : appointments::defaultColour(kSlots[i]));
   }
   return true;
 }
@@ -43,7 +44,8 @@ void saveCalendarPalette(shell::AppState& state) {
 }
 
 QColor paletteColor(const shell::AppState& state, int entry) {
-  const shell::PaletteEntry e = state.calendarPalette[entry >= 0 && entry < kPaletteEntries ? entry : kWeekdayEntry];
+  const shell::PaletteEntry e =
+      state.calendarPalette[entry >= 0 && entry < kPaletteEntries ? entry : kWeekdayEntry];
   return QColor(e.red, e.green, e.blue);
 }
 

@@ -84,7 +84,8 @@ void MDFPALETTEPROC::chooseEntry(int entry) {
 
 void MDFPALETTEPROC::barMoved() {
   if (showing_) return;
-  for (int id : kBars) platform::control<QLabel>(this, id - kValueOffset)->setText(QString::number(bar(id)->value()));
+  for (int id : kBars)
+    platform::control<QLabel>(this, id - kValueOffset)->setText(QString::number(bar(id)->value()));
   state_.calendarPalette[entry_] = {static_cast<std::uint8_t>(bar(kRedBar)->value()),
                                     static_cast<std::uint8_t>(bar(kGreenBar)->value()),
                                     static_cast<std::uint8_t>(bar(kBlueBar)->value())};
