@@ -12,7 +12,7 @@ std::vector<std::uint8_t> take(std::span<const std::uint8_t>& in, std::size_t n)
   return out;
 }
 
-std::size_t takeLength(std::span<const std::uint8_t>& in) {
+std::size_t takeLe16(std::span<const std::uint8_t>& in) {
   const auto bytes = take(in, 2);
   return bytes.size() < 2 ? 0 : static_cast<std::size_t>(bytes[0] | (bytes[1] << 8));
 }
@@ -23,7 +23,8 @@ FuzzCase splitInput(std::span<const std::uint8_t> input) {
   FuzzCase c;
   const auto head = take(input, 1);
   const std::size_t indexes = head.empty() ? 1 : 1 + head[0] % 10;
-  for (std::size_t i = 0; i < 1 + indexes; ++i) c.files.push_back(take(input, takeLength(input)));
+  c.fault = static_cast<std::uint16_t>(takeLe16(input));
+  for (std::size_t i = 0; i < 1 + indexes; ++i) c.files.push_back(take(input, takeLe16(input)));
   c.script.assign(input.begin(), input.end());
   return c;
 }
@@ -31,6 +32,8 @@ FuzzCase splitInput(std::span<const std::uint8_t> input) {
 std::vector<std::uint8_t> joinInput(const FuzzCase& c) {
   std::vector<std::uint8_t> out;
   out.push_back(static_cast<std::uint8_t>(c.files.size() - 2));
+  out.push_back(static_cast<std::uint8_t>(c.fault));
+  out.push_back(static_cast<std::uint8_t>(c.fault >> 8));
   for (const auto& f : c.files) {
     const std::size_t n = std::min<std::size_t>(f.size(), 0xFFFF);
     out.push_back(static_cast<std::uint8_t>(n));

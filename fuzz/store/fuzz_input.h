@@ -4,6 +4,8 @@
 // | Bytes         | Contents                                                |
 // |---------------|---------------------------------------------------------|
 // | 1             | number of index files k - 1 (taken modulo 10)           |
+// | 2             | injected fault (little-endian): 0 none, else bit 0 =    |
+// |               | partial write, the rest = which changing call fails     |
 // | 2 + n         | data file: length n (little-endian), then its bytes     |
 // | (2 + n) * k   | index files 0 .. k-1, each the same way                 |
 // | rest          | the operation script (fuzz_script.h)                    |
@@ -18,8 +20,12 @@
 namespace orbilo::storefuzz {
 
 struct FuzzCase {
+  std::uint16_t fault = 0;  // see the table; faultAt() and partialFault() decode it
   std::vector<std::vector<std::uint8_t>> files;  // data file first, then index 0, 1, ...
   std::vector<std::uint8_t> script;
+
+  [[nodiscard]] std::uint32_t faultAt() const { return fault >> 1; }
+  [[nodiscard]] bool partialFault() const { return (fault & 1) != 0; }
 };
 
 [[nodiscard]] FuzzCase splitInput(std::span<const std::uint8_t> input);

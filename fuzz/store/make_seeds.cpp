@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
     orbilo::storefuzz::FuzzCase c;
     c.files.push_back(readFile(base + ".dt"));
     for (std::size_t k = 0; s.keys[2 * k] >= 0; ++k) c.files.push_back(readFile(base + ".nx" + std::to_string(k)));
+    // Half the seeds fail one write or sync somewhere in their script.
     for (int n = 0; n < 4; ++n) {
       c.script = randomScript(rng);
+      c.fault = n % 2 == 0 ? 0 : static_cast<std::uint16_t>(2 * (1 + rng() % 40) + n / 2);
       std::ofstream out(corpus / (std::string(s.name) + "-" + std::to_string(n)), std::ios::binary);
       const auto bytes = orbilo::storefuzz::joinInput(c);
       out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -6,7 +6,10 @@
 // Besides crashes and sanitizer reports it stops on broken promises: a store
 // that was sound before must be sound after the engine closed it, and a store
 // the engine says it repaired must be sound but for the bytes repair has no
-// reason to rewrite (blameRepair). ORBILO_FUZZ_ORACLE=0 turns these checks off.
+// reason to rewrite (blameRepair). With a write or sync failure injected
+// (faulty_file_system.h) the store may be left inconsistent, but then with an
+// open mark set: a store whose every file says "clean" must be sound.
+// ORBILO_FUZZ_ORACLE=0 turns these checks off.
 
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "faulty_file_system.h"
 #include "fuzz_input.h"
 #include "fuzz_script.h"
 #include "store_check.h"
@@ -70,6 +74,15 @@ void require(const std::string& base, const char* after, bool repaired) {
   std::abort();
 }
 
+// After an injected failure: inconsistent is allowed only when marked so.
+void requireMarkedIfUnsound(const std::string& base) {
+  if (!oracleOn()) return;
+  const auto report = orbilo::storetools::checkStore(base);
+  for (const auto& line : report.violations.lines())
+    if (line.find("Öffnungsmarke gesetzt") != std::string::npos) return;
+  require(base, "an injected I/O failure, with every file marked clean", false);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeFiles(base, c);
   const bool soundBefore = orbilo::storetools::checkStore(base).sound();
 
-  orbilo::store::StoreEngine engine;
+  orbilo::storefuzz::FaultyFileSystem files(c.faultAt(), c.partialFault());
+  orbilo::store::StoreEngine engine(files);
   int handle = engine.btOpen(base);
   if (handle <= 0 && engine.btRepair(base) == 1) {
     require(base, "btRepair", true);
@@ -87,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (handle <= 0) return 0;
   handle = orbilo::storefuzz::runScript(engine, handle, base, c.script);
   if (handle > 0) engine.btClose(handle);
-  if (soundBefore) require(base, "the script", false);
+  if (!soundBefore) return 0;
+  if (files.injected())
+    requireMarkedIfUnsound(base);
+  else
+    require(base, "the script", false);
   return 0;
 }

@@ -1,0 +1,48 @@
+#pragma once
+// The real file system with one failure injected: the failAt-th call that
+// would change a file (a write, a sync or a truncation) fails. A failing
+// write with a partial flag set writes the first half of its bytes first, as
+// a full disk does. failAt 0 injects nothing.
+
+#include <cstdint>
+
+#include "file_system.h"
+
+namespace orbilo::storefuzz {
+
+class FaultyFileSystem final : public store::FileSystem {
+ public:
+  FaultyFileSystem(std::uint32_t failAt, bool partial) : failAt_(failAt), partial_(partial) {}
+
+  [[nodiscard]] bool injected() const { return failAt_ != 0 && calls_ >= failAt_; }
+
+  int create(const std::string& path) override { return real_.create(path); }
+  int open(const std::string& path) override { return real_.open(path); }
+  long readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) override {
+    return real_.readAt(handle, buffer, length, offset);
+  }
+  long writeAt(int handle, const void* buffer, std::size_t length, std::uint64_t offset) override {
+    if (!failNow()) return real_.writeAt(handle, buffer, length, offset);
+    if (partial_ && length > 1) (void)real_.writeAt(handle, buffer, length / 2, offset);
+    return -1;
+  }
+  bool sync(int handle) override { return !failNow() && real_.sync(handle); }
+  std::int64_t size(int handle) override { return real_.size(handle); }
+  bool truncate(int handle, std::uint64_t length) override { return !failNow() && real_.truncate(handle, length); }
+  bool close(int handle) override { return real_.close(handle); }
+  bool exists(const std::string& path) override { return real_.exists(path); }
+  bool rename(const std::string& from, const std::string& to) override { return real_.rename(from, to); }
+  bool remove(const std::string& path) override { return real_.remove(path); }
+  std::vector<std::string> listDirectory(const std::string& dir) override { return real_.listDirectory(dir); }
+  bool syncDirectory(const std::string& dir) override { return real_.syncDirectory(dir); }
+
+ private:
+  bool failNow() { return failAt_ != 0 && ++calls_ == failAt_; }
+
+  store::PosixFileSystem real_;
+  std::uint32_t failAt_;
+  bool partial_;
+  std::uint32_t calls_ = 0;
+};
+
+}  // namespace orbilo::storefuzz
