@@ -29,18 +29,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One scratch directory per process, named after it, so parallel jobs never
-// share files. ORBILO_FUZZ_DIR chooses where (the run script uses tmpfs).
-std::string scratchBase() {
-  const char* parent = std::getenv("ORBILO_FUZZ_DIR");
-  const fs::path dir = fs::path(parent ? parent : fs::temp_directory_path().string()) /
-                       ("orbilo-fuzz-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return (dir / "s").string();
-}
+// One scratch directory per input, named after the process so that parallel
+// jobs never share files, and removed when the input is done (a crash leaves
+// it for inspection). ORBILO_FUZZ_DIR chooses where (the run script uses tmpfs).
+class Scratch {
+ public:
+  Scratch() {
+    const char* parent = std::getenv("ORBILO_FUZZ_DIR");
+    dir_ = fs::path(parent ? parent : fs::temp_directory_path().string()) /
+           ("orbilo-fuzz-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  [[nodiscard]] std::string base() const { return (dir_ / "s").string(); }
+
+ private:
+  fs::path dir_;
+};
 
 void writeFiles(const std::string& base, const orbilo::storefuzz::FuzzCase& c) {
-  for (int i = -1; i < 10; ++i) fs::remove(orbilo::storetools::storeFileName(base, i));
   for (std::size_t i = 0; i < c.files.size(); ++i) {
     std::ofstream out(orbilo::storetools::storeFileName(base, static_cast<int>(i) - 1), std::ios::binary);
     out.write(reinterpret_cast<const char*>(c.files[i].data()), static_cast<std::streamsize>(c.files[i].size()));
@@ -86,7 +100,8 @@ void requireMarkedIfUnsound(const std::string& base) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string base = scratchBase();
+  const Scratch scratch;
+  const std::string base = scratch.base();
   const auto c = orbilo::storefuzz::splitInput({data, size});
   writeFiles(base, c);
   const bool soundBefore = orbilo::storetools::checkStore(base).sound();
