@@ -10,7 +10,7 @@
 namespace orbilo::store::testing {
 namespace {
 
-class Cache : public ::testing::Test {
+class StoreCache : public ::testing::Test {
  protected:
   void SetUp() override {
     path = (orbilo::testing::freshDirectory("cache") / "c.nx0").string();
@@ -39,7 +39,7 @@ class Cache : public ::testing::Test {
   int pageSize = 0;
 };
 
-TEST_F(Cache, ChangedPagesReachTheFileOnlyWhenEvictedOrFlushed) {
+TEST_F(StoreCache, ChangedPagesReachTheFileOnlyWhenEvictedOrFlushed) {
   for (std::uint32_t p = 1; p <= 5; ++p) fill(p, static_cast<std::uint8_t>(p));
   EXPECT_EQ(stats().writes, 0u);
   EXPECT_EQ(onDisk(1), 0xEE);
@@ -63,7 +63,7 @@ TEST_F(Cache, ChangedPagesReachTheFileOnlyWhenEvictedOrFlushed) {
   EXPECT_EQ(stats().writes, 7u) << "an empty cache writes nothing";
 }
 
-TEST_F(Cache, RewritingACachedPageDropsItsOldContents) {
+TEST_F(StoreCache, RewritingACachedPageDropsItsOldContents) {
   fill(1, 0xAA);
   fill(1, 0xBB);
   ASSERT_EQ(files.cache().flushCache(), 0);
@@ -71,7 +71,7 @@ TEST_F(Cache, RewritingACachedPageDropsItsOldContents) {
   EXPECT_EQ(onDisk(1), 0xBB);
 }
 
-TEST_F(Cache, CloseWritesBackAndPagesBeyondTheFileAreRefused) {
+TEST_F(StoreCache, CloseWritesBackAndPagesBeyondTheFileAreRefused) {
   for (std::uint32_t p = 1; p <= 8; ++p) fill(p, static_cast<std::uint8_t>(0x10 + p));
   ASSERT_EQ(files.lioClose(file), 0);
   EXPECT_EQ(onDisk(8), 0x18) << "closing flushes the cache";

@@ -25,7 +25,7 @@ struct Damage {
 void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 
-class Corruption : public ::testing::TestWithParam<Damage> {
+class StoreCorruption : public ::testing::TestWithParam<Damage> {
  protected:
   void SetUp() override {
     base = (orbilo::testing::freshDirectory("corrupt") / "c").string();
@@ -96,7 +96,7 @@ class Corruption : public ::testing::TestWithParam<Damage> {
   std::string base;
 };
 
-TEST_P(Corruption, IsRefusedOrFailsCleanly) {
+TEST_P(StoreCorruption, IsRefusedOrFailsCleanly) {
   const Damage& d = GetParam();
   apply(d);
   const auto sizeBefore = std::filesystem::file_size(base + ".nx0") + std::filesystem::file_size(base + ".dt");
@@ -114,7 +114,7 @@ TEST_P(Corruption, IsRefusedOrFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, Corruption,
+    Files, StoreCorruption,
     ::testing::Values(
         Damage{"dataKind", Target::Data, kKind, 2, 3, -1},
         Damage{"dataSlotSizeZero", Target::Data, kSlotSize, 2, 0, -1},
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The root's leftmost child pointing back at the root: a cycle.
-TEST_F(Corruption, CycleInTheTreeEndsWithAnError) {
+TEST_F(StoreCorruption, CycleInTheTreeEndsWithAnError) {
   RawIndex ix(base + ".nx0");
   const std::uint32_t root = ix.header32(kRoot);
   Bytes b = ix.bytes;
@@ -165,7 +165,7 @@ TEST_F(Corruption, CycleInTheTreeEndsWithAnError) {
 
 // A free list whose head holds a live record: the add is refused instead of
 // overwriting it.
-TEST_F(Corruption, FreeListIntoALiveRecordIsNotFollowed) {
+TEST_F(StoreCorruption, FreeListIntoALiveRecordIsNotFollowed) {
   Bytes b = readFile(base + ".dt");
   std::size_t live = 2;
   while (b[kHeaderSize + (live - 1) * kSize + 16] == 0) ++live;  // a slot holding a record
@@ -185,7 +185,7 @@ TEST_F(Corruption, FreeListIntoALiveRecordIsNotFollowed) {
   EXPECT_EQ(slotOf(after), before);
 }
 
-TEST_F(Corruption, RandomPagesNeverCrash) {
+TEST_F(StoreCorruption, RandomPagesNeverCrash) {
   std::mt19937 rng(99);
   const Bytes original = readFile(base + ".nx0");
   for (int round = 0; round < 40; ++round) {

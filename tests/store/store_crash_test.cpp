@@ -45,7 +45,7 @@ std::set<std::uint32_t> idsInStore(StoreEngine& engine, int h) {
   return ids;
 }
 
-TEST(Crash, KilledSavesLoseNothingThatWasFlushed) {
+TEST(StoreCrash, KilledSavesLoseNothingThatWasFlushed) {
   const std::string base = (orbilo::testing::freshDirectory("crash") / "termine").string();
   {
     StoreEngine engine;

@@ -21,7 +21,7 @@ Bytes rec(int i) {
   return record(kSize, {{0, a}, {8, b}, {16, "#" + std::to_string(i)}});
 }
 
-TEST(Durability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
+TEST(StoreDurability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
   FaultyFileSystem fs;
   StoreEngine engine(fs);
   const std::string base = (orbilo::testing::freshDirectory("dur") / "d").string();
@@ -62,7 +62,7 @@ TEST(Durability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
   }
 }
 
-TEST(Durability, FailedSyncKeepsTheOpenMarkAndReportsFailure) {
+TEST(StoreDurability, FailedSyncKeepsTheOpenMarkAndReportsFailure) {
   FaultyFileSystem fs;
   StoreEngine engine(fs);
   const std::string base = (orbilo::testing::freshDirectory("dur") / "d").string();
@@ -86,9 +86,9 @@ TEST(Durability, FailedSyncKeepsTheOpenMarkAndReportsFailure) {
 // files sound.
 // With one cache slot every page change is written back at once, so failures
 // also land in the middle of splits and merges.
-class WriteFailure : public ::testing::TestWithParam<std::tuple<int, int>> {};
+class StoreWriteFailure : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
-TEST_P(WriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
+TEST_P(StoreWriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
   FaultyFileSystem fs;
   const std::string base = (orbilo::testing::freshDirectory("fault") / "f").string();
   std::set<std::string> flushed;  // ids that must survive
@@ -140,7 +140,7 @@ TEST_P(WriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
   expectSound(base);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEarlyWrite, WriteFailure,
+INSTANTIATE_TEST_SUITE_P(EveryEarlyWrite, StoreWriteFailure,
                          ::testing::Combine(::testing::Range(1, 90, 4), ::testing::Values(5, 1)));
 
 }  // namespace

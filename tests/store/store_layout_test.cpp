@@ -17,7 +17,7 @@ std::string headerName(const std::string& name) {
 }
 
 // Relative base names keep the header's name field fixed for the fixtures.
-class Layout : public ::testing::Test {
+class StoreLayout : public ::testing::Test {
  protected:
   void makeStore(const std::string& name, bool duplicates, std::vector<std::int16_t> keys) {
     base = name;
@@ -51,7 +51,7 @@ class Layout : public ::testing::Test {
   int h = 0;
 };
 
-TEST_F(Layout, FreshStoreFilesAreExactlyHeaderAndDescriptorRecord) {
+TEST_F(StoreLayout, FreshStoreFilesAreExactlyHeaderAndDescriptorRecord) {
   makeStore("fresh1", true, {0, 8, 8, 8, -1});
   ASSERT_EQ(engine.btClose(h), 1);
   const Bytes expectData = hex(headerName("fresh1.dt") +
@@ -68,7 +68,7 @@ TEST_F(Layout, FreshStoreFilesAreExactlyHeaderAndDescriptorRecord) {
   }
 }
 
-TEST_F(Layout, FirstKeyMakesPageOneTheRoot) {
+TEST_F(StoreLayout, FirstKeyMakesPageOneTheRoot) {
   makeStore("first1", true, {0, 8, -1});
   addKey("a");
   sync();
@@ -83,7 +83,7 @@ TEST_F(Layout, FirstKeyMakesPageOneTheRoot) {
   EXPECT_EQ(page, expect);
 }
 
-TEST_F(Layout, FifteenthKeySplitsAroundTheEighth) {
+TEST_F(StoreLayout, FifteenthKeySplitsAroundTheEighth) {
   makeStore("split1", false, {0, 8, -1});
   for (int i : {9, 3, 15, 1, 12, 7, 5, 14, 2, 11, 8, 4, 13, 6}) addKey(names(i, i)[0]);
   sync();
@@ -112,11 +112,11 @@ struct Rebalance {
 void PrintTo(const Rebalance& c, std::ostream* os) { *os << c.name; }
 
 
-class Rebalancing : public Layout, public ::testing::WithParamInterface<Rebalance> {};
+class StoreRebalancing : public StoreLayout, public ::testing::WithParamInterface<Rebalance> {};
 
 // Two leaves of 7 under one root: the page left with 6 keys borrows
 // (sibling of 8: one key moves through the root) or merges (sibling of 7).
-TEST_P(Rebalancing, MovesKeysAsTheRulesSay) {
+TEST_P(StoreRebalancing, MovesKeysAsTheRulesSay) {
   const Rebalance& c = GetParam();
   makeStore(std::string("rebal_") + c.name, false, {0, 8, -1});
   for (const std::string& k : names(1, 15)) addKey(k);
@@ -146,7 +146,7 @@ std::vector<std::string> keysOf(std::initializer_list<int> ks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pages, Rebalancing,
+    Pages, StoreRebalancing,
     ::testing::Values(
         Rebalance{"mergeLeft", {}, 1, keysOf({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), {}, {}},
         Rebalance{"mergeRight", {}, 15, keysOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}), {}, {}},
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   keysOf({8, 9, 10, 11, 12, 13, 14})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Layout, DuplicateSuffixesFollowTheCounter) {
+TEST_F(StoreLayout, DuplicateSuffixesFollowTheCounter) {
   makeStore("dups1", true, {0, 8, -1});
   addKey("other");
   addKey("other");  // dupCounter is now 1
@@ -170,7 +170,7 @@ TEST_F(Layout, DuplicateSuffixesFollowTheCounter) {
   EXPECT_EQ(ix.header32(kDupCounter), 3u);
 }
 
-TEST_F(Layout, FreedSlotsAreReusedLastInFirstOut) {
+TEST_F(StoreLayout, FreedSlotsAreReusedLastInFirstOut) {
   makeStore("reuse1", true, {0, 8, -1});
   for (const char* k : {"r2", "r3", "r4", "r5", "r6"}) addKey(k);
   removeKey("r5");
@@ -190,7 +190,7 @@ TEST_F(Layout, FreedSlotsAreReusedLastInFirstOut) {
   expectSound("reuse1");
 }
 
-TEST_F(Layout, CountersSurviveCloseAndReopen) {
+TEST_F(StoreLayout, CountersSurviveCloseAndReopen) {
   makeStore("count1", true, {0, 8, -1});
   for (int i = 0; i < 40; ++i) addKey(i % 3 ? "dup" : names(i, i)[0]);
   removeKey("k03");
@@ -210,7 +210,7 @@ TEST_F(Layout, CountersSurviveCloseAndReopen) {
   expectSound("count1");
 }
 
-TEST_F(Layout, LongPathIsCutInTheHeaderButUsedWhole) {
+TEST_F(StoreLayout, LongPathIsCutInTheHeaderButUsedWhole) {
   const auto dir = orbilo::testing::freshDirectory("a-directory-name-that-is-long-enough");
   const std::string longBase = (dir / "mit-einem-sehr-langen-dateinamen-fuer-termine").string();
   ASSERT_GT(longBase.size(), 64u);

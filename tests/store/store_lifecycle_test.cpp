@@ -18,9 +18,9 @@ struct CreateCase {
 void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
 
 
-class CreateRefusal : public ::testing::TestWithParam<CreateCase> {};
+class StoreCreateRefusal : public ::testing::TestWithParam<CreateCase> {};
 
-TEST_P(CreateRefusal, GivesCodeAndMessage) {
+TEST_P(StoreCreateRefusal, GivesCodeAndMessage) {
   const CreateCase& c = GetParam();
   const std::string base = (orbilo::testing::freshDirectory("create") / "c").string();
   StoreEngine engine;
@@ -39,7 +39,7 @@ std::vector<std::int16_t> pairs(int n) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CreateRefusal,
+    Cases, StoreCreateRefusal,
     ::testing::Values(
         CreateCase{"elevenPairs", 100, pairs(11), true, -1, "btCreate: bad number of indices (11)"},
         CreateCase{"noPairs", 100, pairs(0), true, -1, "btCreate: bad number of indices (0)"},
@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         CreateCase{"keyOutsideRecord", 20, {16, 8, -1}, true, -1, "btCreate: bad key offset for index 0 of 16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class Lifecycle : public SmallStore {};
+class StoreLifecycle : public SmallStore {};
 
-TEST_F(Lifecycle, LongestKeysFitTheirPages) {
+TEST_F(StoreLifecycle, LongestKeysFitTheirPages) {
   std::int16_t keys[] = {0, 60, 60, 57, -1};
   // 60 bytes without duplicates, 57 + suffix with them: both 929-byte pages.
   ASSERT_EQ(engine.btCreate(base, 200, keys, false), 1) << engine.btError();
@@ -66,7 +66,7 @@ TEST_F(Lifecycle, LongestKeysFitTheirPages) {
   EXPECT_EQ(le16(readFile(other + ".nx0"), kKeyLength), 60);
 }
 
-TEST_F(Lifecycle, CreatingOverAnExistingStoreTouchesNothing) {
+TEST_F(StoreLifecycle, CreatingOverAnExistingStoreTouchesNothing) {
   createOpen();
   ASSERT_EQ(add("keep"), 1);
   ASSERT_EQ(engine.btClose(h), 1);
@@ -77,7 +77,7 @@ TEST_F(Lifecycle, CreatingOverAnExistingStoreTouchesNothing) {
   EXPECT_EQ(readFile(file(".dt")), before);
 }
 
-TEST_F(Lifecycle, OpenMarkRefusesTheStore) {
+TEST_F(StoreLifecycle, OpenMarkRefusesTheStore) {
   createOpen();
   ASSERT_EQ(add("x"), 1);
   ASSERT_EQ(engine.btClose(h), 1);
@@ -96,7 +96,7 @@ TEST_F(Lifecycle, OpenMarkRefusesTheStore) {
   }
 }
 
-TEST_F(Lifecycle, SixteenthStoreIsRefused) {
+TEST_F(StoreLifecycle, SixteenthStoreIsRefused) {
   create(true, {0, 8, -1});
   std::vector<int> handles;
   for (int i = 0; i < 15; ++i) {
@@ -112,7 +112,7 @@ TEST_F(Lifecycle, SixteenthStoreIsRefused) {
   EXPECT_EQ(engine.btOpen(base), 4) << "the freed entry is reused";
 }
 
-TEST_F(Lifecycle, ThirtyOpenFilesAtMost) {
+TEST_F(StoreLifecycle, ThirtyOpenFilesAtMost) {
   // Ten stores of two keys use 30 file entries; an eleventh finds none.
   std::vector<std::string> names;
   for (int i = 0; i < 11; ++i) {
@@ -125,7 +125,7 @@ TEST_F(Lifecycle, ThirtyOpenFilesAtMost) {
   EXPECT_EQ(engine.btError(), "btOpen: could not open data file (" + names[10] + ".dt)");
 }
 
-TEST_F(Lifecycle, OldUpperCaseFileNamesAreFound) {
+TEST_F(StoreLifecycle, OldUpperCaseFileNamesAreFound) {
   createOpen();
   ASSERT_EQ(add("alt"), 1);
   ASSERT_EQ(engine.btClose(h), 1);
@@ -148,7 +148,7 @@ TEST_F(Lifecycle, OldUpperCaseFileNamesAreFound) {
   EXPECT_EQ(engine.btOpen(base), 0);
 }
 
-TEST_F(Lifecycle, CloseFlushesAndReportsItsFailure) {
+TEST_F(StoreLifecycle, CloseFlushesAndReportsItsFailure) {
   createOpen();
   ASSERT_EQ(add("x"), 1);
   EXPECT_EQ(le16(readFile(file(".dt")), kOpenMark), 1) << "marked from the first write";

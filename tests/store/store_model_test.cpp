@@ -37,7 +37,7 @@ struct Model {
 };
 
 // Seed, and page-cache slots (the cache size must not change any result).
-class ModelRun : public ::testing::TestWithParam<std::pair<std::uint32_t, int>> {
+class StoreModel : public ::testing::TestWithParam<std::pair<std::uint32_t, int>> {
  protected:
   void SetUp() override {
     rng.seed(GetParam().first);
@@ -181,7 +181,7 @@ class ModelRun : public ::testing::TestWithParam<std::pair<std::uint32_t, int>> 
   Bytes buf = Bytes(kSize);
 };
 
-TEST_P(ModelRun, StoreAgreesWithModel) {
+TEST_P(StoreModel, StoreAgreesWithModel) {
   for (int step = 0; step < 4000; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     const int index = static_cast<int>(rng() % 2);
@@ -214,7 +214,7 @@ TEST_P(ModelRun, StoreAgreesWithModel) {
   expectSound(base);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ModelRun,
+INSTANTIATE_TEST_SUITE_P(Seeds, StoreModel,
                          ::testing::Values(std::pair{1u, 5}, std::pair{2u, 5}, std::pair{20261222u, 5},
                                            std::pair{3u, 1}, std::pair{4u, 100}));
 

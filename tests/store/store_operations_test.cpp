@@ -6,9 +6,9 @@
 namespace orbilo::store::testing {
 namespace {
 
-using Ops = SmallStore;
+using StoreOps = SmallStore;
 
-TEST_F(Ops, IterationStatusRunsStartMovedMovedEnd) {
+TEST_F(StoreOps, IterationStatusRunsStartMovedMovedEnd) {
   createOpen();
   for (const char* k : {"b", "a", "c"}) ASSERT_EQ(add(k), 1);
   ASSERT_EQ(engine.btStart(h, buf.data()), 1);
@@ -23,7 +23,7 @@ TEST_F(Ops, IterationStatusRunsStartMovedMovedEnd) {
   }
 }
 
-TEST_F(Ops, PrevOnFirstStaysAndNextWithoutCurrentStartsOver) {
+TEST_F(StoreOps, PrevOnFirstStaysAndNextWithoutCurrentStartsOver) {
   createOpen();
   for (const char* k : {"a", "b"}) ASSERT_EQ(add(k), 1);
   ASSERT_EQ(engine.btStart(h, buf.data()), 1);
@@ -37,7 +37,7 @@ TEST_F(Ops, PrevOnFirstStaysAndNextWithoutCurrentStartsOver) {
   EXPECT_EQ(engine.btStatus(), -2);
 }
 
-TEST_F(Ops, MissingKeyLeavesRecordAndPositionAlone) {
+TEST_F(StoreOps, MissingKeyLeavesRecordAndPositionAlone) {
   createOpen();
   for (const char* k : {"a", "b", "c"}) ASSERT_EQ(add(k), 1);
   Bytes probe = rec("b");
@@ -50,7 +50,7 @@ TEST_F(Ops, MissingKeyLeavesRecordAndPositionAlone) {
   EXPECT_EQ(field(buf, 0, 8), "c");
 }
 
-TEST_F(Ops, DuplicatesComeBackInInsertionOrder) {
+TEST_F(StoreOps, DuplicatesComeBackInInsertionOrder) {
   createOpen();
   for (const char* tail : {"first", "second", "third"}) ASSERT_EQ(add("same", "", tail), 1);
   Bytes probe = rec("same");
@@ -62,7 +62,7 @@ TEST_F(Ops, DuplicatesComeBackInInsertionOrder) {
   }
 }
 
-TEST_F(Ops, FindBeyondEveryKeyGivesTheLast) {
+TEST_F(StoreOps, FindBeyondEveryKeyGivesTheLast) {
   createOpen();
   Bytes probe = rec("x");
   EXPECT_EQ(engine.btFind(h, probe.data()), 0) << "empty store";
@@ -75,7 +75,7 @@ TEST_F(Ops, FindBeyondEveryKeyGivesTheLast) {
   EXPECT_EQ(field(mid, 0, 8), "m");
 }
 
-TEST_F(Ops, DeleteOnlyRecordLeavesNoCurrentAndCountZero) {
+TEST_F(StoreOps, DeleteOnlyRecordLeavesNoCurrentAndCountZero) {
   createOpen();
   EXPECT_EQ(engine.btCount(h), 0);
   ASSERT_EQ(add("a", "z"), 1);
@@ -87,7 +87,7 @@ TEST_F(Ops, DeleteOnlyRecordLeavesNoCurrentAndCountZero) {
   EXPECT_EQ(engine.btError(), "btDelete: Current record is undefined");
 }
 
-TEST_F(Ops, DeleteMovesToTheFollowingRecord) {
+TEST_F(StoreOps, DeleteMovesToTheFollowingRecord) {
   createOpen();
   for (const char* k : {"a", "b", "c"}) ASSERT_EQ(add(k), 1);
   Bytes probe = rec("b");
@@ -98,7 +98,7 @@ TEST_F(Ops, DeleteMovesToTheFollowingRecord) {
   EXPECT_EQ(engine.btStatus(), -1) << "c became current, next stays on it";
 }
 
-TEST_F(Ops, SelectWithoutCurrentMakesIndexCurrentAndGivesZero) {
+TEST_F(StoreOps, SelectWithoutCurrentMakesIndexCurrentAndGivesZero) {
   createOpen();
   EXPECT_EQ(engine.btSelect(h, 1), 0);
   EXPECT_EQ(engine.currentIndex(h), 1);
@@ -113,7 +113,7 @@ TEST_F(Ops, SelectWithoutCurrentMakesIndexCurrentAndGivesZero) {
   EXPECT_EQ(field(buf, 0, 8), "b") << "positioned on the current record in index 0";
 }
 
-TEST_F(Ops, UniqueIndexRefusesEqualKeyAndChangesNothing) {
+TEST_F(StoreOps, UniqueIndexRefusesEqualKeyAndChangesNothing) {
   create(false);
   open();
   ASSERT_EQ(add("a", "1"), 1);
@@ -127,7 +127,7 @@ TEST_F(Ops, UniqueIndexRefusesEqualKeyAndChangesNothing) {
   EXPECT_EQ(field(cur, 0, 8), "b");
 }
 
-TEST_F(Ops, WriteMovesOnlyTheChangedKey) {
+TEST_F(StoreOps, WriteMovesOnlyTheChangedKey) {
   createOpen();
   ASSERT_EQ(add("a", "y"), 1);
   ASSERT_EQ(add("b", "x"), 1);
@@ -148,7 +148,7 @@ TEST_F(Ops, WriteMovesOnlyTheChangedKey) {
   EXPECT_EQ(engine.btCount(h), 2);
 }
 
-TEST_F(Ops, BadHandlesAreRefused) {
+TEST_F(StoreOps, BadHandlesAreRefused) {
   createOpen();
   struct Case {
     int handle;
@@ -162,7 +162,7 @@ TEST_F(Ops, BadHandlesAreRefused) {
   }
 }
 
-TEST_F(Ops, KeysAgreeingUpToANulAreEqual) {
+TEST_F(StoreOps, KeysAgreeingUpToANulAreEqual) {
   create(false);
   open();
   Bytes first = rec("ab");
@@ -179,7 +179,7 @@ TEST_F(Ops, KeysAgreeingUpToANulAreEqual) {
   EXPECT_EQ(shorter[3], 'x');
 }
 
-TEST_F(Ops, FailingWriteUndoesItsIndexChanges) {
+TEST_F(StoreOps, FailingWriteUndoesItsIndexChanges) {
   create(false);
   open();
   ASSERT_EQ(add("a", "1"), 1);
@@ -202,7 +202,7 @@ TEST_F(Ops, FailingWriteUndoesItsIndexChanges) {
   expectSound(base);
 }
 
-TEST_F(Ops, CountReportsIndexesOutOfStep) {
+TEST_F(StoreOps, CountReportsIndexesOutOfStep) {
   createOpen();
   ASSERT_EQ(add("a", "1"), 1);
   ASSERT_EQ(engine.btClose(h), 1);

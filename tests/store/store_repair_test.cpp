@@ -7,7 +7,7 @@
 namespace orbilo::store::testing {
 namespace {
 
-class Repair : public SmallStore {
+class StoreRepair : public SmallStore {
  protected:
   // The files as a kill at this moment would leave them: copied while open.
   std::string snapshot(const std::string& name) {
@@ -39,7 +39,7 @@ class Repair : public SmallStore {
   }
 };
 
-TEST_F(Repair, RebuildsAKilledStoreFromItsRecords) {
+TEST_F(StoreRepair, RebuildsAKilledStoreFromItsRecords) {
   createOpen();
   for (int i = 0; i < 60; ++i) ASSERT_EQ(add("k" + std::to_string(i % 17), "x" + std::to_string(i % 5), "t" + std::to_string(i)), 1);
   ASSERT_EQ(engine.btSync(h), 1);
@@ -66,7 +66,7 @@ TEST_F(Repair, RebuildsAKilledStoreFromItsRecords) {
   EXPECT_EQ(le16(header, kOpenMark), 0);
 }
 
-TEST_F(Repair, TellsFreeSlotsFromRecordsByTheirChains) {
+TEST_F(StoreRepair, TellsFreeSlotsFromRecordsByTheirChains) {
   createOpen();
   // Records 2..9; the tails make every record non-zero past its first 4 bytes
   // except the ones built to look free.
@@ -101,7 +101,7 @@ TEST_F(Repair, TellsFreeSlotsFromRecordsByTheirChains) {
   EXPECT_EQ(engine.currentRecord(h), 3) << "the lowest free slot is reused first";
 }
 
-TEST_F(Repair, RestoresUpperCaseStoreAndIsRefusedWhileOpen) {
+TEST_F(StoreRepair, RestoresUpperCaseStoreAndIsRefusedWhileOpen) {
   createOpen();
   ASSERT_EQ(add("a"), 1);
   EXPECT_EQ(engine.btRepair(base), -1);
@@ -117,7 +117,7 @@ TEST_F(Repair, RestoresUpperCaseStoreAndIsRefusedWhileOpen) {
   EXPECT_EQ(tails(asTyped), std::vector<std::string>{""});
 }
 
-TEST_F(Repair, TornLastRecordIsCutOff) {
+TEST_F(StoreRepair, TornLastRecordIsCutOff) {
   createOpen();
   ASSERT_EQ(add("a", "", "kept"), 1);
   ASSERT_EQ(engine.btSync(h), 1);
@@ -132,7 +132,7 @@ TEST_F(Repair, TornLastRecordIsCutOff) {
   expectSound(killed);
 }
 
-TEST_F(Repair, AddAndDropIndexes) {
+TEST_F(StoreRepair, AddAndDropIndexes) {
   createOpen();
   for (const char* k : {"c", "a", "b"}) ASSERT_EQ(add(k, "", std::string("z") + k), 1);
   EXPECT_EQ(engine.btAddInx(h, 16, 4), 1) << engine.btError();
@@ -161,7 +161,7 @@ TEST_F(Repair, AddAndDropIndexes) {
   expectSound(base);
 }
 
-TEST_F(Repair, NoIndexBeyondWhatRecordOneCanDescribe) {
+TEST_F(StoreRepair, NoIndexBeyondWhatRecordOneCanDescribe) {
   std::int16_t keys[] = {0, 2, -1};
   ASSERT_EQ(engine.btCreate(base, 6, keys, true), 1);  // room for exactly one descriptor
   open();
