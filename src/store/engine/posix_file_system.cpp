@@ -64,7 +64,12 @@ long PosixFileSystem::writeAt(int handle, const void* buffer, std::size_t length
   return static_cast<long>(done);
 }
 
-bool PosixFileSystem::sync(int handle) { return ::fdatasync(handle) == 0; }
+bool PosixFileSystem::sync(int handle) {
+  int rc = 0;
+  do rc = ::fdatasync(handle);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
 
 std::int64_t PosixFileSystem::size(int handle) {
   struct stat st {};
