@@ -12,9 +12,10 @@ build=$2
 seconds=${3:-60}
 shift $(( $# < 3 ? $# : 3 ))
 
+mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$src/fuzz/store/standalone" -B "$build" -G Ninja \
-  -DORBILO_SOURCE_DIR="$src" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; exit 1; }
+  -DORBILO_SOURCE_DIR="$src" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target store_fuzzer store_fuzz_seeds
 
 corpus="$build/corpus"
