@@ -1,6 +1,7 @@
 #pragma once
 // A file seam that records what the engine does and fails a chosen call:
-// the Nth slot-or-header write, or the Nth sync, counted from arm().
+// the Nth slot-or-header write, or the Nth sync, counted from arm(); or
+// every rename.
 
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ class FaultyFileSystem final : public FileSystem {
   }
   // Every write and sync from now on fails (a disk gone away).
   void failEverything(bool on) { dead_ = on; }
+  // Every rename from now on fails (a directory that turned read-only).
+  void failRenames(bool on) { renamesFail_ = on; }
   int writesSeen() const { return writes_; }
   std::vector<Event> log;
   std::string pathOf(int handle) const { return handle < static_cast<int>(paths_.size()) ? paths_[handle] : ""; }
@@ -49,7 +52,9 @@ class FaultyFileSystem final : public FileSystem {
   bool truncate(int h, std::uint64_t n) override { return real_.truncate(h, n); }
   bool close(int h) override { return real_.close(h); }
   bool exists(const std::string& p) override { return real_.exists(p); }
-  bool rename(const std::string& a, const std::string& b) override { return real_.rename(a, b); }
+  bool rename(const std::string& a, const std::string& b) override {
+    return !renamesFail_ && real_.rename(a, b);
+  }
   bool remove(const std::string& p) override { return real_.remove(p); }
   std::vector<std::string> listDirectory(const std::string& d) override { return real_.listDirectory(d); }
   bool syncDirectory(const std::string& d) override { return real_.syncDirectory(d); }
@@ -65,6 +70,7 @@ class FaultyFileSystem final : public FileSystem {
   PosixFileSystem real_;
   int writes_ = 0, syncs_ = 0, failWrite_ = 0, failSync_ = 0;
   bool dead_ = false;
+  bool renamesFail_ = false;
   std::vector<std::string> paths_;
 };
 

@@ -127,6 +127,22 @@ TEST_F(StoreOps, UniqueIndexRefusesEqualKeyAndChangesNothing) {
   EXPECT_EQ(field(cur, 0, 8), "b");
 }
 
+TEST_F(StoreOps, DuplicatesFlagIsTheOneTheStoreWasCreatedWith) {
+  for (const bool duplicates : {false, true}) {
+    SCOPED_TRACE(duplicates);
+    base = (orbilo::testing::freshDirectory("flag") / "s").string();
+    create(duplicates);
+    open();
+    EXPECT_EQ(engine.allowsDuplicates(h), duplicates);
+    reopen();
+    EXPECT_EQ(engine.allowsDuplicates(h), duplicates) << "read back from the header";
+    ASSERT_EQ(engine.btClose(h), 1);
+    EXPECT_FALSE(engine.allowsDuplicates(h)) << "a closed handle";
+  }
+  EXPECT_FALSE(engine.allowsDuplicates(0));
+  EXPECT_FALSE(engine.allowsDuplicates(16));
+}
+
 TEST_F(StoreOps, WriteMovesOnlyTheChangedKey) {
   createOpen();
   ASSERT_EQ(add("a", "y"), 1);

@@ -86,6 +86,10 @@ class FileLayer {
   // slotSize on success, 0 on failure.
   [[nodiscard]] int lioRead(int file, std::uint32_t n, std::uint8_t* buffer);
   [[nodiscard]] int lioWrite(int file, std::uint32_t n, const std::uint8_t* buffer);
+  // What the first write in place does, without writing a slot: the file
+  // counts as changed and its open mark is on stable storage. For changes
+  // made by other means (removing and renaming files); false on failure.
+  [[nodiscard]] bool lioMarkChanged(int file);
   // New slot number, -1 failure.
   [[nodiscard]] std::int64_t lioAlloc(int file);
   // 0, or -1 (nothing changed).
@@ -114,6 +118,8 @@ class FileLayer {
     return FileHeader::kSize + static_cast<std::uint64_t>(n - 1) * e.slotSize;
   }
   [[nodiscard]] bool validHeader(FileEntry& e, std::int64_t fileSize) const;
+  // Sets changed and the open mark; with inPlace also makes the mark durable.
+  [[nodiscard]] bool beginChange(FileEntry& e, bool inPlace);
   [[nodiscard]] bool markOpen(FileEntry& e);
   [[nodiscard]] bool makeMarkDurable(FileEntry& e);
   [[nodiscard]] bool looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const;

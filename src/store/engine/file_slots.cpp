@@ -33,14 +33,20 @@ int FileLayer::lioRead(int file, std::uint32_t n, std::uint8_t* buffer) {
              : 0;
 }
 
+bool FileLayer::beginChange(FileEntry& e, bool inPlace) {
+  if (!e.changed) {
+    if (e.header.openMark() == 0 && !markOpen(e)) return false;
+    e.changed = true;
+  }
+  return !inPlace || e.markDurable || makeMarkDurable(e);
+}
+
+bool FileLayer::lioMarkChanged(int file) { return beginChange(entry(file), true); }
+
 int FileLayer::lioWrite(int file, std::uint32_t n, const std::uint8_t* buffer) {
   FileEntry& e = entry(file);
   if (n < 1 || n > e.highestSlot) return 0;
-  if (!e.changed) {
-    if (e.header.openMark() == 0 && !markOpen(e)) return 0;
-    e.changed = true;
-  }
-  if (n <= e.flushedSlots && !e.markDurable && !makeMarkDurable(e)) return 0;
+  if (!beginChange(e, n <= e.flushedSlots)) return 0;
   const long want = e.slotSize;
   return fs_.writeAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want
              ? e.slotSize

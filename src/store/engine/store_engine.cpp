@@ -25,7 +25,7 @@ StoreEngine::~StoreEngine() {
     if (impl_->stores[static_cast<std::size_t>(h - 1)].inUse) (void)btClose(h);
 }
 
-StoreEntry* StoreEngine::Impl::check(int handle) {
+StoreEntry* StoreEngine::Impl::check(int handle, bool closing) {
   if (handle < 1 || handle > kMaxStores) {
     error.fail("fd out of range (%d)", handle - 1);
     return nullptr;
@@ -33,6 +33,10 @@ StoreEntry* StoreEngine::Impl::check(int handle) {
   StoreEntry& s = stores[static_cast<std::size_t>(handle - 1)];
   if (!s.inUse) {
     error.fail("bad fd given (%d)", handle);
+    return nullptr;
+  }
+  if (s.unusable && !closing) {
+    error.fail("store unusable after a failed index change (%d)", handle);
     return nullptr;
   }
   return &s;
@@ -97,6 +101,12 @@ KeyDescriptor StoreEngine::keyDescriptor(int handle, int index) const {
 std::int32_t StoreEngine::currentRecord(int handle) const {
   if (keyCount(handle) < 0) return -1;
   return static_cast<std::int32_t>(impl_->stores[static_cast<std::size_t>(handle - 1)].currentRecord);
+}
+
+bool StoreEngine::allowsDuplicates(int handle) const {
+  if (keyCount(handle) < 0) return false;
+  const int file = impl_->stores[static_cast<std::size_t>(handle - 1)].indexFiles[0];
+  return file >= 0 && impl_->files.entry(file).duplicates;
 }
 
 int StoreEngine::currentIndex(int handle) const {

@@ -42,6 +42,10 @@ struct StoreEntry {
   std::array<KeyDescriptor, kMaxKeys> descriptors{};
   int currentIndex = 0;
   std::uint32_t currentRecord = 0;
+  // An index change failed half-way: the files on disk no longer match
+  // record 1 and the data file keeps its open mark, so only btClose is
+  // accepted; the next open asks for a repair.
+  bool unusable = false;
   std::vector<std::uint8_t> buffer;   // copy of the current record
   std::vector<std::uint8_t> scratch;  // reads land here before they are accepted
 };
@@ -50,7 +54,8 @@ struct StoreEngine::Impl {
   Impl(FileSystem* fs, int cacheSlots);
 
   // Handle check of every operation: the entry, or nullptr with the message.
-  StoreEntry* check(int handle);
+  // Only closing accepts an unusable store.
+  StoreEntry* check(int handle, bool closing = false);
   // Key `index` of a record, zero-padded in the key buffer.
   const std::uint8_t* keyOf(const StoreEntry& s, int index, const std::uint8_t* rec);
   void keyInto(const StoreEntry& s, int index, const std::uint8_t* rec, KeyBytes& out) const;

@@ -12,6 +12,13 @@ bool StoreEngine::Impl::writeDescriptors(StoreEntry& s) {
   return files.lioWrite(s.dataFile, 1, s.scratch.data()) != 0;
 }
 
+// Removing index k renames the files of the later indexes down by one and
+// rewrites record 1. Everything that can fail without changing anything goes
+// first: each index is flushed (closing it then writes nothing) and the data
+// file's open mark is made durable, so that whatever stops the renaming
+// leaves a store that is refused at open and rebuilt by btRepair from its
+// records. A failure after the first file is gone cannot be undone in memory
+// either; the store then refuses everything but btClose.
 int StoreEngine::btDelInx(int handle, int index) {
   Impl& m = *impl_;
   m.error.enter("btDelInx");
@@ -22,28 +29,47 @@ int StoreEngine::btDelInx(int handle, int index) {
   if (s->keys == 1) return (m.error.fail("Cannot delete the only index!"), 0);
   FileSystem& fs = m.files.fileSystem();
   auto slot = [&](int i) -> int& { return s->indexFiles[static_cast<std::size_t>(i)]; };
+  for (int i = 0; i < s->keys; ++i)
+    if (m.files.lioFlush(slot(i)) != 0) return (m.error.fail("flush failure"), -1);
+  if (!m.files.lioMarkChanged(s->dataFile)) return (m.error.fail("Header write failed"), -1);
 
+  const int oldKeys = s->keys;
+  auto abandon = [&](const char* message, const std::string& name) {
+    for (int i = 0; i < oldKeys; ++i) {
+      if (slot(i) >= 0) m.files.forceClose(slot(i));
+      slot(i) = -1;
+    }
+    m.markBroken(s->dataFile);
+    s->unusable = true;
+    m.error.fail("%s%s", message, name.c_str());
+    return -1;
+  };
   const std::string gone = m.files.entry(slot(index)).filePath;
-  if (m.files.lioClose(slot(index)) != 0) m.files.forceClose(slot(index));
+  const bool closed = m.files.lioClose(slot(index)) == 0;
+  if (!closed) m.files.forceClose(slot(index));
+  slot(index) = -1;
+  if (!closed) return abandon("flush failure", "");
   (void)fs.remove(gone);  // a leftover is replaced by the rename below anyway
-  const int oldKeys = s->keys--;
   for (int j = index + 1; j < oldKeys; ++j) {
     s->descriptors[static_cast<std::size_t>(j - 1)] = s->descriptors[static_cast<std::size_t>(j)];
     const std::string from = m.files.entry(slot(j)).filePath;
     const std::string to = m.fileName(s->base, j - 1);
-    if (m.files.lioClose(slot(j)) != 0) {
-      m.files.forceClose(slot(j));
-      return (m.error.fail("flush failure"), -1);
-    }
-    if (!fs.rename(from, to)) return (m.error.fail("could not rename index %s", from.c_str()), -1);
+    if (m.files.lioClose(slot(j)) != 0) return abandon("flush failure", "");
+    slot(j) = -1;
+    if (!fs.rename(from, to)) return abandon("could not rename index ", from);
     slot(j - 1) = m.files.lioOpen(to);
-    if (slot(j - 1) < 0) return (m.error.fail("could not open index file %s", to.c_str()), -1);
+    if (slot(j - 1) < 0) return abandon("could not open index file ", to);
   }
+  s->keys = oldKeys - 1;
   fs.syncDirectory(splitPath(gone).first);
-  if (!m.writeDescriptors(*s)) return (m.error.fail("Header write failed"), -1);
   if (s->currentIndex >= s->keys) {
     s->currentIndex = 0;
     m.clearCurrent(*s);
+  }
+  if (!m.writeDescriptors(*s)) {
+    // Record 1 still names the removed index: never declare it clean.
+    m.markBroken(s->dataFile);
+    return (m.error.fail("Header write failed"), -1);
   }
   return 1;
 }
@@ -79,6 +105,7 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
   auto undo = [&](const char* message) {
     s->keys = k;
     m.files.forceClose(file);
+    s->indexFiles[static_cast<std::size_t>(k)] = -1;
     (void)fs.remove(name);
     (void)m.reposition(*s, remembered);
     m.error.fail("%s", message);
@@ -92,7 +119,13 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
     if (m.stepRecord(*s, s->buffer.data(), true) < 0)
       return undo("Key clash..cannot continue with build");
   }
-  if (!m.writeDescriptors(*s)) return undo("Header write failed");
+  if (!m.writeDescriptors(*s)) {
+    // A torn record 1 would name an index that is gone: put the old one back,
+    // and if that fails too, keep the data file from being declared clean.
+    undo("Header write failed");
+    if (!m.writeDescriptors(*s)) m.markBroken(s->dataFile);
+    return 0;
+  }
   (void)m.reposition(*s, remembered);
   return 1;
 }

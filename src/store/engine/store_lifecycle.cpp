@@ -138,13 +138,16 @@ void StoreEngine::Impl::closeFiles(StoreEntry& s, bool* flushFailed) {
     }
   };
   closeOne(s.dataFile);
-  for (int i = 0; i < s.keys; ++i) closeOne(s.indexFiles[static_cast<std::size_t>(i)]);
+  // An unusable store has closed its index files already (-1).
+  for (int i = 0; i < s.keys; ++i)
+    if (s.indexFiles[static_cast<std::size_t>(i)] >= 0)
+      closeOne(s.indexFiles[static_cast<std::size_t>(i)]);
 }
 
 int StoreEngine::btClose(int handle) {
   Impl& m = *impl_;
   m.error.enter("btClose");
-  StoreEntry* s = m.check(handle);
+  StoreEntry* s = m.check(handle, true);
   if (s == nullptr) return -1;
   bool flushFailed = false;
   m.closeFiles(*s, &flushFailed);
