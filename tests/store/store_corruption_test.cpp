@@ -28,7 +28,7 @@ void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 class StoreCorruption : public ::testing::TestWithParam<Damage> {
  protected:
   void SetUp() override {
-    base = (orbilo::testing::freshDirectory("corrupt") / "c").string();
+    base = (orbilo::testing::freshDirectory("damaged-corrupt") / "c").string();
     std::int16_t keys[] = {0, 8, 8, 8, -1};
     ASSERT_EQ(engine.btCreate(base, kSize, keys, true), 1);
     const int h = engine.btOpen(base);

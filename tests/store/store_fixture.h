@@ -89,6 +89,13 @@ class SmallStore : public ::testing::Test {
     dir = orbilo::testing::freshDirectory("store");
     base = (dir / "s").string();
   }
+  // For a test that leaves its store damaged on purpose: such stores live in
+  // damaged-* directories, which the check of the stores left by a test run
+  // skips. Call before create().
+  void damagedOnPurpose(const std::string& what) {
+    dir = orbilo::testing::freshDirectory("damaged-" + what);
+    base = (dir / "s").string();
+  }
   void create(bool duplicates = true, std::vector<std::int16_t> keys = {0, 8, 8, 8, -1}) {
     ASSERT_EQ(engine.btCreate(base, kSize, keys.data(), duplicates), 1) << engine.btError();
   }

@@ -22,7 +22,8 @@ class StoreCreateRefusal : public ::testing::TestWithParam<CreateCase> {};
 
 TEST_P(StoreCreateRefusal, GivesCodeAndMessage) {
   const CreateCase& c = GetParam();
-  const std::string base = (orbilo::testing::freshDirectory("create") / "c").string();
+  // A refusal after the data file was made leaves it behind, without record 1.
+  const std::string base = (orbilo::testing::freshDirectory("damaged-create") / "c").string();
   StoreEngine engine;
   EXPECT_EQ(engine.btCreate(base, c.dataSize, c.keys.data(), c.duplicates), c.result);
   std::string expected = c.error;
@@ -78,6 +79,7 @@ TEST_F(StoreLifecycle, CreatingOverAnExistingStoreTouchesNothing) {
 }
 
 TEST_F(StoreLifecycle, OpenMarkRefusesTheStore) {
+  damagedOnPurpose("marked");
   createOpen();
   ASSERT_EQ(add("x"), 1);
   ASSERT_EQ(engine.btClose(h), 1);
@@ -126,6 +128,7 @@ TEST_F(StoreLifecycle, ThirtyOpenFilesAtMost) {
 }
 
 TEST_F(StoreLifecycle, OldUpperCaseFileNamesAreFound) {
+  damagedOnPurpose("two-cases");  // ends with two candidate data files
   createOpen();
   ASSERT_EQ(add("alt"), 1);
   ASSERT_EQ(engine.btClose(h), 1);

@@ -219,6 +219,7 @@ TEST_F(StoreOps, FailingWriteUndoesItsIndexChanges) {
 }
 
 TEST_F(StoreOps, CountReportsIndexesOutOfStep) {
+  damagedOnPurpose("count");
   createOpen();
   ASSERT_EQ(add("a", "1"), 1);
   ASSERT_EQ(engine.btClose(h), 1);
