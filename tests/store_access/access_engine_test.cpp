@@ -104,23 +104,15 @@ TEST_F(AccessOverEngine, OverwriteWithoutCurrentRecordIsReported) {
                                                      "Datensatz konnte nicht geloescht werden"}));
 }
 
-template <class E>
-constexpr bool kEngineKnowsDuplicates = requires(const E& e) {
-  e.allowsDuplicates(1);
-};
-
 TEST_F(AccessOverEngine, EqualKeyRefusedWithoutDuplicatesIsAQuietSuccess) {
-  if constexpr (!kEngineKnowsDuplicates<StoreEngine>) {
-    GTEST_SKIP() << "the engine does not tell its duplicates flag yet";
-  } else {
-    create(false);
-    add("same");
-    SmallRecord again("same");
-    again.bytes[20] = 1;
-    EXPECT_EQ(access.recSave(handle, again.bytes), 1);
-    EXPECT_TRUE(sink.messages.empty());
-    EXPECT_EQ(engine.btCount(handle), 1);
-  }
+  create(false);
+  ASSERT_FALSE(engine.allowsDuplicates(handle));
+  add("same");
+  SmallRecord again("same");
+  again.bytes[20] = 1;
+  EXPECT_EQ(access.recSave(handle, again.bytes), 1);
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(engine.btCount(handle), 1);
 }
 
 }  // namespace
