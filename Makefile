@@ -17,6 +17,7 @@ build: configure
 test: build
 	rm -rf $(BUILD)/sandboxes
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	./scripts/check-test-stores $(BUILD)
 
 # The planner on the demo file in $(DEMO): the demo file is made there when it
 # is missing; a file that is there already keeps the user's changes.
