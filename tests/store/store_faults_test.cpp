@@ -62,21 +62,64 @@ TEST(StoreDurability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
   }
 }
 
+// A failed sync may have dropped pages that the system then reports as
+// written: a later sync that succeeds proves nothing about them.
+// Regression: the next btSync used to declare the file clean.
 TEST(StoreDurability, FailedSyncKeepsTheOpenMarkAndReportsFailure) {
   FaultyFileSystem fs;
-  StoreEngine engine(fs);
   const std::string base = (orbilo::testing::freshDirectory("dur") / "d").string();
-  ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+  {
+    StoreEngine engine(fs);
+    ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+    const int h = engine.btOpen(base);
+    ASSERT_EQ(engine.btAdd(h, rec(1).data()), 1);
+    fs.arm(0, 1);  // the data file's first flush sync
+    EXPECT_EQ(engine.btSync(h), -1);
+    EXPECT_EQ(engine.btError(), "btSync: flush failure");
+    EXPECT_EQ(le16(readFile(base + ".dt"), kOpenMark), 1) << "not declared clean";
+    fs.arm(0);
+    EXPECT_EQ(engine.btSync(h), -1) << "nor by a later flush in this run";
+    ASSERT_EQ(engine.btAdd(h, rec(2).data()), 1) << "the store goes on in memory";
+    EXPECT_EQ(engine.btClose(h), -1);
+    EXPECT_EQ(le16(readFile(base + ".dt"), kOpenMark), 1);
+  }
+  StoreEngine engine;
+  EXPECT_EQ(engine.btOpen(base), 0) << "the next run is asked to repair";
+  ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
   const int h = engine.btOpen(base);
-  ASSERT_EQ(engine.btAdd(h, rec(1).data()), 1);
-  fs.arm(0, 1);  // the data file's first flush sync
-  EXPECT_EQ(engine.btSync(h), -1);
-  EXPECT_EQ(engine.btError(), "btSync: flush failure");
-  EXPECT_EQ(le16(readFile(base + ".dt"), kOpenMark), 1) << "not declared clean";
-  fs.arm(0);
-  EXPECT_EQ(engine.btSync(h), 1) << "a later flush succeeds";
-  EXPECT_EQ(engine.btClose(h), 1);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(engine.btCount(h), 2);
+  ASSERT_EQ(engine.btClose(h), 1);
   expectSound(base);
+}
+
+// The open mark itself may be among the dropped pages: after its sync failed
+// it is written again before the sync that must precede a change in place.
+TEST(StoreDurability, FailedMarkSyncWritesTheMarkAgain) {
+  FaultyFileSystem fs;
+  StoreEngine engine(fs);
+  const std::string base = (orbilo::testing::freshDirectory("damaged-dur") / "d").string();
+  ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+  int h = engine.btOpen(base);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+  ASSERT_EQ(engine.btClose(h), 1);
+  h = engine.btOpen(base);
+  Bytes buf(kSize);
+  ASSERT_EQ(engine.btStart(h, buf.data()), 1);
+  fs.log.clear();
+  fs.arm(0, 1);  // the sync before the data file's first change in place
+  EXPECT_EQ(engine.btWrite(h, buf.data()), -1);
+  fs.arm(0);
+  ASSERT_EQ(engine.btWrite(h, buf.data()), 1) << engine.btError();
+  std::string seq;
+  for (const auto& e : fs.log) {
+    if (fs.pathOf(e.handle) != base + ".dt") continue;
+    seq += e.kind == 's' ? 'S' : (e.offset == kOpenMark && e.length == 2 ? 'M' : 'P');
+  }
+  // The failed write puts the old bytes back at once: that write already
+  // finds the mark gone from memory and writes it again.
+  EXPECT_EQ(seq, "MMSPP") << "mark, (failed sync), mark again, sync, old record, new record";
+  EXPECT_EQ(engine.btClose(h), -1) << "never declared clean in this run";
 }
 
 // Fails write number N of a stream of adds, deletes and overwrites; then the

@@ -151,11 +151,13 @@ int FileLayer::lioFlush(int file) {
   if (!e.changed && same) return 0;  // the disk image is current already
   // Pages first, then the header that declares them clean: a crash in between
   // leaves the open mark set, never a clean header over lost pages.
-  if (!fs_.sync(e.handle)) return -1;
+  if (!sync(e)) return -1;
   if (fs_.writeAt(e.handle, next.bytes(), FileHeader::kSize, 0) !=
       static_cast<long>(FileHeader::kSize))
     return -1;
-  if (!fs_.sync(e.handle)) return -1;
+  // The clean header may reach the disk all the same; sync() makes the next
+  // change write the mark again.
+  if (!sync(e)) return -1;
   e.header = next;
   e.changed = false;
   e.markDurable = false;

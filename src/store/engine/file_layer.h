@@ -39,8 +39,9 @@ struct FileEntry {
   bool inUse = false;
   int handle = -1;
   bool changed = false;  // written since the last open or flush
-  // An operation failed half-way: the contents in memory may be inconsistent,
-  // so the file is never flushed as clean again; its open mark stays set and
+  // An operation failed half-way, so the contents in memory may be
+  // inconsistent, or a sync failed, so what was written may not be on disk:
+  // the file is never flushed as clean again; its open mark stays set and
   // the next open asks for a repair.
   bool broken = false;
   std::string filePath;  // the whole path used to open the file
@@ -122,6 +123,8 @@ class FileLayer {
   [[nodiscard]] bool beginChange(FileEntry& e, bool inPlace);
   [[nodiscard]] bool markOpen(FileEntry& e);
   [[nodiscard]] bool makeMarkDurable(FileEntry& e);
+  // fs_.sync; a failure marks the file broken (see there).
+  [[nodiscard]] bool sync(FileEntry& e);
   [[nodiscard]] bool looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const;
 
   FileSystem& fs_;

@@ -19,9 +19,23 @@ bool FileLayer::makeMarkDurable(FileEntry& e) {
   // Before a slot the clean header describes changes, the mark must be on
   // stable storage: else a power loss could leave a clean-looking header
   // over changed slots.
-  if (!fs_.sync(e.handle)) return false;
+  if (!sync(e)) return false;
   e.markDurable = true;
   return true;
+}
+
+bool FileLayer::sync(FileEntry& e) {
+  if (fs_.sync(e.handle)) return true;
+  // After a failed sync the system may have dropped the pages it could not
+  // write and report the next sync as a success, so nothing written before
+  // can count as on disk: the file is never declared clean again in this
+  // run, and the mark, which may be among the dropped pages, is written
+  // anew before the next change.
+  e.broken = true;
+  e.changed = false;
+  e.markDurable = false;
+  e.header.setOpenMark(0);
+  return false;
 }
 
 int FileLayer::lioRead(int file, std::uint32_t n, std::uint8_t* buffer) {
