@@ -13,7 +13,7 @@ namespace orbilo::store::testing {
 class FaultyFileSystem final : public FileSystem {
  public:
   struct Event {
-    char kind;  // 'w' write, 's' sync
+    char kind;  // 'w' write, 's' sync, 'r' the start of a syncAll round
     int handle;
     std::uint64_t offset;
     std::size_t length;
@@ -31,7 +31,9 @@ class FaultyFileSystem final : public FileSystem {
   void failRenames(bool on) { renamesFail_ = on; }
   int writesSeen() const { return writes_; }
   std::vector<Event> log;
-  std::string pathOf(int handle) const { return handle < static_cast<int>(paths_.size()) ? paths_[handle] : ""; }
+  std::string pathOf(int handle) const {
+    return handle >= 0 && handle < static_cast<int>(paths_.size()) ? paths_[static_cast<std::size_t>(handle)] : "";
+  }
 
   int create(const std::string& path) override { return remember(real_.create(path), path); }
   int open(const std::string& path) override { return remember(real_.open(path), path); }
@@ -47,6 +49,11 @@ class FaultyFileSystem final : public FileSystem {
     if (dead_ || syncs_ == failSync_) return false;
     log.push_back({'s', h, 0, 0});
     return real_.sync(h);
+  }
+  // The syncs of a round one after the other, as counted and failed above.
+  void syncAll(const std::vector<int>& handles, std::vector<bool>& ok) override {
+    log.push_back({'r', -1, handles.size(), 0});
+    FileSystem::syncAll(handles, ok);
   }
   std::int64_t size(int h) override { return real_.size(h); }
   bool truncate(int h, std::uint64_t n) override { return real_.truncate(h, n); }

@@ -36,7 +36,8 @@ TEST(StoreDurability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
   ASSERT_EQ(engine.btAdd(h, rec(99).data()), 1);
   ASSERT_EQ(engine.btSync(h), 1);
   std::set<int> handles;
-  for (const auto& e : fs.log) handles.insert(e.handle);
+  for (const auto& e : fs.log)
+    if (e.kind != 'r') handles.insert(e.handle);
   ASSERT_EQ(handles.size(), 3u) << "data file and both indexes changed";
   for (int handle : handles) {
     // Per file: the open mark; a sync before the first change in place

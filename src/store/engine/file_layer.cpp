@@ -1,4 +1,4 @@
-// Opening, creating, flushing and closing store files.
+// Opening, creating and closing store files.
 
 #include "file_layer.h"
 
@@ -130,39 +130,6 @@ int FileLayer::lioOpen(const std::string& path, bool allowMarked) {
   e.markDurable = e.changed;
   e.flushedSlots = e.highestSlot;
   return static_cast<int>(free - entries_.begin());
-}
-
-int FileLayer::lioFlush(int file) {
-  FileEntry& e = entry(file);
-  // Index pages go out first, for a data file too: writing them sets the
-  // indexes' open marks, so a crash after the data file is declared clean
-  // still leaves every index with unflushed changes marked.
-  if (cache_.flushCache() != 0) return -1;
-  if (e.broken) return -1;
-  FileHeader next = e.header;
-  next.setName(e.filePath);
-  next.setFreeHead(e.freeHead);
-  next.setUsedCount(e.usedCount);
-  next.setKeyCount(e.keyCount);
-  next.setRoot(e.root);
-  next.setDupCounter(e.dupCounter);
-  next.setOpenMark(0);
-  const bool same = std::equal(next.bytes(), next.bytes() + FileHeader::kSize, e.header.bytes());
-  if (!e.changed && same) return 0;  // the disk image is current already
-  // Pages first, then the header that declares them clean: a crash in between
-  // leaves the open mark set, never a clean header over lost pages.
-  if (!sync(e)) return -1;
-  if (fs_.writeAt(e.handle, next.bytes(), FileHeader::kSize, 0) !=
-      static_cast<long>(FileHeader::kSize))
-    return -1;
-  // The clean header may reach the disk all the same; sync() makes the next
-  // change write the mark again.
-  if (!sync(e)) return -1;
-  e.header = next;
-  e.changed = false;
-  e.markDurable = false;
-  e.flushedSlots = e.highestSlot;
-  return 0;
 }
 
 int FileLayer::lioClose(int file) {

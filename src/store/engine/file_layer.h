@@ -80,6 +80,10 @@ class FileLayer {
   // its open mark set is refused unless allowMarked (repair).
   [[nodiscard]] int lioOpen(const std::string& path, bool allowMarked = false);
   [[nodiscard]] int lioFlush(int file);
+  // lioFlush of a data file and then of its indexes, with the same order per
+  // file and the data file's records on disk before any index is declared
+  // clean, but the independent syncs of each step issued together.
+  [[nodiscard]] int lioFlushTogether(int dataFile, const std::vector<int>& indexFiles);
   [[nodiscard]] int lioClose(int file);
   // Closes without flushing first; pages of the file still in the cache are
   // dropped. Used after a failed lioClose so that no entry leaks.
@@ -125,6 +129,14 @@ class FileLayer {
   [[nodiscard]] bool makeMarkDurable(FileEntry& e);
   // fs_.sync; a failure marks the file broken (see there).
   [[nodiscard]] bool sync(FileEntry& e);
+  void syncFailed(FileEntry& e);
+  // fs_.syncAll over the files; each failure as in sync().
+  std::vector<bool> syncTogether(const std::vector<int>& files);
+  // The header a flush writes: counters from memory, open mark cleared.
+  [[nodiscard]] FileHeader cleanHeader(const FileEntry& e) const;
+  [[nodiscard]] bool needsFlush(const FileEntry& e) const;
+  [[nodiscard]] bool writeCleanHeader(FileEntry& e);
+  void declareClean(FileEntry& e);
   [[nodiscard]] bool looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const;
 
   FileSystem& fs_;

@@ -26,6 +26,11 @@ bool FileLayer::makeMarkDurable(FileEntry& e) {
 
 bool FileLayer::sync(FileEntry& e) {
   if (fs_.sync(e.handle)) return true;
+  syncFailed(e);
+  return false;
+}
+
+void FileLayer::syncFailed(FileEntry& e) {
   // After a failed sync the system may have dropped the pages it could not
   // write and report the next sync as a success, so nothing written before
   // can count as on disk: the file is never declared clean again in this
@@ -35,7 +40,6 @@ bool FileLayer::sync(FileEntry& e) {
   e.changed = false;
   e.markDurable = false;
   e.header.setOpenMark(0);
-  return false;
 }
 
 int FileLayer::lioRead(int file, std::uint32_t n, std::uint8_t* buffer) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ class FileSystem {
                                      std::uint64_t offset) = 0;
   // Commits contents and length of the file to stable storage.
   [[nodiscard]] virtual bool sync(int handle) = 0;
+  // Commits several files that do not depend on each other; ok[i] is set to
+  // how handles[i] fared. An implementation may run the syncs at the same
+  // time, so that the file system can commit them together; this one runs
+  // them one after the other.
+  virtual void syncAll(const std::vector<int>& handles, std::vector<bool>& ok) {
+    ok.assign(handles.size(), false);
+    for (std::size_t i = 0; i < handles.size(); ++i) ok[i] = sync(handles[i]);
+  }
   [[nodiscard]] virtual std::int64_t size(int handle) = 0;
   [[nodiscard]] virtual bool truncate(int handle, std::uint64_t length) = 0;
   virtual bool close(int handle) = 0;
@@ -43,14 +52,24 @@ class FileSystem {
   virtual bool syncDirectory(const std::string& dir) = 0;
 };
 
-// The real thing: POSIX calls (pread/pwrite/fdatasync).
+// The real thing: POSIX calls (pread/pwrite/fdatasync); fdatasync on several
+// files at once from as many threads.
+class SyncPool;
+
 class PosixFileSystem final : public FileSystem {
  public:
+  PosixFileSystem();
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
   int create(const std::string& path) override;
   int open(const std::string& path) override;
   long readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) override;
   long writeAt(int handle, const void* buffer, std::size_t length, std::uint64_t offset) override;
   bool sync(int handle) override;
+  // The caller and up to ten sleeping worker threads, one file each.
+  void syncAll(const std::vector<int>& handles, std::vector<bool>& ok) override;
   std::int64_t size(int handle) override;
   bool truncate(int handle, std::uint64_t length) override;
   bool close(int handle) override;
@@ -59,6 +78,9 @@ class PosixFileSystem final : public FileSystem {
   bool remove(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& dir) override;
   bool syncDirectory(const std::string& dir) override;
+
+ private:
+  std::unique_ptr<SyncPool> pool_;  // made on the first syncAll of more than one file
 };
 
 }  // namespace orbilo::store

@@ -154,6 +154,19 @@ void PageCache::empty() {
   counter_ = 1;
 }
 
+std::vector<int> PageCache::filesToMark() const {
+  std::vector<int> files;
+  for (int i = 0; i < occupied_; ++i) {
+    const Slot& s = slots_[static_cast<std::size_t>(i)];
+    if (!s.changed) continue;
+    const FileEntry& e = files_.entry(s.file);
+    if (s.page <= e.flushedSlots && !e.markDurable &&
+        std::find(files.begin(), files.end(), s.file) == files.end())
+      files.push_back(s.file);
+  }
+  return files;
+}
+
 void PageCache::discard(int file) {
   auto keep = std::stable_partition(slots_.begin(), slots_.end(), [file](const Slot& s) {
     return s.page != 0 && s.file != file;

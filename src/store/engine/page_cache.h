@@ -48,6 +48,9 @@ class PageCache {
   [[nodiscard]] int flushCache();
   // Forgets the pages of one file without writing them (file closed or gone).
   void discard(int file);
+  // The files that a flushCache would write pages to in place while their
+  // open mark is not yet on stable storage, each once.
+  [[nodiscard]] std::vector<int> filesToMark() const;
 
   const CacheStats& stats() const { return stats_; }
   int slotCount() const { return static_cast<int>(slots_.size()); }

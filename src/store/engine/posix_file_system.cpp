@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "file_system.h"
+#include "sync_pool.h"
 
 namespace orbilo::store {
 
@@ -69,6 +70,21 @@ bool PosixFileSystem::sync(int handle) {
   do rc = ::fdatasync(handle);
   while (rc != 0 && errno == EINTR);
   return rc == 0;
+}
+
+PosixFileSystem::PosixFileSystem() = default;
+PosixFileSystem::~PosixFileSystem() = default;
+
+void PosixFileSystem::syncAll(const std::vector<int>& handles, std::vector<bool>& ok) {
+  ok.assign(handles.size(), false);
+  if (handles.size() < 2) {
+    if (!handles.empty()) ok[0] = sync(handles[0]);
+    return;
+  }
+  if (!pool_) pool_ = std::make_unique<SyncPool>([this](int handle) { return sync(handle); });
+  std::vector<char> done;
+  pool_->run(handles, done);
+  for (std::size_t i = 0; i < handles.size(); ++i) ok[i] = done[i] != 0;
 }
 
 std::int64_t PosixFileSystem::size(int handle) {

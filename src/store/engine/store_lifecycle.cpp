@@ -123,10 +123,9 @@ int StoreEngine::btSync(int handle) {
   if (s == nullptr) return -1;
   // The data file first: an index must never be clean over records that
   // did not reach the disk.
-  if (m.files.lioFlush(s->dataFile) != 0) return (m.error.fail("flush failure"), -1);
-  for (int i = 0; i < s->keys; ++i)
-    if (m.files.lioFlush(s->indexFiles[static_cast<std::size_t>(i)]) != 0)
-      return (m.error.fail("flush failure"), -1);
+  const std::vector<int> indexes(s->indexFiles.begin(), s->indexFiles.begin() + s->keys);
+  if (m.files.lioFlushTogether(s->dataFile, indexes) != 0)
+    return (m.error.fail("flush failure"), -1);
   return 1;
 }
 
