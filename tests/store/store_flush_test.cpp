@@ -93,6 +93,34 @@ TEST(StoreFlushTogether, ASaveTakesThreeRoundsOfSyncs) {
   expectSound(base);
 }
 
+// Regression: when an index's page sync failed in the round that also synced
+// the data file's clean header, the data file was not declared clean, so the
+// next change in place went out under that clean header without a mark.
+TEST(StoreFlushTogether, ACleanHeaderThatReachedTheDiskIsMarkedAgainBeforeTheNextChange) {
+  FaultyFileSystem fs;
+  StoreEngine engine(fs);
+  const std::string base = (orbilo::testing::freshDirectory("damaged-flush") / "t").string();
+  ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+  const int h = engine.btOpen(base);
+  for (int i = 0; i < 60; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+  ASSERT_EQ(engine.btSync(h), 1);
+  ASSERT_EQ(engine.btAdd(h, rec(99).data()), 1);
+  // Round 1: two index marks and the records (syncs 1-3); round 2: the data
+  // header (4), then the first index's pages (5).
+  fs.arm(0, 5);
+  fs.log.clear();
+  ASSERT_EQ(engine.btSync(h), -1);
+  ASSERT_EQ(fs.log.size() > 0 && fs.log.back().kind == 's', true);
+  EXPECT_EQ(le16(readFile(base + ".dt"), kOpenMark), 0) << "the data file's clean header is on disk";
+  fs.arm(0);
+  Bytes buf(kSize);
+  ASSERT_EQ(engine.btStart(h, buf.data()), 1);
+  buf[20] ^= 1;  // not a key byte: only the record is written, in place
+  ASSERT_EQ(engine.btWrite(h, buf.data()), 1) << engine.btError();
+  EXPECT_EQ(le16(readFile(base + ".dt"), kOpenMark), 1) << "changed in place, so marked first";
+  EXPECT_EQ(engine.btClose(h), -1) << "the index whose sync failed stays marked";
+}
+
 // Fails sync number N of a stream of saves, then the disk recovers: every
 // save that btSync confirmed survives (after a repair if the store is left
 // marked), and nothing is declared clean that a failed round did not commit.

@@ -116,8 +116,11 @@ int FileLayer::lioFlushTogether(int dataFile, const std::vector<int>& indexFiles
   for (int f : indexFiles)
     if (needsFlush(entry(f))) indexes.push_back(f);
   round.insert(round.end(), indexes.begin(), indexes.end());
-  if (!all(syncTogether(round))) return -1;
-  if (dataChanged) declareClean(entry(dataFile));
+  const std::vector<bool> pagesSynced = syncTogether(round);
+  // A clean header that reached the disk is declared at once, whatever
+  // became of the others: else the next change would not mark it again.
+  if (dataChanged && pagesSynced[0]) declareClean(entry(dataFile));
+  if (!all(pagesSynced)) return -1;
 
   std::vector<int> written;
   bool ok = true;
