@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "alarm_dialog.h"
 #include "app_state.h"
 #include "date_clock.h"
 #include "dialog_requests.h"
@@ -14,6 +15,8 @@
 #include "main_window.h"
 #include "planner_window.h"
 #include "platform_services.h"
+#include "record_keys.h"
+#include "slot_labels.h"
 #include "startup.h"
 
 namespace {
@@ -45,10 +48,26 @@ CommandLine parseCommandLine(const QApplication& app) {
 }
 
 // Opens the dialog asked for on the command line once the planner is there.
+// The alarm dialog has no planner command of its own (entry and the fixed
+// appointments open it): it is shown on the first slot of the planner's day.
+void showAlarmDialog(orbilo::shell::AppState& state, orbilo::planner::DIALOGBOXFKT& planner) {
+  if (state.slotCount < 2 || planner.currentObject() == 0) return;
+  const std::int16_t weekday = state.sharedDate.parse(planner.dateText().toStdString());
+  if (weekday < 0) return;
+  const std::string& label = state.slotLabels[1];
+  state.workRecord.setDateText(state.sharedDate.sortText);
+  state.workRecord.setTimeText(label);
+  orbilo::appointments::buildAppointmentKey(state.workRecord, planner.currentObject(), weekday,
+                                            orbilo::appointments::slotIndexOf(state.slotLabels, label), 0);
+  (void)orbilo::alarms::runAlarmDialog(state, &planner);
+}
+
 void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
-  const auto command = orbilo::shell::commandForDialog(name.toStdString());
   auto* planner = dynamic_cast<orbilo::planner::DIALOGBOXFKT*>(state.planner);
-  if (command && planner) (void)planner->runCommand(*command);
+  if (!planner) return;
+  if (name.compare(QLatin1String("ALARM"), Qt::CaseInsensitive) == 0) return showAlarmDialog(state, *planner);
+  const auto command = orbilo::shell::commandForDialog(name.toStdString());
+  if (command) (void)planner->runCommand(*command);
 }
 
 }  // namespace
