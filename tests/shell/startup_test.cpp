@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -188,10 +190,13 @@ TEST_F(Start, AFileLeftOpenByACrashIsRepairedWhenTheUserAgrees) {
 }
 
 TEST_F(Start, AFileLeftOpenStaysClosedWhenTheUserDeclines) {
-  makeAppointmentFile("praxis");
-  markLeftOpen("praxis");
+  // The file stays as the crash left it: in a damaged-* directory, which the
+  // check of the stores a test run leaves behind passes over.
+  std::filesystem::create_directory("damaged-left-open");
+  makeAppointmentFile("damaged-left-open/praxis");
+  markLeftOpen("damaged-left-open/praxis");
   world.answers.queueAnswer(platform::kIdNo);
-  ASSERT_TRUE(start("praxis"));
+  ASSERT_TRUE(start("damaged-left-open/praxis"));
   EXPECT_EQ(world.state.appointmentStore, 0);
   EXPECT_EQ(world.answers.countText(shell::kAppointmentOpenFailed), 1u);
 }
