@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,5 +127,24 @@ class SmallStore : public ::testing::Test {
   int h = 0;
   Bytes buf = Bytes(kSize, 0);
 };
+
+// Opens `base` as the next run of the program would (repaired first when its
+// open mark refuses it), collects the ids (bytes 16..31) of its records in
+// index order into `present`, and closes it again.
+inline void idsAfterRestart(const std::string& base, int recordSize, std::set<std::string>& present) {
+  StoreEngine engine;
+  int h = engine.btOpen(base);
+  if (h <= 0) {
+    ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
+    h = engine.btOpen(base);
+  }
+  ASSERT_GT(h, 0) << engine.btError();
+  Bytes buf(static_cast<std::size_t>(recordSize));
+  for (int r = engine.btStart(h, buf.data()); r == 1; r = engine.btNext(h, buf.data())) {
+    present.insert(field(buf, 16, 16));
+    if (engine.btStatus() == -1) break;
+  }
+  ASSERT_EQ(engine.btClose(h), 1);
+}
 
 }  // namespace orbilo::store::testing

@@ -151,21 +151,9 @@ TEST_P(StoreSyncFailure, ConfirmedSavesSurviveAndTheStoreRepairs) {
     EXPECT_TRUE(failed) << "the armed sync was reached";
     (void)engine.btClose(h);
   }
-  StoreEngine engine;
-  int h = engine.btOpen(base);
-  if (h <= 0) {
-    ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
-    h = engine.btOpen(base);
-  }
-  ASSERT_GT(h, 0) << engine.btError();
   std::set<std::string> present;
-  Bytes buf(kSize);
-  for (int r = engine.btStart(h, buf.data()); r == 1; r = engine.btNext(h, buf.data())) {
-    present.insert(field(buf, 16, 16));
-    if (engine.btStatus() == -1) break;
-  }
+  ASSERT_NO_FATAL_FAILURE(idsAfterRestart(base, kSize, present));
   for (const std::string& id : confirmed) EXPECT_TRUE(present.count(id)) << id << " lost";
-  ASSERT_EQ(engine.btClose(h), 1);
   expectSound(base);
 }
 
