@@ -12,22 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "fault_records.h"
 #include "faulty_file_system.h"
 #include "raw_index.h"
 #include "sync_pool.h"
 
 namespace orbilo::store::testing {
 namespace {
-
-constexpr int kSize = 32;
-std::int16_t kKeys[] = {0, 8, 8, 8, -1};
-
-Bytes rec(int i) {
-  char a[16], b[16];
-  std::snprintf(a, sizeof a, "a%05d", (i * 7919) % 1000);
-  std::snprintf(b, sizeof b, "b%03d", i % 37);
-  return record(kSize, {{0, a}, {8, b}, {16, "#" + std::to_string(i)}});
-}
 
 // One save on a store whose files were all clean: what btSync does, in
 // rounds of syncs, each file's events tagged with its extension.
