@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "address_record.h"
-#include "address_store.h"
-#include "appointment_store.h"
-#include "date_calc.h"
-#include "record_keys.h"
-#include "settings_records.h"
-#include "store_engine.h"
+#include "addresses/records/address_record.h"
+#include "addresses/records/address_store.h"
+#include "appointments/records/appointment_store.h"
+#include "calendar/date_calc.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/records/settings_records.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::bench {
 

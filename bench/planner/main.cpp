@@ -25,15 +25,15 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "appstate/app_state.h"
 #include "big_file.h"
-#include "fill_rows.h"
-#include "instance_lock.h"
-#include "main_window.h"
-#include "platform_services.h"
-#include "settings_records.h"
-#include "slot_labels.h"
-#include "startup.h"
+#include "appointments/planner/fill_rows.h"
+#include "platform/qt/instance_lock.h"
+#include "shell/app/main_window.h"
+#include "platform/qt/platform_services.h"
+#include "appointments/records/settings_records.h"
+#include "appointments/dialogs/slot_labels.h"
+#include "shell/app/startup.h"
 
 namespace {
 

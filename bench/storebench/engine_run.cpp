@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "store_engine.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::storebench {
 namespace {

@@ -9,10 +9,10 @@
 #include <deque>
 #include <vector>
 
-#include "char_sets.h"
-#include "field_editor.h"
-#include "key_decoder.h"
-#include "text_screen.h"
+#include "installer/textwindows/char_sets.h"
+#include "installer/textwindows/field_editor.h"
+#include "platform/console/key_decoder.h"
+#include "installer/textwindows/text_screen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "file_system.h"
+#include "store/engine/file_system.h"
 
 namespace orbilo::storefuzz {
 

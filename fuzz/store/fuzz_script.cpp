@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "store_engine.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::storefuzz {
 namespace {

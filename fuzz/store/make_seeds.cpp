@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "store_check.h"
-#include "store_engine.h"
+#include "tools/orbilo-store/store_check.h"
+#include "store/engine/store_engine.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "faulty_file_system.h"
 #include "fuzz_input.h"
 #include "fuzz_script.h"
-#include "store_check.h"
-#include "store_engine.h"
+#include "tools/orbilo-store/store_check.h"
+#include "store/engine/store_engine.h"
 
 namespace {
 

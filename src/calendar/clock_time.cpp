@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::calendar {
 namespace {

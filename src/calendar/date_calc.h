@@ -35,7 +35,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "date_clock.h"
+#include "calendar/date_clock.h"
 
 namespace orbilo::calendar {
 

@@ -1,6 +1,6 @@
 // The system clock and the settable clock for tests.
 
-#include "date_clock.h"
+#include "calendar/date_clock.h"
 
 #include <ctime>
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "date_calc.h"
-#include "date_tables.h"
-#include "text_fields.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_tables.h"
+#include "calendar/text_fields.h"
 
 namespace orbilo::calendar {
 namespace {

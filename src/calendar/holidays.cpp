@@ -9,8 +9,8 @@
 #include <array>
 #include <string>
 
-#include "date_calc.h"
-#include "text_fields.h"
+#include "calendar/date_calc.h"
+#include "calendar/text_fields.h"
 
 namespace orbilo::calendar {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::calendar {
 

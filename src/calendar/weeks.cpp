@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "date_calc.h"
-#include "text_fields.h"
+#include "calendar/date_calc.h"
+#include "calendar/text_fields.h"
 
 namespace orbilo::calendar {
 namespace {

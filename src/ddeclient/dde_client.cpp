@@ -1,6 +1,6 @@
-#include "dde_client.h"
+#include "ddeclient/dde_client.h"
 
-#include "launcher_commands.h"
+#include "platform/qt/launcher_commands.h"
 
 namespace orbilo::ddeclient {
 namespace {

@@ -24,8 +24,8 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "dde_transport.h"
-#include "message_box.h"
+#include "platform/qt/dde_transport.h"
+#include "platform/qt/message_box.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "console_messages.h"
+#include "groupsetup/console_messages.h"
 
 #include <QtGlobal>
 

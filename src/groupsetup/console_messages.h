@@ -7,7 +7,7 @@
 #include <QString>
 #include <ostream>
 
-#include "message_box.h"
+#include "platform/qt/message_box.h"
 
 namespace orbilo::groupsetup {
 

@@ -1,12 +1,12 @@
-#include "dt_registration.h"
+#include "groupsetup/dt_registration.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "desktop_entry.h"
-#include "icons.h"
-#include "profile.h"
+#include "platform/qt/desktop_entry.h"
+#include "platform/qt/icons.h"
+#include "platform/qt/profile.h"
 
 namespace orbilo::groupsetup {
 namespace {

@@ -1,13 +1,13 @@
-#include "group_setup.h"
+#include "groupsetup/group_setup.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "dde_client.h"
-#include "dt_registration.h"
-#include "launcher_commands.h"
+#include "ddeclient/dde_client.h"
+#include "groupsetup/dt_registration.h"
+#include "platform/qt/launcher_commands.h"
 
 namespace orbilo::groupsetup {
 namespace {

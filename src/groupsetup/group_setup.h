@@ -22,7 +22,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform_services.h"
+#include "platform/qt/platform_services.h"
 
 namespace orbilo::groupsetup {
 

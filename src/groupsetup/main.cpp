@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "console_messages.h"
-#include "group_setup.h"
-#include "icons.h"
-#include "instance_lock.h"
-#include "platform_services.h"
+#include "groupsetup/console_messages.h"
+#include "groupsetup/group_setup.h"
+#include "platform/qt/icons.h"
+#include "platform/qt/instance_lock.h"
+#include "platform/qt/platform_services.h"
 
 int main(int argc, char** argv) {
   if (orbilo::groupsetup::noDisplayAvailable()) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

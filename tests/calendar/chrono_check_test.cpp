@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 using orbilo::calendar::DateCalc;
 namespace chr = std::chrono;

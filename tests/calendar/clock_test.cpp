@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
-#include "date_calc.h"
-#include "date_clock.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_clock.h"
 
 using namespace orbilo::calendar;
 using namespace std::chrono_literals;

@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 using orbilo::calendar::DateCalc;
 

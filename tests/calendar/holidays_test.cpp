@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 using orbilo::calendar::DateCalc;
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 using orbilo::calendar::DateCalc;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "date_calc.h"
-#include "date_tables.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_tables.h"
 
 using orbilo::calendar::DateCalc;
 

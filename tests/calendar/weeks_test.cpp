@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 using orbilo::calendar::DateCalc;
 

@@ -1,4 +1,4 @@
-#include "dde_client.h"
+#include "ddeclient/dde_client.h"
 
 #include <gtest/gtest.h>
 

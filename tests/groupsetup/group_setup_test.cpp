@@ -1,4 +1,4 @@
-#include "group_setup.h"
+#include "groupsetup/group_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "dt_registration.h"
-#include "instance_lock.h"
-#include "sandbox.h"
+#include "groupsetup/dt_registration.h"
+#include "platform/qt/instance_lock.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::groupsetup {
 namespace {

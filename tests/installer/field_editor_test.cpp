@@ -1,12 +1,12 @@
-#include "field_editor.h"
+#include "installer/textwindows/field_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 
-#include "char_sets.h"
-#include "scripted_terminal.h"
+#include "installer/textwindows/char_sets.h"
+#include "tests/installer/scripted_terminal.h"
 
 namespace orbilo::installer {
 namespace {

@@ -12,11 +12,11 @@
 #include <optional>
 #include <sstream>
 
-#include "installer.h"
-#include "process.h"
-#include "sandbox.h"
-#include "scripted_terminal.h"
-#include "system_host.h"
+#include "installer/flow/installer.h"
+#include "platform/console/process.h"
+#include "tests/support/sandbox.h"
+#include "tests/installer/scripted_terminal.h"
+#include "installer/flow/system_host.h"
 
 namespace orbilo::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "installer_fixture.h"
+#include "tests/installer/installer_fixture.h"
 
 namespace orbilo::testing {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <fstream>
 
-#include "commands.h"
-#include "sandbox.h"
-#include "scripted_terminal.h"
-#include "screen_text.h"
-#include "target_path.h"
-#include "text_viewer.h"
+#include "installer/flow/commands.h"
+#include "tests/support/sandbox.h"
+#include "tests/installer/scripted_terminal.h"
+#include "installer/flow/screen_text.h"
+#include "installer/flow/target_path.h"
+#include "installer/flow/text_viewer.h"
 
 namespace orbilo::installer {
 namespace {

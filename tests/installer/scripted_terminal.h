@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "codec.h"
-#include "terminal.h"
+#include "platform/codec/codec.h"
+#include "platform/console/terminal.h"
 
 namespace orbilo::testing {
 

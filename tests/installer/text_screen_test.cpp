@@ -1,11 +1,11 @@
-#include "text_screen.h"
+#include "installer/textwindows/text_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "char_sets.h"
-#include "frame_styles.h"
-#include "input_box.h"
-#include "scripted_terminal.h"
+#include "installer/textwindows/char_sets.h"
+#include "installer/textwindows/frame_styles.h"
+#include "installer/textwindows/input_box.h"
+#include "tests/installer/scripted_terminal.h"
 
 namespace orbilo::installer {
 namespace {

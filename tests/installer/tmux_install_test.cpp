@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "installer_fixture.h"
+#include "tests/installer/installer_fixture.h"
 
 namespace orbilo::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "sandbox.h"
+#include "tests/support/sandbox.h"
 
 int main(int argc, char** argv) {
   // Before QApplication reads the environment. Listing the tests needs no

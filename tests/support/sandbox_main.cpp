@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sandbox.h"
+#include "tests/support/sandbox.h"
 
 int main(int argc, char** argv) {
   if (!orbilo::testing::isListingTests(argc, argv)) orbilo::testing::enterSandbox();

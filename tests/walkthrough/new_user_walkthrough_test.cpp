@@ -23,20 +23,20 @@
 #include <functional>
 #include <memory>
 
-#include "alarm_word.h"
-#include "app_state.h"
-#include "appointment_store.h"
-#include "control_id.h"
-#include "date_clock.h"
-#include "launcher_adapter.h"
-#include "main_window.h"
-#include "message_box.h"
-#include "planner_ids.h"
-#include "planner_window.h"
-#include "platform_services.h"
-#include "row_layout.h"
-#include "sandbox.h"
-#include "startup.h"
+#include "appointments/records/alarm_word.h"
+#include "appstate/app_state.h"
+#include "appointments/records/appointment_store.h"
+#include "platform/qt/control_id.h"
+#include "calendar/date_clock.h"
+#include "platform/qt/launcher_adapter.h"
+#include "shell/app/main_window.h"
+#include "platform/qt/message_box.h"
+#include "appointments/planner/planner_ids.h"
+#include "appointments/planner/planner_window.h"
+#include "platform/qt/platform_services.h"
+#include "appointments/planner/row_layout.h"
+#include "tests/support/sandbox.h"
+#include "shell/app/startup.h"
 
 namespace orbilo::testing {
 namespace {

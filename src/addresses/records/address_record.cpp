@@ -1,9 +1,9 @@
-#include "address_record.h"
+#include "addresses/records/address_record.h"
 
 #include <cstdio>
 
-#include "codec.h"
-#include "date_calc.h"
+#include "platform/codec/codec.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::addresses {
 

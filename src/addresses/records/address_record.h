@@ -29,7 +29,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_fields.h"
+#include "store/access/record_fields.h"
 
 namespace orbilo::addresses {
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "address_record.h"
-#include "qstring_codec.h"
+#include "addresses/records/address_record.h"
+#include "platform/codec/qstring_codec.h"
 
 namespace orbilo::addresses {
 

@@ -1,6 +1,6 @@
-#include "address_store.h"
+#include "addresses/records/address_store.h"
 
-#include "record_walk.h"
+#include "store/access/record_walk.h"
 
 namespace orbilo::addresses {
 

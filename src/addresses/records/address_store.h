@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "address_record.h"
-#include "record_access.h"
-#include "store_engine.h"
+#include "addresses/records/address_record.h"
+#include "store/access/record_access.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::addresses {
 

@@ -1,10 +1,10 @@
-#include "fixed_appointments.h"
+#include "alarms/fixed/fixed_appointments.h"
 
 #include <string>
 
-#include "appointment_store.h"
-#include "record_keys.h"
-#include "record_walk.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
+#include "store/access/record_walk.h"
 
 namespace orbilo::alarms {
 

@@ -13,9 +13,9 @@
 
 #include <string_view>
 
-#include "appointment_record.h"
-#include "date_calc.h"
-#include "record_access.h"
+#include "appointments/records/appointment_record.h"
+#include "calendar/date_calc.h"
+#include "store/access/record_access.h"
 
 namespace orbilo::alarms {
 

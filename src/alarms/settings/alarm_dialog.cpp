@@ -1,4 +1,4 @@
-#include "alarm_dialog.h"
+#include "alarms/settings/alarm_dialog.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "alarm_steps.h"
-#include "app_state.h"
-#include "appointment_record_qt.h"
-#include "appointment_store.h"
-#include "control_id.h"
-#include "date_calc.h"
-#include "date_tables.h"
-#include "icons.h"
-#include "record_keys.h"
+#include "alarms/settings/alarm_steps.h"
+#include "appstate/app_state.h"
+#include "appointments/records/appointment_record_qt.h"
+#include "appointments/records/appointment_store.h"
+#include "platform/qt/control_id.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_tables.h"
+#include "platform/qt/icons.h"
+#include "appointments/records/record_keys.h"
 #include "ui_ALARM.h"
 
 namespace orbilo::alarms {

@@ -1,8 +1,8 @@
-#include "alarm_steps.h"
+#include "alarms/settings/alarm_steps.h"
 
 #include <cmath>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::alarms {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "alarm_word.h"
+#include "appointments/records/alarm_word.h"
 
 namespace orbilo::alarms {
 

@@ -1,4 +1,4 @@
-#include "appointment_entry_dialog.h"
+#include "appointments/dialogs/appointment_entry_dialog.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -7,16 +7,16 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "alarm_dialog.h"
-#include "app_state.h"
-#include "appointment_record_qt.h"
-#include "appointment_store.h"
-#include "code_messages.h"
-#include "control_id.h"
-#include "dialog_support.h"
-#include "entry_save.h"
-#include "record_keys.h"
-#include "settings_records.h"
+#include "alarms/settings/alarm_dialog.h"
+#include "appstate/app_state.h"
+#include "appointments/records/appointment_record_qt.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/dialogs/code_messages.h"
+#include "platform/qt/control_id.h"
+#include "appointments/dialogs/dialog_support.h"
+#include "appointments/dialogs/entry_save.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/records/settings_records.h"
 #include "ui_TERMINEINGABE.h"
 
 namespace orbilo::appointments {

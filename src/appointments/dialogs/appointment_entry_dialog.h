@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "slot_steps.h"
+#include "appointments/dialogs/slot_steps.h"
 
 class QButtonGroup;
 

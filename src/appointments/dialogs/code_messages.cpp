@@ -1,4 +1,4 @@
-#include "code_messages.h"
+#include "appointments/dialogs/code_messages.h"
 
 #include <algorithm>
 #include <array>

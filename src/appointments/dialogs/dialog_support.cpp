@@ -1,4 +1,4 @@
-#include "dialog_support.h"
+#include "appointments/dialogs/dialog_support.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-#include "app_state.h"
-#include "code_messages.h"
-#include "codec.h"
-#include "control_id.h"
+#include "appstate/app_state.h"
+#include "appointments/dialogs/code_messages.h"
+#include "platform/codec/codec.h"
+#include "platform/qt/control_id.h"
 
 namespace orbilo::appointments {
 

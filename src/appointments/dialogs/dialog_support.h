@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "icons.h"
+#include "platform/qt/icons.h"
 
 class QDialog;
 class QLineEdit;

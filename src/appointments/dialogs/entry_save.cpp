@@ -1,13 +1,13 @@
-#include "entry_save.h"
+#include "appointments/dialogs/entry_save.h"
 
 #include <cmath>
 
-#include "app_state.h"
-#include "appointment_record_qt.h"
-#include "appointment_store.h"
-#include "date_calc.h"
-#include "record_keys.h"
-#include "slot_labels.h"
+#include "appstate/app_state.h"
+#include "appointments/records/appointment_record_qt.h"
+#include "appointments/records/appointment_store.h"
+#include "calendar/date_calc.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/dialogs/slot_labels.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -16,7 +16,7 @@
 #include <QString>
 #include <string>
 
-#include "appointment_record.h"
+#include "appointments/records/appointment_record.h"
 
 namespace orbilo::shell {
 class AppState;

@@ -1,16 +1,16 @@
-#include "file_opening.h"
+#include "appointments/dialogs/file_opening.h"
 
-#include "app_state.h"
-#include "appointment_store.h"
-#include "calendar_palette.h"
-#include "codec.h"
-#include "date_calc.h"
-#include "launcher_link.h"
-#include "left_open_check.h"
-#include "open_file_name.h"
-#include "settings_block.h"
-#include "settings_records.h"
-#include "slot_labels.h"
+#include "appstate/app_state.h"
+#include "appointments/records/appointment_store.h"
+#include "views/palette/calendar_palette.h"
+#include "platform/codec/codec.h"
+#include "calendar/date_calc.h"
+#include "appointments/dialogs/launcher_link.h"
+#include "appointments/dialogs/left_open_check.h"
+#include "appointments/dialogs/open_file_name.h"
+#include "shell/settings/settings_block.h"
+#include "appointments/records/settings_records.h"
+#include "appointments/dialogs/slot_labels.h"
 
 namespace orbilo::appointments {
 namespace {

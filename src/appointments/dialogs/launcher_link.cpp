@@ -1,9 +1,9 @@
-#include "launcher_link.h"
+#include "appointments/dialogs/launcher_link.h"
 
 #include <QObject>
 
-#include "app_state.h"
-#include "dde_client.h"
+#include "appstate/app_state.h"
+#include "ddeclient/dde_client.h"
 
 namespace orbilo::appointments {
 namespace {

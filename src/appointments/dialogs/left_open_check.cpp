@@ -1,4 +1,4 @@
-#include "left_open_check.h"
+#include "appointments/dialogs/left_open_check.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "file_header.h"
+#include "store/engine/file_header.h"
 
 namespace orbilo::appointments {
 namespace {

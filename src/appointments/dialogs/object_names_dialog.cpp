@@ -1,14 +1,14 @@
-#include "object_names_dialog.h"
+#include "appointments/dialogs/object_names_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app_state.h"
-#include "appointment_record_qt.h"
-#include "appointment_store.h"
-#include "control_id.h"
-#include "dialog_support.h"
-#include "record_keys.h"
+#include "appstate/app_state.h"
+#include "appointments/records/appointment_record_qt.h"
+#include "appointments/records/appointment_store.h"
+#include "platform/qt/control_id.h"
+#include "appointments/dialogs/dialog_support.h"
+#include "appointments/records/record_keys.h"
 #include "ui_TERMINBOXEN.h"
 
 namespace orbilo::appointments {

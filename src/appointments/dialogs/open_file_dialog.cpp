@@ -1,13 +1,13 @@
-#include "open_file_dialog.h"
+#include "appointments/dialogs/open_file_dialog.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app_state.h"
-#include "dialog_support.h"
-#include "file_opening.h"
-#include "open_file_name.h"
+#include "appstate/app_state.h"
+#include "appointments/dialogs/dialog_support.h"
+#include "appointments/dialogs/file_opening.h"
+#include "appointments/dialogs/open_file_name.h"
 #include "ui_OPENFILE.h"
 
 namespace orbilo::appointments {

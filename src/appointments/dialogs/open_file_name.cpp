@@ -1,4 +1,4 @@
-#include "open_file_name.h"
+#include "appointments/dialogs/open_file_name.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
-#include "slot_labels.h"
+#include "appointments/dialogs/slot_labels.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "record_keys.h"
-#include "settings_records.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/records/settings_records.h"
 
 namespace orbilo::appointments {
 

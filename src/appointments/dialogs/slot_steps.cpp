@@ -1,9 +1,9 @@
-#include "slot_steps.h"
+#include "appointments/dialogs/slot_steps.h"
 
 #include <array>
 #include <cmath>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::appointments {
 namespace {

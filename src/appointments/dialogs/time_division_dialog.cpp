@@ -1,15 +1,15 @@
-#include "time_division_dialog.h"
+#include "appointments/dialogs/time_division_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "app_state.h"
-#include "appointment_store.h"
-#include "control_id.h"
-#include "date_calc.h"
-#include "dialog_support.h"
-#include "settings_records.h"
-#include "slot_labels.h"
+#include "appstate/app_state.h"
+#include "appointments/records/appointment_store.h"
+#include "platform/qt/control_id.h"
+#include "calendar/date_calc.h"
+#include "appointments/dialogs/dialog_support.h"
+#include "appointments/records/settings_records.h"
+#include "appointments/dialogs/slot_labels.h"
 #include "ui_ZEITRAUM.h"
 
 namespace orbilo::appointments {

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "slot_steps.h"
+#include "appointments/dialogs/slot_steps.h"
 
 namespace Ui {
 class ZEITRAUM;

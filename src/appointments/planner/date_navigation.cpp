@@ -1,8 +1,8 @@
-#include "date_navigation.h"
+#include "appointments/planner/date_navigation.h"
 
 #include <array>
 
-#include "planner_ids.h"
+#include "appointments/planner/planner_ids.h"
 
 namespace orbilo::planner {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::planner {
 

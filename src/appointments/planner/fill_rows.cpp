@@ -1,11 +1,11 @@
-#include "fill_rows.h"
+#include "appointments/planner/fill_rows.h"
 
 #include <string>
 
-#include "address_store.h"
-#include "app_state.h"
-#include "fixed_lookup.h"
-#include "record_keys.h"
+#include "addresses/records/address_store.h"
+#include "appstate/app_state.h"
+#include "appointments/planner/fixed_lookup.h"
+#include "appointments/records/record_keys.h"
 
 namespace orbilo::planner {
 

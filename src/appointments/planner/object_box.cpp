@@ -1,11 +1,11 @@
-#include "object_box.h"
+#include "appointments/planner/object_box.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
 
-#include "app_state.h"
-#include "qstring_codec.h"
-#include "record_keys.h"
+#include "appstate/app_state.h"
+#include "platform/codec/qstring_codec.h"
+#include "appointments/records/record_keys.h"
 
 namespace orbilo::planner {
 

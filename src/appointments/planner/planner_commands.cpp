@@ -4,17 +4,17 @@
 // Commands whose dialogs this program does not have yet are not listed: the
 // planner shows their buttons and menu items disabled.
 
-#include "planner_commands.h"
+#include "appointments/planner/planner_commands.h"
 
-#include "app_state.h"
-#include "appointment_entry_dialog.h"
-#include "info_box.h"
-#include "object_names_dialog.h"
-#include "open_file_dialog.h"
-#include "palette_dialog.h"
-#include "planner_ids.h"
-#include "planner_window.h"
-#include "time_division_dialog.h"
+#include "appstate/app_state.h"
+#include "appointments/dialogs/appointment_entry_dialog.h"
+#include "appstate/info_box.h"
+#include "appointments/dialogs/object_names_dialog.h"
+#include "appointments/dialogs/open_file_dialog.h"
+#include "views/palette/palette_dialog.h"
+#include "appointments/planner/planner_ids.h"
+#include "appointments/planner/planner_window.h"
+#include "appointments/dialogs/time_division_dialog.h"
 
 namespace orbilo::planner {
 

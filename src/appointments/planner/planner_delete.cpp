@@ -4,12 +4,12 @@
 
 #include <QListWidget>
 
-#include "app_state.h"
-#include "planner_messages.h"
-#include "planner_window.h"
-#include "record_keys.h"
-#include "settings_records.h"
-#include "wait_cursor.h"
+#include "appstate/app_state.h"
+#include "appointments/planner/planner_messages.h"
+#include "appointments/planner/planner_window.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/records/settings_records.h"
+#include "appointments/planner/wait_cursor.h"
 
 namespace orbilo::planner {
 

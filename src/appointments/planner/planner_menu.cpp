@@ -1,4 +1,4 @@
-#include "planner_menu.h"
+#include "appointments/planner/planner_menu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "control_id.h"
-#include "planner_ids.h"
+#include "platform/qt/control_id.h"
+#include "appointments/planner/planner_ids.h"
 
 namespace orbilo::planner {
 

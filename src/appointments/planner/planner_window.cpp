@@ -1,4 +1,4 @@
-#include "planner_window.h"
+#include "appointments/planner/planner_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,19 +12,19 @@
 #include <QShortcut>
 #include <algorithm>
 
-#include "app_state.h"
-#include "control_id.h"
-#include "fill_rows.h"
-#include "icons.h"
-#include "object_box.h"
-#include "planner_ids.h"
-#include "planner_menu.h"
-#include "planner_messages.h"
-#include "qstring_codec.h"
-#include "row_delegate.h"
+#include "appstate/app_state.h"
+#include "platform/qt/control_id.h"
+#include "appointments/planner/fill_rows.h"
+#include "platform/qt/icons.h"
+#include "appointments/planner/object_box.h"
+#include "appointments/planner/planner_ids.h"
+#include "appointments/planner/planner_menu.h"
+#include "appointments/planner/planner_messages.h"
+#include "platform/codec/qstring_codec.h"
+#include "appointments/planner/row_delegate.h"
 #include "ui_TERMINPLANER.h"
-#include "wait_cursor.h"
-#include "window_messages.h"
+#include "appointments/planner/wait_cursor.h"
+#include "appstate/window_messages.h"
 
 namespace orbilo::planner {
 

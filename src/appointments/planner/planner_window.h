@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "planner_commands.h"
-#include "planner_view.h"
+#include "appointments/planner/planner_commands.h"
+#include "appstate/planner_view.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,12 +1,12 @@
-#include "row_delegate.h"
+#include "appointments/planner/row_delegate.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 
-#include "app_state.h"
-#include "icons.h"
-#include "qstring_codec.h"
+#include "appstate/app_state.h"
+#include "platform/qt/icons.h"
+#include "platform/codec/qstring_codec.h"
 
 namespace orbilo::planner {
 

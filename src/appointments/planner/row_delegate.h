@@ -5,7 +5,7 @@
 
 #include <QStyledItemDelegate>
 
-#include "row_layout.h"
+#include "appointments/planner/row_layout.h"
 
 namespace orbilo::shell {
 class AppState;

@@ -1,11 +1,11 @@
-#include "row_layout.h"
+#include "appointments/planner/row_layout.h"
 
 #include <QFontMetrics>
 #include <algorithm>
 #include <array>
 
-#include "icons.h"
-#include "planner_row.h"
+#include "platform/qt/icons.h"
+#include "appstate/planner_row.h"
 
 namespace orbilo::planner {
 

@@ -1,6 +1,6 @@
-#include "appointment_record.h"
+#include "appointments/records/appointment_record.h"
 
-#include "codec.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::appointments {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_fields.h"
+#include "store/access/record_fields.h"
 
 namespace orbilo::appointments {
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "appointment_record.h"
-#include "qstring_codec.h"
+#include "appointments/records/appointment_record.h"
+#include "platform/codec/qstring_codec.h"
 
 namespace orbilo::appointments {
 

@@ -1,8 +1,8 @@
-#include "appointment_store.h"
+#include "appointments/records/appointment_store.h"
 
 #include <algorithm>
 
-#include "record_kinds.h"
+#include "appointments/records/record_kinds.h"
 
 namespace orbilo::appointments {
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "appointment_record.h"
-#include "record_access.h"
-#include "store_engine.h"
+#include "appointments/records/appointment_record.h"
+#include "store/access/record_access.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::appointments {
 

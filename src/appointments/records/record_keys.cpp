@@ -1,4 +1,4 @@
-#include "record_keys.h"
+#include "appointments/records/record_keys.h"
 
 #include <cstdio>
 

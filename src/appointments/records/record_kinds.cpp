@@ -1,4 +1,4 @@
-#include "record_kinds.h"
+#include "appointments/records/record_kinds.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "record_keys.h"
-#include "settings_records.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/records/settings_records.h"
 
 namespace orbilo::appointments {
 

@@ -21,7 +21,7 @@
 //
 // Text fields are kept up to their terminator; the bytes after it are zeroed.
 
-#include "appointment_record.h"
+#include "appointments/records/appointment_record.h"
 
 namespace orbilo::appointments {
 

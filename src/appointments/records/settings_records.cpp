@@ -1,4 +1,4 @@
-#include "settings_records.h"
+#include "appointments/records/settings_records.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "appointment_record.h"
+#include "appointments/records/appointment_record.h"
 
 namespace orbilo::appointments {
 

@@ -11,13 +11,13 @@
 #include <iostream>
 #include <system_error>
 
-#include "critical_error.h"
-#include "curses_terminal.h"
-#include "drive_map.h"
-#include "installer.h"
-#include "memory_budget.h"
-#include "system_host.h"
-#include "text_screen.h"
+#include "platform/console/critical_error.h"
+#include "platform/console/curses_terminal.h"
+#include "platform/console/drive_map.h"
+#include "installer/flow/installer.h"
+#include "installer/textwindows/memory_budget.h"
+#include "installer/flow/system_host.h"
+#include "installer/textwindows/text_screen.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "commands.h"
+#include "installer/flow/commands.h"
 
-#include "screen_text.h"
+#include "installer/flow/screen_text.h"
 
 namespace orbilo::installer {
 namespace {

@@ -1,6 +1,6 @@
-#include "form_fields.h"
+#include "installer/flow/form_fields.h"
 
-#include "char_sets.h"
+#include "installer/textwindows/char_sets.h"
 
 namespace orbilo::installer {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "field_editor.h"
+#include "installer/textwindows/field_editor.h"
 
 namespace orbilo::installer {
 

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cerrno>
 
-#include "installer.h"
-#include "screen_text.h"
-#include "target_path.h"
+#include "installer/flow/installer.h"
+#include "installer/flow/screen_text.h"
+#include "installer/flow/target_path.h"
 
 namespace orbilo::installer {
 namespace {

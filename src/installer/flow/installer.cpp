@@ -1,11 +1,11 @@
-#include "installer.h"
+#include "installer/flow/installer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 
-#include "screen_text.h"
-#include "text_viewer.h"
+#include "installer/flow/screen_text.h"
+#include "installer/flow/text_viewer.h"
 
 namespace orbilo::installer {
 namespace keys = console::keys;

@@ -16,12 +16,12 @@
 #include <optional>
 #include <string>
 
-#include "commands.h"
-#include "critical_error.h"
-#include "form_fields.h"
-#include "installer_host.h"
-#include "installer_windows.h"
-#include "text_screen.h"
+#include "installer/flow/commands.h"
+#include "platform/console/critical_error.h"
+#include "installer/flow/form_fields.h"
+#include "installer/flow/installer_host.h"
+#include "installer/flow/installer_windows.h"
+#include "installer/textwindows/text_screen.h"
 
 namespace orbilo::installer {
 

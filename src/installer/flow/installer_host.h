@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "commands.h"
-#include "drive_space.h"
+#include "installer/flow/commands.h"
+#include "platform/console/drive_space.h"
 
 namespace orbilo::installer {
 

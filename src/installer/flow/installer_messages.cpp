@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cerrno>
 
-#include "char_sets.h"
-#include "input_box.h"
-#include "installer.h"
-#include "screen_text.h"
+#include "installer/textwindows/char_sets.h"
+#include "installer/textwindows/input_box.h"
+#include "installer/flow/installer.h"
+#include "installer/flow/screen_text.h"
 
 namespace orbilo::installer {
 namespace {

@@ -1,10 +1,10 @@
-#include "installer_windows.h"
+#include "installer/flow/installer_windows.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
-#include "screen_text.h"
+#include "installer/flow/screen_text.h"
 
 namespace orbilo::installer {
 namespace {

@@ -3,8 +3,8 @@
 // positions, outer sizes). The critical-error window gets its width when it
 // is shown, from the length of its question.
 
-#include "text_screen.h"
-#include "text_window.h"
+#include "installer/textwindows/text_screen.h"
+#include "installer/textwindows/text_window.h"
 
 namespace orbilo::installer {
 

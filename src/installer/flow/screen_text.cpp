@@ -1,6 +1,6 @@
-#include "screen_text.h"
+#include "installer/flow/screen_text.h"
 
-#include "codec.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::installer {
 

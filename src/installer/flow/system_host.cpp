@@ -1,13 +1,13 @@
-#include "system_host.h"
+#include "installer/flow/system_host.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "archive_extractor.h"
-#include "pager.h"
-#include "setup_program.h"
+#include "platform/console/archive_extractor.h"
+#include "platform/console/pager.h"
+#include "platform/console/setup_program.h"
 
 namespace orbilo::installer {
 

@@ -5,10 +5,10 @@
 // the archives with libarchive into the target directory only, the set-up
 // program directly from the installation directory).
 
-#include "critical_error.h"
-#include "drive_map.h"
-#include "installer_host.h"
-#include "terminal.h"
+#include "platform/console/critical_error.h"
+#include "platform/console/drive_map.h"
+#include "installer/flow/installer_host.h"
+#include "platform/console/terminal.h"
 
 namespace orbilo::installer {
 

@@ -1,8 +1,8 @@
-#include "target_path.h"
+#include "installer/flow/target_path.h"
 
 #include <vector>
 
-#include "screen_text.h"
+#include "installer/flow/screen_text.h"
 
 namespace orbilo::installer {
 namespace {

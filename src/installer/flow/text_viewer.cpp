@@ -1,11 +1,11 @@
-#include "text_viewer.h"
+#include "installer/flow/text_viewer.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "codec.h"
-#include "screen_text.h"
+#include "platform/codec/codec.h"
+#include "installer/flow/screen_text.h"
 
 namespace orbilo::installer {
 namespace keys = console::keys;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "text_screen.h"
+#include "installer/textwindows/text_screen.h"
 
 namespace orbilo::installer {
 

@@ -1,8 +1,8 @@
-#include "field_editor.h"
+#include "installer/textwindows/field_editor.h"
 
 #include <algorithm>
 
-#include "char_sets.h"
+#include "installer/textwindows/char_sets.h"
 
 namespace orbilo::installer {
 namespace keys = console::keys;

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_screen.h"
+#include "installer/textwindows/text_screen.h"
 
 namespace orbilo::installer {
 

@@ -1,4 +1,4 @@
-#include "frame_styles.h"
+#include "installer/textwindows/frame_styles.h"
 
 namespace orbilo::installer {
 namespace {

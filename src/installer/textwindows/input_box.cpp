@@ -1,4 +1,4 @@
-#include "input_box.h"
+#include "installer/textwindows/input_box.h"
 
 namespace orbilo::installer {
 

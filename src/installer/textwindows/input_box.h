@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "field_editor.h"
-#include "text_screen.h"
+#include "installer/textwindows/field_editor.h"
+#include "installer/textwindows/text_screen.h"
 
 namespace orbilo::installer {
 

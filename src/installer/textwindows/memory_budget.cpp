@@ -1,4 +1,4 @@
-#include "memory_budget.h"
+#include "installer/textwindows/memory_budget.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "text_screen.h"
+#include "installer/textwindows/text_screen.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frame_styles.h"
+#include "installer/textwindows/frame_styles.h"
 
 namespace orbilo::installer {
 

@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "key_codes.h"
-#include "memory_budget.h"
-#include "screen_buffer.h"
-#include "terminal.h"
-#include "text_window.h"
+#include "platform/console/key_codes.h"
+#include "installer/textwindows/memory_budget.h"
+#include "platform/console/screen_buffer.h"
+#include "platform/console/terminal.h"
+#include "installer/textwindows/text_window.h"
 
 namespace orbilo::installer {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "memory_budget.h"
+#include "installer/textwindows/memory_budget.h"
 
 namespace orbilo::installer {
 

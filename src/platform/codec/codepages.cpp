@@ -1,6 +1,6 @@
 #include <array>
 
-#include "codec.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::codec {
 namespace {

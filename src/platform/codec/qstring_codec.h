@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "codec.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::codec {
 

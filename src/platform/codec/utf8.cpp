@@ -1,4 +1,4 @@
-#include "codec.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::codec {
 

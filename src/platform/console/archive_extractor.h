@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "critical_error.h"
+#include "platform/console/critical_error.h"
 
 namespace orbilo::console {
 

@@ -1,4 +1,4 @@
-#include "colour_map.h"
+#include "platform/console/colour_map.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "critical_error.h"
+#include "platform/console/critical_error.h"
 
 #include <array>
 #include <cerrno>

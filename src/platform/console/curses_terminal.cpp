@@ -1,4 +1,4 @@
-#include "curses_terminal.h"
+#include "platform/console/curses_terminal.h"
 
 #include <curses.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "codec.h"
-#include "colour_map.h"
+#include "platform/codec/codec.h"
+#include "platform/console/colour_map.h"
 
 namespace orbilo::console {
 namespace {

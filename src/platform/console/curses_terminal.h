@@ -15,8 +15,8 @@
 #include <deque>
 #include <string>
 
-#include "key_decoder.h"
-#include "terminal.h"
+#include "platform/console/key_decoder.h"
+#include "platform/console/terminal.h"
 
 namespace orbilo::console {
 

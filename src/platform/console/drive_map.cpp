@@ -1,4 +1,4 @@
-#include "drive_map.h"
+#include "platform/console/drive_map.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "drive_space.h"
+#include "platform/console/drive_space.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>

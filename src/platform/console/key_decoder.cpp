@@ -1,9 +1,9 @@
-#include "key_decoder.h"
+#include "platform/console/key_decoder.h"
 
 #include <array>
 #include <string_view>
 
-#include "codec.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::console {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "key_codes.h"
+#include "platform/console/key_codes.h"
 
 namespace orbilo::console {
 

@@ -1,4 +1,4 @@
-#include "pager.h"
+#include "platform/console/pager.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "platform/console/process.h"
 
 namespace orbilo::console {
 

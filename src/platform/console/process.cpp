@@ -1,4 +1,4 @@
-#include "process.h"
+#include "platform/console/process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

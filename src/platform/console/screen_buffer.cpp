@@ -1,6 +1,6 @@
-#include "screen_buffer.h"
+#include "platform/console/screen_buffer.h"
 
-#include "codec.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::console {
 

@@ -1,8 +1,8 @@
-#include "setup_program.h"
+#include "platform/console/setup_program.h"
 
 #include <cerrno>
 
-#include "drive_space.h"
+#include "platform/console/drive_space.h"
 
 namespace orbilo::console {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "process.h"
+#include "platform/console/process.h"
 
 namespace orbilo::console {
 

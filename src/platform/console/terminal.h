@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "key_codes.h"
-#include "screen_buffer.h"
+#include "platform/console/key_codes.h"
+#include "platform/console/screen_buffer.h"
 
 namespace orbilo::console {
 

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainterPath>
 
-#include "icons.h"
-#include "picture_kit.h"
+#include "platform/qt/icons.h"
+#include "platform/qt/picture_kit.h"
 
 // Picture-button icons and the application icon "DREIECK", drawn in units
 // (picture_kit) so they are sharp at every size and pixel density.

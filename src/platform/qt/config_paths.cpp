@@ -1,4 +1,4 @@
-#include "config_paths.h"
+#include "platform/qt/config_paths.h"
 
 #include <QDir>
 #include <QStandardPaths>

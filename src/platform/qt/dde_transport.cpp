@@ -1,4 +1,4 @@
-#include "dde_transport.h"
+#include "platform/qt/dde_transport.h"
 
 #include <QCoreApplication>
 #include <QEvent>

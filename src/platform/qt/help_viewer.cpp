@@ -1,4 +1,4 @@
-#include "help_viewer.h"
+#include "platform/qt/help_viewer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,8 +8,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "help_window.h"
-#include "icons.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/icons.h"
 
 namespace orbilo::platform {
 

@@ -1,8 +1,8 @@
-#include "instance_lock.h"
+#include "platform/qt/instance_lock.h"
 
 #include <QLockFile>
 
-#include "config_paths.h"
+#include "platform/qt/config_paths.h"
 
 namespace orbilo::platform {
 

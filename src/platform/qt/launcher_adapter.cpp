@@ -1,13 +1,13 @@
-#include "launcher_adapter.h"
+#include "platform/qt/launcher_adapter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "desktop_entry.h"
-#include "icons.h"
-#include "profile.h"
+#include "platform/qt/desktop_entry.h"
+#include "platform/qt/icons.h"
+#include "platform/qt/profile.h"
 
 namespace orbilo::platform {
 namespace {

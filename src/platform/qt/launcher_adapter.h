@@ -36,8 +36,8 @@
 #include <memory>
 #include <vector>
 
-#include "dde_transport.h"
-#include "launcher_commands.h"
+#include "platform/qt/dde_transport.h"
+#include "platform/qt/launcher_commands.h"
 
 namespace orbilo::platform {
 

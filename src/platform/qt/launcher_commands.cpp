@@ -1,4 +1,4 @@
-#include "launcher_commands.h"
+#include "platform/qt/launcher_commands.h"
 
 namespace orbilo::platform {
 namespace {

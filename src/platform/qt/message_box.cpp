@@ -1,4 +1,4 @@
-#include "message_box.h"
+#include "platform/qt/message_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "notifier.h"
+#include "platform/qt/notifier.h"
 
 #include <QApplication>
 #include <QDBusConnection>

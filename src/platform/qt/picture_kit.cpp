@@ -1,4 +1,4 @@
-#include "picture_kit.h"
+#include "platform/qt/picture_kit.h"
 
 #include <QFont>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "platform_services.h"
+#include "platform/qt/platform_services.h"
 
 namespace orbilo::platform {
 

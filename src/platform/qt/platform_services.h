@@ -15,12 +15,12 @@
 #include <QString>
 #include <memory>
 
-#include "dde_transport.h"
-#include "help_viewer.h"
-#include "launcher_adapter.h"
-#include "message_box.h"
-#include "notifier.h"
-#include "profile.h"
+#include "platform/qt/dde_transport.h"
+#include "platform/qt/help_viewer.h"
+#include "platform/qt/launcher_adapter.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/notifier.h"
+#include "platform/qt/profile.h"
 
 class QWidget;
 

@@ -1,11 +1,11 @@
-#include "profile.h"
+#include "platform/qt/profile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
-#include "config_paths.h"
+#include "platform/qt/config_paths.h"
 
 namespace orbilo::platform {
 namespace {

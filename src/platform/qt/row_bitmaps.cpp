@@ -1,8 +1,8 @@
 #include <QPainter>
 #include <array>
 
-#include "icons.h"
-#include "picture_kit.h"
+#include "platform/qt/icons.h"
+#include "platform/qt/picture_kit.h"
 
 // The day planner's row pictures. A row bitmap is 20 x 16 logical pixels:
 // the 16 x 16 motif, then room for a corner mark (the note of the *N

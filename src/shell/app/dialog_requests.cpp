@@ -1,4 +1,4 @@
-#include "dialog_requests.h"
+#include "shell/app/dialog_requests.h"
 
 #include <QString>
 #include <array>

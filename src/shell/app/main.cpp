@@ -6,18 +6,18 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
-#include "alarm_dialog.h"
-#include "app_state.h"
-#include "date_clock.h"
-#include "dialog_requests.h"
-#include "icons.h"
-#include "instance_lock.h"
-#include "main_window.h"
-#include "planner_window.h"
-#include "platform_services.h"
-#include "record_keys.h"
-#include "slot_labels.h"
-#include "startup.h"
+#include "alarms/settings/alarm_dialog.h"
+#include "appstate/app_state.h"
+#include "calendar/date_clock.h"
+#include "shell/app/dialog_requests.h"
+#include "platform/qt/icons.h"
+#include "platform/qt/instance_lock.h"
+#include "shell/app/main_window.h"
+#include "appointments/planner/planner_window.h"
+#include "platform/qt/platform_services.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/dialogs/slot_labels.h"
+#include "shell/app/startup.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "main_window.h"
+#include "shell/app/main_window.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimerEvent>
 
-#include "app_state.h"
-#include "planner_ids.h"
-#include "planner_window.h"
-#include "settings_block.h"
-#include "tick_rule.h"
-#include "window_messages.h"
+#include "appstate/app_state.h"
+#include "appointments/planner/planner_ids.h"
+#include "appointments/planner/planner_window.h"
+#include "shell/settings/settings_block.h"
+#include "shell/app/tick_rule.h"
+#include "appstate/window_messages.h"
 
 namespace orbilo::shell {
 

@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "dde_client.h"
-#include "dde_transport.h"
+#include "ddeclient/dde_client.h"
+#include "platform/qt/dde_transport.h"
 
 namespace orbilo::shell {
 

@@ -1,24 +1,24 @@
-#include "startup.h"
+#include "shell/app/startup.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "address_store.h"
-#include "app_state.h"
-#include "appointment_store.h"
-#include "calendar_palette.h"
-#include "config_paths.h"
-#include "dde_client.h"
-#include "file_opening.h"
-#include "info_box.h"
-#include "left_open_check.h"
-#include "main_window.h"
-#include "qstring_codec.h"
-#include "settings_records.h"
-#include "slot_labels.h"
-#include "startup_paths.h"
-#include "window_messages.h"
+#include "addresses/records/address_store.h"
+#include "appstate/app_state.h"
+#include "appointments/records/appointment_store.h"
+#include "views/palette/calendar_palette.h"
+#include "platform/qt/config_paths.h"
+#include "ddeclient/dde_client.h"
+#include "appointments/dialogs/file_opening.h"
+#include "appstate/info_box.h"
+#include "appointments/dialogs/left_open_check.h"
+#include "shell/app/main_window.h"
+#include "platform/codec/qstring_codec.h"
+#include "appointments/records/settings_records.h"
+#include "appointments/dialogs/slot_labels.h"
+#include "shell/app/startup_paths.h"
+#include "appstate/window_messages.h"
 
 namespace orbilo::shell {
 

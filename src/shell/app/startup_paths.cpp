@@ -1,4 +1,4 @@
-#include "startup_paths.h"
+#include "shell/app/startup_paths.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "tick_rule.h"
+#include "shell/app/tick_rule.h"
 
 namespace orbilo::shell {
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "date_clock.h"
+#include "calendar/date_clock.h"
 
 namespace orbilo::shell {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "settings_host.h"
+#include "shell/settings/settings_host.h"
 
 namespace orbilo::shell {
 

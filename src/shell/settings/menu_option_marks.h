@@ -5,8 +5,8 @@
 
 #include <QAction>
 
-#include "control_id.h"
-#include "option_marks.h"
+#include "platform/qt/control_id.h"
+#include "shell/settings/option_marks.h"
 
 namespace orbilo::shell {
 

@@ -21,9 +21,9 @@
 
 #include <cstdint>
 
-#include "option_marks.h"
-#include "settings_block.h"
-#include "settings_host.h"
+#include "shell/settings/option_marks.h"
+#include "shell/settings/settings_block.h"
+#include "shell/settings/settings_host.h"
 
 namespace orbilo::shell {
 

@@ -1,4 +1,4 @@
-#include "settings_block.h"
+#include "shell/settings/settings_block.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "record_access.h"
+#include "store/access/record_access.h"
 
 #include <utility>
 
-#include "access_messages.h"
+#include "store/access/access_messages.h"
 
 namespace orbilo::store {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "message_sink.h"
-#include "store_ops.h"
+#include "store/access/message_sink.h"
+#include "store/access/store_ops.h"
 
 namespace orbilo::store {
 

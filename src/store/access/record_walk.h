@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "record_access.h"
+#include "store/access/record_access.h"
 
 namespace orbilo::store {
 

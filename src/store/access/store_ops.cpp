@@ -1,8 +1,8 @@
-#include "store_ops.h"
+#include "store/access/store_ops.h"
 
 #include <utility>
 
-#include "record_access.h"
+#include "store/access/record_access.h"
 
 namespace orbilo::store {
 

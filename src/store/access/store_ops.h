@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store_engine.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::store {
 

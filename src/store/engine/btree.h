@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "file_layer.h"
-#include "index_node.h"
-#include "key_compare.h"
+#include "store/engine/file_layer.h"
+#include "store/engine/index_node.h"
+#include "store/engine/key_compare.h"
 
 namespace orbilo::store {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "btree.h"
+#include "store/engine/btree.h"
 
 namespace orbilo::store {
 

@@ -1,4 +1,4 @@
-#include "error_text.h"
+#include "store/engine/error_text.h"
 
 #include <cstdarg>
 #include <cstdio>

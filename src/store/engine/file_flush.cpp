@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "file_layer.h"
+#include "store/engine/file_layer.h"
 
 namespace orbilo::store {
 

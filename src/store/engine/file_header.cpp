@@ -1,4 +1,4 @@
-#include "file_header.h"
+#include "store/engine/file_header.h"
 
 namespace orbilo::store {
 

@@ -25,7 +25,7 @@
 #include <cstring>
 #include <string>
 
-#include "byte_order.h"
+#include "store/engine/byte_order.h"
 
 namespace orbilo::store {
 

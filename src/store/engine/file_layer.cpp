@@ -1,6 +1,6 @@
 // Opening, creating and closing store files.
 
-#include "file_layer.h"
+#include "store/engine/file_layer.h"
 
 #include <strings.h>
 

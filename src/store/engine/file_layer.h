@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "file_header.h"
-#include "file_system.h"
-#include "page_cache.h"
+#include "store/engine/file_header.h"
+#include "store/engine/file_system.h"
+#include "store/engine/page_cache.h"
 
 namespace orbilo::store {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "file_layer.h"
+#include "store/engine/file_layer.h"
 
 namespace orbilo::store {
 

@@ -1,4 +1,4 @@
-#include "index_node.h"
+#include "store/engine/index_node.h"
 
 namespace orbilo::store {
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "byte_order.h"
+#include "store/engine/byte_order.h"
 
 namespace orbilo::store {
 

@@ -1,6 +1,6 @@
-#include "key_compare.h"
+#include "store/engine/key_compare.h"
 
-#include "byte_order.h"
+#include "store/engine/byte_order.h"
 
 namespace orbilo::store {
 

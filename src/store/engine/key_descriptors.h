@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "byte_order.h"
-#include "store_engine.h"
+#include "store/engine/byte_order.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::store {
 

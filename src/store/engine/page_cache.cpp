@@ -1,8 +1,8 @@
-#include "page_cache.h"
+#include "store/engine/page_cache.h"
 
 #include <algorithm>
 
-#include "file_layer.h"
+#include "store/engine/file_layer.h"
 
 namespace orbilo::store {
 

@@ -26,7 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store_engine.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::store {
 

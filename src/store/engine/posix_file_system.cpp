@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "file_system.h"
-#include "sync_pool.h"
+#include "store/engine/file_system.h"
+#include "store/engine/sync_pool.h"
 
 namespace orbilo::store {
 

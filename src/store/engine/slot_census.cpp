@@ -1,8 +1,8 @@
-#include "slot_census.h"
+#include "store/engine/slot_census.h"
 
 #include <algorithm>
 
-#include "byte_order.h"
+#include "store/engine/byte_order.h"
 
 namespace orbilo::store {
 

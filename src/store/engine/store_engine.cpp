@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "page_cache.h"
-#include "store_impl.h"
+#include "store/engine/page_cache.h"
+#include "store/engine/store_impl.h"
 
 namespace orbilo::store {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "btree.h"
-#include "error_text.h"
-#include "file_layer.h"
-#include "file_system.h"
-#include "key_descriptors.h"
-#include "store_engine.h"
+#include "store/engine/btree.h"
+#include "store/engine/error_text.h"
+#include "store/engine/file_layer.h"
+#include "store/engine/file_system.h"
+#include "store/engine/key_descriptors.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::store {
 

@@ -1,6 +1,6 @@
 // Adding and removing indexes of an open store.
 
-#include "store_impl.h"
+#include "store/engine/store_impl.h"
 
 namespace orbilo::store {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "store_impl.h"
+#include "store/engine/store_impl.h"
 
 namespace orbilo::store {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "slot_census.h"
-#include "store_impl.h"
+#include "store/engine/slot_census.h"
+#include "store/engine/store_impl.h"
 
 namespace orbilo::store {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "store_impl.h"
+#include "store/engine/store_impl.h"
 
 namespace orbilo::store {
 

@@ -1,4 +1,4 @@
-#include "sync_pool.h"
+#include "store/engine/sync_pool.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "demo_content.h"
+#include "tools/orbilo-demo/demo_content.h"
 
 #include <array>
 #include <cassert>
@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "alarm_word.h"
-#include "demo_days.h"
-#include "record_keys.h"
-#include "settings_records.h"
+#include "appointments/records/alarm_word.h"
+#include "tools/orbilo-demo/demo_days.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/records/settings_records.h"
 
 namespace orbilo::demo {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "address_record.h"
-#include "appointment_record.h"
-#include "date_clock.h"
+#include "addresses/records/address_record.h"
+#include "appointments/records/appointment_record.h"
+#include "calendar/date_clock.h"
 
 namespace orbilo::demo {
 

@@ -1,6 +1,6 @@
-#include "demo_days.h"
+#include "tools/orbilo-demo/demo_days.h"
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::demo {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "date_clock.h"
+#include "calendar/date_clock.h"
 
 namespace orbilo::demo {
 

@@ -1,14 +1,14 @@
-#include "demo_files.h"
+#include "tools/orbilo-demo/demo_files.h"
 
 #include <functional>
 #include <system_error>
 #include <vector>
 
-#include "address_record.h"
-#include "address_store.h"
-#include "appointment_store.h"
-#include "demo_content.h"
-#include "record_access.h"
+#include "addresses/records/address_record.h"
+#include "addresses/records/address_store.h"
+#include "appointments/records/appointment_store.h"
+#include "tools/orbilo-demo/demo_content.h"
+#include "store/access/record_access.h"
 
 namespace orbilo::demo {
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "date_clock.h"
-#include "message_sink.h"
-#include "store_engine.h"
+#include "calendar/date_clock.h"
+#include "store/access/message_sink.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::demo {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <system_error>
 
-#include "date_clock.h"
-#include "demo_files.h"
-#include "message_sink.h"
-#include "store_engine.h"
+#include "calendar/date_clock.h"
+#include "tools/orbilo-demo/demo_files.h"
+#include "store/access/message_sink.h"
+#include "store/engine/store_engine.h"
 
 namespace {
 

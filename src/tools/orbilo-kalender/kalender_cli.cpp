@@ -1,6 +1,6 @@
 // Argument handling and the four commands of the command-line calendar.
 
-#include "kalender_cli.h"
+#include "tools/orbilo-kalender/kalender_cli.h"
 
 #include <array>
 #include <charconv>
@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "date_calc.h"
-#include "date_tables.h"
-#include "month_sheet.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_tables.h"
+#include "tools/orbilo-kalender/month_sheet.h"
 
 namespace orbilo::kalender {
 namespace {

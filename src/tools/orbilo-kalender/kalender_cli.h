@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "date_clock.h"
+#include "calendar/date_clock.h"
 
 namespace orbilo::kalender {
 

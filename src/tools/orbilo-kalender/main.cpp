@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "date_clock.h"
-#include "kalender_cli.h"
+#include "calendar/date_clock.h"
+#include "tools/orbilo-kalender/kalender_cli.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

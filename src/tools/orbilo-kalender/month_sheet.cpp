@@ -1,10 +1,10 @@
 // Month blocks and holiday legends of the command-line calendar.
 
-#include "month_sheet.h"
+#include "tools/orbilo-kalender/month_sheet.h"
 
 #include <cstdio>
 
-#include "date_tables.h"
+#include "calendar/date_tables.h"
 
 namespace orbilo::kalender {
 namespace {

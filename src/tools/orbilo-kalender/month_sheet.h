@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "date_calc.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::kalender {
 

@@ -8,12 +8,12 @@
 #include <istream>
 #include <ostream>
 
-#include "commands.h"
-#include "file_header.h"
-#include "hex_text.h"
-#include "raw_file.h"
-#include "store_check.h"
-#include "store_engine.h"
+#include "tools/orbilo-store/commands.h"
+#include "tools/orbilo-store/file_header.h"
+#include "tools/orbilo-store/hex_text.h"
+#include "tools/orbilo-store/raw_file.h"
+#include "tools/orbilo-store/store_check.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::storetools {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <ostream>
 
-#include "commands.h"
-#include "file_header.h"
-#include "store_engine.h"
+#include "tools/orbilo-store/commands.h"
+#include "tools/orbilo-store/file_header.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::storetools {
 namespace {

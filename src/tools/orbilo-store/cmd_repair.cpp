@@ -3,9 +3,9 @@
 
 #include <ostream>
 
-#include "commands.h"
-#include "store_check.h"
-#include "store_engine.h"
+#include "tools/orbilo-store/commands.h"
+#include "tools/orbilo-store/store_check.h"
+#include "store/engine/store_engine.h"
 
 namespace orbilo::storetools {
 

@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "commands.h"
-#include "store_check.h"
+#include "tools/orbilo-store/commands.h"
+#include "tools/orbilo-store/store_check.h"
 
 namespace orbilo::storetools {
 namespace {

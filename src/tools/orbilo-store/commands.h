@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tool.h"
+#include "tools/orbilo-store/tool.h"
 
 namespace orbilo::storetools {
 

@@ -1,8 +1,8 @@
-#include "data_file.h"
+#include "tools/orbilo-store/data_file.h"
 
 #include <algorithm>
 
-#include "byte_order.h"
+#include "tools/orbilo-store/byte_order.h"
 
 namespace orbilo::storetools {
 namespace {

@@ -16,8 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "slot_file.h"
-#include "violations.h"
+#include "tools/orbilo-store/slot_file.h"
+#include "tools/orbilo-store/violations.h"
 
 namespace orbilo::storetools {
 

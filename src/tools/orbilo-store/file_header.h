@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <string>
 
-#include "byte_order.h"
+#include "tools/orbilo-store/byte_order.h"
 
 namespace orbilo::storetools {
 

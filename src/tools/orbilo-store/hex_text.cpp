@@ -1,4 +1,4 @@
-#include "hex_text.h"
+#include "tools/orbilo-store/hex_text.h"
 
 namespace orbilo::storetools {
 namespace {

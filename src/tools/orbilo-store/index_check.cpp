@@ -1,6 +1,6 @@
-#include "index_check.h"
+#include "tools/orbilo-store/index_check.h"
 
-#include "key_compare.h"
+#include "tools/orbilo-store/key_compare.h"
 
 namespace orbilo::storetools {
 namespace {

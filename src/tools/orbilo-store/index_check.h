@@ -1,8 +1,8 @@
 #pragma once
 // Checks one index file against the data file it belongs to.
 
-#include "data_file.h"
-#include "store_check.h"
+#include "tools/orbilo-store/data_file.h"
+#include "tools/orbilo-store/store_check.h"
 
 namespace orbilo::storetools {
 

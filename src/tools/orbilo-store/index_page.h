@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <span>
 
-#include "byte_order.h"
-#include "file_header.h"
+#include "tools/orbilo-store/byte_order.h"
+#include "tools/orbilo-store/file_header.h"
 
 namespace orbilo::storetools {
 

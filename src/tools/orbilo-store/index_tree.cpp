@@ -1,8 +1,8 @@
-#include "index_tree.h"
+#include "tools/orbilo-store/index_tree.h"
 
 #include <vector>
 
-#include "index_page.h"
+#include "tools/orbilo-store/index_page.h"
 
 namespace orbilo::storetools {
 namespace {

@@ -12,8 +12,8 @@
 #include <functional>
 #include <span>
 
-#include "slot_file.h"
-#include "violations.h"
+#include "tools/orbilo-store/slot_file.h"
+#include "tools/orbilo-store/violations.h"
 
 namespace orbilo::storetools {
 

@@ -1,7 +1,7 @@
-#include "key_compare.h"
+#include "tools/orbilo-store/key_compare.h"
 
-#include "byte_order.h"
-#include "file_header.h"
+#include "tools/orbilo-store/byte_order.h"
+#include "tools/orbilo-store/file_header.h"
 
 namespace orbilo::storetools {
 

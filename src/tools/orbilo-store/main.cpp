@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "store_engine.h"
-#include "tool.h"
+#include "store/engine/store_engine.h"
+#include "tools/orbilo-store/tool.h"
 
 int main(int argc, char** argv) {
   orbilo::store::StoreEngine engine;

@@ -1,4 +1,4 @@
-#include "raw_file.h"
+#include "tools/orbilo-store/raw_file.h"
 
 #include <algorithm>
 #include <cctype>

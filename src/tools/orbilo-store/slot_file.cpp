@@ -1,4 +1,4 @@
-#include "slot_file.h"
+#include "tools/orbilo-store/slot_file.h"
 
 #include <algorithm>
 

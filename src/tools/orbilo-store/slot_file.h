@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "file_header.h"
-#include "raw_file.h"
-#include "violations.h"
+#include "tools/orbilo-store/file_header.h"
+#include "tools/orbilo-store/raw_file.h"
+#include "tools/orbilo-store/violations.h"
 
 namespace orbilo::storetools {
 

@@ -1,6 +1,6 @@
-#include "store_check.h"
+#include "tools/orbilo-store/store_check.h"
 
-#include "index_check.h"
+#include "tools/orbilo-store/index_check.h"
 
 namespace orbilo::storetools {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "data_file.h"
-#include "file_header.h"
-#include "index_tree.h"
-#include "violations.h"
+#include "tools/orbilo-store/data_file.h"
+#include "tools/orbilo-store/file_header.h"
+#include "tools/orbilo-store/index_tree.h"
+#include "tools/orbilo-store/violations.h"
 
 namespace orbilo::storetools {
 

@@ -1,9 +1,9 @@
-#include "tool.h"
+#include "tools/orbilo-store/tool.h"
 
 #include <charconv>
 #include <ostream>
 
-#include "commands.h"
+#include "tools/orbilo-store/commands.h"
 
 namespace orbilo::storetools {
 namespace {

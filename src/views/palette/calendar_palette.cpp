@@ -1,11 +1,11 @@
-#include "calendar_palette.h"
+#include "views/palette/calendar_palette.h"
 
 #include <QWidget>
 #include <array>
 
-#include "app_state.h"
-#include "appointment_store.h"
-#include "settings_records.h"
+#include "appstate/app_state.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/settings_records.h"
 
 namespace orbilo::views {
 namespace {

@@ -1,4 +1,4 @@
-#include "palette_dialog.h"
+#include "views/palette/palette_dialog.h"
 
 #include <QButtonGroup>
 #include <QGuiApplication>
@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "app_state.h"
-#include "calendar_palette.h"
-#include "control_id.h"
-#include "icons.h"
+#include "appstate/app_state.h"
+#include "views/palette/calendar_palette.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/icons.h"
 #include "ui_PALETTEDLG.h"
 
 namespace orbilo::views {

@@ -1,0 +1,58 @@
+#include "appstate/app_state.h"
+
+#include <QMenuBar>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/qt/config_paths.h"
+#include "platform/qt/icons.h"
+
+namespace orbilo::shell {
+
+AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services)
+    : accessMessages(services),
+      access(engine, accessMessages, [this] { return slotCount; }),
+      plannerRows(kInitialPlannerRows),
+      overviewCells(21, 0),
+      clock(clockSource),
+      platform(services) {
+  setSettingsHost(
+      std::make_unique<FileSettingsHost>(platform::settingsHostPath(QStringLiteral("orbilo")).toStdString()));
+}
+
+AppState::~AppState() = default;
+
+void AppState::setSlotLabels(std::vector<std::string> labels) {
+  slotLabels = std::move(labels);
+  slotCount = static_cast<int>(slotLabels.size());
+  if (slotCount > 0) resetPlannerRows(static_cast<std::size_t>(slotCount) + kInitialPlannerRows);
+}
+
+void AppState::resetPlannerRows(std::size_t rows) {
+  const std::size_t keep = std::max<std::size_t>(rows, kInitialPlannerRows);
+  plannerRows.assign(std::max(keep, plannerRows.size()), PlannerRow{});
+  plannerRowCount = 0;
+}
+
+void MessageBoxSink::showMessage(std::string_view utf8) {
+  platform_.messageBox(nullptr, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                       QString(), platform::kStyleExclamation);
+}
+
+void AppState::setSettingsHost(std::unique_ptr<SettingsHost> host) {
+  settings_.reset();
+  settingsHost_ = std::move(host);
+  settings_ = std::make_unique<Settings>(*settingsHost_);
+}
+
+int AppState::message(const QString& text, int style, const QString& caption) {
+  return platform.messageBox(nullptr, text, caption, style);
+}
+
+void AppState::loadRowBitmaps(qreal devicePixelRatio) {
+  rowBitmaps.clear();
+  for (const QString& name : platform::rowBitmapNames())
+    rowBitmaps.insert(name, platform::rowBitmap(name, devicePixelRatio));
+}
+
+}  // namespace orbilo::shell

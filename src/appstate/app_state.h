@@ -1,0 +1,186 @@
+#pragma once
+// The program-wide state of the planner: one AppState, created by main and
+// handed by reference to every window and dialog. It holds what the windows
+// share for the whole run: the store engine and the two store handles, the
+// time division, the day planner's row table, the option flags, the shared
+// date calculator, the clock, the platform services and the windows.
+//
+// Invariants:
+//   - slotCount == slotLabels.size(); 0 means no time division is loaded.
+//     Entry 0 is "Thema", the others are clock times "hh.mm".
+//   - plannerRows always has at least max(10, slotCount + 10) rows; rows
+//     0 .. plannerRowCount - 1 are the ones the planner's list shows.
+//   - appointmentStore > 0 exactly while an appointment file is open;
+//     addressStore > 0 while the address file is open.
+//   - The window pointers become null by themselves when their window goes.
+
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addresses/records/address_record.h"
+#include "appointments/records/appointment_record.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_clock.h"
+#include "platform/qt/message_box.h"
+#include "appstate/planner_row.h"
+#include "appstate/planner_view.h"
+#include "platform/qt/platform_services.h"
+#include "store/access/record_access.h"
+#include "shell/settings/settings.h"
+#include "store/engine/store_engine.h"
+
+class QMenuBar;
+class QWidget;
+
+namespace orbilo::shell {
+
+// One entry of the three-colour calendar palette (Sundays, weekdays,
+// holidays), as the colour records store it.
+struct PaletteEntry {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
+};
+
+// Indexes into AppState::calendarPalette.
+enum PaletteIndex { kPaletteSunday = 0, kPaletteWeekday = 1, kPaletteHoliday = 2 };
+
+// The colours used while a file has no colour records of its own.
+inline constexpr std::array<PaletteEntry, 3> kDefaultPalette{
+    PaletteEntry{255, 0, 0}, PaletteEntry{200, 200, 200}, PaletteEntry{120, 0, 0}};
+
+// Appointment objects: 851..855 one object each, 856 all of them (fixed
+// appointments only). Stored in keys as four digits: never renumber.
+inline constexpr int kFirstObject = 851;
+inline constexpr int kLastObject = 855;
+inline constexpr int kAllObjects = 856;
+
+inline constexpr int kInitialPlannerRows = 10;
+
+// The access layer's messages as message boxes: exclamation icon, OK, no
+// caption of their own, owned by the window that has the focus.
+class MessageBoxSink final : public store::MessageSink {
+ public:
+  explicit MessageBoxSink(platform::PlatformServices& platform) : platform_(platform) {}
+  void showMessage(std::string_view utf8) override;
+
+ private:
+  platform::PlatformServices& platform_;
+};
+
+class AppState {
+ public:
+  // `clock` is where "now" comes from for the whole run (a ManualClock in
+  // tests); `platform` gives the message boxes, help, profile, DDE and
+  // notifications. Both are created by main (or the test) and outlive the
+  // state.
+  AppState(const calendar::Clock& clock, platform::PlatformServices& platform);
+  ~AppState();
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  // ---- stores --------------------------------------------------------------
+  store::StoreEngine engine;
+  MessageBoxSink accessMessages;
+  // The rec* wrappers over `engine`; what every window reads and writes
+  // records through.
+  store::RecordAccess access;
+  int appointmentStore = 0;  // 0 = no appointment file open
+  int addressStore = 0;      // 0 = the address file could not be opened
+  [[nodiscard]] bool hasAppointmentFile() const { return appointmentStore > 0; }
+
+  // The two shared record buffers of the appointment file: workRecord is the
+  // record being built, read or written; probeRecord only finds out whether
+  // a key exists. Every window uses them in turn and finishes with them
+  // before it returns to the event loop.
+  appointments::AppointmentRecord workRecord;
+  appointments::AppointmentRecord probeRecord;
+  // The address book's current record, through which every reader of the
+  // address file (birthdays, export, the address book) reads.
+  addresses::AddressRecord currentAddress;
+
+  // ---- names ---------------------------------------------------------------
+  // Names are UTF-8 (host file names and our own texts, never file bytes).
+  // Name of the open appointment file for the planner's title, upper case.
+  std::string fileTitle;
+  // "Orbilo Classic 3.0" until start-up has shown the Info box.
+  std::string productText = "Orbilo Classic 3.0";
+  // Parts of the program's own path: drive ("" on this host), directory with
+  // trailing separator, base name, and base name + extension.
+  std::string programDrive;
+  std::string programDir;
+  std::string programBaseName;
+  std::string programFileName;
+
+  // ---- time division and rows ----------------------------------------------
+  std::vector<std::string> slotLabels;
+  int slotCount = 0;
+  // Replaces the time division and makes room for its rows (slotCount + 10);
+  // an empty list unloads it.
+  void setSlotLabels(std::vector<std::string> labels);
+  void clearSlotLabels() { setSlotLabels({}); }
+
+  std::vector<PlannerRow> plannerRows;
+  int plannerRowCount = 0;
+  // Clears every row; keeps at least `rows` of them.
+  void resetPlannerRows(std::size_t rows);
+
+  // Cell table of the graphic overview, zero at start.
+  std::vector<std::uint8_t> overviewCells;
+
+  // ---- options and flags ---------------------------------------------------
+  // The settings block (last file name, option flags) in its host file. At
+  // first the host of the program file "orbilo"; start-up names the host of
+  // the program file actually running, tests a failing double.
+  [[nodiscard]] Settings& settings() { return *settings_; }
+  void setSettingsHost(std::unique_ptr<SettingsHost> host);
+  std::uint32_t optionFlags = 0;
+  // Section width of the graphic overview in characters, 2..8.
+  int overviewSectionWidth = 8;
+  // Set when the catch-up search was asked for; the alarm list then opens in
+  // its catch-up form and clears it on OK.
+  bool openAlarmList = false;
+
+  // ---- dates and time ------------------------------------------------------
+  calendar::DateCalc sharedDate;
+  const calendar::Clock& clock;
+  // The year calendar's first month (set at start-up from today).
+  int yearCalendarMonth = 1;
+  int yearCalendarYear = 1900;
+
+  // ---- colours -------------------------------------------------------------
+  std::array<PaletteEntry, 3> calendarPalette = kDefaultPalette;
+
+  // ---- platform services ---------------------------------------------------
+  platform::PlatformServices& platform;
+  // A message box owned by the window that has the focus.
+  int message(const QString& text, int style = platform::kStyleExclamation, const QString& caption = {});
+
+  // Row pictures by name ("BALARM", ...), loaded once at start-up.
+  QHash<QString, QPixmap> rowBitmaps;
+  void loadRowBitmaps(qreal devicePixelRatio);
+
+  // ---- windows ---------------------------------------------------------------
+  QPointer<QObject> mainWindow;
+  QPointer<QWidget> plannerWindow;
+  PlannerView* planner = nullptr;  // the same window, as the planner
+  QPointer<QMenuBar> plannerMenu;
+  QPointer<QWidget> alarmListWindow;
+  QPointer<QWidget> monthCalendarWindow;
+  QPointer<QWidget> yearCalendarWindow;
+  QPointer<QWidget> overviewWindow;
+
+ private:
+  std::unique_ptr<SettingsHost> settingsHost_;
+  std::unique_ptr<Settings> settings_;
+};
+
+}  // namespace orbilo::shell

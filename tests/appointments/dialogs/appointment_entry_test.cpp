@@ -1,0 +1,300 @@
+// "Termineingabe": saving over several slots, the overwrite question, topic,
+// note, the step buttons, and the overwrite that must hit the right record
+// whatever ran while the question was open.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "appointments/records/alarm_word.h"
+#include "appointments/dialogs/appointment_entry_dialog.h"
+#include "appointments/records/appointment_store.h"
+#include "platform/qt/control_id.h"
+#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "appointments/dialogs/entry_save.h"
+#include "appointments/records/record_keys.h"
+
+namespace orbilo::appointments {
+namespace {
+
+using orbilo::testing::DialogFixture;
+
+// Day 31.12.2001 (a Monday), object 851: keys "200112310851" + label.
+const std::string kDay = "20011231";
+std::string key(const std::string& label) { return kDay + "0851" + label; }
+
+class AppointmentEntry : public DialogFixture {
+ protected:
+  void SetUp() override {
+    openNewFile();
+    setDivision(" 1.00", " 8.00", "17.00");  // Thema, 08.00 .. 17.00
+    fillRowsWithSlots();
+  }
+  // Selects the rows of the labels, the first one focused.
+  void select(std::initializer_list<int> rows) {
+    planner.selected.assign(rows);
+    planner.focused = planner.selected.empty() ? -1 : planner.selected.front();
+  }
+  template <class T>
+  T* field(TERMINEINGABE& dialog, int id) {
+    return platform::control<T>(&dialog, id);
+  }
+  void click(TERMINEINGABE& dialog, int id) { field<QPushButton>(dialog, id)->click(); }
+};
+
+TEST_F(AppointmentEntry, ThreeFreeSlotsGetOneRecordEach) {
+  select({2, 3, 4});  // 09.00, 10.00, 11.00
+  TERMINEINGABE dialog(state, nullptr);
+  EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "09.00");
+  EXPECT_EQ(field<QLineEdit>(dialog, 972)->text(), "11.00");
+  field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Besprechung Müller"));
+  field<QRadioButton>(dialog, 162)->setChecked(true);
+  click(dialog, 250);
+
+  for (const char* label : {"09.00", "10.00", "11.00"}) {
+    const auto rec = read(key(label));
+    ASSERT_TRUE(rec) << label;
+    EXPECT_EQ(rec->textUtf8(), "Besprechung Müller") << label;
+    EXPECT_EQ(rec->priorityByte(), 162) << label;
+    EXPECT_EQ(rec->slotIndexByte(), slotIndexOf(state.slotLabels, label)) << label;
+    EXPECT_EQ(rec->timeText(), label);
+    EXPECT_EQ(rec->alarmWord(), 0u);
+  }
+  EXPECT_FALSE(read(key("08.00")));
+  EXPECT_FALSE(read(key("12.00")));
+  EXPECT_EQ(responder.count(), 0u);
+  EXPECT_EQ(planner.rowRefills, 1);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(AppointmentEntry, OccupiedSlotIsAskedAboutAndEndsTheRun) {
+  struct Case {
+    int object;
+    int answer;
+    const char* textAt10;
+  };
+  for (const Case c : {Case{852, platform::kIdNo, "Zahnarzt"}, Case{853, platform::kIdYes, "Neu"}}) {
+    const std::string prefix = kDay + "0" + std::to_string(c.object);
+    putAppointment(kDay, "10.00", "Zahnarzt", 161, 0, c.object);
+    responder.clear();
+    responder.queueAnswer(c.answer);
+    planner.object = c.object;
+    select({2, 3, 4});
+    TERMINEINGABE dialog(state, nullptr);
+    field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Neu"));
+    click(dialog, 250);
+
+    ASSERT_EQ(responder.count(), 1u) << c.object;
+    EXPECT_EQ(responder.requests()[0].text, QString::fromUtf8(kOverwriteSlotQuestion));
+    EXPECT_EQ(responder.requests()[0].caption, "10.00");
+    EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestion);
+    EXPECT_EQ(read(prefix + "09.00")->textUtf8(), "Neu");
+    EXPECT_EQ(read(prefix + "10.00")->textUtf8(), c.textAt10);
+    EXPECT_FALSE(read(prefix + "11.00")) << "nothing is stored after the occupied slot";
+  }
+}
+
+TEST_F(AppointmentEntry, OverwriteKeepsTheStoredAlarm) {
+  putAppointment(kDay, "09.00", "Alt", 160, 0x00106258u);
+  responder.queueAnswer(platform::kIdYes);
+  select({2});
+  TERMINEINGABE dialog(state, nullptr);
+  field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Neu"));
+  click(dialog, 250);
+  const auto rec = read(key("09.00"));
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(rec->textUtf8(), "Neu");
+  EXPECT_EQ(rec->alarmWord(), 0x00106258u);
+}
+
+// While the question is open the timer's alarm search reads other records:
+// the store's current record moves and the shared buffers are reused.
+class BusyTimerResponder final : public platform::MessageBoxResponder {
+ public:
+  explicit BusyTimerResponder(DialogFixture* fixture, shell::AppState& state) : state_(state) {
+    (void)fixture;
+  }
+  int answer(const platform::MessageRequest& request) override {
+    requests.push_back(request);
+    state_.workRecord.clear();
+    state_.workRecord.setPrimaryKey(key("15.00"));
+    (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
+    EXPECT_EQ(state_.access.recRead(state_.appointmentStore, state_.workRecord.data()), 1);
+    state_.probeRecord = state_.workRecord;
+    return platform::kIdYes;
+  }
+  std::vector<platform::MessageRequest> requests;
+
+ private:
+  shell::AppState& state_;
+};
+
+TEST_F(AppointmentEntry, OverwriteAfterTheQuestionHitsTheAskedAboutRecord) {
+  putAppointment(kDay, "09.00", "Termin um neun", 160);
+  putAppointment(kDay, "15.00", "Termin um drei", 163);
+  putAppointment(kDay, "09.00", "Notiz um neun", 170, 0, 851, true);
+  BusyTimerResponder busy(this, state);
+  platform.messageBoxes().setResponder(&busy);
+  select({2});
+  {
+    TERMINEINGABE dialog(state, nullptr);
+    field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Neuer Text"));
+    field<QPlainTextEdit>(dialog, 300)->setPlainText(QStringLiteral("Neue Notiz"));
+    click(dialog, 250);
+  }
+  platform.messageBoxes().setResponder(&responder);
+
+  ASSERT_EQ(busy.requests.size(), 2u);
+  EXPECT_EQ(busy.requests[0].text, QString::fromUtf8(kOverwriteNoteQuestion));
+  EXPECT_EQ(read(key("09.00"))->textUtf8(), "Neuer Text");
+  EXPECT_EQ(read(key("09.00N"))->textUtf8(), "Neue Notiz");
+  const auto other = read(key("15.00"));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->textUtf8(), "Termin um drei") << "the record the timer moved to is untouched";
+  EXPECT_EQ(other->priorityByte(), 163);
+  EXPECT_EQ(recordCount(), 4) << "division, two appointments, one note";
+}
+
+TEST_F(AppointmentEntry, TopicIsStoredUnderThema) {
+  select({0});
+  TERMINEINGABE dialog(state, nullptr);
+  EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "Thema");
+  field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Inventur"));
+  field<QPlainTextEdit>(dialog, 300)->setPlainText(QStringLiteral("Listen mitbringen"));
+  click(dialog, 250);
+  const auto topic = read(key("Thema"));
+  ASSERT_TRUE(topic);
+  EXPECT_EQ(topic->textUtf8(), "Inventur");
+  EXPECT_EQ(topic->priorityByte(), 0);
+  EXPECT_EQ(topic->slotIndexByte(), 0);
+  const auto note = read(key("ThemaN"));
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->textUtf8(), "Listen mitbringen");
+  EXPECT_EQ(note->priorityByte(), 0);
+  EXPECT_FALSE(read(key("08.00")));
+}
+
+TEST_F(AppointmentEntry, NoteAloneIsStoredForTheFirstSlotWithPriorityPlusTen) {
+  select({2, 3});
+  TERMINEINGABE dialog(state, nullptr);
+  field<QPlainTextEdit>(dialog, 300)->setPlainText(QStringLiteral("Unterlagen"));
+  click(dialog, 250);
+  const auto note = read(key("09.00N"));
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->priorityByte(), 170);
+  EXPECT_FALSE(read(key("09.00"))) << "an empty text saves no appointment";
+  EXPECT_FALSE(read(key("10.00N")));
+}
+
+TEST_F(AppointmentEntry, OpensOnTheFocusedRowsStoredTexts) {
+  putAppointment(kDay, "11.00", "Steuerberater", 163);
+  putAppointment(kDay, "11.00", "Belege", 173, 0, 851, true);
+  select({4});
+  TERMINEINGABE dialog(state, nullptr);
+  EXPECT_EQ(field<QLineEdit>(dialog, 858)->text(), "Steuerberater");
+  EXPECT_EQ(field<QPlainTextEdit>(dialog, 300)->toPlainText(), "Belege");
+  EXPECT_TRUE(field<QRadioButton>(dialog, 163)->isChecked());
+  EXPECT_EQ(platform::control<QWidget>(&dialog, 806)->property("text").toString(), "Büro");
+}
+
+TEST_F(AppointmentEntry, WithoutSelectionSpansTheFirstTwoSlots) {
+  select({});
+  TERMINEINGABE dialog(state, nullptr);
+  EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "08.00");
+  EXPECT_EQ(field<QLineEdit>(dialog, 972)->text(), "09.00");
+  EXPECT_TRUE(field<QRadioButton>(dialog, 160)->isChecked());
+}
+
+TEST_F(AppointmentEntry, BirthdayRowsInTheSelectionAreSkipped) {
+  // Rows: Thema, a birthday (no label), 08.00, 09.00, ...
+  state.plannerRows.insert(state.plannerRows.begin() + 1, shell::PlannerRow{"Anna Berger", "", {}, 3});
+  ++state.plannerRowCount;
+  struct Case {
+    std::vector<int> rows;
+    const char* from;
+    const char* to;
+  };
+  for (const Case& c : {Case{{0, 1}, "Thema", "Thema"}, Case{{1, 2, 3}, "08.00", "09.00"}}) {
+    planner.selected = c.rows;
+    planner.focused = c.rows.front();
+    TERMINEINGABE dialog(state, nullptr);
+    EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), c.from);
+    EXPECT_EQ(field<QLineEdit>(dialog, 972)->text(), c.to);
+  }
+}
+
+TEST_F(AppointmentEntry, StepButtonsStayWithinTheDay) {
+  select({1});  // 08.00, the start of the day
+  TERMINEINGABE dialog(state, nullptr);
+  click(dialog, 950);
+  EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "08.00") << "not before the start of the day";
+  for (int i = 0; i < 12; ++i) click(dialog, 953);
+  EXPECT_EQ(field<QLineEdit>(dialog, 972)->text(), "17.00") << "not after the last slot";
+  click(dialog, 951);
+  EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "9.00");
+  click(dialog, 952);
+  EXPECT_EQ(field<QLineEdit>(dialog, 972)->text(), "16.00");
+}
+
+TEST_F(AppointmentEntry, AlarmButtonStoresTheFocusedRowsAppointmentWithItsAlarm) {
+  select({3});  // 10.00
+  TERMINEINGABE dialog(state, nullptr);
+  dialog.show();
+  click(dialog, kAlarmButton);  // no text yet: nothing happens
+  EXPECT_FALSE(dialog.isHidden());
+  field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Physiotherapie"));
+  field<QRadioButton>(dialog, 163)->setChecked(true);
+  bool alarmShown = false;
+  // The alarm dialog runs modally; act on it once it is up.
+  QTimer::singleShot(0, [&] {
+    QWidget* alarm = QApplication::activeModalWidget();
+    ASSERT_NE(alarm, nullptr);
+    alarmShown = alarm->objectName() == "ALARM";
+    platform::control<QPushButton>(alarm, 1004)->click();
+    platform::control<QPushButton>(alarm, 250)->click();
+  });
+  click(dialog, kAlarmButton);
+  EXPECT_TRUE(alarmShown);
+  const auto rec = read(key("10.00"));
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(rec->textUtf8(), "Physiotherapie");
+  EXPECT_EQ(rec->priorityByte(), 163);
+  EXPECT_EQ(rec->slotIndexByte(), 3);
+  EXPECT_EQ(AlarmWord(rec->alarmWord()).daysBefore(), 1);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted) << "an alarm set closes the entry";
+  EXPECT_EQ(planner.rowRefills, 1);
+}
+
+TEST_F(AppointmentEntry, EmptyOrInvalidPlannerDateIsRefused) {
+  for (const char* date : {"", "30.02.2002"}) {
+    responder.clear();
+    planner.date = QString::fromLatin1(date);
+    select({2});
+    TERMINEINGABE dialog(state, nullptr);
+    field<QLineEdit>(dialog, 858)->setText(QStringLiteral("X"));
+    click(dialog, 250);
+    ASSERT_EQ(responder.count(), 1u) << date;
+    EXPECT_EQ(responder.requests()[0].text, "Datum ungültig!");
+    EXPECT_EQ(recordCount(), 1) << "only the division";
+  }
+}
+
+TEST_F(AppointmentEntry, TextsOutsideTheFilesCodePageAreRefusedAtEntry) {
+  select({2});
+  TERMINEINGABE dialog(state, nullptr);
+  auto* text = field<QLineEdit>(dialog, 858);
+  text->setText(QStringLiteral("Café"));
+  text->setText(QStringLiteral("Café ☎"));
+  EXPECT_EQ(text->text(), "Café");
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_TRUE(responder.requests()[0].text.contains(QStringLiteral("„☎“")));
+  auto* note = field<QPlainTextEdit>(dialog, 300);
+  note->setPlainText(QString(120, QLatin1Char('x')));
+  EXPECT_EQ(note->toPlainText().size(), 108);
+  EXPECT_EQ(text->maxLength(), 109);
+}
+
+}  // namespace
+}  // namespace orbilo::appointments

@@ -1,0 +1,236 @@
+// fillPlannerRows on a small appointment file: one case per row kind and
+// picture, the " / " joining, birthdays after the topic, the all-slots
+// option, fixed appointments for one object and for all.
+
+#include "appointments/planner/fill_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "tests/appointments/planner/planner_world.h"
+#include "platform/codec/qstring_codec.h"
+#include "appointments/planner/row_layout.h"
+
+namespace orbilo::testing {
+namespace {
+
+using appointments::FixedRule;
+constexpr const char* kDay = "31.12.2001";  // a Monday
+constexpr int kBerger = 851;
+constexpr int kRoom = 852;
+constexpr std::uint32_t kSomeAlarm = 0x0001F000;
+
+struct Row {
+  std::string label;
+  int kind;
+  std::string text;  // UTF-8
+  friend bool operator==(const Row&, const Row&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Row& r) {
+    return os << "{" << r.label << ", " << r.kind << ", \"" << r.text << "\"}";
+  }
+};
+
+// Mondays of December 2001 and January 2002, slots 09.00 .. 10.00 (2..3).
+FixedRule mondayRule(int object) { return FixedRule{object, 0x01, "20011201", "20020131", 1, 2, 3}; }
+
+struct Case {
+  const char* name;
+  std::function<void(PlannerWorld&)> setup;
+  bool allSlots;
+  std::vector<Row> expected;
+};
+
+std::vector<Row> allSlotsEmpty() {
+  std::vector<Row> rows{{"Thema", 0, ""}};
+  for (const char* t :
+       {"08.00", "09.00", "10.00", "11.00", "12.00", "13.00", "14.00", "15.00", "16.00", "17.00"})
+    rows.push_back({t, 0, ""});
+  return rows;
+}
+
+const std::vector<Case> kCases = {
+    {"EmptyDayShowsNoRows", [](PlannerWorld&) {}, false, {}},
+    {"EmptyDayWithAllSlotsShowsEverySlotFromThema", [](PlannerWorld&) {}, true, allSlotsEmpty()},
+    {"NormalAppointment",
+     [](PlannerWorld& w) { w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt", 160); },
+     false,
+     {{"09.00", 160, "Zahnarzt"}}},
+    {"PrioritiesKeepTheirKinds",
+     [](PlannerWorld& w) {
+       w.addAppointment(kDay, kBerger, "08.00", "wichtig", 161);
+       w.addAppointment(kDay, kBerger, "09.00", "wichtiger", 162);
+       w.addAppointment(kDay, kBerger, "10.00", "sehr wichtig", 163);
+     },
+     false,
+     {{"08.00", 161, "wichtig"}, {"09.00", 162, "wichtiger"}, {"10.00", 163, "sehr wichtig"}}},
+    {"AlarmWinsOverVeryImportant",
+     [](PlannerWorld& w) { w.addAppointment(kDay, kBerger, "11.00", "Rückruf", 163, kSomeAlarm); },
+     false,
+     {{"11.00", 1, "Rückruf"}}},
+    {"TopicOfTheDay",
+     [](PlannerWorld& w) { w.addTopic(kDay, kBerger, "Jahresabschluss"); },
+     false,
+     {{"Thema", 2, "Jahresabschluss"}}},
+    {"NoteOnASlotTakesTheNotePriority",
+     [](PlannerWorld& w) {
+       w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt", 160);
+       w.addNote(kDay, kBerger, "09.00", "Unterlagen mitbringen", 172);
+     },
+     false,
+     {{"09.00", 172, "Zahnarzt"}}},
+    {"NoteWithoutPriorityAndNoteOnTheTopic",
+     [](PlannerWorld& w) {
+       w.addNote(kDay, kBerger, "Thema", "Notiz zum Thema", 0);
+       w.addNote(kDay, kBerger, "12.00", "lose Notiz", 0);
+     },
+     false,
+     {{"Thema", 11, ""}, {"12.00", 10, ""}}},
+    {"FixedAppointmentOfTheObject",
+     [](PlannerWorld& w) { w.addFixed(mondayRule(kBerger), "Teamrunde"); },
+     false,
+     {{"09.00", 5, "Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
+    {"LongTextAndFixedAreJoined",
+     [](PlannerWorld& w) {
+       w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt Dr. Kühn", 160);
+       w.addFixed(mondayRule(kBerger), "Teamrunde");
+     },
+     false,
+     {{"09.00", 6, "Zahnarzt Dr. Kühn / Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
+    {"ShortTextGivesWayToTheFixedAppointment",
+     [](PlannerWorld& w) {
+       w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt", 160);  // exactly 8 characters
+       w.addFixed(mondayRule(kBerger), "Teamrunde");
+     },
+     false,
+     {{"09.00", 5, "Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
+    {"FixedAppointmentForAllObjects",
+     [](PlannerWorld& w) {
+       w.addAppointment(kDay, kBerger, "10.00", "Besprechung Vertrieb", 161);
+       w.addFixed(mondayRule(856), "Betriebsversammlung");
+     },
+     false,
+     {{"09.00", 7, "Betriebsversammlung"}, {"10.00", 7, "Besprechung Vertrieb / Betriebsversammlung"}}},
+    {"ObjectAndAllObjectsFixedBothJoin",
+     [](PlannerWorld& w) {
+       w.addFixed(mondayRule(kBerger), "Teamrunde Nord");
+       w.addFixed(mondayRule(856), "Alle");
+     },
+     false,
+     {{"09.00", 7, "Teamrunde Nord / Alle"}, {"10.00", 7, "Teamrunde Nord / Alle"}}},
+    {"OtherObjectsAreNotShown",
+     [](PlannerWorld& w) {
+       w.addAppointment(kDay, kRoom, "09.00", "Raum belegt", 160);
+       w.addFixed(mondayRule(kRoom), "Reinigung");
+       w.addTopic(kDay, kRoom, "Umbau");
+     },
+     false,
+     {}},
+    {"FixedAppointmentOffItsWeekdayIsNotShown",
+     [](PlannerWorld& w) {
+       w.addFixed(FixedRule{kBerger, 0x02, "20011201", "20020131", 1, 2, 3}, "Dienstags");
+     },
+     false,
+     {}},
+    {"BirthdaysComeAfterTheTopicInNameOrder",
+     [](PlannerWorld& w) {
+       w.createAddressFile();
+       w.addAddress("Zander, Eva", "31.12.1970");
+       w.addAddress("Berger, Anna", "31.12.1961");
+       w.addAddress("Neujahr, Nils", "01.01.1980");
+       w.addTopic(kDay, kBerger, "Silvester");
+       w.addAppointment(kDay, kBerger, "08.00", "Frühdienst", 160);
+     },
+     false,
+     {{"Thema", 2, "Silvester"},
+      {"", 3, "Berger, Anna"},
+      {"", 3, "Zander, Eva"},
+      {"08.00", 160, "Frühdienst"}}},
+    {"BirthdaysLeadWhenThereIsNoTopic",
+     [](PlannerWorld& w) {
+       w.createAddressFile();
+       w.addAddress("Berger, Anna", "31.12.1961");
+     },
+     false,
+     {{"", 3, "Berger, Anna"}}},
+    {"MoreThanTenBirthdaysAllGetARow",
+     [](PlannerWorld& w) {
+       w.createAddressFile();
+       for (int i = 0; i < 25; ++i) w.addAddress("Gast " + std::string(1, char('A' + i)), "31.12.1990");
+     },
+     false,
+     [] {
+       std::vector<Row> rows;
+       for (int i = 0; i < 25; ++i) rows.push_back({"", 3, "Gast " + std::string(1, char('A' + i))});
+       return rows;
+     }()},
+};
+
+class FillRows : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FillRows, RowsAreAsExpected) {
+  PlannerWorld world;
+  world.createAppointmentFile();
+  world.setTimeDivision();
+  world.nameObject(kBerger, "Dr. Berger");
+  world.nameObject(kRoom, "Raum 2");
+  GetParam().setup(world);
+
+  const int count = planner::fillPlannerRows(world.state, kBerger, kDay, GetParam().allSlots);
+  std::vector<Row> rows;
+  for (int r = 0; r < count; ++r) {
+    const shell::PlannerRow& row = world.state.plannerRows[static_cast<std::size_t>(r)];
+    rows.push_back({row.rowLabel, row.rowKind, codec::cp1252ToUtf8(row.rowText)});
+  }
+  EXPECT_EQ(rows, GetParam().expected);
+  EXPECT_EQ(world.state.plannerRowCount, count);
+  EXPECT_EQ(world.answers.count(), 0u) << "no message while filling rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillRows, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FillRowsWithout, FileOrDivisionOrValidDateGivesNoRows) {
+  PlannerWorld world;
+  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 0) << "no file";
+  world.createAppointmentFile();
+  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 0) << "no division";
+  world.setTimeDivision();
+  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, "30.02.2002", true), 0) << "bad date";
+  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 11);
+}
+
+TEST(FillRowsDate, ThirtyFirstOfAprilReadsTheRecordsStoredUnderThatDay) {
+  PlannerWorld world;
+  world.createAppointmentFile();
+  world.setTimeDivision();
+  world.addAppointment("31.04.2002", kBerger, "09.00", "am 31. April", 160);
+  ASSERT_TRUE(
+      world.hasRecord("200204310851"
+                      "09.00"));
+  ASSERT_EQ(planner::fillPlannerRows(world.state, kBerger, "31.04.2002", false), 1);
+  EXPECT_EQ(world.state.plannerRows[0].rowText, "am 31. April");
+  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, "01.05.2002", false), 0);
+}
+
+TEST(RowPictures, EveryKindHasItsPicture) {
+  const std::pair<int, const char*> table[] = {
+      {0, ""},           {1, "BALARM"},    {2, "BHTHEMA"},
+      {3, "BGEBURSTAG"}, {5, "BFEST"},     {6, "BFESTNORMAL"},
+      {7, "BHGRUPPEF"},  {10, "BNOTIZ"},   {11, "BNOTIZ"},
+      {160, "BNORMAL"},  {161, "BPRIO1"},  {162, "BPRIO2"},
+      {163, "BPRIO3"},   {170, "BPRIO0N"}, {171, "BPRIO1N"},
+      {172, "BPRIO2N"},  {173, "BPRIO3N"}, {4, ""},
+      {164, ""},
+  };
+  for (const auto& [kind, name] : table)
+    EXPECT_EQ(planner::rowBitmapName(kind), QString::fromLatin1(name)) << "kind " << kind;
+  EXPECT_TRUE(planner::isBlueRow(2));
+  EXPECT_TRUE(planner::isBlueRow(11));
+  EXPECT_FALSE(planner::isBlueRow(10));
+  EXPECT_FALSE(planner::isBlueRow(160));
+}
+
+}  // namespace
+}  // namespace orbilo::testing

@@ -1,0 +1,462 @@
+// The day planner window: what it shows at the start, the date field and its
+// buttons, the needs-checks, delete, the option marks, the object box, and
+// how closing ends the program. Message boxes are scripted throughout.
+
+#include "appointments/planner/planner_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <map>
+
+#include "platform/qt/control_id.h"
+#include "appointments/planner/planner_commands.h"
+#include "appointments/planner/planner_ids.h"
+#include "appointments/planner/planner_menu.h"
+#include "appointments/planner/planner_messages.h"
+#include "tests/appointments/planner/planner_world.h"
+#include "appointments/planner/row_layout.h"
+#include "appstate/window_messages.h"
+
+namespace orbilo::testing {
+namespace {
+
+using planner::DIALOGBOXFKT;
+
+// Stands for the hidden main window: counts the destroy messages it gets.
+class MainWindowProbe final : public QObject {
+ public:
+  int destroys = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == shell::kDestroyEvent) {
+      ++destroys;
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+class PlannerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.state.mainWindow = &mainProbe;
+    world.createAppointmentFile();
+    world.state.fileTitle = "TERMINE";
+  }
+  void TearDown() override { delete planner.data(); }
+
+  DIALOGBOXFKT& open() {
+    planner = new DIALOGBOXFKT(world.state);
+    return *planner;
+  }
+  QString shown(int id) { return platform::control<QLabel>(planner.data(), id)->text(); }
+  void click(int id) { platform::control<QPushButton>(planner.data(), id)->click(); }
+  void trigger(int id) { planner::menuAction(*planner->menuBar(), id)->trigger(); }
+  void leaveDateField() {
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(planner->dateField(), &out);
+  }
+  std::vector<QString> listTexts() {
+    std::vector<QString> texts;
+    for (int i = 0; i < planner->rowList()->count(); ++i)
+      texts.push_back(planner->rowList()->item(i)->text());
+    return texts;
+  }
+  void withDivisionAndObject() {
+    world.setTimeDivision();
+    world.nameObject(851, "Dr. Berger");
+  }
+
+  PlannerWorld world;  // today: Monday 31.12.2001
+  MainWindowProbe mainProbe;
+  QPointer<DIALOGBOXFKT> planner;
+};
+
+TEST_F(PlannerWindow, StartsOnTodayWithItsFactsAndTitle) {
+  withDivisionAndObject();
+  world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt");
+  DIALOGBOXFKT& p = open();
+  EXPECT_EQ(p.dateText(), QStringLiteral("31.12.2001"));
+  EXPECT_EQ(shown(planner::kWeekdayName), QStringLiteral("Montag"));
+  EXPECT_EQ(shown(planner::kWeekNumber), QStringLiteral("53"));
+  EXPECT_EQ(shown(planner::kDayOfYear), QStringLiteral("365"));
+  EXPECT_EQ(p.windowTitle(), QStringLiteral("Orbilo Classic 3.0 Terminplaner [TERMINE]"));
+  EXPECT_EQ(p.currentObject(), 851);
+  EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("09.00 Zahnarzt")});
+  EXPECT_EQ(world.state.planner, &p);
+  EXPECT_EQ(world.state.plannerWindow.data(), &p);
+  EXPECT_EQ(world.state.plannerMenu.data(), p.menuBar());
+}
+
+TEST_F(PlannerWindow, ButtonsMoveTheDateAndRefillTheRows) {
+  withDivisionAndObject();
+  world.addAppointment("04.01.2002", 851, "10.00", "Inventur");
+  DIALOGBOXFKT& p = open();
+  p.showDate(QStringLiteral("28.12.2001"));
+  click(planner::kWeekForward);
+  EXPECT_EQ(p.dateText(), QStringLiteral("04.01.2002"));
+  EXPECT_EQ(shown(planner::kWeekNumber), QStringLiteral("1"));
+  EXPECT_EQ(shown(planner::kWeekdayName), QStringLiteral("Freitag"));
+  EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("10.00 Inventur")});
+  click(planner::kDayBack);
+  click(planner::kDayBack);
+  click(planner::kDayBack);
+  click(planner::kDayBack);
+  EXPECT_EQ(p.dateText(), QStringLiteral("31.12.2001"));
+  EXPECT_TRUE(listTexts().empty());
+  click(planner::kToday);
+  EXPECT_EQ(p.dateText(), QStringLiteral("31.12.2001"));
+  EXPECT_EQ(world.answers.count(), 0u);
+}
+
+TEST_F(PlannerWindow, DateFieldRefusesAnImpossibleDateAndAcceptsThe31stOfApril) {
+  withDivisionAndObject();
+  world.addAppointment("31.04.2002", 851, "09.00", "Ende April");
+  DIALOGBOXFKT& p = open();
+  p.dateField()->setText(QStringLiteral("30.02.2002"));
+  leaveDateField();
+  EXPECT_EQ(world.answers.countText(planner::kBadDateMessage), 1u);
+  EXPECT_TRUE(p.dateField()->text().isEmpty());
+  leaveDateField();
+  EXPECT_EQ(world.answers.count(), 1u) << "an empty field is not asked about again";
+
+  p.dateField()->setText(QStringLiteral("31.04.2002"));
+  leaveDateField();
+  EXPECT_EQ(p.dateText(), QStringLiteral("31.04.2002"));
+  EXPECT_EQ(p.plannerDate(), "31.04.2002");
+  EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("09.00 Ende April")});
+  EXPECT_EQ(world.answers.count(), 1u);
+}
+
+TEST_F(PlannerWindow, DateChangedMessageRereadsTheField) {
+  withDivisionAndObject();
+  DIALOGBOXFKT& p = open();
+  p.dateField()->setText(QStringLiteral("24.12.2001"));
+  p.dateChanged();
+  EXPECT_EQ(p.plannerDate(), "24.12.2001");
+  EXPECT_EQ(shown(planner::kDayOfYear), QStringLiteral("358"));
+  p.dateField()->setText(QStringLiteral("00.12.2001"));
+  p.dateChanged();
+  EXPECT_EQ(world.answers.countText(planner::kBadDateMessage), 1u);
+  EXPECT_TRUE(p.dateText().isEmpty());
+  EXPECT_EQ(p.plannerDate(), "24.12.2001") << "the rows keep their day";
+}
+
+struct NeedsCase {
+  const char* name;
+  bool file, division, object;
+  unsigned needs;
+  const QString* message;  // nullptr: the check passes
+};
+
+TEST(PlannerNeeds, EachCheckGivesItsMessage) {
+  const NeedsCase cases[] = {
+      {"no file", false, false, false, planner::kNeedsFile, &planner::kNeedFileMessage},
+      {"no division", true, false, false, planner::kNeedsFile | planner::kNeedsDivision,
+       &planner::kNeedDivisionMessage},
+      {"no object", true, true, false, planner::kNeedsFile | planner::kNeedsDivision | planner::kNeedsObject,
+       &planner::kNeedObjectMessage},
+      {"all there", true, true, true, planner::kNeedsFile | planner::kNeedsDivision | planner::kNeedsObject,
+       nullptr},
+      {"object only asked", true, false, true, planner::kNeedsObject, nullptr},
+  };
+  for (const NeedsCase& c : cases) {
+    PlannerWorld world;
+    if (c.file) world.createAppointmentFile();
+    if (c.division) world.setTimeDivision();
+    if (c.object) world.nameObject(853, "Raum 3");
+    auto* p = new DIALOGBOXFKT(world.state);
+    EXPECT_EQ(p->checkNeeds(c.needs), c.message == nullptr) << c.name;
+    if (c.message) {
+      ASSERT_EQ(world.answers.count(), 1u) << c.name;
+      EXPECT_EQ(world.answers.requests()[0].text, *c.message) << c.name;
+      EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleExclamation) << c.name;
+      EXPECT_TRUE(world.answers.requests()[0].caption.isEmpty()) << c.name;
+    } else {
+      EXPECT_EQ(world.answers.count(), 0u) << c.name;
+    }
+    if (c.object) {
+      EXPECT_EQ(p->currentObject(), 853) << c.name;
+    }
+    delete p;
+  }
+}
+
+TEST_F(PlannerWindow, NeedsChecksLeaveTheSelectionAndTheFocusedRowAlone) {
+  withDivisionAndObject();
+  world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt");
+  world.addAppointment("31.12.2001", 851, "10.00", "Labor");
+  DIALOGBOXFKT& p = open();
+  p.rowList()->setCurrentRow(1);
+  ASSERT_TRUE(p.checkNeeds(planner::kNeedsFile | planner::kNeedsDivision | planner::kNeedsObject));
+  EXPECT_EQ(p.focusedRow(), 1);
+  EXPECT_EQ(p.selectedRows(), std::vector<int>{1});
+}
+
+TEST_F(PlannerWindow, DoubleClickWithoutDateSaysSo) {
+  withDivisionAndObject();
+  DIALOGBOXFKT& p = open();
+  p.dateField()->clear();
+  p.rowActivated();
+  EXPECT_EQ(world.answers.countText(planner::kBadDateMessage), 1u);
+}
+
+TEST_F(PlannerWindow, EveryButtonWithoutACommandIsDisabled) {
+  DIALOGBOXFKT& p = open();
+  for (QPushButton* b : p.findChildren<QPushButton*>()) {
+    const int id = platform::controlId(b);
+    EXPECT_EQ(b->isEnabled(), p.hasCommand(id)) << "button " << id;
+  }
+  for (QAction* a : p.menuBar()->findChildren<QAction*>()) {
+    const int id = platform::controlId(a);
+    if (id > 0) {
+      EXPECT_EQ(a->isEnabled(), p.hasCommand(id)) << "menu item " << id;
+    }
+  }
+  EXPECT_FALSE(p.runCommand(4711));
+}
+
+class PlannerDelete : public PlannerWindow {
+ protected:
+  void SetUp() override {
+    PlannerWindow::SetUp();
+    withDivisionAndObject();
+    world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt Dr. Kühn");
+    world.addNote("31.12.2001", 851, "09.00", "Röntgenbild", 170);
+    world.addAppointment("31.12.2001", 851, "11.00", "Mittagstisch");
+    world.addFixed({851, 0x01, "20011201", "20020131", 1, 2, 2}, "Teamrunde");
+    open();
+    ASSERT_EQ(listTexts().size(), 2u);
+    planner->rowList()->item(0)->setSelected(true);  // 09.00
+  }
+};
+
+TEST_F(PlannerDelete, YesRemovesAppointmentAndNoteButKeepsTheFixedAppointment) {
+  world.answers.queueAnswer(platform::kIdYes);
+  click(planner::kCmdDelete);
+  ASSERT_EQ(world.answers.count(), 1u);
+  EXPECT_EQ(world.answers.requests()[0].text, planner::kDeleteQuestion);
+  EXPECT_EQ(world.answers.requests()[0].caption, planner::kDeleteCaption);
+  EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestion);
+  EXPECT_FALSE(
+      world.hasRecord("200112310851"
+                      "09.00"));
+  EXPECT_FALSE(
+      world.hasRecord("200112310851"
+                      "09.00N"));
+  EXPECT_TRUE(
+      world.hasRecord("200112310851"
+                      "11.00"));
+  EXPECT_EQ(listTexts(),
+            (std::vector<QString>{QStringLiteral("09.00 Teamrunde"), QStringLiteral("11.00 Mittagstisch")}));
+}
+
+TEST_F(PlannerDelete, NoKeepsEverything) {
+  world.answers.queueAnswer(platform::kIdNo);
+  click(planner::kCmdDelete);
+  EXPECT_TRUE(
+      world.hasRecord("200112310851"
+                      "09.00"));
+  EXPECT_TRUE(
+      world.hasRecord("200112310851"
+                      "09.00N"));
+}
+
+TEST_F(PlannerDelete, NothingSelectedAsksNothing) {
+  planner->rowList()->clearSelection();
+  click(planner::kCmdDelete);
+  EXPECT_EQ(world.answers.count(), 0u);
+  EXPECT_TRUE(
+      world.hasRecord("200112310851"
+                      "09.00"));
+}
+
+TEST_F(PlannerWindow, OptionPairsAndTheWidthGroupKeepTheirMarks) {
+  DIALOGBOXFKT& p = open();
+  p.applyOptionMarks();  // a new settings block: every slot, width 7, alarms and search off
+  EXPECT_TRUE(p.isChecked(105));
+  EXPECT_FALSE(p.isChecked(106));
+  EXPECT_TRUE(p.isChecked(176));
+  EXPECT_TRUE(p.isChecked(151));
+  EXPECT_TRUE(p.isChecked(157));
+  EXPECT_EQ(world.state.overviewSectionWidth, 7);
+
+  trigger(106);
+  EXPECT_TRUE(p.isChecked(106));
+  EXPECT_FALSE(p.isChecked(105));
+  trigger(106);
+  EXPECT_FALSE(p.isChecked(106));
+  EXPECT_TRUE(p.isChecked(105));
+  trigger(105);
+  EXPECT_TRUE(p.isChecked(106));
+  EXPECT_FALSE(p.isChecked(105));
+  trigger(176);
+  EXPECT_TRUE(p.isChecked(175));
+  EXPECT_FALSE(p.isChecked(176));
+
+  trigger(155);
+  for (int id = 152; id <= 158; ++id) EXPECT_EQ(p.isChecked(id), id == 155) << id;
+  EXPECT_EQ(world.state.overviewSectionWidth, 5);
+  EXPECT_EQ(world.state.optionFlags, 0x0001u | 0x0010u | 0x0100u | 0x0200u);
+  ASSERT_EQ(world.state.settings().readSettingsBlock(), 1);
+  EXPECT_EQ(world.state.settings().block().optionFlags(), world.state.optionFlags)
+      << "a width is saved at once";
+}
+
+TEST_F(PlannerWindow, AllSlotsMarkRefillsTheRows) {
+  withDivisionAndObject();
+  world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt");
+  DIALOGBOXFKT& p = open();
+  ASSERT_FALSE(p.isChecked(151));
+  EXPECT_EQ(p.rowList()->count(), 1);
+  trigger(151);
+  EXPECT_EQ(p.rowList()->count(), 11);
+  trigger(151);
+  EXPECT_EQ(p.rowList()->count(), 1);
+}
+
+TEST_F(PlannerWindow, ObjectBoxListsNamesInObjectOrderAndTheLowerCodeWinsATie) {
+  world.setTimeDivision();
+  world.nameObject(853, "Raum");
+  world.nameObject(852, "Dr. Berger");
+  world.nameObject(855, "Raum");
+  world.addAppointment("31.12.2001", 853, "08.00", "Raum reinigen");
+  DIALOGBOXFKT& p = open();
+  QComboBox* box = p.objectBox();
+  ASSERT_EQ(box->count(), 3);
+  EXPECT_EQ(box->itemText(0), QStringLiteral("Dr. Berger"));
+  EXPECT_EQ(box->itemText(1), QStringLiteral("Raum"));
+  EXPECT_EQ(box->itemText(2), QStringLiteral("Raum"));
+  EXPECT_EQ(p.currentObject(), 852);
+  EXPECT_TRUE(listTexts().empty());
+  box->setCurrentIndex(2);
+  EXPECT_EQ(p.currentObject(), 853) << "two objects of one name: the lower code";
+  EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("08.00 Raum reinigen")});
+}
+
+TEST_F(PlannerWindow, ClosingSavesTheMarksForgetsThePlannerAndEndsTheProgram) {
+  DIALOGBOXFKT& p = open();
+  p.applyOptionMarks();
+  trigger(106);
+  EXPECT_TRUE(p.close());
+  EXPECT_EQ(world.state.planner, nullptr);
+  EXPECT_TRUE(world.state.plannerWindow.isNull());
+  EXPECT_EQ(world.state.optionFlags & 0x0001u, 0x0001u);
+  ASSERT_EQ(world.state.settings().readSettingsBlock(), 1);
+  EXPECT_EQ(world.state.settings().block().optionFlags() & 0x0001u, 0x0001u);
+  EXPECT_EQ(mainProbe.destroys, 0) << "the destroy message is posted, not sent";
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(mainProbe.destroys, 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(planner.isNull()) << "the window goes with its close";
+}
+
+TEST_F(PlannerWindow, QuitMenuItemEndsLikeClose) {
+  open();
+  trigger(planner::kCmdQuit);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(mainProbe.destroys, 1);
+}
+
+// The letter after '&' in a text, lower case; 0 when there is none.
+QChar mnemonicOf(const QString& text) {
+  const qsizetype at = text.indexOf(QLatin1Char('&'));
+  return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+}
+
+TEST_F(PlannerWindow, NoTwoControlsShareAnAltKey) {
+  DIALOGBOXFKT& p = open();
+  std::map<QChar, QString> owners;
+  auto claim = [&owners](const QString& text) {
+    const QChar key = mnemonicOf(text);
+    if (key.isNull()) return;
+    const auto [it, fresh] = owners.emplace(key, text);
+    EXPECT_TRUE(fresh) << "Alt+" << QString(key).toStdString() << ": " << it->second.toStdString() << " and "
+                       << text.toStdString();
+  };
+  for (QAction* menu : p.menuBar()->actions()) claim(menu->text());
+  for (QPushButton* b : p.findChildren<QPushButton*>()) claim(b->text());
+  for (QLabel* l : p.findChildren<QLabel*>()) claim(l->text());
+  EXPECT_GE(owners.size(), 10u);
+}
+
+TEST_F(PlannerWindow, APaintedRowStaysInsideItsRectangle) {
+  withDivisionAndObject();
+  world.addTopic("31.12.2001", 851, std::string(100, 'W'));
+  DIALOGBOXFKT& p = open();
+  ASSERT_EQ(p.rowList()->count(), 1);
+  QImage image(420, 60, QImage::Format_RGB32);  // room to the right to catch an overrun
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QStyleOptionViewItem option;
+  option.initFrom(p.rowList());
+  option.rect = QRect(0, 20, 320, 20);
+  option.font = p.rowList()->font();
+  option.fontMetrics = QFontMetrics(option.font);
+  option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  const QModelIndex index = p.rowList()->model()->index(0, 0);
+  p.rowList()->itemDelegate()->paint(&painter, option, index);
+  painter.end();
+
+  int blue = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (!option.rect.contains(x, y)) {
+        ASSERT_EQ(c, QColor(Qt::white)) << "painted outside its row at " << x << "," << y;
+      } else if (c.blue() > 150 && c.red() < 100) {
+        ++blue;
+      }
+    }
+  }
+  EXPECT_GT(blue, 50) << "the topic is drawn blue";
+}
+
+TEST(RowLayout, LongTextIsElidedInsideTheRowAndTextsShareOneColumn) {
+  const QFont font(QStringLiteral("DejaVu Sans"), 10);
+  const QFontMetrics metrics(font);
+  const QRect item(0, 40, 300, planner::rowHeight(metrics));
+  const QString longText(200, QLatin1Char('x'));
+
+  const planner::RowLayout longRow =
+      planner::layoutRow(metrics, item, 160, longText, planner::RowIndent::TimeLabel);
+  EXPECT_TRUE(longRow.text.endsWith(QChar(0x2026))) << longRow.text.toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(longRow.text), longRow.textRect.width());
+  EXPECT_LE(longRow.textRect.right(), item.right());
+  EXPECT_TRUE(item.contains(longRow.bitmapRect));
+  EXPECT_GE(metrics.horizontalAdvance(QStringLiteral("Thema")), 0);
+  EXPECT_GE(longRow.labelRect.width(), metrics.horizontalAdvance(QStringLiteral("Thema")));
+
+  const planner::RowLayout empty =
+      planner::layoutRow(metrics, item, 0, QString(), planner::RowIndent::TimeLabel);
+  const planner::RowLayout birthday =
+      planner::layoutRow(metrics, item, 3, QStringLiteral("Berger"), planner::RowIndent::TimeLabel);
+  EXPECT_TRUE(empty.bitmapRect.isEmpty());
+  EXPECT_TRUE(birthday.labelRect.isEmpty()) << "birthdays show no label";
+  EXPECT_EQ(empty.textRect.left(), longRow.textRect.left());
+  EXPECT_EQ(birthday.textRect.left(), longRow.textRect.left());
+  EXPECT_EQ(birthday.text, QStringLiteral("Berger"));
+
+  const planner::RowLayout fixedList =
+      planner::layoutRow(metrics, item, 5, QStringLiteral("x"), planner::RowIndent::One);
+  EXPECT_LT(fixedList.textRect.left(), longRow.textRect.left());
+  EXPECT_TRUE(fixedList.labelRect.isEmpty());
+}
+
+}  // namespace
+}  // namespace orbilo::testing

@@ -1,0 +1,50 @@
+// A second start of the planner ends at once and touches nothing, while the
+// first keeps running: the real program, started twice.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "platform/qt/instance_lock.h"
+#include "tests/support/sandbox.h"
+
+namespace orbilo::testing {
+namespace {
+
+QString programPath() { return QStringLiteral(ORBILO_PROGRAM); }
+
+TEST(SecondStart, EndsAtOnceWithCodeZeroAndMakesNothing) {
+  ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
+  const QString lockPath = platform::InstanceLock(QStringLiteral("orbilo")).lockPath();
+
+  QProcess first;
+  first.setWorkingDirectory(QString::fromStdString(freshDirectory("first").string()));
+  first.start(programPath(), {QStringLiteral("--no-info-box")});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFile::exists(lockPath) && waited.elapsed() < 20000) QThread::msleep(50);
+  ASSERT_TRUE(QFile::exists(lockPath)) << "the first instance holds the lock";
+  // The first instance has made its address file once it is up.
+  const QString firstAddresses = first.workingDirectory() + QStringLiteral("/adressen.dt");
+  while (!QFile::exists(firstAddresses) && waited.elapsed() < 20000) QThread::msleep(50);
+
+  QProcess second;
+  const QString secondDir = QString::fromStdString(freshDirectory("second").string());
+  second.setWorkingDirectory(secondDir);
+  second.start(programPath(), {QStringLiteral("--no-info-box"), QStringLiteral("praxis.dt")});
+  ASSERT_TRUE(second.waitForFinished(10000)) << "the second start does not end";
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(secondDir + QStringLiteral("/adressen.dt"))) << "nothing else happens";
+  EXPECT_EQ(first.state(), QProcess::Running) << "the first instance goes on";
+
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(10000));
+}
+
+}  // namespace
+}  // namespace orbilo::testing

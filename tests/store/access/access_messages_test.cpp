@@ -1,0 +1,188 @@
+// Every wrapper against every store result: the message shown, the result
+// given and whether the store was flushed.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/access/record_access.h"
+#include "tests/store/access/scripted_store.h"
+
+namespace orbilo::store {
+namespace {
+
+using Call = std::function<int(RecordAccess&)>;
+
+std::uint8_t buffer[512];
+
+const Call save = [](RecordAccess& a) { return a.recSave(1, buffer); };
+const Call open = [](RecordAccess& a) { return a.recOpen("termine"); };
+const Call overwrite = [](RecordAccess& a) { return a.recOverwrite(1, buffer); };
+const Call next = [](RecordAccess& a) { return a.recNext(1, buffer); };
+const Call prev = [](RecordAccess& a) { return a.recPrev(1, buffer); };
+const Call first = [](RecordAccess& a) { return a.recFirst(1, buffer); };
+const Call last = [](RecordAccess& a) { return a.recLast(1, buffer); };
+const Call erase = [](RecordAccess& a) { return a.recDelete(1); };
+const Call read = [](RecordAccess& a) { return a.recRead(1, buffer); };
+const Call find = [](RecordAccess& a) { return a.recFind(1, buffer); };
+const Call close = [](RecordAccess& a) { return a.recClose(1); };
+
+constexpr const char* kInsertRefused = "btAdd: could not insert key #1";
+constexpr const char* kNoSlot = "btAdd: could not allocate data record";
+
+struct Case {
+  const char* what;
+  Call call;
+  int storeResult;
+  std::int16_t status;
+  bool duplicates;
+  const char* error;
+  int slotCount;
+  int expected;
+  const char* message;  // nullptr: none
+  std::vector<std::string> calls;
+};
+
+const Case kCases[] = {
+    {"save added", save, 1, 0, true, "", 11, 1, nullptr, {"btAdd", "btSync"}},
+    {"save write failed",
+     save,
+     -1,
+     0,
+     true,
+     "btAdd: data write failed",
+     11,
+     0,
+     "Datensatz konnte nicht gespeichert werden!",
+     {"btAdd"}},
+    {"save: no record slot is a loss, not a success",
+     save,
+     0,
+     0,
+     true,
+     kNoSlot,
+     11,
+     0,
+     "Datensatz konnte nicht gespeichert werden!",
+     {"btAdd"}},
+    {"save: key not inserted where duplicates are allowed",
+     save,
+     0,
+     0,
+     true,
+     kInsertRefused,
+     11,
+     0,
+     "Datensatz konnte nicht gespeichert werden!",
+     {"btAdd"}},
+    {"save: equal key refused without duplicates",
+     save,
+     0,
+     0,
+     false,
+     kInsertRefused,
+     11,
+     1,
+     nullptr,
+     {"btAdd", "btSync"}},
+    {"save: no slot without duplicates",
+     save,
+     0,
+     0,
+     false,
+     kNoSlot,
+     11,
+     0,
+     "Datensatz konnte nicht gespeichert werden!",
+     {"btAdd"}},
+    {"open", open, 3, 0, true, "", 0, 3, nullptr, {"btOpen"}},
+    {"open: table full or no data file", open, 0, 0, true, "", 0, 0, nullptr, {"btOpen"}},
+    {"open failed", open, -1, 0, true, "", 0, 0, "Datei konnte nicht geöffnet werden!", {"btOpen"}},
+    {"overwrite", overwrite, 1, 0, true, "", 0, 1, nullptr, {"btWrite", "btSync"}},
+    {"overwrite: no current record",
+     overwrite,
+     0,
+     0,
+     true,
+     "",
+     0,
+     0,
+     "Der Datensatz konnte nicht ueberschrieben werden!",
+     {"btWrite"}},
+    {"overwrite failed",
+     overwrite,
+     -1,
+     0,
+     true,
+     "",
+     0,
+     0,
+     "Der Datensatz konnte nicht ueberschrieben werden!",
+     {"btWrite"}},
+    {"next", next, 1, -3, true, "", 0, 1, nullptr, {"btNext"}},
+    {"next at the end reads the last again", next, 1, -1, true, "", 0, 1, nullptr, {"btNext"}},
+    {"next failed at the end", next, 0, -1, true, "", 0, 0, "Dateiende!", {"btNext"}},
+    {"next failed elsewhere", next, -1, -3, true, "", 0, 1, nullptr, {"btNext"}},
+    {"prev", prev, 1, -3, true, "", 0, 1, nullptr, {"btPrev"}},
+    {"prev failed at the start", prev, -1, -2, true, "", 0, 0, "Dateianfang!", {"btPrev"}},
+    {"prev failed elsewhere", prev, 0, -1, true, "", 0, 1, nullptr, {"btPrev"}},
+    {"first without a time division", first, -1, 0, true, "", 0, 1, nullptr, {}},
+    {"first", first, 1, -2, true, "", 11, 1, nullptr, {"btStart"}},
+    {"first on an empty store", first, 0, -2, true, "", 11, 0, "Dateianfang ?", {"btStart"}},
+    {"first failed", first, -1, -2, true, "", 11, 0, "Dateianfang ?", {"btStart"}},
+    {"last", last, 1, -1, true, "", 0, 1, nullptr, {"btEnd"}},
+    {"last on an empty store", last, 0, -1, true, "", 0, 0, "Dateiende ?", {"btEnd"}},
+    {"delete does not flush", erase, 1, 0, true, "", 0, 1, nullptr, {"btDelete"}},
+    {"delete: no current record",
+     erase,
+     0,
+     0,
+     true,
+     "",
+     0,
+     0,
+     "Datensatz konnte nicht geloescht werden",
+     {"btDelete"}},
+    {"delete failed", erase, -1, 0, true, "", 0, 0, "Datensatz konnte nicht geloescht werden", {"btDelete"}},
+    {"read", read, 1, 0, true, "", 0, 1, nullptr, {"btRead"}},
+    {"read: not found is quiet", read, 0, 0, true, "", 0, 0, nullptr, {"btRead"}},
+    {"read failed is quiet", read, -1, 0, true, "", 0, 0, nullptr, {"btRead"}},
+    {"find", find, 1, 0, true, "", 0, 1, nullptr, {"btFind"}},
+    {"find on an empty store is quiet", find, 0, 0, true, "", 0, 0, nullptr, {"btFind"}},
+    {"find failed is quiet", find, -1, 0, true, "", 0, 0, nullptr, {"btFind"}},
+    {"close", close, 1, 0, true, "", 0, 1, nullptr, {"btClose"}},
+    {"close of a handle not open",
+     close,
+     -1,
+     0,
+     true,
+     "",
+     0,
+     0,
+     "Datei konnte nicht geschlossen werden!",
+     {"btClose"}},
+};
+
+TEST(AccessLayerMessages, EveryWrapperAgainstEveryStoreResult) {
+  for (const Case& c : kCases) {
+    testing::ScriptedStore store;
+    store.result = c.storeResult;
+    store.status = c.status;
+    store.duplicates = c.duplicates;
+    store.error = c.error;
+    RecordingSink sink;
+    const int slots = c.slotCount;
+    RecordAccess access(store, sink, [slots] { return slots; });
+
+    EXPECT_EQ(c.call(access), c.expected) << c.what;
+    const std::vector<std::string> expectedMessages =
+        c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+    EXPECT_EQ(sink.messages, expectedMessages) << c.what;
+    EXPECT_EQ(store.calls, c.calls) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace orbilo::store

@@ -1,0 +1,87 @@
+// The page cache contract: which slot is reused, when a changed page is
+// written back, and that a page handed out for writing is never written back
+// with its old contents.
+
+#include <cstring>
+
+#include "store/engine/file_layer.h"
+#include "tests/store/engine/store_fixture.h"
+
+namespace orbilo::store::testing {
+namespace {
+
+class StoreCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = (orbilo::testing::freshDirectory("cache") / "c.nx0").string();
+    ASSERT_EQ(files.lioCreate(path, 8, FileKind::Index, true), 0);
+    file = files.lioOpen(path);
+    ASSERT_GE(file, 0);
+    pageSize = files.slotSize(file);
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(files.lioAlloc(file), i + 1);
+  }
+  void fill(std::uint32_t page, std::uint8_t value) {
+    std::uint8_t* p = files.cache().acquireWrite(file, page);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, value, static_cast<std::size_t>(pageSize));
+  }
+  std::uint8_t onDisk(std::uint32_t page) {
+    const Bytes b = readFile(path);
+    const std::size_t at = kHeaderSize + (page - 1) * static_cast<std::size_t>(pageSize);
+    return at < b.size() ? b[at] : 0xEE;  // 0xEE: not in the file yet
+  }
+  const CacheStats& stats() { return files.cache().stats(); }
+
+  PosixFileSystem fs;
+  FileLayer files{fs, 5};
+  std::string path;
+  int file = -1;
+  int pageSize = 0;
+};
+
+TEST_F(StoreCache, ChangedPagesReachTheFileOnlyWhenEvictedOrFlushed) {
+  for (std::uint32_t p = 1; p <= 5; ++p) fill(p, static_cast<std::uint8_t>(p));
+  EXPECT_EQ(stats().writes, 0u);
+  EXPECT_EQ(onDisk(1), 0xEE);
+  fill(6, 6);  // the sixth page evicts the least recently used: page 1
+  EXPECT_EQ(stats().writes, 1u);
+  EXPECT_EQ(onDisk(1), 1);
+  EXPECT_EQ(onDisk(2), 0xEE);
+  ASSERT_NE(files.cache().acquireRead(file, 2), nullptr);  // a hit keeps page 2
+  EXPECT_EQ(stats().hits, 1u);
+  fill(7, 7);  // now page 3 is the oldest
+  EXPECT_EQ(onDisk(3), 3);
+  EXPECT_NE(onDisk(2), 2) << "page 2 stayed in the cache";
+  const std::uint8_t* back = files.cache().acquireRead(file, 1);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back[0], 1) << "read back from the file";
+  EXPECT_EQ(stats().reads, 1u);
+  ASSERT_EQ(files.cache().flushCache(), 0);
+  for (std::uint32_t p : {2u, 4u, 5u, 6u, 7u}) EXPECT_EQ(onDisk(p), p) << p;
+  EXPECT_EQ(stats().writes, 7u) << "pages 1, 3 on eviction, five at the flush; page 1 clean";
+  ASSERT_EQ(files.cache().flushCache(), 0);
+  EXPECT_EQ(stats().writes, 7u) << "an empty cache writes nothing";
+}
+
+TEST_F(StoreCache, RewritingACachedPageDropsItsOldContents) {
+  fill(1, 0xAA);
+  fill(1, 0xBB);
+  ASSERT_EQ(files.cache().flushCache(), 0);
+  EXPECT_EQ(stats().writes, 1u);
+  EXPECT_EQ(onDisk(1), 0xBB);
+}
+
+TEST_F(StoreCache, CloseWritesBackAndPagesBeyondTheFileAreRefused) {
+  for (std::uint32_t p = 1; p <= 8; ++p) fill(p, static_cast<std::uint8_t>(0x10 + p));
+  ASSERT_EQ(files.lioClose(file), 0);
+  EXPECT_EQ(onDisk(8), 0x18) << "closing flushes the cache";
+  file = files.lioOpen(path);
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(files.cache().acquireRead(file, 9), nullptr) << "beyond the file";
+  const std::uint8_t* page = files.cache().acquireRead(file, 1);
+  ASSERT_NE(page, nullptr) << "a failed read leaves the cache usable";
+  EXPECT_EQ(page[0], 0x11);
+}
+
+}  // namespace
+}  // namespace orbilo::store::testing
