@@ -1,7 +1,6 @@
 #include "alarms/settings/alarm_dialog.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +15,8 @@
 #include "platform/qt/icons.h"
 #include "appointments/records/record_keys.h"
 #include "ui_ALARM.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
 
 namespace orbilo::alarms {
 namespace {
@@ -39,12 +40,7 @@ double valueOf(const QString& text) { return text.trimmed().toDouble(); }
 TEMP_ALARM::TEMP_ALARM(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::ALARM>()), record_(state.workRecord) {
   ui_->setupUi(this);
-  ui_->id250->setIcon(platform::buttonIcon(platform::ButtonPicture::Save));
-  ui_->id275->setIcon(platform::buttonIcon(platform::ButtonPicture::Back));
-  ui_->id998->setIcon(platform::buttonIcon(platform::ButtonPicture::Help));
-  connect(ui_->id275, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ui_->id998, &QPushButton::clicked, this,
-          [this] { state_.platform.showHelp(this, kAlarmHelpContext); });
+  dialogkit::wireStandardButtons(this, state_, dialogkit::kIdSave, platform::ButtonPicture::Save, kAlarmHelpContext);
   connect(ui_->id250, &QPushButton::clicked, this, &TEMP_ALARM::save);
   connect(ui_->id1004, &QPushButton::clicked, this, [this] { stepDays(+1); });
   connect(ui_->id1005, &QPushButton::clicked, this, [this] { stepDays(-1); });
@@ -148,11 +144,10 @@ std::uint32_t TEMP_ALARM::displayedWord() const {
 void TEMP_ALARM::save() {
   record_.setAlarmWord(displayedWord());
   if (state_.hasAppointmentFile()) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const dialogkit::WaitCursor wait;
     state_.workRecord = record_;
     (void)appointments::writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord,
                                    state_.probeRecord);
-    QGuiApplication::restoreOverrideCursor();
   }
   accept();
 }

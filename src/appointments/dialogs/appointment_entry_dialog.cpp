@@ -11,9 +11,12 @@
 #include "appstate/app_state.h"
 #include "appointments/records/appointment_record_qt.h"
 #include "appointments/records/appointment_store.h"
-#include "appointments/dialogs/code_messages.h"
+#include "dialogkit/code_messages.h"
 #include "platform/qt/control_id.h"
-#include "appointments/dialogs/dialog_support.h"
+#include "dialogkit/code_message_box.h"
+#include "dialogkit/cp1252_guard.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
 #include "appointments/dialogs/entry_save.h"
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
@@ -33,12 +36,12 @@ bool isPriority(int value) { return value >= kPriorityNormal && value <= kPriori
 TERMINEINGABE::TERMINEINGABE(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::TERMINEINGABE>()) {
   ui_->setupUi(this);
-  wireStandardButtons(this, state, kIdSave, platform::ButtonPicture::Save, kEntryHelpContext);
-  setButtonPicture(this, kAlarmButton, platform::ButtonPicture::Alarm);
-  setButtonPicture(this, kStartDown, platform::ButtonPicture::Left);
-  setButtonPicture(this, kStartUp, platform::ButtonPicture::Right);
-  setButtonPicture(this, kEndDown, platform::ButtonPicture::Left);
-  setButtonPicture(this, kEndUp, platform::ButtonPicture::Right);
+  dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Save, kEntryHelpContext);
+  dialogkit::setButtonPicture(this, kAlarmButton, platform::ButtonPicture::Alarm);
+  dialogkit::setButtonPicture(this, kStartDown, platform::ButtonPicture::Left);
+  dialogkit::setButtonPicture(this, kStartUp, platform::ButtonPicture::Right);
+  dialogkit::setButtonPicture(this, kEndDown, platform::ButtonPicture::Left);
+  dialogkit::setButtonPicture(this, kEndUp, platform::ButtonPicture::Right);
   priorities_ = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
     const int value = kPriorityNormal + i;
@@ -54,8 +57,8 @@ TERMINEINGABE::TERMINEINGABE(shell::AppState& state, QWidget* owner)
   }
   connect(ui_->id250, &QPushButton::clicked, this, &TERMINEINGABE::save);
   connect(ui_->id804, &QPushButton::clicked, this, &TERMINEINGABE::openAlarm);
-  new Cp1252Guard(ui_->id858, kTextLimit, state_);
-  new Cp1252Guard(ui_->id300, kNoteLimit, state_);
+  new dialogkit::Cp1252Guard(ui_->id858, kTextLimit, state_);
+  new dialogkit::Cp1252Guard(ui_->id300, kNoteLimit, state_);
 
   if (state_.planner) ui_->id806->setText(state_.planner->currentObjectName());
   initSpan();
@@ -111,7 +114,7 @@ bool TERMINEINGABE::plannerDate(std::string& sortDay, int& weekday) {
   const QString text = state_.planner ? state_.planner->dateText().trimmed() : QString();
   const int parsed = text.isEmpty() ? -1 : state_.sharedDate.parse(text.toStdString());
   if (parsed < 0) {
-    showCodeMessage(state_, kCodeInvalidDate);
+    dialogkit::showCodeMessage(state_, dialogkit::kCodeInvalidDate);
     return false;
   }
   weekday = parsed;
@@ -167,7 +170,7 @@ void TERMINEINGABE::save() {
   input.note = ui_->id300->toPlainText();
   input.slotLength = clockValueOf(slotLengthText_);
   {
-    WaitCursor wait;
+    dialogkit::WaitCursor wait;
     ui_->id970->setText(EntrySaver(state_).save(input));
   }
   if (state_.planner) state_.planner->refillRows();

@@ -7,7 +7,10 @@
 #include "appointments/records/appointment_record_qt.h"
 #include "appointments/records/appointment_store.h"
 #include "platform/qt/control_id.h"
-#include "appointments/dialogs/dialog_support.h"
+#include "dialogkit/code_message_box.h"
+#include "dialogkit/cp1252_guard.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
 #include "appointments/records/record_keys.h"
 #include "ui_TERMINBOXEN.h"
 
@@ -16,11 +19,11 @@ namespace orbilo::appointments {
 NAMEN::NAMEN(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::TERMINBOXEN>()) {
   ui_->setupUi(this);
-  wireStandardButtons(this, state, kIdSave, platform::ButtonPicture::Save, kObjectNamesHelpContext);
+  dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Save, kObjectNamesHelpContext);
   connect(ui_->id250, &QPushButton::clicked, this, &NAMEN::save);
   showStored();
   for (int code = kFirstObject; code <= kLastObject; ++code) {
-    new Cp1252Guard(platform::control<QLineEdit>(this, code), kObjectNameLimit, state_);
+    new dialogkit::Cp1252Guard(platform::control<QLineEdit>(this, code), kObjectNameLimit, state_);
   }
 }
 
@@ -40,7 +43,7 @@ void NAMEN::showStored() {
 
 void NAMEN::save() {
   if (state_.hasAppointmentFile()) {
-    WaitCursor wait;
+    dialogkit::WaitCursor wait;
     for (int code = kFirstObject; code <= kLastObject; ++code) {
       const QString name = platform::control<QLineEdit>(this, code)->text();
       if (name.isEmpty()) continue;

@@ -5,7 +5,10 @@
 #include <QPushButton>
 
 #include "appstate/app_state.h"
-#include "appointments/dialogs/dialog_support.h"
+#include "dialogkit/code_message_box.h"
+#include "dialogkit/cp1252_guard.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
 #include "appointments/dialogs/file_opening.h"
 #include "appointments/dialogs/open_file_name.h"
 #include "ui_OPENFILE.h"
@@ -25,7 +28,7 @@ QString bracketed(const QString& name) { return QLatin1Char('[') + name + QLatin
 FILEORBILO::FILEORBILO(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::OPENFILE>()) {
   ui_->setupUi(this);
-  wireStandardButtons(this, state, kIdOk, platform::ButtonPicture::Ok, kOpenFileHelpContext);
+  dialogkit::wireStandardButtons(this, state, dialogkit::kIdOk, platform::ButtonPicture::Ok, kOpenFileHelpContext);
   connect(ui_->id1, &QPushButton::clicked, this, &FILEORBILO::confirm);
   connect(ui_->id101, &QListWidget::currentItemChanged, this, &FILEORBILO::fileChosen);
   connect(ui_->id101, &QListWidget::itemActivated, this, &FILEORBILO::confirm);
@@ -94,12 +97,12 @@ void FILEORBILO::confirm() {
   FileOpener opener(state_);
   OpenResult result = OpenResult::Ignored;
   {
-    WaitCursor wait;
+    dialogkit::WaitCursor wait;
     result = opener.open(ui_->id103->text(), QDir::current().absolutePath());
   }
   if (result == OpenResult::Ignored || result == OpenResult::Failed) return;
   accept();
-  WaitCursor wait;
+  dialogkit::WaitCursor wait;
   opener.finishOpening();
 }
 

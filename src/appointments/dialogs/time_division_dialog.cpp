@@ -7,7 +7,10 @@
 #include "appointments/records/appointment_store.h"
 #include "platform/qt/control_id.h"
 #include "calendar/date_calc.h"
-#include "appointments/dialogs/dialog_support.h"
+#include "dialogkit/code_message_box.h"
+#include "dialogkit/cp1252_guard.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
 #include "appointments/records/settings_records.h"
 #include "appointments/dialogs/slot_labels.h"
 #include "ui_ZEITRAUM.h"
@@ -27,7 +30,7 @@ std::string fieldText(const QLabel* label) {
 ZEITRAUM::ZEITRAUM(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::ZEITRAUM>()) {
   ui_->setupUi(this);
-  wireStandardButtons(this, state, kIdSave, platform::ButtonPicture::Ok, kTimeDivisionHelpContext);
+  dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Ok, kTimeDivisionHelpContext);
   for (int id : kStepButtons) {
     auto* button = platform::control<QPushButton>(this, id);
     button->setAutoDefault(false);
@@ -77,7 +80,7 @@ void ZEITRAUM::step(int buttonId) {
 
 void ZEITRAUM::save() {
   {
-    WaitCursor wait;
+    dialogkit::WaitCursor wait;
     const TimeDivisionTexts texts{fieldText(ui_->id976), fieldText(ui_->id970), fieldText(ui_->id972)};
     auto labels = slotLabelsFromTexts(texts);
     if (labels && state_.hasAppointmentFile()) {

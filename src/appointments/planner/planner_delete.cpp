@@ -9,7 +9,7 @@
 #include "appointments/planner/planner_window.h"
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
-#include "appointments/planner/wait_cursor.h"
+#include "dialogkit/wait_cursor.h"
 
 namespace orbilo::planner {
 
@@ -37,7 +37,7 @@ void DIALOGBOXFKT::deleteSelectedRows() {
   const std::string sortText(state_.sharedDate.sortTextView());
 
   {
-    const WaitCursor wait;
+    const dialogkit::WaitCursor wait;
     (void)state_.access.select(state_.appointmentStore, 0);
     for (int q : rows) {
       const shell::PlannerRow& row = state_.plannerRows[static_cast<std::size_t>(q)];

@@ -23,7 +23,7 @@
 #include "platform/codec/qstring_codec.h"
 #include "appointments/planner/row_delegate.h"
 #include "ui_TERMINPLANER.h"
-#include "appointments/planner/wait_cursor.h"
+#include "dialogkit/wait_cursor.h"
 #include "appstate/window_messages.h"
 
 namespace orbilo::planner {
@@ -191,7 +191,7 @@ void DIALOGBOXFKT::refillObjectBox() {
 }
 
 void DIALOGBOXFKT::refillRows() {
-  const WaitCursor wait;
+  const dialogkit::WaitCursor wait;
   const int count = fillPlannerRows(state_, currentObject_, plannerDate_, isChecked(kCmdAllSlots));
   QListWidget* list = rowList();
   list->clear();

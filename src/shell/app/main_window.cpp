@@ -1,7 +1,6 @@
 #include "shell/app/main_window.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTimerEvent>
 
 #include "appstate/app_state.h"
@@ -10,6 +9,7 @@
 #include "shell/settings/settings_block.h"
 #include "shell/app/tick_rule.h"
 #include "appstate/window_messages.h"
+#include "dialogkit/wait_cursor.h"
 
 namespace orbilo::shell {
 
@@ -45,8 +45,9 @@ void MainWindow::tick() {
 
 void MainWindow::openPlanner() {
   if (state_.plannerWindow) return;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   auto* planner = new planner::DIALOGBOXFKT(state_);
+  {
+    const dialogkit::WaitCursor wait;
   if (state_.hasAppointmentFile()) (void)planner->runCommand(kMonthCalendarCommand);
   planner->applyOptionMarks();
   // The rows were filled before the marks were set; fill them again so the
@@ -54,7 +55,7 @@ void MainWindow::openPlanner() {
   planner->refillRows();
   // The clock runs only while a file is open (the tick does nothing else).
   if (state_.hasAppointmentFile()) planner->showClock(clockDisplayText(state_.clock.now()));
-  QGuiApplication::restoreOverrideCursor();
+  }
   planner->show();
   planner->activateWindow();
   planner->raise();

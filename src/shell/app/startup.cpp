@@ -1,7 +1,6 @@
 #include "shell/app/startup.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QScreen>
 
 #include "addresses/records/address_store.h"
@@ -19,6 +18,7 @@
 #include "appointments/dialogs/slot_labels.h"
 #include "shell/app/startup_paths.h"
 #include "appstate/window_messages.h"
+#include "dialogkit/wait_cursor.h"
 
 namespace orbilo::shell {
 
@@ -57,9 +57,10 @@ void addAddressItem(AppState& state, MainWindow& main) {
 }
 
 void makeAddressFile(AppState& state, MainWindow& main) {
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const int made = addresses::createAddressStore(state.engine, std::string(addresses::kAddressStoreName));
-  QGuiApplication::restoreOverrideCursor();
+  const int made = [&] {
+    const dialogkit::WaitCursor wait;
+    return addresses::createAddressStore(state.engine, std::string(addresses::kAddressStoreName));
+  }();
   if (made < 0) (void)state.message(kAddressCreateFailed);
   if (made == 1) addAddressItem(state, main);
 }
@@ -101,9 +102,8 @@ static void offerRepair(AppState& state, const std::string& storeName) {
   if (state.message(appointments::kRepairQuestion.arg(name), platform::kStyleQuestion,
                     appointments::kRepairCaption) != platform::kIdYes)
     return;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const dialogkit::WaitCursor wait;
   (void)state.engine.btRepair(storeName);
-  QGuiApplication::restoreOverrideCursor();
 }
 
 bool openAppointmentFile(AppState& state, const std::string& storeName) {

@@ -1,7 +1,6 @@
 #include "views/palette/palette_dialog.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -14,20 +13,13 @@
 #include "platform/qt/control_id.h"
 #include "platform/qt/icons.h"
 #include "ui_PALETTEDLG.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
 
 namespace orbilo::views {
 namespace {
 
 constexpr int kBars[] = {kRedBar, kGreenBar, kBlueBar};
-
-// The hourglass while the file is read or written.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -35,10 +27,8 @@ MDFPALETTEPROC::MDFPALETTEPROC(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::PALETTEDLG>()) {
   ui_->setupUi(this);
   addHelpMenu();
-  ui_->id250->setIcon(platform::buttonIcon(platform::ButtonPicture::Save));
-  ui_->id275->setIcon(platform::buttonIcon(platform::ButtonPicture::Back));
+  dialogkit::wireStandardButtons(this, state_, dialogkit::kIdSave, platform::ButtonPicture::Save, kPaletteHelpContext);
   connect(ui_->id250, &QPushButton::clicked, this, &QDialog::accept);
-  connect(ui_->id275, &QPushButton::clicked, this, &QDialog::reject);
 
   entries_ = new QButtonGroup(this);
   for (int i = 0; i < kPaletteEntries; ++i) {
@@ -102,7 +92,7 @@ void MDFPALETTEPROC::showSample() {
 
 void MDFPALETTEPROC::done(int result) {
   {
-    WaitCursor wait;
+    const dialogkit::WaitCursor wait;
     if (result == QDialog::Accepted) {
       saveCalendarPalette(state_);
     } else {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appointments/dialogs/code_messages.h"
+#include "dialogkit/code_messages.h"
 
 namespace orbilo::appointments {
 namespace {
@@ -93,7 +93,7 @@ TEST(CodeMessages, WholeTable) {
       {0, "Unbekannter Fehler !"},
       {-1, "Unbekannter Fehler !"},
   };
-  for (const auto& [code, text] : table) EXPECT_EQ(codeMessageText(code), text) << code;
+  for (const auto& [code, text] : table) EXPECT_EQ(dialogkit::codeMessageText(code), text) << code;
 }
 
 }  // namespace

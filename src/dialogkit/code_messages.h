@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace orbilo::appointments {
+namespace orbilo::dialogkit {
 
 enum MessageCode : int {
   kCodeInvalidDate = 10,
@@ -29,4 +29,4 @@ enum MessageCode : int {
 // "Unbekannter Fehler !".
 [[nodiscard]] std::string_view codeMessageText(int code);
 
-}  // namespace orbilo::appointments
+}  // namespace orbilo::dialogkit

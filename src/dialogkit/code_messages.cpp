@@ -1,10 +1,10 @@
-#include "appointments/dialogs/code_messages.h"
+#include "dialogkit/code_messages.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace orbilo::appointments {
+namespace orbilo::dialogkit {
 namespace {
 
 // Texts as the user has always seen them, trailing blanks included.
@@ -35,4 +35,4 @@ std::string_view codeMessageText(int code) {
   return it == kCodeTexts.end() ? kUnknown : it->second;
 }
 
-}  // namespace orbilo::appointments
+}  // namespace orbilo::dialogkit

@@ -1,45 +1,13 @@
-#include "appointments/dialogs/dialog_support.h"
+#include "dialogkit/cp1252_guard.h"
 
-#include <QDialog>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextCursor>
 
 #include "appstate/app_state.h"
-#include "appointments/dialogs/code_messages.h"
 #include "platform/codec/codec.h"
-#include "platform/qt/control_id.h"
 
-namespace orbilo::appointments {
-
-void setButtonPicture(QWidget* dialog, int id, platform::ButtonPicture picture) {
-  if (auto* button = platform::control<QPushButton>(dialog, id))
-    button->setIcon(platform::buttonIcon(picture));
-}
-
-void wireStandardButtons(QDialog* dialog, shell::AppState& state, int confirmId,
-                         platform::ButtonPicture confirmPicture, int helpContext) {
-  setButtonPicture(dialog, confirmId, confirmPicture);
-  setButtonPicture(dialog, kIdBack, platform::ButtonPicture::Back);
-  setButtonPicture(dialog, kIdHelp, platform::ButtonPicture::Help);
-  if (auto* back = platform::control<QPushButton>(dialog, kIdBack)) {
-    QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
-  }
-  if (auto* help = platform::control<QPushButton>(dialog, kIdHelp)) {
-    QObject::connect(help, &QPushButton::clicked, dialog,
-                     [dialog, &state, helpContext] { state.platform.showHelp(dialog, helpContext); });
-  }
-}
-
-WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-
-void showCodeMessage(shell::AppState& state, int code) {
-  state.message(
-      QString::fromUtf8(codeMessageText(code).data(), static_cast<int>(codeMessageText(code).size())));
-}
+namespace orbilo::dialogkit {
 
 QString unsupportedCharacterMessage(char32_t ch) {
   const QString shown = QString::fromUcs4(&ch, 1);
@@ -97,4 +65,4 @@ void Cp1252Guard::checkPlain() {
   restoring_ = false;
 }
 
-}  // namespace orbilo::appointments
+}  // namespace orbilo::dialogkit
