@@ -1,6 +1,7 @@
 #include "shell/app/startup.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include "addresses/records/address_store.h"
