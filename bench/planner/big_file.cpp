@@ -5,9 +5,9 @@
 #include "addresses/records/address_record.h"
 #include "addresses/records/address_store.h"
 #include "appointments/records/appointment_store.h"
-#include "calendar/date_calc.h"
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
+#include "calendar/date_calc.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::bench {

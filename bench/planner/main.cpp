@@ -25,14 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "appointments/dialogs/slot_labels.h"
+#include "appointments/planner/fill_rows.h"
+#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "big_file.h"
-#include "appointments/planner/fill_rows.h"
 #include "platform/qt/instance_lock.h"
-#include "shell/app/main_window.h"
 #include "platform/qt/platform_services.h"
-#include "appointments/records/settings_records.h"
-#include "appointments/dialogs/slot_labels.h"
+#include "shell/app/main_window.h"
 #include "shell/app/startup.h"
 
 namespace {

@@ -175,7 +175,8 @@ class EngineRun {
 
 }  // namespace
 
-RunResult runEngine(const Workload& w, std::uint32_t saves, const std::filesystem::path& dir, int cacheSlots) {
+RunResult runEngine(const Workload& w, std::uint32_t saves, const std::filesystem::path& dir,
+                    int cacheSlots) {
   return EngineRun(w, dir, cacheSlots).run(saves);
 }
 

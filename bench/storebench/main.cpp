@@ -35,8 +35,10 @@ bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool value = i + 1 < argc;
-    if (a == "--only-engine") o.onlyEngine = true;
-    else if (a == "--dir" && value) o.dir = argv[++i];
+    if (a == "--only-engine")
+      o.onlyEngine = true;
+    else if (a == "--dir" && value)
+      o.dir = argv[++i];
     else if (a == "--cache" && value) {
       o.cacheSlots.clear();
       for (const char* p = argv[++i]; *p;) {
@@ -47,12 +49,16 @@ bool parse(int argc, char** argv, Options& o) {
         p = *end == ',' ? end + 1 : end;
         if (*end != ',' && *end != 0) return false;
       }
-    }
-    else if (a == "--n" && value) o.n = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--saves" && value) o.saves = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--scans" && value) o.scans = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--seed" && value) o.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    else return false;
+    } else if (a == "--n" && value)
+      o.n = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--saves" && value)
+      o.saves = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--scans" && value)
+      o.scans = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--seed" && value)
+      o.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    else
+      return false;
   }
   return o.n >= 10;
 }
@@ -74,7 +80,8 @@ int main(int argc, char** argv) {
   using namespace orbilo::storebench;
   Options o;
   if (!parse(argc, argv, o)) {
-    std::cerr << "Aufruf: storebench [--n N] [--saves N] [--scans N] [--seed N] [--dir DIR] [--cache N,N...] [--only-engine]\n";
+    std::cerr << "Aufruf: storebench [--n N] [--saves N] [--scans N] [--seed N] [--dir DIR] [--cache N,N...] "
+                 "[--only-engine]\n";
     return 2;
   }
   bool temporary = false;
@@ -84,7 +91,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Workload w = makeWorkload(o.n, o.scans, o.seed);
-  std::cout << "Termindatei: " << o.n << " Sätze zu " << kRecordSize << " Bytes, Schlüssel (136, 29) und (166, 29)"
+  std::cout << "Termindatei: " << o.n << " Sätze zu " << kRecordSize
+            << " Bytes, Schlüssel (136, 29) und (166, 29)"
             << " mit Duplikaten, " << o.saves << " dauerhafte Speicherungen, " << o.scans
             << " Tagesdurchläufe, Verzeichnis " << dir.string() << "\n\n";
   std::vector<RunResult> runs;

@@ -15,7 +15,7 @@ struct Phase {
   std::string name;
   std::uint64_t operations = 0;
   double seconds = 0;
-  std::uint64_t results = 0;  // records found, read or deleted
+  std::uint64_t results = 0;     // records found, read or deleted
   std::uint64_t pageReads = 0;   // index pages read from disk (record store only)
   std::uint64_t pageWrites = 0;  // index pages written back (record store only)
 
@@ -50,7 +50,7 @@ inline void announce(const std::string& store, const char* phase) {
 
 // The phases in the order every runner performs them.
 inline const char* const kPhaseNames[] = {
-    "durable saves (add + sync each)", "bulk add, one sync", "exact reads by key 0",
+    "durable saves (add + sync each)", "bulk add, one sync",   "exact reads by key 0",
     "day scans (find + next)",         "full scan by index 1", "delete 10 %, one sync",
 };
 

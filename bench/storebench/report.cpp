@@ -44,7 +44,8 @@ void printRates(std::ostream& out, const std::vector<RunResult>& runs) {
   row(out, "Operationen pro Sekunde", header);
   for (std::size_t i = 0; i < kPhases; ++i) {
     std::vector<std::string> cells;
-    for (const RunResult& r : runs) cells.push_back(phase(r, i) ? cell("%.0f", phase(r, i)->perSecond()) : "-");
+    for (const RunResult& r : runs)
+      cells.push_back(phase(r, i) ? cell("%.0f", phase(r, i)->perSecond()) : "-");
     row(out, kPhaseNames[i], cells);
   }
   for (const auto& [label, field] : {std::pair{"Bytes nach dem Laden", &RunResult::bytesAfterLoad},
@@ -59,7 +60,8 @@ void printRatios(std::ostream& out, const std::vector<const RunResult*>& own,
                  const std::vector<const RunResult*>& others) {
   std::vector<std::string> header;
   for (const RunResult* o : own)
-    for (const RunResult* x : others) header.push_back(o->store + " : " + x->store.substr(x->store.find(' ') + 1));
+    for (const RunResult* x : others)
+      header.push_back(o->store + " : " + x->store.substr(x->store.find(' ') + 1));
   out << '\n';
   row(out, "Verhältnis (orbilo : SQLite)", header);
   for (std::size_t i = 0; i < kPhases; ++i) {
@@ -114,8 +116,9 @@ void printDisagreements(std::ostream& out, const std::vector<RunResult>& runs) {
   for (std::size_t i = 0; i < kPhases; ++i)
     for (std::size_t r = 1; r < runs.size(); ++r)
       if (phase(runs[0], i) && phase(runs[r], i) && phase(runs[0], i)->results != phase(runs[r], i)->results)
-        out << "ABWEICHUNG in \"" << kPhaseNames[i] << "\": " << runs[0].store << " " << phase(runs[0], i)->results
-            << " Ergebnisse, " << runs[r].store << " " << phase(runs[r], i)->results << '\n';
+        out << "ABWEICHUNG in \"" << kPhaseNames[i] << "\": " << runs[0].store << " "
+            << phase(runs[0], i)->results << " Ergebnisse, " << runs[r].store << " "
+            << phase(runs[r], i)->results << '\n';
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace {
 // NUL), so that both stores order and match them alike.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
+  Statement(sqlite3* db, const char* sql) {
+    ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
+  }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -81,7 +83,9 @@ class SqliteRun {
     return databaseBytes(path_);
   }
 
-  bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || fail(sql); }
+  bool exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || fail(sql);
+  }
 
   bool open(const std::string& name) {
     sqlite3_close(db_);
@@ -216,7 +220,8 @@ class SqliteRun {
 
 }  // namespace
 
-RunResult runSqlite(const Workload& w, std::uint32_t saves, const std::filesystem::path& dir, SqliteJournal journal) {
+RunResult runSqlite(const Workload& w, std::uint32_t saves, const std::filesystem::path& dir,
+                    SqliteJournal journal) {
   return SqliteRun(w, dir, journal).run(saves);
 }
 

@@ -31,9 +31,9 @@ struct Colour {
 
 class Header {
  public:
-  static constexpr std::size_t kFileSize = 2, kPixelOffset = 10, kInfoSize = 14, kWidthAt = 18, kHeightAt = 22,
-                               kPlanes = 26, kBits = 28, kCompression = 30, kImageSize = 34, kXResolution = 38,
-                               kYResolution = 42;
+  static constexpr std::size_t kFileSize = 2, kPixelOffset = 10, kInfoSize = 14, kWidthAt = 18,
+                               kHeightAt = 22, kPlanes = 26, kBits = 28, kCompression = 30, kImageSize = 34,
+                               kXResolution = 38, kYResolution = 42;
   static_assert(kYResolution + 4 + 8 == kHeaderSize, "two colour counts end the header");
 
   Header() {
@@ -55,7 +55,8 @@ class Header {
 
  private:
   void put(std::size_t at, std::size_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < size; ++i)
+      bytes_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
   }
   std::array<std::uint8_t, kHeaderSize> bytes_{};
 };
@@ -81,7 +82,9 @@ class Picture {
   std::vector<Colour> pixels_;  // top row first
 };
 
-std::uint8_t mix(std::uint8_t a, std::uint8_t b, double t) { return static_cast<std::uint8_t>(a + (b - a) * t); }
+std::uint8_t mix(std::uint8_t a, std::uint8_t b, double t) {
+  return static_cast<std::uint8_t>(a + (b - a) * t);
+}
 
 void drawBackground(Picture& p) {
   const Colour top{18, 42, 86}, bottom{32, 120, 140};
@@ -90,14 +93,16 @@ void drawBackground(Picture& p) {
     for (int x = 0; x < kWidth; ++x) {
       // A faint diagonal sheen keeps the gradient from looking flat.
       const double sheen = 0.06 * std::sin((x + y) * 0.012);
-      p.set(x, y, {mix(top.r, bottom.r, t), mix(top.g, bottom.g, t), mix(top.b, bottom.b, std::min(1.0, t + sheen))});
+      p.set(
+          x, y,
+          {mix(top.r, bottom.r, t), mix(top.g, bottom.g, t), mix(top.b, bottom.b, std::min(1.0, t + sheen))});
     }
   }
 }
 
 void drawCalendar(Picture& p) {
   const int left = 200, top = 110, width = 240, height = 260;
-  p.fill(left + 8, top + 8, left + width + 8, top + height + 8, {10, 24, 48});   // shadow
+  p.fill(left + 8, top + 8, left + width + 8, top + height + 8, {10, 24, 48});  // shadow
   p.fill(left, top, left + width, top + height, {248, 248, 242});               // sheet
   p.fill(left, top, left + width, top + 56, {196, 44, 52});                     // month band
   for (int ring = 0; ring < 4; ++ring) p.disc(left + 40 + ring * 53, top + 4, 7, {90, 90, 96});
@@ -106,7 +111,9 @@ void drawCalendar(Picture& p) {
     for (int column = 0; column < 7; ++column) {
       const bool weekend = column >= 5;
       const bool marked = row == 2 && column == 3;
-      const Colour colour = marked ? Colour{196, 44, 52} : weekend ? Colour{214, 226, 236} : Colour{228, 232, 226};
+      const Colour colour = marked    ? Colour{196, 44, 52}
+                            : weekend ? Colour{214, 226, 236}
+                                      : Colour{228, 232, 226};
       const int x = gridLeft + column * cell, y = gridTop + row * cell;
       p.fill(x + 2, y + 2, x + cell - 2, y + cell - 2, colour);
     }

@@ -11,8 +11,8 @@
 
 #include "installer/textwindows/char_sets.h"
 #include "installer/textwindows/field_editor.h"
-#include "platform/console/key_decoder.h"
 #include "installer/textwindows/text_screen.h"
+#include "platform/console/key_decoder.h"
 
 namespace {
 
@@ -46,8 +46,9 @@ void check(bool condition) {
 bool knownKey(KeyCode key) {
   if (key < 256) return true;
   using namespace orbilo::console::keys;
-  for (const KeyCode known : {kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kHome, kUp, kPageUp, kLeft, kRight,
-                              kEnd, kDown, kPageDown, kInsert, kDel, kCtrlLeft, kCtrlRight, kCtrlEnd, kCtrlHome}) {
+  for (const KeyCode known : {kF1,   kF2,       kF3,     kF4,  kF5,       kF6,        kF7,      kF8,
+                              kF9,   kF10,      kHome,   kUp,  kPageUp,   kLeft,      kRight,   kEnd,
+                              kDown, kPageDown, kInsert, kDel, kCtrlLeft, kCtrlRight, kCtrlEnd, kCtrlHome}) {
     if (key == known) return true;
   }
   return false;

@@ -28,7 +28,9 @@ class FaultyFileSystem final : public store::FileSystem {
   }
   bool sync(int handle) override { return !failNow() && real_.sync(handle); }
   std::int64_t size(int handle) override { return real_.size(handle); }
-  bool truncate(int handle, std::uint64_t length) override { return !failNow() && real_.truncate(handle, length); }
+  bool truncate(int handle, std::uint64_t length) override {
+    return !failNow() && real_.truncate(handle, length);
+  }
   bool close(int handle) override { return real_.close(handle); }
   bool exists(const std::string& path) override { return real_.exists(path); }
   bool rename(const std::string& from, const std::string& to) override { return real_.rename(from, to); }

@@ -20,7 +20,7 @@
 namespace orbilo::storefuzz {
 
 struct FuzzCase {
-  std::uint16_t fault = 0;  // see the table; faultAt() and partialFault() decode it
+  std::uint16_t fault = 0;                       // see the table; faultAt() and partialFault() decode it
   std::vector<std::vector<std::uint8_t>> files;  // data file first, then index 0, 1, ...
   std::vector<std::uint8_t> script;
 

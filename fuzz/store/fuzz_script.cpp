@@ -10,7 +10,8 @@ namespace {
 
 class ScriptRun {
  public:
-  ScriptRun(store::StoreEngine& engine, int handle, const std::string& base, std::span<const std::uint8_t> script)
+  ScriptRun(store::StoreEngine& engine, int handle, const std::string& base,
+            std::span<const std::uint8_t> script)
       : engine_(engine), handle_(handle), base_(base), script_(script) {
     resize();
   }
@@ -86,15 +87,31 @@ class ScriptRun {
   void execute(int op) {
     std::uint8_t* rec = record_.data();
     switch (op) {
-      case 0: fillKey(current_); (void)engine_.btFind(handle_, rec); break;
-      case 1: fillKey(current_); (void)engine_.btRead(handle_, rec); break;
+      case 0:
+        fillKey(current_);
+        (void)engine_.btFind(handle_, rec);
+        break;
+      case 1:
+        fillKey(current_);
+        (void)engine_.btRead(handle_, rec);
+        break;
       case 2: (void)engine_.btStart(handle_, rec); break;
       case 3: (void)engine_.btEnd(handle_, rec); break;
-      case 4: for (int n = 1 + next() % 32; n > 0; --n) (void)engine_.btNext(handle_, rec); break;
-      case 5: for (int n = 1 + next() % 32; n > 0; --n) (void)engine_.btPrev(handle_, rec); break;
-      case 6: buildRecord(); (void)engine_.btAdd(handle_, rec); break;
+      case 4:
+        for (int n = 1 + next() % 32; n > 0; --n) (void)engine_.btNext(handle_, rec);
+        break;
+      case 5:
+        for (int n = 1 + next() % 32; n > 0; --n) (void)engine_.btPrev(handle_, rec);
+        break;
+      case 6:
+        buildRecord();
+        (void)engine_.btAdd(handle_, rec);
+        break;
       case 7: (void)engine_.btDelete(handle_); break;
-      case 8: buildRecord(); (void)engine_.btWrite(handle_, rec); break;
+      case 8:
+        buildRecord();
+        (void)engine_.btWrite(handle_, rec);
+        break;
       case 9: select(); break;
       case 10: engine_.btSync(handle_); break;
       case 11: (void)engine_.btCount(handle_); break;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "tools/orbilo-store/store_check.h"
 #include "store/engine/store_engine.h"
+#include "tools/orbilo-store/store_check.h"
 
 namespace {
 
@@ -81,10 +81,12 @@ int main(int argc, char** argv) {
     }
     // An unsound seed is still a useful input; the fuzzer's oracle only
     // holds the engine to stores that were sound before.
-    if (!orbilo::storetools::checkStore(base).sound()) std::fprintf(stderr, "seed store %s is not sound\n", s.name);
+    if (!orbilo::storetools::checkStore(base).sound())
+      std::fprintf(stderr, "seed store %s is not sound\n", s.name);
     orbilo::storefuzz::FuzzCase c;
     c.files.push_back(readFile(base + ".dt"));
-    for (std::size_t k = 0; s.keys[2 * k] >= 0; ++k) c.files.push_back(readFile(base + ".nx" + std::to_string(k)));
+    for (std::size_t k = 0; s.keys[2 * k] >= 0; ++k)
+      c.files.push_back(readFile(base + ".nx" + std::to_string(k)));
     // Half the seeds fail one write or sync somewhere in their script.
     for (int n = 0; n < 4; ++n) {
       c.script = randomScript(rng);

@@ -22,8 +22,8 @@
 #include "faulty_file_system.h"
 #include "fuzz_input.h"
 #include "fuzz_script.h"
-#include "tools/orbilo-store/store_check.h"
 #include "store/engine/store_engine.h"
+#include "tools/orbilo-store/store_check.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ class Scratch {
 void writeFiles(const std::string& base, const orbilo::storefuzz::FuzzCase& c) {
   for (std::size_t i = 0; i < c.files.size(); ++i) {
     std::ofstream out(orbilo::storetools::storeFileName(base, static_cast<int>(i) - 1), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(c.files[i].data()), static_cast<std::streamsize>(c.files[i].size()));
+    out.write(reinterpret_cast<const char*>(c.files[i].data()),
+              static_cast<std::streamsize>(c.files[i].size()));
   }
 }
 

@@ -26,14 +26,14 @@
 
 #include "addresses/records/address_record.h"
 #include "appointments/records/appointment_record.h"
+#include "appstate/planner_row.h"
+#include "appstate/planner_view.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_clock.h"
 #include "platform/qt/message_box.h"
-#include "appstate/planner_row.h"
-#include "appstate/planner_view.h"
 #include "platform/qt/platform_services.h"
-#include "store/access/record_access.h"
 #include "shell/settings/settings.h"
+#include "store/access/record_access.h"
 #include "store/engine/store_engine.h"
 
 class QMenuBar;

@@ -33,16 +33,13 @@ std::int64_t roundedMinutes(double minutes) {
 
 double fromWholeMinutes(std::int64_t minutes) {
   const std::int64_t magnitude = minutes < 0 ? -minutes : minutes;
-  const double value =
-      static_cast<double>(magnitude / 60) + static_cast<double>(magnitude % 60) / 100.0;
+  const double value = static_cast<double>(magnitude / 60) + static_cast<double>(magnitude % 60) / 100.0;
   return minutes < 0 ? -value : value;
 }
 
 }  // namespace
 
-double DateCalc::timeToMinutes(double clockTime) {
-  return static_cast<double>(wholeMinutes(clockTime));
-}
+double DateCalc::timeToMinutes(double clockTime) { return static_cast<double>(wholeMinutes(clockTime)); }
 
 double DateCalc::minutesToTime(double minutes) { return fromWholeMinutes(roundedMinutes(minutes)); }
 

@@ -163,8 +163,7 @@ class DateCalc {
   // whole numbers the sort texts spell, both bounds inclusive; the date's
   // number is the sort text parse builds from it), else its week number.
   // 0 also for an invalid date text.
-  [[nodiscard]] static std::int16_t weekNumberInRange(std::string_view lowerSort,
-                                                      std::string_view upperSort,
+  [[nodiscard]] static std::int16_t weekNumberInRange(std::string_view lowerSort, std::string_view upperSort,
                                                       std::string_view dateText);
 
   // true if the date lies on the series every stepWeeks weeks on the date's
@@ -172,8 +171,8 @@ class DateCalc {
   // The first candidate may lie before the start (a Monday in the start's
   // week counts): callers check separately that the date is not before the
   // start. false for an invalid start or date, or a step below 1.
-  [[nodiscard]] static bool isOnWeeklySeries(std::string_view startSort,
-                                             std::string_view dateText, int stepWeeks);
+  [[nodiscard]] static bool isOnWeeklySeries(std::string_view startSort, std::string_view dateText,
+                                             int stepWeeks);
 
   // Writes today's date from the clock as a date text into out and returns
   // its weekday; a clock date outside 1900..2100 still gives its text but

@@ -10,12 +10,10 @@ LocalDateTime SystemClock::now() const {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
-  return LocalDateTime{static_cast<std::int16_t>(local.tm_year + 1900),
-                       static_cast<std::int16_t>(local.tm_mon + 1),
-                       static_cast<std::int16_t>(local.tm_mday),
-                       static_cast<std::int16_t>(local.tm_hour),
-                       static_cast<std::int16_t>(local.tm_min),
-                       static_cast<std::int16_t>(local.tm_sec)};
+  return LocalDateTime{
+      static_cast<std::int16_t>(local.tm_year + 1900), static_cast<std::int16_t>(local.tm_mon + 1),
+      static_cast<std::int16_t>(local.tm_mday),        static_cast<std::int16_t>(local.tm_hour),
+      static_cast<std::int16_t>(local.tm_min),         static_cast<std::int16_t>(local.tm_sec)};
 }
 
 // Advancing goes through the proleptic Gregorian calendar of <chrono>, so
@@ -24,8 +22,7 @@ void ManualClock::advance(std::chrono::seconds by) {
   using namespace std::chrono;
   const sys_days date{year{now_.year} / month{static_cast<unsigned>(now_.month)} /
                       day{static_cast<unsigned>(now_.day)}};
-  const sys_seconds moved =
-      date + hours{now_.hour} + minutes{now_.minute} + seconds{now_.second} + by;
+  const sys_seconds moved = date + hours{now_.hour} + minutes{now_.minute} + seconds{now_.second} + by;
   const sys_days movedDate = floor<days>(moved);
   const year_month_day ymd{movedDate};
   const hh_mm_ss<seconds> clock{moved - movedDate};

@@ -35,9 +35,7 @@ std::int64_t dayNumberOf(int day, int month, int year) {
 
 }  // namespace
 
-bool DateCalc::isLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool DateCalc::isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DateCalc::monthLength(int month, int year) {
   if (month < 1 || month > 12) return 0;
@@ -98,9 +96,7 @@ std::int32_t DateCalc::compose(int dayArg, int monthArg, int yearArg) {
   return static_cast<std::int32_t>(number);
 }
 
-std::int32_t DateCalc::dayNumber() const {
-  return static_cast<std::int32_t>(dayNumberOf(day, month, year));
-}
+std::int32_t DateCalc::dayNumber() const { return static_cast<std::int32_t>(dayNumberOf(day, month, year)); }
 
 std::int16_t DateCalc::parse(std::string_view dateText) {
   // A NUL ends the text, as it would a C string in a fixed buffer. The ten

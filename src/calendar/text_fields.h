@@ -11,8 +11,7 @@
 namespace orbilo::calendar {
 
 // The characters of text from pos, at most len of them, cut at a NUL.
-[[nodiscard]] inline std::string_view fieldAt(std::string_view text, std::size_t pos,
-                                              std::size_t len) {
+[[nodiscard]] inline std::string_view fieldAt(std::string_view text, std::size_t pos, std::size_t len) {
   if (pos >= text.size()) return {};
   std::string_view field = text.substr(pos, len);
   return field.substr(0, field.find('\0'));

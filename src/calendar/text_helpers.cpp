@@ -19,9 +19,7 @@ void DateCalc::prependChar(char c, std::string& text) { text.insert(text.begin()
 // whole.
 std::size_t DateCalc::nextWord(std::string_view text, std::string_view delimiters) {
   const std::string_view body = text.substr(0, text.find('\0'));
-  const auto isDelimiter = [delimiters](char c) {
-    return delimiters.find(c) != std::string_view::npos;
-  };
+  const auto isDelimiter = [delimiters](char c) { return delimiters.find(c) != std::string_view::npos; };
   std::size_t i = 0;
   while (i < body.size() && !isDelimiter(body[i])) ++i;
   while (i < body.size() && isDelimiter(body[i])) ++i;

@@ -48,8 +48,7 @@ std::int16_t DateCalc::weekNumberInRange(std::string_view lowerSort, std::string
 // first candidate is a non-negative multiple of the step; that is computed
 // directly. The candidates are real dates, so a date whose sort text is not
 // that of a real date (an accepted 31.04.) is never reached.
-bool DateCalc::isOnWeeklySeries(std::string_view startSort, std::string_view dateText,
-                                int stepWeeks) {
+bool DateCalc::isOnWeeklySeries(std::string_view startSort, std::string_view dateText, int stepWeeks) {
   if (stepWeeks < 1) return false;
   std::string startText;
   sortTextToText(startText, startSort);

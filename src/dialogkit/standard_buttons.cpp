@@ -9,7 +9,8 @@
 namespace orbilo::dialogkit {
 
 void setButtonPicture(QWidget* dialog, int id, platform::ButtonPicture picture) {
-  if (auto* button = platform::control<QPushButton>(dialog, id)) button->setIcon(platform::buttonIcon(picture));
+  if (auto* button = platform::control<QPushButton>(dialog, id))
+    button->setIcon(platform::buttonIcon(picture));
 }
 
 void wireStandardButtons(QDialog* dialog, shell::AppState& state, int confirmId,

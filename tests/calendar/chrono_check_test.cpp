@@ -51,8 +51,7 @@ TEST_F(EveryDay, WeekNumberIsTheMondayWeekHolding1January) {
   for (chr::sys_days day = first; day <= last; day += chr::days{1}) {
     const chr::year_month_day ymd{day};
     const chr::sys_days newYear{ymd.year() / chr::January / 1};
-    const chr::sys_days firstMonday =
-        newYear - chr::days{chr::weekday{newYear}.iso_encoding() - 1};
+    const chr::sys_days firstMonday = newYear - chr::days{chr::weekday{newYear}.iso_encoding() - 1};
     const int expected = static_cast<int>((day - firstMonday).count() / 7) + 1;
     ASSERT_EQ(DateCalc::weekNumber(dateTextOf(ymd)), expected) << dateTextOf(ymd);
   }

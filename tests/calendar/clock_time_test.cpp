@@ -20,15 +20,15 @@ namespace {
 // double.
 double clockTime(int minutes) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%s%d.%02d", minutes < 0 ? "-" : "",
-                std::abs(minutes) / 60, std::abs(minutes) % 60);
+  std::snprintf(buffer, sizeof buffer, "%s%d.%02d", minutes < 0 ? "-" : "", std::abs(minutes) / 60,
+                std::abs(minutes) % 60);
   return std::strtod(buffer, nullptr);
 }
 
 std::string expectedText(int minutes) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%s%d.%02d", minutes < 0 ? "-" : "",
-                std::abs(minutes) / 60, std::abs(minutes) % 60);
+  std::snprintf(buffer, sizeof buffer, "%s%d.%02d", minutes < 0 ? "-" : "", std::abs(minutes) / 60,
+                std::abs(minutes) % 60);
   return buffer;
 }
 
@@ -44,8 +44,8 @@ TEST(ClockTime, DocumentedAndFormerlyWrongResults) {
       {"diff", 0.01, 0.00, "-0.01"}, {"add", 17.00, 0.00, "17.00"}, {"add", -1.30, 1.30, "0.00"},
   };
   for (const auto& c : cases) {
-    const double r = std::string(c.op) == "add" ? DateCalc::addTimes(c.a, c.b)
-                                                : DateCalc::timeDifference(c.a, c.b);
+    const double r =
+        std::string(c.op) == "add" ? DateCalc::addTimes(c.a, c.b) : DateCalc::timeDifference(c.a, c.b);
     EXPECT_EQ(DateCalc::formatClockTime(r), c.printed) << c.op << " " << c.a << " " << c.b;
   }
 }
@@ -77,8 +77,7 @@ TEST(ClockTime, RoundTripsOfLateMinutesForLargeHours) {
       const double t = clockTime(minutes);
       ASSERT_EQ(DateCalc::timeToMinutes(t), minutes) << expectedText(minutes);
       ASSERT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(minutes)), expectedText(minutes));
-      ASSERT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(-minutes)),
-                expectedText(-minutes));
+      ASSERT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(-minutes)), expectedText(-minutes));
     }
   }
 }

@@ -22,7 +22,10 @@ TEST(SortTextToText, MovesCharactersByPosition) {
       {"abcdefgh", "gh.ef.abcd"},
       {"1994100", "0 .10.1994"},
       {"", "  .  .    "},
-      {std::string_view("1994\0" "1003", 9), "  .  .1994"},
+      {std::string_view("1994\0"
+                        "1003",
+                        9),
+       "  .  .1994"},
       {"199410031234", "03.10.1994"},
   };
   for (const auto& c : cases) {

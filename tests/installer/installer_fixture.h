@@ -13,10 +13,10 @@
 #include <sstream>
 
 #include "installer/flow/installer.h"
-#include "platform/console/process.h"
-#include "tests/support/sandbox.h"
-#include "tests/installer/scripted_terminal.h"
 #include "installer/flow/system_host.h"
+#include "platform/console/process.h"
+#include "tests/installer/scripted_terminal.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::testing {
 
@@ -51,7 +51,8 @@ inline void makeLhaArchive(const fs::path& archive, const std::map<std::string, 
 // The real host, with free space and directory creation open to the test.
 class TestHost final : public installer::InstallerHost {
  public:
-  TestHost(const console::DriveMap& drives, const console::CriticalErrorHook& hook, console::Terminal& terminal)
+  TestHost(const console::DriveMap& drives, const console::CriticalErrorHook& hook,
+           console::Terminal& terminal)
       : real_(drives, hook, terminal) {}
 
   std::optional<fs::path> driveRoot(char letter) override { return real_.driveRoot(letter); }
@@ -92,15 +93,17 @@ class InstallerTest : public ::testing::Test {
     distribution_ = freshDirectory("dist");
     driveC_ = freshDirectory("laufwerk-c");
     drives_.parse("c=" + driveC_.string() + "\n");
-    std::ofstream(distribution_ / "install.txt") << "Orbilo installieren\nZweite Zeile mit Umlauten: \xc3\xa4\xc3\xb6\xc3\xbc\n";
+    std::ofstream(distribution_ / "install.txt")
+        << "Orbilo installieren\nZweite Zeile mit Umlauten: \xc3\xa4\xc3\xb6\xc3\xbc\n";
     makeArchives();
   }
 
   virtual void makeArchives() {
     makeLhaArchive(distribution_ / "daten1", {{"demo.dt", "demo"}, {"demo.nx0", "0"}, {"demo.nx1", "1"}});
     makeLhaArchive(distribution_ / "daten2", {{"orbilo", "#!/bin/sh\nexit 0\n"}});
-    makeLhaArchive(distribution_ / "daten3",
-                   {{"start", "#!/bin/sh\npwd > \"$HOME/start-aufruf.txt\"\nprintf '%s\\n' \"$@\" >> \"$HOME/start-aufruf.txt\"\n"}});
+    makeLhaArchive(distribution_ / "daten3", {{"start",
+                                               "#!/bin/sh\npwd > \"$HOME/start-aufruf.txt\"\nprintf '%s\\n' "
+                                               "\"$@\" >> \"$HOME/start-aufruf.txt\"\n"}});
     makeLhaArchive(distribution_ / "daten4", {{"form1.wri", "{\\rtf1 Info}"}, {"orbilo.bmp", "BM"}});
   }
 
@@ -112,7 +115,8 @@ class InstallerTest : public ::testing::Test {
     settings.finalWait = std::chrono::milliseconds(0);
     installer::Installer installer(screen, host_, hook_, settings);
     auto outcome = installer.run();
-    for (int i = 0; i < installer::kFormFieldCount; ++i) fields_[static_cast<std::size_t>(i)] = installer.fieldText(i);
+    for (int i = 0; i < installer::kFormFieldCount; ++i)
+      fields_[static_cast<std::size_t>(i)] = installer.fieldText(i);
     return outcome;
   }
 

@@ -43,7 +43,8 @@ TEST_F(InstallerTest, AWholeInstallationUnpacksEveryArchiveAndStartsTheSetUpProg
   EXPECT_NE(row(form, 11).find("<F2> Installation starten      <ESC> beenden"), std::string::npos);
   EXPECT_NE(row(form, 23).find("Laufwerk angeben zB.(c,d,e,f)   Bitte nur ein Zeichen ohne Doppelpunkt"),
             std::string::npos);
-  EXPECT_NE(row(terminal_.screensAtKeys().at(2), 23).find("Verzeichnis angeben zB. orbilo."), std::string::npos);
+  EXPECT_NE(row(terminal_.screensAtKeys().at(2), 23).find("Verzeichnis angeben zB. orbilo."),
+            std::string::npos);
 
   // The commands with their old texts, and the progress at 100%.
   std::vector<std::string> expected{"list install.txt"};
@@ -54,7 +55,7 @@ TEST_F(InstallerTest, AWholeInstallationUnpacksEveryArchiveAndStartsTheSetUpProg
   bool full = false;
   for (const auto& screen : terminal_.presented()) {
     if (row(screen, 17).find(std::string(66 * 3, ' ')) == std::string::npos &&
-        row(screen, 17).substr(4) .starts_with("░") && row(screen, 17).find("100%") != std::string::npos) {
+        row(screen, 17).substr(4).starts_with("░") && row(screen, 17).find("100%") != std::string::npos) {
       full = screen.attribute(5, 17) == 0x1F && screen.attribute(70, 17) == 0x1F;
     }
   }
@@ -115,7 +116,8 @@ TEST_P(FreeSpaceTest, BelowOneMillionBytesGivesError2) {
   EXPECT_EQ(unpackCommands().size(), GetParam().enough ? 4u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Space, FreeSpaceTest, ::testing::Values(SpaceCase{999'999, false}, SpaceCase{1'000'000, true}),
+INSTANTIATE_TEST_SUITE_P(Space, FreeSpaceTest,
+                         ::testing::Values(SpaceCase{999'999, false}, SpaceCase{1'000'000, true}),
                          [](const ::testing::TestParamInfo<SpaceCase>& info) {
                            return std::to_string(info.param.freeBytes);
                          });
@@ -228,7 +230,8 @@ TEST_P(CriticalErrorTest, AnIoErrorOnTheTargetDriveAsksWhetherToRetry) {
   if (!GetParam().installed) terminal_.addKeys({'x'});  // closes error 3
   const auto outcome = runInstaller();
   const auto& question = terminal_.screensAtKeys().at(2);
-  EXPECT_NE(row(question, 20).find("Fehler bei Zugriff auf Laufwerk C. Wiederholen (j/n) ?"), std::string::npos);
+  EXPECT_NE(row(question, 20).find("Fehler bei Zugriff auf Laufwerk C. Wiederholen (j/n) ?"),
+            std::string::npos);
   EXPECT_NE(row(question, 19).find("Kritischer Fehler"), std::string::npos);
   EXPECT_EQ(question.attribute(10, 19), 0x70);
   EXPECT_EQ(question.character(10 + 54 + 3, 20), 'j') << "the answer starts with j";

@@ -45,7 +45,8 @@ Captured capture(const std::vector<std::string>& argv) {
   ::close(fds[1]);
   Captured result;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    result.output.append(buffer, static_cast<std::size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -97,7 +98,9 @@ class TmuxInstallTest : public InstallerTest {
     names.insert(names.begin(), {"send-keys", "-t", "orbilo"});
     ASSERT_EQ(tmux(names).exitCode, 0);
   }
-  void typeText(const std::string& text) { ASSERT_EQ(tmux({"send-keys", "-t", "orbilo", "-l", text}).exitCode, 0); }
+  void typeText(const std::string& text) {
+    ASSERT_EQ(tmux({"send-keys", "-t", "orbilo", "-l", text}).exitCode, 0);
+  }
 
   fs::path socket_;
   fs::path driveD_;
@@ -108,10 +111,11 @@ TEST_F(TmuxInstallTest, InstallsFromTheDistributionInARealTerminal) {
   const fs::path status = sandboxRoot() / "install-status.txt";
   // A small shell of the test's own keeps the pane open after install ends
   // and notes its exit status.
-  ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "orbilo", "env", "TERM=screen-256color",
-                  "LC_ALL=C.UTF-8", "sh", "-c", "\"$0\"; echo $? > \"$1\"; sleep 30", install, status.string()})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "orbilo", "env", "TERM=screen-256color",
+            "LC_ALL=C.UTF-8", "sh", "-c", "\"$0\"; echo $? > \"$1\"; sleep 30", install, status.string()})
+          .exitCode,
+      0);
   std::string seen;
   ASSERT_TRUE(waitFor("install.txt   Zeile", &seen)) << seen;
   EXPECT_NE(seen.find("Zweite Zeile mit Umlauten: äöü"), std::string::npos) << seen;
@@ -137,7 +141,9 @@ TEST_F(TmuxInstallTest, InstallsFromTheDistributionInARealTerminal) {
   ASSERT_TRUE(waitFor("100%", &seen)) << seen;
   EXPECT_NE(seen.find("Kopieren von ..."), std::string::npos) << seen;
   EXPECT_NE(seen.find("Informationsdateien"), std::string::npos) << seen;
-  EXPECT_NE(seen.find("░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░100%"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░100%"),
+            std::string::npos)
+      << seen;
 
   ASSERT_TRUE(waitFor("Bitte warten...   Windows wird gestartet", &seen)) << seen;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -182,8 +188,8 @@ TEST_F(TmuxInstallTest, TheBuiltDistributionInstallsThePlannerAndItsMenuGroup) {
   }
   const fs::path status = sandboxRoot() / "install-status.txt";
   ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "orbilo", "env", "TERM=screen-256color",
-                  "LC_ALL=C.UTF-8", "sh", "-c", "\"$0\"; echo $? > \"$1\"; sleep 30", (dist / "install").string(),
-                  status.string()})
+                  "LC_ALL=C.UTF-8", "sh", "-c", "\"$0\"; echo $? > \"$1\"; sleep 30",
+                  (dist / "install").string(), status.string()})
                 .exitCode,
             0);
   std::string seen;
@@ -201,8 +207,8 @@ TEST_F(TmuxInstallTest, TheBuiltDistributionInstallsThePlannerAndItsMenuGroup) {
   EXPECT_EQ(readFile(status), "1\n");
 
   const fs::path target = sandboxRoot() / "home" / "orbilo";
-  for (const char* file : {"demo.dt", "demo.nx0", "demo.nx1", "orbilo", "start", "orbilo-store", "orbilo-kalender",
-                           "form1.wri", "form2.wri", "form3.wri", "orbilo.bmp"}) {
+  for (const char* file : {"demo.dt", "demo.nx0", "demo.nx1", "orbilo", "start", "orbilo-store",
+                           "orbilo-kalender", "form1.wri", "form2.wri", "form3.wri", "orbilo.bmp"}) {
     EXPECT_TRUE(fs::is_regular_file(target / file)) << file;
   }
   EXPECT_FALSE(fs::exists(target / "adressen.dt")) << "no empty address file is shipped";

@@ -1,9 +1,10 @@
 #include "tests/support/sandbox.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
-#include <unistd.h>
 
 namespace orbilo::testing {
 namespace {
@@ -23,8 +24,8 @@ void setEnv(const char* name, const std::filesystem::path& value) {
 void enterSandbox() {
   // ORBILO_SANDBOX_PARENT overrides where the build put its sandboxes.
   const char* parent = std::getenv("ORBILO_SANDBOX_PARENT");
-  std::filesystem::path base = parent ? std::filesystem::path(parent)
-                                      : std::filesystem::path(ORBILO_TEST_SANDBOX_PARENT);
+  std::filesystem::path base =
+      parent ? std::filesystem::path(parent) : std::filesystem::path(ORBILO_TEST_SANDBOX_PARENT);
   std::filesystem::create_directories(base);
   std::string pattern = (base / "orbilo-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -23,20 +23,20 @@
 #include <functional>
 #include <memory>
 
-#include "appointments/records/alarm_word.h"
-#include "appstate/app_state.h"
-#include "appointments/records/appointment_store.h"
-#include "platform/qt/control_id.h"
-#include "calendar/date_clock.h"
-#include "platform/qt/launcher_adapter.h"
-#include "shell/app/main_window.h"
-#include "platform/qt/message_box.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_window.h"
-#include "platform/qt/platform_services.h"
 #include "appointments/planner/row_layout.h"
-#include "tests/support/sandbox.h"
+#include "appointments/records/alarm_word.h"
+#include "appointments/records/appointment_store.h"
+#include "appstate/app_state.h"
+#include "calendar/date_clock.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/launcher_adapter.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/platform_services.h"
+#include "shell/app/main_window.h"
 #include "shell/app/startup.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/codec/codec.h"
 #include "calendar/date_calc.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::addresses {
 

@@ -6,17 +6,17 @@
 #include <QRadioButton>
 
 #include "alarms/settings/alarm_steps.h"
-#include "appstate/app_state.h"
 #include "appointments/records/appointment_record_qt.h"
 #include "appointments/records/appointment_store.h"
-#include "platform/qt/control_id.h"
+#include "appointments/records/record_keys.h"
+#include "appstate/app_state.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
-#include "platform/qt/icons.h"
-#include "appointments/records/record_keys.h"
-#include "ui_ALARM.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/icons.h"
+#include "ui_ALARM.h"
 
 namespace orbilo::alarms {
 namespace {
@@ -40,7 +40,8 @@ double valueOf(const QString& text) { return text.trimmed().toDouble(); }
 TEMP_ALARM::TEMP_ALARM(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::ALARM>()), record_(state.workRecord) {
   ui_->setupUi(this);
-  dialogkit::wireStandardButtons(this, state_, dialogkit::kIdSave, platform::ButtonPicture::Save, kAlarmHelpContext);
+  dialogkit::wireStandardButtons(this, state_, dialogkit::kIdSave, platform::ButtonPicture::Save,
+                                 kAlarmHelpContext);
   connect(ui_->id250, &QPushButton::clicked, this, &TEMP_ALARM::save);
   connect(ui_->id1004, &QPushButton::clicked, this, [this] { stepDays(+1); });
   connect(ui_->id1005, &QPushButton::clicked, this, [this] { stepDays(-1); });

@@ -8,18 +8,18 @@
 #include <QToolButton>
 
 #include "alarms/settings/alarm_dialog.h"
-#include "appstate/app_state.h"
+#include "appointments/dialogs/entry_save.h"
 #include "appointments/records/appointment_record_qt.h"
 #include "appointments/records/appointment_store.h"
-#include "dialogkit/code_messages.h"
-#include "platform/qt/control_id.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/records/settings_records.h"
+#include "appstate/app_state.h"
 #include "dialogkit/code_message_box.h"
+#include "dialogkit/code_messages.h"
 #include "dialogkit/cp1252_guard.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
-#include "appointments/dialogs/entry_save.h"
-#include "appointments/records/record_keys.h"
-#include "appointments/records/settings_records.h"
+#include "platform/qt/control_id.h"
 #include "ui_TERMINEINGABE.h"
 
 namespace orbilo::appointments {
@@ -36,7 +36,8 @@ bool isPriority(int value) { return value >= kPriorityNormal && value <= kPriori
 TERMINEINGABE::TERMINEINGABE(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::TERMINEINGABE>()) {
   ui_->setupUi(this);
-  dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Save, kEntryHelpContext);
+  dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Save,
+                                 kEntryHelpContext);
   dialogkit::setButtonPicture(this, kAlarmButton, platform::ButtonPicture::Alarm);
   dialogkit::setButtonPicture(this, kStartDown, platform::ButtonPicture::Left);
   dialogkit::setButtonPicture(this, kStartUp, platform::ButtonPicture::Right);

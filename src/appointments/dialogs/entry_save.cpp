@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "appstate/app_state.h"
+#include "appointments/dialogs/slot_labels.h"
 #include "appointments/records/appointment_record_qt.h"
 #include "appointments/records/appointment_store.h"
-#include "calendar/date_calc.h"
 #include "appointments/records/record_keys.h"
-#include "appointments/dialogs/slot_labels.h"
+#include "appstate/app_state.h"
+#include "calendar/date_calc.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -1,16 +1,16 @@
 #include "appointments/dialogs/file_opening.h"
 
-#include "appstate/app_state.h"
-#include "appointments/records/appointment_store.h"
-#include "views/palette/calendar_palette.h"
-#include "platform/codec/codec.h"
-#include "calendar/date_calc.h"
 #include "appointments/dialogs/launcher_link.h"
 #include "appointments/dialogs/left_open_check.h"
 #include "appointments/dialogs/open_file_name.h"
-#include "shell/settings/settings_block.h"
-#include "appointments/records/settings_records.h"
 #include "appointments/dialogs/slot_labels.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/settings_records.h"
+#include "appstate/app_state.h"
+#include "calendar/date_calc.h"
+#include "platform/codec/codec.h"
+#include "shell/settings/settings_block.h"
+#include "views/palette/calendar_palette.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -3,15 +3,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "appstate/app_state.h"
 #include "appointments/records/appointment_record_qt.h"
 #include "appointments/records/appointment_store.h"
-#include "platform/qt/control_id.h"
+#include "appointments/records/record_keys.h"
+#include "appstate/app_state.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
-#include "appointments/records/record_keys.h"
+#include "platform/qt/control_id.h"
 #include "ui_TERMINBOXEN.h"
 
 namespace orbilo::appointments {
@@ -19,7 +19,8 @@ namespace orbilo::appointments {
 NAMEN::NAMEN(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::TERMINBOXEN>()) {
   ui_->setupUi(this);
-  dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Save, kObjectNamesHelpContext);
+  dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Save,
+                                 kObjectNamesHelpContext);
   connect(ui_->id250, &QPushButton::clicked, this, &NAMEN::save);
   showStored();
   for (int code = kFirstObject; code <= kLastObject; ++code) {

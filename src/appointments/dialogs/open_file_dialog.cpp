@@ -4,13 +4,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "appointments/dialogs/file_opening.h"
+#include "appointments/dialogs/open_file_name.h"
 #include "appstate/app_state.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
-#include "appointments/dialogs/file_opening.h"
-#include "appointments/dialogs/open_file_name.h"
 #include "ui_OPENFILE.h"
 
 namespace orbilo::appointments {
@@ -28,7 +28,8 @@ QString bracketed(const QString& name) { return QLatin1Char('[') + name + QLatin
 FILEORBILO::FILEORBILO(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::OPENFILE>()) {
   ui_->setupUi(this);
-  dialogkit::wireStandardButtons(this, state, dialogkit::kIdOk, platform::ButtonPicture::Ok, kOpenFileHelpContext);
+  dialogkit::wireStandardButtons(this, state, dialogkit::kIdOk, platform::ButtonPicture::Ok,
+                                 kOpenFileHelpContext);
   connect(ui_->id1, &QPushButton::clicked, this, &FILEORBILO::confirm);
   connect(ui_->id101, &QListWidget::currentItemChanged, this, &FILEORBILO::fileChosen);
   connect(ui_->id101, &QListWidget::itemActivated, this, &FILEORBILO::confirm);

@@ -87,8 +87,7 @@ bool applyEntryStep(int buttonId, EntrySpan& span, const SlotLabels& labels) {
       result = span.to == kTopicLabel ? first : valueOf(span.to) + length;
       keeps = result <= last;
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (!keeps) return false;
   *field = DateCalc::formatClockTime(timeOf(result));

@@ -3,16 +3,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "appstate/app_state.h"
+#include "appointments/dialogs/slot_labels.h"
 #include "appointments/records/appointment_store.h"
-#include "platform/qt/control_id.h"
+#include "appointments/records/settings_records.h"
+#include "appstate/app_state.h"
 #include "calendar/date_calc.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
-#include "appointments/records/settings_records.h"
-#include "appointments/dialogs/slot_labels.h"
+#include "platform/qt/control_id.h"
 #include "ui_ZEITRAUM.h"
 
 namespace orbilo::appointments {
@@ -30,7 +30,8 @@ std::string fieldText(const QLabel* label) {
 ZEITRAUM::ZEITRAUM(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::ZEITRAUM>()) {
   ui_->setupUi(this);
-  dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Ok, kTimeDivisionHelpContext);
+  dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Ok,
+                                 kTimeDivisionHelpContext);
   for (int id : kStepButtons) {
     auto* button = platform::control<QPushButton>(this, id);
     button->setAutoDefault(false);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "addresses/records/address_store.h"
-#include "appstate/app_state.h"
 #include "appointments/planner/fixed_lookup.h"
 #include "appointments/records/record_keys.h"
+#include "appstate/app_state.h"
 
 namespace orbilo::planner {
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "appstate/app_state.h"
 #include "alarms/fixed/fixed_appointments.h"
+#include "appstate/app_state.h"
 
 namespace orbilo::planner {
 

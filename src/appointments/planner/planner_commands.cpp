@@ -6,15 +6,15 @@
 
 #include "appointments/planner/planner_commands.h"
 
-#include "appstate/app_state.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
-#include "appstate/info_box.h"
 #include "appointments/dialogs/object_names_dialog.h"
 #include "appointments/dialogs/open_file_dialog.h"
-#include "views/palette/palette_dialog.h"
+#include "appointments/dialogs/time_division_dialog.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_window.h"
-#include "appointments/dialogs/time_division_dialog.h"
+#include "appstate/app_state.h"
+#include "appstate/info_box.h"
+#include "views/palette/palette_dialog.h"
 
 namespace orbilo::planner {
 

@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "appstate/app_state.h"
 #include "appointments/planner/date_navigation.h"
-#include "calendar/date_tables.h"
 #include "appointments/planner/planner_messages.h"
 #include "appointments/planner/planner_window.h"
+#include "appstate/app_state.h"
+#include "calendar/date_tables.h"
 #include "ui_TERMINPLANER.h"
 
 namespace orbilo::planner {

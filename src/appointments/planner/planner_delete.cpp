@@ -4,11 +4,11 @@
 
 #include <QListWidget>
 
-#include "appstate/app_state.h"
 #include "appointments/planner/planner_messages.h"
 #include "appointments/planner/planner_window.h"
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
+#include "appstate/app_state.h"
 #include "dialogkit/wait_cursor.h"
 
 namespace orbilo::planner {

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/qt/control_id.h"
 #include "appointments/planner/planner_ids.h"
+#include "platform/qt/control_id.h"
 
 namespace orbilo::planner {
 
@@ -94,16 +94,10 @@ void buildPlannerMenu(QMenuBar& bar) {
         open.push_back(open.empty() ? bar.addMenu(title) : open.back()->addMenu(title));
         break;
       }
-      case Entry::EndPopup:
-        open.pop_back();
-        break;
-      case Entry::Separator:
-        open.back()->addSeparator();
-        break;
+      case Entry::EndPopup: open.pop_back(); break;
+      case Entry::Separator: open.back()->addSeparator(); break;
       case Entry::Item:
-      case Entry::Check:
-        addItem(*open.back(), line);
-        break;
+      case Entry::Check: addItem(*open.back(), line); break;
     }
   }
 }

@@ -8,11 +8,11 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include "appstate/app_state.h"
-#include "shell/settings/menu_option_marks.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_menu.h"
 #include "appointments/planner/planner_window.h"
+#include "appstate/app_state.h"
+#include "shell/settings/menu_option_marks.h"
 
 namespace orbilo::planner {
 

@@ -12,19 +12,19 @@
 #include <QShortcut>
 #include <algorithm>
 
-#include "appstate/app_state.h"
-#include "platform/qt/control_id.h"
 #include "appointments/planner/fill_rows.h"
-#include "platform/qt/icons.h"
 #include "appointments/planner/object_box.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_menu.h"
 #include "appointments/planner/planner_messages.h"
-#include "platform/codec/qstring_codec.h"
 #include "appointments/planner/row_delegate.h"
-#include "ui_TERMINPLANER.h"
-#include "dialogkit/wait_cursor.h"
+#include "appstate/app_state.h"
 #include "appstate/window_messages.h"
+#include "dialogkit/wait_cursor.h"
+#include "platform/codec/qstring_codec.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/icons.h"
+#include "ui_TERMINPLANER.h"
 
 namespace orbilo::planner {
 

@@ -5,8 +5,8 @@
 #include <QStyle>
 
 #include "appstate/app_state.h"
-#include "platform/qt/icons.h"
 #include "platform/codec/qstring_codec.h"
+#include "platform/qt/icons.h"
 
 namespace orbilo::planner {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/qt/icons.h"
 #include "appstate/planner_row.h"
+#include "platform/qt/icons.h"
 
 namespace orbilo::planner {
 

@@ -46,21 +46,14 @@ std::span<const Keep> keptBy(RecordKind kind) {
   switch (kind) {
     case RecordKind::Appointment:
     case RecordKind::Topic:
-    case RecordKind::Note:
-      return kDated;
-    case RecordKind::Fixed:
-      return kFixed;
-    case RecordKind::ObjectName:
-      return kName;
-    case RecordKind::TimeDivision:
-      return kDivision;
+    case RecordKind::Note: return kDated;
+    case RecordKind::Fixed: return kFixed;
+    case RecordKind::ObjectName: return kName;
+    case RecordKind::TimeDivision: return kDivision;
     case RecordKind::LastRun:
-    case RecordKind::LastAlarm:
-      return kStamp;
-    case RecordKind::Colour:
-      return kColour;
-    case RecordKind::Unknown:
-      break;
+    case RecordKind::LastAlarm: return kStamp;
+    case RecordKind::Colour: return kColour;
+    case RecordKind::Unknown: break;
   }
   return {};
 }

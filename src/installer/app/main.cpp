@@ -11,13 +11,13 @@
 #include <iostream>
 #include <system_error>
 
+#include "installer/flow/installer.h"
+#include "installer/flow/system_host.h"
+#include "installer/textwindows/memory_budget.h"
+#include "installer/textwindows/text_screen.h"
 #include "platform/console/critical_error.h"
 #include "platform/console/curses_terminal.h"
 #include "platform/console/drive_map.h"
-#include "installer/flow/installer.h"
-#include "installer/textwindows/memory_budget.h"
-#include "installer/flow/system_host.h"
-#include "installer/textwindows/text_screen.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ void startSetup(orbilo::installer::InstallerHost& host, const orbilo::installer:
   std::cout << "\nBitte warten...   Windows wird gestartet" << std::endl;
   const auto result = host.run(command);
   if (!result.started) {
-    std::cerr << "Das Einrichtungsprogramm \"start\" konnte nicht gestartet werden: " << result.detail << "\n";
+    std::cerr << "Das Einrichtungsprogramm \"start\" konnte nicht gestartet werden: " << result.detail
+              << "\n";
   }
 }
 
@@ -45,7 +46,8 @@ int main(int /*argc*/, char** argv) {
   std::setlocale(LC_ALL, "");
   orbilo::console::DriveMap drives(orbilo::console::DriveMap::homeDirectory());
   if (!drives.load(orbilo::console::DriveMap::defaultFile())) {
-    std::cerr << "Die Laufwerkszuordnung " << orbilo::console::DriveMap::defaultFile() << " ist nicht lesbar.\n";
+    std::cerr << "Die Laufwerkszuordnung " << orbilo::console::DriveMap::defaultFile()
+              << " ist nicht lesbar.\n";
   }
   orbilo::console::CursesTerminal terminal;
   if (!terminal.started()) {

@@ -30,7 +30,8 @@ Command viewCommand(const std::filesystem::path& distribution) {
 Command unpackCommand(int archive, const std::filesystem::path& distribution, const std::string& dosTarget,
                       const std::filesystem::path& target) {
   const std::string name = archiveName(archive);
-  return Command{CommandKind::unpack, format(kUnpackFormat, {name, fromScreenText(dosTarget)}),
+  return Command{CommandKind::unpack,
+                 format(kUnpackFormat, {name, fromScreenText(dosTarget)}),
                  {(distribution / name).string(), target.string(), dosTarget.substr(0, 1)}};
 }
 

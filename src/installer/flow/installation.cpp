@@ -33,7 +33,9 @@ constexpr std::array<ArchiveStep, kArchiveCount> kSteps{{
     {"Informationsdateien       ", "100%", 52, 68},
 }};
 
-std::string bar(int from, int to) { return std::string(static_cast<std::size_t>(to - from + 1), kBarCharacter); }
+std::string bar(int from, int to) {
+  return std::string(static_cast<std::size_t>(to - from + 1), kBarCharacter);
+}
 
 // Each label is padded to the longest, so no tail of the one before stays
 // behind ("Orbilo.exe..." used to show over "...für die Datenbank...").
@@ -53,10 +55,13 @@ Installer::Step Installer::install() {
   screen_.drawFrame(window);
   screen_.clearWindow(window);
   std::string& drive = fields_[kDriveField];
-  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(drive.empty() ? 'c' : drive[0])));
+  const char letter =
+      static_cast<char>(std::tolower(static_cast<unsigned char>(drive.empty() ? 'c' : drive[0])));
   const auto root = host_.driveRoot(letter);
-  const TargetPath target = targetPath(letter, root.value_or(std::filesystem::path()), fields_[kDirectoryField]);
-  const int error = root ? hook_.guard(letter, true, [&] { return host_.makeDirectory(target.directory); }) : ENOENT;
+  const TargetPath target =
+      targetPath(letter, root.value_or(std::filesystem::path()), fields_[kDirectoryField]);
+  const int error =
+      root ? hook_.guard(letter, true, [&] { return host_.makeDirectory(target.directory); }) : ENOENT;
   if (error != 0) {
     if (!showError(InstallError::directoryFailed)) return Step::end;
     screen_.clearScreen(0x02);

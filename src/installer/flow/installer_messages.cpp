@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cerrno>
 
-#include "installer/textwindows/char_sets.h"
-#include "installer/textwindows/input_box.h"
 #include "installer/flow/installer.h"
 #include "installer/flow/screen_text.h"
+#include "installer/textwindows/char_sets.h"
+#include "installer/textwindows/input_box.h"
 
 namespace orbilo::installer {
 namespace {

@@ -17,7 +17,9 @@ console::FreeSpace SystemHost::freeSpace(const std::filesystem::path& directory)
   return console::freeSpaceOf(directory);
 }
 
-int SystemHost::makeDirectory(const std::filesystem::path& directory) { return console::makeDirectory(directory); }
+int SystemHost::makeDirectory(const std::filesystem::path& directory) {
+  return console::makeDirectory(directory);
+}
 
 int SystemHost::changeDirectory(const std::filesystem::path& directory) {
   return ::chdir(directory.c_str()) == 0 ? 0 : errno;
@@ -44,15 +46,19 @@ CommandResult SystemHost::view(const Command& command) {
 CommandResult SystemHost::unpack(const Command& command) {
   const std::filesystem::path target = command.arguments.at(1);
   console::ExtractOptions options;
-  if (command.arguments.size() > 2 && !command.arguments[2].empty()) options.driveLetter = command.arguments[2][0];
-  const console::ExtractReport report = console::extractArchive(command.arguments.at(0), target, hook_, options);
+  if (command.arguments.size() > 2 && !command.arguments[2].empty())
+    options.driveLetter = command.arguments[2][0];
+  const console::ExtractReport report =
+      console::extractArchive(command.arguments.at(0), target, hook_, options);
   std::string detail = report.errorText;
-  for (const auto& refused : report.refused) detail += (detail.empty() ? "" : "; ") + ("abgelehnt: " + refused);
+  for (const auto& refused : report.refused)
+    detail += (detail.empty() ? "" : "; ") + ("abgelehnt: " + refused);
   return CommandResult{report.opened, report.ok(), detail};
 }
 
 CommandResult SystemHost::startSetup(const Command& command) {
-  const console::ProcessResult result = console::startSetupProgram(command.arguments.at(0), command.arguments.at(1));
+  const console::ProcessResult result =
+      console::startSetupProgram(command.arguments.at(0), command.arguments.at(1));
   if (!result.started) return CommandResult{false, false, std::strerror(result.spawnError)};
   return CommandResult{true, result.exitCode == 0, {}};
 }

@@ -5,16 +5,17 @@
 // the archives with libarchive into the target directory only, the set-up
 // program directly from the installation directory).
 
+#include "installer/flow/installer_host.h"
 #include "platform/console/critical_error.h"
 #include "platform/console/drive_map.h"
-#include "installer/flow/installer_host.h"
 #include "platform/console/terminal.h"
 
 namespace orbilo::installer {
 
 class SystemHost final : public InstallerHost {
  public:
-  SystemHost(const console::DriveMap& drives, const console::CriticalErrorHook& hook, console::Terminal& terminal)
+  SystemHost(const console::DriveMap& drives, const console::CriticalErrorHook& hook,
+             console::Terminal& terminal)
       : drives_(drives), hook_(hook), terminal_(terminal) {}
 
   std::optional<std::filesystem::path> driveRoot(char letter) override;

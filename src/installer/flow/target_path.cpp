@@ -38,7 +38,8 @@ std::string trimSeparators(std::string_view text) {
 
 }  // namespace
 
-TargetPath targetPath(char driveLetter, const std::filesystem::path& driveRoot, std::string_view directoryCp437) {
+TargetPath targetPath(char driveLetter, const std::filesystem::path& driveRoot,
+                      std::string_view directoryCp437) {
   TargetPath target;
   const std::string inner = trimSeparators(directoryCp437);
   target.dosText = std::string(1, driveLetter) + ":\\" + inner + (inner.empty() ? "" : "\\");

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/codec/codec.h"
 #include "installer/flow/screen_text.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::installer {
 namespace keys = console::keys;
@@ -30,8 +30,8 @@ std::string expandTabs(const std::string& line) {
 
 std::string statusLine(const std::filesystem::path& file, int top, int count) {
   const int last = std::min(top + kPageRows, count);
-  std::string text = " " + file.filename().string() + "   Zeile " + std::to_string(count == 0 ? 0 : top + 1) + "-" +
-                     std::to_string(last) + " von " + std::to_string(count) +
+  std::string text = " " + file.filename().string() + "   Zeile " + std::to_string(count == 0 ? 0 : top + 1) +
+                     "-" + std::to_string(last) + " von " + std::to_string(count) +
                      "   Pfeile/Bild: blättern   Esc: weiter";
   std::string screen = screenText(text);
   screen.resize(console::ScreenBuffer::kColumns, ' ');

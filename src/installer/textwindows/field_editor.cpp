@@ -9,7 +9,9 @@ namespace keys = console::keys;
 
 namespace {
 
-bool isSeparator(char c) { return charsets::contains(charsets::kWordSeparators, static_cast<unsigned char>(c)); }
+bool isSeparator(char c) {
+  return charsets::contains(charsets::kWordSeparators, static_cast<unsigned char>(c));
+}
 
 // The padded text being edited and its cursor.
 struct Edit {
@@ -109,8 +111,9 @@ KeyCode editField(TextScreen& screen, std::string& text, const FieldSetup& field
     cursor = std::clamp(cursor, 0, maxLength - 1);
     if (cursor - offset >= visibleWidth) offset = cursor - visibleWidth + 1;
     if (cursor < offset) offset = cursor;
-    screen.putText(field.column, field.row, std::string_view(text).substr(static_cast<std::size_t>(offset),
-                                                                          static_cast<std::size_t>(visibleWidth)),
+    screen.putText(field.column, field.row,
+                   std::string_view(text).substr(static_cast<std::size_t>(offset),
+                                                 static_cast<std::size_t>(visibleWidth)),
                    field.attribute);
     screen.setCursor(field.column + cursor - offset, field.row);
     key = screen.readKey();

@@ -4,9 +4,11 @@ namespace orbilo::installer {
 namespace {
 
 // ╓ ╖ ╙ ╜ ─ ║ ╟ ╢ ┬ ┴ ╫
-constexpr FrameCharacters kSingleTopDoubleSide = {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA, 0xC7, 0xB6, 0xC2, 0xC1, 0xD7};
+constexpr FrameCharacters kSingleTopDoubleSide = {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA,
+                                                  0xC7, 0xB6, 0xC2, 0xC1, 0xD7};
 // ╒ ╕ ╘ ╛ ═ │ ╞ ╡ ╤ ╧ ╪
-constexpr FrameCharacters kDoubleTopSingleSide = {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3, 0xC6, 0xB5, 0xD1, 0xCF, 0xD8};
+constexpr FrameCharacters kDoubleTopSingleSide = {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3,
+                                                  0xC6, 0xB5, 0xD1, 0xCF, 0xD8};
 // ┌ ┐ └ ┘ ─ │ ├ ┤ ┬ ┴ ┼
 constexpr FrameCharacters kSingle = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3, 0xC3, 0xB4, 0xC2, 0xC1, 0xC5};
 // ╔ ╗ ╚ ╝ ═ ║ ╠ ╣ ╦ ╩ ╬
@@ -17,8 +19,8 @@ constexpr FrameCharacters kBlank = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
 
 // Index = style - 1.
 constexpr std::array<const FrameCharacters*, kLastFrameStyle> kStyles = {
-    &kSingleTopDoubleSide, &kDoubleTopSingleSide, &kSingle, &kDouble, &kDouble, &kDivider,
-    &kBlank,               &kSingleTopDoubleSide, &kDoubleTopSingleSide, &kSingle, &kDouble};
+    &kSingleTopDoubleSide, &kDoubleTopSingleSide, &kSingle, &kDouble, &kDouble, &kDivider, &kBlank,
+    &kSingleTopDoubleSide, &kDoubleTopSingleSide, &kSingle, &kDouble};
 
 }  // namespace
 

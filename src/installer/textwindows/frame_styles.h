@@ -12,8 +12,18 @@
 namespace orbilo::installer {
 
 enum FramePiece : int {
-  kTopLeft, kTopRight, kBottomLeft, kBottomRight, kHorizontal, kVertical,
-  kLeftTee, kRightTee, kTopTee, kBottomTee, kCross, kFramePieces
+  kTopLeft,
+  kTopRight,
+  kBottomLeft,
+  kBottomRight,
+  kHorizontal,
+  kVertical,
+  kLeftTee,
+  kRightTee,
+  kTopTee,
+  kBottomTee,
+  kCross,
+  kFramePieces
 };
 
 using FrameCharacters = std::array<std::uint8_t, kFramePieces>;

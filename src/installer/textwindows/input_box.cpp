@@ -3,8 +3,8 @@
 namespace orbilo::installer {
 
 std::optional<KeyCode> inputBox(TextScreen& screen, TextWindow& window, std::string_view prompt,
-                                std::string& answer, int maxLength, int visibleWidth, std::string_view allowed,
-                                std::string_view exitKeys) {
+                                std::string& answer, int maxLength, int visibleWidth,
+                                std::string_view allowed, std::string_view exitKeys) {
   const int promptLength = static_cast<int>(prompt.size());
   window.style = 1;
   window.width = visibleWidth + promptLength + 5;

@@ -48,8 +48,8 @@ void TextScreen::setCursor(int column, int row) { buffer().setCursor(column, row
 KeyCode TextScreen::readKey() { return terminal_.readKey(); }
 
 int TextScreen::defineWindow(TextWindow& window, std::optional<std::string_view> title, int style,
-                             std::uint8_t attribute, std::uint8_t fieldAttribute, int column, int row, int width,
-                             int height) {
+                             std::uint8_t attribute, std::uint8_t fieldAttribute, int column, int row,
+                             int width, int height) {
   if (title) {
     auto memory = memory_.allocate(title->size());
     if (!memory) return -1;

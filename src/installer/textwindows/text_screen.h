@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console/key_codes.h"
 #include "installer/textwindows/memory_budget.h"
+#include "installer/textwindows/text_window.h"
+#include "platform/console/key_codes.h"
 #include "platform/console/screen_buffer.h"
 #include "platform/console/terminal.h"
-#include "installer/textwindows/text_window.h"
 
 namespace orbilo::installer {
 

@@ -94,7 +94,8 @@ int placeLink(const std::filesystem::path& directory, const std::string& name, c
               bool hard) {
   const std::string temp = (directory / ("." + name + ".install-link")).string();
   ::unlink(temp.c_str());
-  const int made = hard ? ::link((directory / target).c_str(), temp.c_str()) : ::symlink(target.c_str(), temp.c_str());
+  const int made =
+      hard ? ::link((directory / target).c_str(), temp.c_str()) : ::symlink(target.c_str(), temp.c_str());
   if (made != 0) return errno;
   if (::rename(temp.c_str(), (directory / name).c_str()) != 0) {
     const int error = errno;
@@ -106,8 +107,8 @@ int placeLink(const std::filesystem::path& directory, const std::string& name, c
 
 class Extraction {
  public:
-  Extraction(const std::filesystem::path& target, const CriticalErrorHook& hook, const ExtractOptions& options,
-             ExtractReport& report)
+  Extraction(const std::filesystem::path& target, const CriticalErrorHook& hook,
+             const ExtractOptions& options, ExtractReport& report)
       : target_(target), hook_(hook), options_(options), report_(report) {}
 
   void entry(struct archive* reader, struct archive_entry* entry);
@@ -165,7 +166,9 @@ void Extraction::entry(struct archive* reader, struct archive_entry* entry) {
   if (type != AE_IFREG) return refuse(stored);
   std::vector<char> data;
   if (!readData(reader, data)) {
-    if (report_.errorText.empty()) report_.errorText = stored + ": " + (archive_error_string(reader) ? archive_error_string(reader) : "zu groß");
+    if (report_.errorText.empty())
+      report_.errorText =
+          stored + ": " + (archive_error_string(reader) ? archive_error_string(reader) : "zu groß");
     report_.complete = false;
     return refuse(stored);
   }
@@ -186,14 +189,16 @@ std::string safeFileName(const std::string& storedName) {
 
 bool safeLinkTarget(const std::string& target) { return !climbsOrIsAbsolute(target); }
 
-ExtractReport extractArchive(const std::filesystem::path& archive, const std::filesystem::path& targetDirectory,
-                             const CriticalErrorHook& hook, const ExtractOptions& options) {
+ExtractReport extractArchive(const std::filesystem::path& archive,
+                             const std::filesystem::path& targetDirectory, const CriticalErrorHook& hook,
+                             const ExtractOptions& options) {
   ExtractReport report;
   ArchivePtr reader(archive_read_new(), &archive_read_free);
   archive_read_support_format_lha(reader.get());
   archive_read_support_filter_none(reader.get());
   if (archive_read_open_filename(reader.get(), archive.c_str(), 65536) != ARCHIVE_OK) {
-    report.errorText = archive.string() + ": " + (archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "");
+    report.errorText = archive.string() + ": " +
+                       (archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "");
     return report;
   }
   report.opened = true;
@@ -205,7 +210,8 @@ ExtractReport extractArchive(const std::filesystem::path& archive, const std::fi
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
       report.complete = false;
-      if (report.errorText.empty()) report.errorText = archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "";
+      if (report.errorText.empty())
+        report.errorText = archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "";
       break;
     }
     extraction.entry(reader.get(), entry);

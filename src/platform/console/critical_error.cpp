@@ -8,8 +8,8 @@ namespace {
 
 // Failures of the medium or the device, as the old drive errors were (drive
 // not ready, write protected, sector not found, general failure).
-constexpr std::array kCriticalErrors = {EIO, EROFS, ENXIO, ENODEV, ENOMEDIUM, EMEDIUMTYPE,
-                                        ETIMEDOUT, EREMOTEIO, ESTALE, EHOSTDOWN};
+constexpr std::array kCriticalErrors = {EIO,         EROFS,     ENXIO,     ENODEV, ENOMEDIUM,
+                                        EMEDIUMTYPE, ETIMEDOUT, EREMOTEIO, ESTALE, EHOSTDOWN};
 
 }  // namespace
 

@@ -47,7 +47,9 @@ void CursesTerminal::finish() {
   active_ = false;
 }
 
-bool CursesTerminal::largeEnough() const { return LINES >= ScreenBuffer::kRows && COLS >= ScreenBuffer::kColumns; }
+bool CursesTerminal::largeEnough() const {
+  return LINES >= ScreenBuffer::kRows && COLS >= ScreenBuffer::kColumns;
+}
 
 int CursesTerminal::colourPair(std::uint8_t attribute) {
   if (has_colors() != TRUE) return 0;

@@ -81,8 +81,8 @@ std::filesystem::path DriveMap::homeDirectory() {
 
 std::filesystem::path DriveMap::defaultFile() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base = (config != nullptr && *config == '/') ? std::filesystem::path(config)
-                                                                      : homeDirectory() / ".config";
+  std::filesystem::path base =
+      (config != nullptr && *config == '/') ? std::filesystem::path(config) : homeDirectory() / ".config";
   return base / "orbilo" / kFileName;
 }
 

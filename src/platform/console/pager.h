@@ -16,6 +16,7 @@ namespace orbilo::console {
 
 // Runs the pager on the file, the file name being one argument of its own.
 // Not started (result.started false) when the pager cannot be run.
-[[nodiscard]] ProcessResult runPager(const std::vector<std::string>& pager, const std::filesystem::path& file);
+[[nodiscard]] ProcessResult runPager(const std::vector<std::string>& pager,
+                                     const std::filesystem::path& file);
 
 }  // namespace orbilo::console

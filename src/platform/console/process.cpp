@@ -52,7 +52,8 @@ ProcessResult forkExec(std::vector<char*>& args, const std::filesystem::path& wo
 
 }  // namespace
 
-ProcessResult runProgram(const std::vector<std::string>& argv, const std::filesystem::path& workingDirectory) {
+ProcessResult runProgram(const std::vector<std::string>& argv,
+                         const std::filesystem::path& workingDirectory) {
   if (argv.empty() || argv[0].empty()) return ProcessResult{false, ENOENT, -1};
   std::vector<std::string> copy = argv;
   std::vector<char*> args;

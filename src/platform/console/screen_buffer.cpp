@@ -39,7 +39,8 @@ std::string ScreenBuffer::rowBytes(int row) const {
 
 std::string ScreenBuffer::rowUtf8(int row) const {
   std::string out;
-  for (int column = 1; column <= kColumns; ++column) codec::appendUtf8(out, codec::cp437Glyph(character(column, row)));
+  for (int column = 1; column <= kColumns; ++column)
+    codec::appendUtf8(out, codec::cp437Glyph(character(column, row)));
   return out;
 }
 

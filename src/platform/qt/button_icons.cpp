@@ -110,46 +110,26 @@ void today(QPainter& p) {
 kit::Drawing drawingOf(ButtonPicture picture) {
   switch (picture) {
     case ButtonPicture::Ok:
-    case ButtonPicture::Yes:
-      return check;
-    case ButtonPicture::No:
-      return cross;
-    case ButtonPicture::Back:
-      return back;
-    case ButtonPicture::Help:
-      return help;
-    case ButtonPicture::Save:
-      return save;
-    case ButtonPicture::Delete:
-      return trash;
-    case ButtonPicture::Left:
-      return straightArrow(QPointF(14, 8), QPointF(2, 8));
-    case ButtonPicture::Right:
-      return straightArrow(QPointF(2, 8), QPointF(14, 8));
-    case ButtonPicture::Up:
-      return straightArrow(QPointF(8, 14), QPointF(8, 2));
-    case ButtonPicture::Down:
-      return straightArrow(QPointF(8, 2), QPointF(8, 14));
-    case ButtonPicture::FastLeft:
-      return doubleArrow(true);
-    case ButtonPicture::FastRight:
-      return doubleArrow(false);
-    case ButtonPicture::New:
-      return newPage;
-    case ButtonPicture::Print:
-      return printer;
-    case ButtonPicture::Search:
-      return search;
-    case ButtonPicture::Calendar:
-      return [](QPainter& p) { kit::calendarSheet(p, QRectF(1.5, 1.5, 13, 13)); };
-    case ButtonPicture::Edit:
-      return pencil;
-    case ButtonPicture::Export:
-      return exportOut;
-    case ButtonPicture::Alarm:
-      return [](QPainter& p) { kit::bell(p, QRectF(1.5, 1, 13, 14)); };
-    case ButtonPicture::Today:
-      return today;
+    case ButtonPicture::Yes: return check;
+    case ButtonPicture::No: return cross;
+    case ButtonPicture::Back: return back;
+    case ButtonPicture::Help: return help;
+    case ButtonPicture::Save: return save;
+    case ButtonPicture::Delete: return trash;
+    case ButtonPicture::Left: return straightArrow(QPointF(14, 8), QPointF(2, 8));
+    case ButtonPicture::Right: return straightArrow(QPointF(2, 8), QPointF(14, 8));
+    case ButtonPicture::Up: return straightArrow(QPointF(8, 14), QPointF(8, 2));
+    case ButtonPicture::Down: return straightArrow(QPointF(8, 2), QPointF(8, 14));
+    case ButtonPicture::FastLeft: return doubleArrow(true);
+    case ButtonPicture::FastRight: return doubleArrow(false);
+    case ButtonPicture::New: return newPage;
+    case ButtonPicture::Print: return printer;
+    case ButtonPicture::Search: return search;
+    case ButtonPicture::Calendar: return [](QPainter& p) { kit::calendarSheet(p, QRectF(1.5, 1.5, 13, 13)); };
+    case ButtonPicture::Edit: return pencil;
+    case ButtonPicture::Export: return exportOut;
+    case ButtonPicture::Alarm: return [](QPainter& p) { kit::bell(p, QRectF(1.5, 1, 13, 14)); };
+    case ButtonPicture::Today: return today;
   }
   return help;
 }

@@ -7,16 +7,16 @@
 #include <QTimer>
 
 #include "alarms/settings/alarm_dialog.h"
+#include "appointments/dialogs/slot_labels.h"
+#include "appointments/planner/planner_window.h"
+#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
-#include "shell/app/dialog_requests.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/instance_lock.h"
-#include "shell/app/main_window.h"
-#include "appointments/planner/planner_window.h"
 #include "platform/qt/platform_services.h"
-#include "appointments/records/record_keys.h"
-#include "appointments/dialogs/slot_labels.h"
+#include "shell/app/dialog_requests.h"
+#include "shell/app/main_window.h"
 #include "shell/app/startup.h"
 
 namespace {

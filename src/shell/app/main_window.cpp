@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QTimerEvent>
 
-#include "appstate/app_state.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_window.h"
-#include "shell/settings/settings_block.h"
-#include "shell/app/tick_rule.h"
+#include "appstate/app_state.h"
 #include "appstate/window_messages.h"
 #include "dialogkit/wait_cursor.h"
+#include "shell/app/tick_rule.h"
+#include "shell/settings/settings_block.h"
 
 namespace orbilo::shell {
 
@@ -48,13 +48,13 @@ void MainWindow::openPlanner() {
   auto* planner = new planner::DIALOGBOXFKT(state_);
   {
     const dialogkit::WaitCursor wait;
-  if (state_.hasAppointmentFile()) (void)planner->runCommand(kMonthCalendarCommand);
-  planner->applyOptionMarks();
-  // The rows were filled before the marks were set; fill them again so the
-  // first day shown already follows "Alle Zeiten anzeigen".
-  planner->refillRows();
-  // The clock runs only while a file is open (the tick does nothing else).
-  if (state_.hasAppointmentFile()) planner->showClock(clockDisplayText(state_.clock.now()));
+    if (state_.hasAppointmentFile()) (void)planner->runCommand(kMonthCalendarCommand);
+    planner->applyOptionMarks();
+    // The rows were filled before the marks were set; fill them again so the
+    // first day shown already follows "Alle Zeiten anzeigen".
+    planner->refillRows();
+    // The clock runs only while a file is open (the tick does nothing else).
+    if (state_.hasAppointmentFile()) planner->showClock(clockDisplayText(state_.clock.now()));
   }
   planner->show();
   planner->activateWindow();

@@ -5,21 +5,21 @@
 #include <QScreen>
 
 #include "addresses/records/address_store.h"
-#include "appstate/app_state.h"
-#include "appointments/records/appointment_store.h"
-#include "views/palette/calendar_palette.h"
-#include "platform/qt/config_paths.h"
-#include "ddeclient/dde_client.h"
 #include "appointments/dialogs/file_opening.h"
-#include "appstate/info_box.h"
 #include "appointments/dialogs/left_open_check.h"
-#include "shell/app/main_window.h"
-#include "platform/codec/qstring_codec.h"
-#include "appointments/records/settings_records.h"
 #include "appointments/dialogs/slot_labels.h"
-#include "shell/app/startup_paths.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/settings_records.h"
+#include "appstate/app_state.h"
+#include "appstate/info_box.h"
 #include "appstate/window_messages.h"
+#include "ddeclient/dde_client.h"
 #include "dialogkit/wait_cursor.h"
+#include "platform/codec/qstring_codec.h"
+#include "platform/qt/config_paths.h"
+#include "shell/app/main_window.h"
+#include "shell/app/startup_paths.h"
+#include "views/palette/calendar_palette.h"
 
 namespace orbilo::shell {
 

@@ -33,8 +33,7 @@ int BTree::lioFindRecord(int file, const std::uint8_t* key, std::uint32_t record
   for (std::uint64_t steps = 0; steps <= e_->keyCount; ++steps) {
     if (r == static_cast<int>(record)) return r;
     const int next = lioNext(file, out.data());
-    if (next <= 0 || next == r || comparePrefix(out.data(), given.data(), format_.prefix()) != 0)
-      return 0;
+    if (next <= 0 || next == r || comparePrefix(out.data(), given.data(), format_.prefix()) != 0) return 0;
     r = next;
   }
   return 0;

@@ -30,8 +30,7 @@ bool FileLayer::needsFlush(const FileEntry& e) const {
 
 bool FileLayer::writeCleanHeader(FileEntry& e) {
   const FileHeader next = cleanHeader(e);
-  return fs_.writeAt(e.handle, next.bytes(), FileHeader::kSize, 0) ==
-         static_cast<long>(FileHeader::kSize);
+  return fs_.writeAt(e.handle, next.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize);
 }
 
 void FileLayer::declareClean(FileEntry& e) {
@@ -125,13 +124,17 @@ int FileLayer::lioFlushTogether(int dataFile, const std::vector<int>& indexFiles
   std::vector<int> written;
   bool ok = true;
   for (int f : indexes) {
-    if (writeCleanHeader(entry(f))) written.push_back(f);
-    else ok = false;
+    if (writeCleanHeader(entry(f)))
+      written.push_back(f);
+    else
+      ok = false;
   }
   const std::vector<bool> synced = syncTogether(written);
   for (std::size_t i = 0; i < written.size(); ++i) {
-    if (synced[i]) declareClean(entry(written[i]));
-    else ok = false;
+    if (synced[i])
+      declareClean(entry(written[i]));
+    else
+      ok = false;
   }
   return ok ? 0 : -1;
 }

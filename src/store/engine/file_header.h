@@ -103,8 +103,7 @@ static_assert(FileHeader::kRootOffset + 4 == FileHeader::kKeyCountOffset);
 static_assert(FileHeader::kKeyCountOffset + 4 == FileHeader::kUsedCountOffset);
 static_assert(FileHeader::kUsedCountOffset + 4 == FileHeader::kOpenMarkOffset);
 static_assert(FileHeader::kOpenMarkOffset + 2 == FileHeader::kReservedOffset);
-static_assert(FileHeader::kReservedOffset + FileHeader::kReservedSize ==
-              FileHeader::kDuplicatesOffset);
+static_assert(FileHeader::kReservedOffset + FileHeader::kReservedSize == FileHeader::kDuplicatesOffset);
 static_assert(FileHeader::kDuplicatesOffset + 2 == FileHeader::kDupCounterOffset);
 static_assert(FileHeader::kDupCounterOffset + 4 == FileHeader::kSize);
 

@@ -50,8 +50,7 @@ int FileLayer::lioCreate(const std::string& path, int length, FileKind kind, boo
 
   int handle = fs_.create(path);
   if (handle < 0) return -1;
-  bool ok = fs_.writeAt(handle, h.bytes(), FileHeader::kSize, 0) ==
-                static_cast<long>(FileHeader::kSize) &&
+  bool ok = fs_.writeAt(handle, h.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize) &&
             fs_.sync(handle);
   ok = fs_.close(handle) && ok;
   if (!ok) {
@@ -79,22 +78,20 @@ bool FileLayer::validHeader(FileEntry& e, std::int64_t fileSize) const {
   // and so a free-slot link.
   if (e.slotSize < 6) return false;
   if (e.kind == FileKind::Index) {
-    if (h.duplicates() > 1 || e.keyLength < (e.duplicates ? 4 : 1) ||
-        e.keyLength > kMaxKeyLength || e.slotSize != indexPageSize(e.keyLength))
+    if (h.duplicates() > 1 || e.keyLength < (e.duplicates ? 4 : 1) || e.keyLength > kMaxKeyLength ||
+        e.slotSize != indexPageSize(e.keyLength))
       return false;
     if ((e.root == 0) != (e.keyCount == 0)) return false;
     if (e.keyCount > 14ull * e.usedCount) return false;
   }
-  const std::uint64_t slots = static_cast<std::uint64_t>(fileSize - FileHeader::kSize) /
-                              static_cast<std::uint64_t>(e.slotSize);
+  const std::uint64_t slots =
+      static_cast<std::uint64_t>(fileSize - FileHeader::kSize) / static_cast<std::uint64_t>(e.slotSize);
   e.highestSlot = static_cast<std::uint32_t>(std::min<std::uint64_t>(slots, kMaxSlotNumber));
-  return e.usedCount <= e.highestSlot && e.freeHead <= e.highestSlot &&
-         e.root <= e.highestSlot;
+  return e.usedCount <= e.highestSlot && e.freeHead <= e.highestSlot && e.root <= e.highestSlot;
 }
 
 int FileLayer::lioOpen(const std::string& path, bool allowMarked) {
-  auto free = std::find_if(entries_.begin(), entries_.end(),
-                           [](const FileEntry& e) { return !e.inUse; });
+  auto free = std::find_if(entries_.begin(), entries_.end(), [](const FileEntry& e) { return !e.inUse; });
   if (free == entries_.end()) {
     lastOpenFailure_ = OpenFailure::TableFull;
     return -1;
@@ -108,9 +105,9 @@ int FileLayer::lioOpen(const std::string& path, bool allowMarked) {
   FileEntry& e = *free;
   e = FileEntry{};
   const std::int64_t size = fs_.size(handle);
-  bool ok = size >= static_cast<std::int64_t>(FileHeader::kSize) &&
-            fs_.readAt(handle, e.header.bytes(), FileHeader::kSize, 0) ==
-                static_cast<long>(FileHeader::kSize);
+  bool ok =
+      size >= static_cast<std::int64_t>(FileHeader::kSize) &&
+      fs_.readAt(handle, e.header.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize);
   lastOpenFailure_ = OpenFailure::Damaged;
   if (ok && e.header.openMark() != 0 && !allowMarked) {
     lastOpenFailure_ = OpenFailure::Marked;

@@ -46,9 +46,8 @@ int FileLayer::lioRead(int file, std::uint32_t n, std::uint8_t* buffer) {
   FileEntry& e = entry(file);
   if (n < 1 || n > e.highestSlot) return 0;
   const long want = e.slotSize;
-  return fs_.readAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want
-             ? e.slotSize
-             : 0;
+  return fs_.readAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want ? e.slotSize
+                                                                                                : 0;
 }
 
 bool FileLayer::beginChange(FileEntry& e, bool inPlace) {
@@ -66,9 +65,8 @@ int FileLayer::lioWrite(int file, std::uint32_t n, const std::uint8_t* buffer) {
   if (n < 1 || n > e.highestSlot) return 0;
   if (!beginChange(e, n <= e.flushedSlots)) return 0;
   const long want = e.slotSize;
-  return fs_.writeAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want
-             ? e.slotSize
-             : 0;
+  return fs_.writeAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want ? e.slotSize
+                                                                                                 : 0;
 }
 
 bool FileLayer::looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const {

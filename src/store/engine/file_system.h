@@ -25,8 +25,7 @@ class FileSystem {
   // also when the path names something other than a regular file.
   [[nodiscard]] virtual int open(const std::string& path) = 0;
   // Whole-buffer positional transfers: the number of bytes moved, -1 on error.
-  [[nodiscard]] virtual long readAt(int handle, void* buffer, std::size_t length,
-                                    std::uint64_t offset) = 0;
+  [[nodiscard]] virtual long readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) = 0;
   [[nodiscard]] virtual long writeAt(int handle, const void* buffer, std::size_t length,
                                      std::uint64_t offset) = 0;
   // Commits contents and length of the file to stable storage.

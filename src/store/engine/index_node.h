@@ -71,9 +71,7 @@ class Node {
 inline void itemSetRight(Item& it, int keyLength, std::uint32_t v) {
   putBe24(it.bytes.data() + keyLength, v);
 }
-inline std::uint32_t itemRight(const Item& it, int keyLength) {
-  return getBe24(it.bytes.data() + keyLength);
-}
+inline std::uint32_t itemRight(const Item& it, int keyLength) { return getBe24(it.bytes.data() + keyLength); }
 
 // Decoded nodes of one index operation. A fixed number of nodes is held at
 // once; an operation that would need more fails instead of going on.

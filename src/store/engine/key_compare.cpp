@@ -21,8 +21,7 @@ int compareKeys(const std::uint8_t* a, const std::uint8_t* b, const KeyFormat& f
   return compareSuffix(a + p, b + p);
 }
 
-int compareForInsert(std::uint8_t* a, const std::uint8_t* b, const KeyFormat& f,
-                     std::uint32_t& dupCounter) {
+int compareForInsert(std::uint8_t* a, const std::uint8_t* b, const KeyFormat& f, std::uint32_t& dupCounter) {
   const int p = f.prefix();
   const int c = comparePrefix(a, b, p);
   if (c != 0 || !f.duplicates) return c;

@@ -33,7 +33,6 @@ int compareKeys(const std::uint8_t* a, const std::uint8_t* b, const KeyFormat& f
 // Comparison during an insertion: a search key a whose suffix is still 0 that
 // meets an equal prefix is given the next sequence number (dupCounter is
 // incremented) and sorts after it.
-int compareForInsert(std::uint8_t* a, const std::uint8_t* b, const KeyFormat& f,
-                     std::uint32_t& dupCounter);
+int compareForInsert(std::uint8_t* a, const std::uint8_t* b, const KeyFormat& f, std::uint32_t& dupCounter);
 
 }  // namespace orbilo::store

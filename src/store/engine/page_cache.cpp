@@ -52,8 +52,10 @@ int PageCache::findIndexed(int file, std::uint32_t page, bool* hit) const {
 }
 
 void PageCache::place(Slot& slot, int file, std::uint32_t page) {
-  if (slot.page == 0) ++occupied_;
-  else if (indexed()) where_.erase(keyOf(slot.file, slot.page));
+  if (slot.page == 0)
+    ++occupied_;
+  else if (indexed())
+    where_.erase(keyOf(slot.file, slot.page));
   slot.file = file;
   slot.page = page;
   if (indexed()) where_[keyOf(file, page)] = static_cast<int>(&slot - slots_.data());
@@ -76,8 +78,7 @@ void PageCache::stamp(Slot& slot) {
     std::vector<Slot*> order;
     for (Slot& s : slots_)
       if (s.page != 0) order.push_back(&s);
-    std::sort(order.begin(), order.end(),
-              [](const Slot* a, const Slot* b) { return a->stamp < b->stamp; });
+    std::sort(order.begin(), order.end(), [](const Slot* a, const Slot* b) { return a->stamp < b->stamp; });
     counter_ = 1;
     for (Slot* s : order) s->stamp = counter_++;
   }
@@ -168,9 +169,8 @@ std::vector<int> PageCache::filesToMark() const {
 }
 
 void PageCache::discard(int file) {
-  auto keep = std::stable_partition(slots_.begin(), slots_.end(), [file](const Slot& s) {
-    return s.page != 0 && s.file != file;
-  });
+  auto keep = std::stable_partition(slots_.begin(), slots_.end(),
+                                    [file](const Slot& s) { return s.page != 0 && s.file != file; });
   for (auto it = keep; it != slots_.end(); ++it) {
     it->file = -1;
     it->page = 0;

@@ -84,7 +84,7 @@ class PageCache {
   FileLayer& files_;
   std::vector<Slot> slots_;
   std::unordered_map<std::uint64_t, int> where_;  // only when indexed()
-  int occupied_ = 0;                               // slots in use (they come first)
+  int occupied_ = 0;                              // slots in use (they come first)
   std::uint16_t counter_ = 1;
   CacheStats stats_;
 };

@@ -29,9 +29,7 @@ int openRegular(const std::string& path, int flags) {
 
 }  // namespace
 
-int PosixFileSystem::create(const std::string& path) {
-  return openRegular(path, O_RDWR | O_CREAT | O_EXCL);
-}
+int PosixFileSystem::create(const std::string& path) { return openRegular(path, O_RDWR | O_CREAT | O_EXCL); }
 
 int PosixFileSystem::open(const std::string& path) {
   // Reads need not update the access time; only the owner may ask for that.
@@ -52,8 +50,7 @@ long PosixFileSystem::readAt(int handle, void* buffer, std::size_t length, std::
   return static_cast<long>(done);
 }
 
-long PosixFileSystem::writeAt(int handle, const void* buffer, std::size_t length,
-                              std::uint64_t offset) {
+long PosixFileSystem::writeAt(int handle, const void* buffer, std::size_t length, std::uint64_t offset) {
   const auto* in = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < length) {

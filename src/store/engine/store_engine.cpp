@@ -49,8 +49,7 @@ void StoreEngine::Impl::keyInto(const StoreEntry& s, int index, const std::uint8
   std::memcpy(out.data(), rec + d.offset, static_cast<std::size_t>(d.length));
 }
 
-const std::uint8_t* StoreEngine::Impl::keyOf(const StoreEntry& s, int index,
-                                             const std::uint8_t* rec) {
+const std::uint8_t* StoreEngine::Impl::keyOf(const StoreEntry& s, int index, const std::uint8_t* rec) {
   keyInto(s, index, rec, keyBuffer);
   return keyBuffer.data();
 }

@@ -80,8 +80,7 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
   StoreEntry* s = m.check(handle);
   if (s == nullptr) return -1;
   if (s->keys == kMaxKeys) return (m.error.fail("Maximum number of indices already defined"), 0);
-  if (offset < 0 || length < 1 || offset + length > s->dataSize)
-    return (m.error.fail("Key size is bad"), 0);
+  if (offset < 0 || length < 1 || offset + length > s->dataSize) return (m.error.fail("Key size is bad"), 0);
   const int k = s->keys;
   // Record 1 must hold one more descriptor.
   if (descriptorRecordSize(k + 1) > s->dataSize)
@@ -99,8 +98,7 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
                                                  static_cast<std::int16_t>(length)};
   s->indexFiles[static_cast<std::size_t>(k)] = file;
   const std::uint32_t remembered = s->currentRecord;
-  const std::uint32_t n =
-      m.files.recordCount(s->indexFiles[static_cast<std::size_t>(s->currentIndex)]);
+  const std::uint32_t n = m.files.recordCount(s->indexFiles[static_cast<std::size_t>(s->currentIndex)]);
   s->keys = k + 1;
   auto undo = [&](const char* message) {
     s->keys = k;
@@ -116,8 +114,7 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
     const std::uint32_t r = s->currentRecord;
     if (r == 0 || m.tree.lioInsert(file, m.keyOf(*s, k, s->buffer.data()), r) != static_cast<int>(r))
       return undo("Key clash..cannot continue with build");
-    if (m.stepRecord(*s, s->buffer.data(), true) < 0)
-      return undo("Key clash..cannot continue with build");
+    if (m.stepRecord(*s, s->buffer.data(), true) < 0) return undo("Key clash..cannot continue with build");
   }
   if (!m.writeDescriptors(*s)) {
     // A torn record 1 would name an index that is gone: put the old one back,

@@ -7,8 +7,7 @@
 
 namespace orbilo::store {
 
-int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int16_t* keys,
-                          bool duplicates) {
+int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int16_t* keys, bool duplicates) {
   Impl& m = *impl_;
   m.error.enter("btCreate");
   int k = 0;
@@ -31,8 +30,7 @@ int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int1
     if (length < 1 || length > kMaxKeyLength)
       return (m.error.fail("bad keysize for index %d of %d", i, length), -1);
     // A key field beyond the record would be read from outside every record.
-    if (offset + length > dataSize)
-      return (m.error.fail("bad key offset for index %d of %d", i, offset), -1);
+    if (offset + length > dataSize) return (m.error.fail("bad key offset for index %d of %d", i, offset), -1);
     d.keys[static_cast<std::size_t>(i)] = {static_cast<std::int16_t>(offset),
                                            static_cast<std::int16_t>(length)};
     const std::string indexName = m.fileName(base, i);
@@ -63,8 +61,7 @@ int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int1
 int StoreEngine::btOpen(const std::string& base) {
   Impl& m = *impl_;
   m.error.enter("btOpen");
-  auto slot = std::find_if(m.stores.begin(), m.stores.end(),
-                           [](const StoreEntry& s) { return !s.inUse; });
+  auto slot = std::find_if(m.stores.begin(), m.stores.end(), [](const StoreEntry& s) { return !s.inUse; });
   if (slot == m.stores.end()) return (m.error.fail("fsys[] full!"), 0);
 
   const std::string dataName = base + ".dt";
@@ -124,8 +121,7 @@ int StoreEngine::btSync(int handle) {
   // The data file first: an index must never be clean over records that
   // did not reach the disk.
   const std::vector<int> indexes(s->indexFiles.begin(), s->indexFiles.begin() + s->keys);
-  if (m.files.lioFlushTogether(s->dataFile, indexes) != 0)
-    return (m.error.fail("flush failure"), -1);
+  if (m.files.lioFlushTogether(s->dataFile, indexes) != 0) return (m.error.fail("flush failure"), -1);
   return 1;
 }
 
@@ -139,8 +135,7 @@ void StoreEngine::Impl::closeFiles(StoreEntry& s, bool* flushFailed) {
   closeOne(s.dataFile);
   // An unusable store has closed its index files already (-1).
   for (int i = 0; i < s.keys; ++i)
-    if (s.indexFiles[static_cast<std::size_t>(i)] >= 0)
-      closeOne(s.indexFiles[static_cast<std::size_t>(i)]);
+    if (s.indexFiles[static_cast<std::size_t>(i)] >= 0) closeOne(s.indexFiles[static_cast<std::size_t>(i)]);
 }
 
 int StoreEngine::btClose(int handle) {

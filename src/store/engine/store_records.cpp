@@ -21,9 +21,7 @@ int StoreEngine::Impl::reposition(StoreEntry& s, std::uint32_t r) {
     s.currentRecord = r;
   }
   const int file = s.indexFiles[static_cast<std::size_t>(s.currentIndex)];
-  if (tree.lioFindRecord(file, keyOf(s, s.currentIndex, s.buffer.data()), r) ==
-      static_cast<int>(r))
-    return 1;
+  if (tree.lioFindRecord(file, keyOf(s, s.currentIndex, s.buffer.data()), r) == static_cast<int>(r)) return 1;
   clearCurrent(s);
   error.fail("Could not find key for data record");
   return -1;
@@ -31,20 +29,17 @@ int StoreEngine::Impl::reposition(StoreEntry& s, std::uint32_t r) {
 
 // Removes the key of record r from one index: positions on exactly that key
 // (with duplicates, other records share the prefix) and deletes it.
-bool StoreEngine::Impl::removeKey(StoreEntry& s, int index, const std::uint8_t* key,
-                                  std::uint32_t r) {
+bool StoreEngine::Impl::removeKey(StoreEntry& s, int index, const std::uint8_t* key, std::uint32_t r) {
   const int file = s.indexFiles[static_cast<std::size_t>(index)];
   return tree.lioFindRecord(file, key, r) == static_cast<int>(r) &&
          tree.lioDelete(file, nullptr) == static_cast<int>(r);
 }
 
-void StoreEngine::Impl::undoInsert(StoreEntry& s, int index, const std::uint8_t* key,
-                                   std::uint32_t r) {
+void StoreEngine::Impl::undoInsert(StoreEntry& s, int index, const std::uint8_t* key, std::uint32_t r) {
   if (!removeKey(s, index, key, r)) markBroken(s.indexFiles[static_cast<std::size_t>(index)]);
 }
 
-void StoreEngine::Impl::undoRemove(StoreEntry& s, int index, const std::uint8_t* key,
-                                   std::uint32_t r) {
+void StoreEngine::Impl::undoRemove(StoreEntry& s, int index, const std::uint8_t* key, std::uint32_t r) {
   const int file = s.indexFiles[static_cast<std::size_t>(index)];
   if (tree.lioInsert(file, key, r) != static_cast<int>(r)) markBroken(file);
 }
@@ -92,8 +87,7 @@ int StoreEngine::btRead(int handle, std::uint8_t* rec) {
   if (r == 0) {
     const KeyBytes searched = m.keyBuffer;
     (void)m.reposition(*s, remembered);
-    return (m.error.fail("key '%s' not found.", reinterpret_cast<const char*>(searched.data())),
-            0);
+    return (m.error.fail("key '%s' not found.", reinterpret_cast<const char*>(searched.data())), 0);
   }
   if (!m.readRecord(*s, r, s->scratch.data())) return (m.error.fail("lioRead failed"), -1);
   std::memcpy(rec, s->scratch.data(), s->scratch.size());

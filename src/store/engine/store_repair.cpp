@@ -22,11 +22,10 @@ bool oldDuplicatesFlag(FileSystem& fs, const std::string& path) {
   const int h = fs.open(path);
   if (h < 0) return true;
   FileHeader header;
-  const bool read = fs.readAt(h, header.bytes(), FileHeader::kSize, 0) ==
-                    static_cast<long>(FileHeader::kSize);
+  const bool read =
+      fs.readAt(h, header.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize);
   fs.close(h);
-  if (!read || header.kind() != static_cast<std::uint16_t>(FileKind::Index) ||
-      header.duplicates() > 1)
+  if (!read || header.kind() != static_cast<std::uint16_t>(FileKind::Index) || header.duplicates() > 1)
     return true;
   return header.duplicates() == 1;
 }

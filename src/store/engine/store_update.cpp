@@ -33,9 +33,8 @@ int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
     auto& old = m.oldKeys[static_cast<std::size_t>(i)];
     m.keyInto(*s, i, rec, fresh);
     m.keyInto(*s, i, s->buffer.data(), old);
-    changed[static_cast<std::size_t>(i)] =
-        std::strcmp(reinterpret_cast<const char*>(fresh.data()),
-                    reinterpret_cast<const char*>(old.data())) != 0;
+    changed[static_cast<std::size_t>(i)] = std::strcmp(reinterpret_cast<const char*>(fresh.data()),
+                                                       reinterpret_cast<const char*>(old.data())) != 0;
   }
   auto file = [&](int i) { return s->indexFiles[static_cast<std::size_t>(i)]; };
   Touched removed, inserted;
@@ -55,8 +54,7 @@ int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
     if (!changed[static_cast<std::size_t>(i)]) continue;
     if (m.tree.lioFindRecord(file(i), m.oldKeys[static_cast<std::size_t>(i)].data(), cur) != want)
       return (undo(), m.error.fail("old key returned wrong record number!"), -1);
-    if (m.tree.lioDelete(file(i), nullptr) != want)
-      return (undo(), m.error.fail("lioDelete failed"), -1);
+    if (m.tree.lioDelete(file(i), nullptr) != want) return (undo(), m.error.fail("lioDelete failed"), -1);
     removed.add(i);
   }
   for (int pos = 0; pos < s->keys; ++pos) {
@@ -65,9 +63,7 @@ int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
     const auto& fresh = m.newKeys[static_cast<std::size_t>(i)];
     if (m.tree.lioInsert(file(i), fresh.data(), cur) != want) {
       undo();
-      return (m.error.fail("system error inserting '%s'",
-                           reinterpret_cast<const char*>(fresh.data())),
-              -1);
+      return (m.error.fail("system error inserting '%s'", reinterpret_cast<const char*>(fresh.data())), -1);
     }
     inserted.add(i);
   }
@@ -100,8 +96,7 @@ int StoreEngine::btDelete(int handle) {
       m.undoRemove(*s, i, m.oldKeys[static_cast<std::size_t>(i)].data(), cur);
   };
   for (int i = 0; i < s->keys; ++i) {
-    if (m.tree.lioDelete(file(i), nullptr) != want)
-      return (undo(i), m.error.fail("lioDelete failed"), -1);
+    if (m.tree.lioDelete(file(i), nullptr) != want) return (undo(i), m.error.fail("lioDelete failed"), -1);
   }
   if (m.files.lioFree(s->dataFile, cur) != 0) {
     undo(s->keys);

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "appointments/records/alarm_word.h"
-#include "tools/orbilo-demo/demo_days.h"
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
+#include "tools/orbilo-demo/demo_days.h"
 
 namespace orbilo::demo {
 

@@ -7,8 +7,8 @@
 #include "addresses/records/address_record.h"
 #include "addresses/records/address_store.h"
 #include "appointments/records/appointment_store.h"
-#include "tools/orbilo-demo/demo_content.h"
 #include "store/access/record_access.h"
+#include "tools/orbilo-demo/demo_content.h"
 
 namespace orbilo::demo {
 

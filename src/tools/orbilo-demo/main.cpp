@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "calendar/date_clock.h"
-#include "tools/orbilo-demo/demo_files.h"
 #include "store/access/message_sink.h"
 #include "store/engine/store_engine.h"
+#include "tools/orbilo-demo/demo_files.h"
 
 namespace {
 
@@ -26,12 +26,9 @@ class StderrSink final : public orbilo::store::MessageSink {
 
 const char* outcomeText(orbilo::demo::FileOutcome o) {
   switch (o) {
-    case orbilo::demo::FileOutcome::Created:
-      return "angelegt";
-    case orbilo::demo::FileOutcome::Kept:
-      return "vorhanden, bleibt unverändert";
-    case orbilo::demo::FileOutcome::Failed:
-      break;
+    case orbilo::demo::FileOutcome::Created: return "angelegt";
+    case orbilo::demo::FileOutcome::Kept: return "vorhanden, bleibt unverändert";
+    case orbilo::demo::FileOutcome::Failed: break;
   }
   return "fehlgeschlagen";
 }

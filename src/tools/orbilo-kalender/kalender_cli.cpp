@@ -139,8 +139,8 @@ int calendarCommand(Io& io, const std::vector<std::string>& args) {
   }
   const std::optional<int> month = monthArgument(args.front());
   if (!month) {
-    return usageError(io, "Der Monat muss zwischen 1 und 12 liegen oder ein Monatsname sein: " +
-                              args.front());
+    return usageError(io,
+                      "Der Monat muss zwischen 1 und 12 liegen oder ein Monatsname sein: " + args.front());
   }
   printMonth(io, *month, *year);
   return exitOk;
@@ -174,8 +174,7 @@ bool hasDateForm(std::string_view text) {
 int dayCommand(Io& io, const std::vector<std::string>& args) {
   if (args.size() != 1) return usageError(io, "--tag erwartet genau ein Datum TT.MM.JJJJ");
   DateCalc date;
-  const std::int16_t weekday = hasDateForm(args.front()) ? date.parse(args.front())
-                                                         : DateCalc::badDayOrMonth;
+  const std::int16_t weekday = hasDateForm(args.front()) ? date.parse(args.front()) : DateCalc::badDayOrMonth;
   if (weekday == DateCalc::badYear) {
     return usageError(io, "Das Jahr muss zwischen 1900 und 2100 liegen: " + args.front());
   }
@@ -188,8 +187,8 @@ int dayCommand(Io& io, const std::vector<std::string>& args) {
   (void)date.parse(date.textView());
   const std::string name = trimmedRight(std::string(calendar::weekdayNames[date.weekday]));
   io.out << name << "\t" << DateCalc::dayOfYear(date.day, date.month, date.year) << "\t"
-         << DateCalc::weekNumber(date.textView()) << "\t" << date.dayNumber() << "\t"
-         << date.sortTextView() << "\n";
+         << DateCalc::weekNumber(date.textView()) << "\t" << date.dayNumber() << "\t" << date.sortTextView()
+         << "\n";
   return exitOk;
 }
 
@@ -211,8 +210,8 @@ constexpr std::array<Command, 4> commands = {{{"--feiertage", holidaysCommand},
 
 }  // namespace
 
-int runKalender(const std::vector<std::string>& args, const calendar::Clock& clock,
-                std::ostream& out, std::ostream& err) {
+int runKalender(const std::vector<std::string>& args, const calendar::Clock& clock, std::ostream& out,
+                std::ostream& err) {
   Io io{clock, out, err};
   if (!args.empty() && args.front().starts_with("-")) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -47,8 +47,7 @@ std::string trimmedRight(std::string line) {
   return line;
 }
 
-std::vector<std::string> monthSheet(int month, int year, bool withYear,
-                                    const calendar::DateCalc& holidays) {
+std::vector<std::string> monthSheet(int month, int year, bool withYear, const calendar::DateCalc& holidays) {
   std::string title(calendar::monthNames[static_cast<std::size_t>(month - 1)]);
   if (withYear) title += " " + std::to_string(year);
   std::vector<std::string> lines = {centred(title, sheetWidth), headerLine()};

@@ -8,12 +8,12 @@
 #include <istream>
 #include <ostream>
 
+#include "store/engine/store_engine.h"
 #include "tools/orbilo-store/commands.h"
 #include "tools/orbilo-store/file_header.h"
 #include "tools/orbilo-store/hex_text.h"
 #include "tools/orbilo-store/raw_file.h"
 #include "tools/orbilo-store/store_check.h"
-#include "store/engine/store_engine.h"
 
 namespace orbilo::storetools {
 namespace {
@@ -33,8 +33,8 @@ bool readRecords(std::istream& in, int dataSize, std::vector<InputRecord>& recor
       return false;
     }
     if (bytes->size() != static_cast<std::size_t>(dataSize)) {
-      io.err << "orbilo-store: Zeile " << line << ": " << bytes->size() << " Bytes, der Speicher hat Sätze zu "
-             << dataSize << " Bytes.\n";
+      io.err << "orbilo-store: Zeile " << line << ": " << bytes->size()
+             << " Bytes, der Speicher hat Sätze zu " << dataSize << " Bytes.\n";
       return false;
     }
     records.push_back({line, std::move(*bytes)});
@@ -56,7 +56,8 @@ int addAll(store::StoreEngine& engine, int handle, const std::vector<InputRecord
   int status = kExitOk;
   for (const InputRecord& r : records) {
     if (engine.btAdd(handle, r.bytes.data()) != 1) {
-      io.err << "orbilo-store: Zeile " << r.line << ": Satz nicht hinzugefügt (" << engine.btError() << ").\n";
+      io.err << "orbilo-store: Zeile " << r.line << ": Satz nicht hinzugefügt (" << engine.btError()
+             << ").\n";
       status = kExitFailed;
       break;
     }

@@ -4,9 +4,9 @@
 
 #include <ostream>
 
+#include "store/engine/store_engine.h"
 #include "tools/orbilo-store/commands.h"
 #include "tools/orbilo-store/file_header.h"
-#include "store/engine/store_engine.h"
 
 namespace orbilo::storetools {
 namespace {
@@ -22,12 +22,14 @@ struct CreateRequest {
 bool parseKey(const std::string& text, long size, bool duplicates, std::vector<std::int16_t>& keys,
               std::string& problem) {
   const auto colon = text.find(':');
-  const auto offset = colon == std::string::npos ? std::nullopt : parseNumber(text.substr(0, colon), 0, 32767);
+  const auto offset =
+      colon == std::string::npos ? std::nullopt : parseNumber(text.substr(0, colon), 0, 32767);
   const long maxLength = duplicates ? kMaxKeyLength - kSuffixLength : kMaxKeyLength;
-  const auto length = colon == std::string::npos ? std::nullopt : parseNumber(text.substr(colon + 1), 1, maxLength);
+  const auto length =
+      colon == std::string::npos ? std::nullopt : parseNumber(text.substr(colon + 1), 1, maxLength);
   if (!offset || !length) {
-    problem = "--key erwartet OFFSET:LÄNGE mit einer Länge von 1 bis " + std::to_string(maxLength) + ", nicht \"" +
-              text + "\".";
+    problem = "--key erwartet OFFSET:LÄNGE mit einer Länge von 1 bis " + std::to_string(maxLength) +
+              ", nicht \"" + text + "\".";
     return false;
   }
   if (*offset + *length > size) {
@@ -73,7 +75,8 @@ bool parseRequest(const Args& args, CreateRequest& req, std::string& problem) {
     if (!parseKey(k, req.size, req.duplicates, req.keys, problem)) return false;
   const long descriptorSize = 2 + 4 * static_cast<long>(keyTexts.size());
   if (req.size < descriptorSize)
-    return fail(problem, "Die Satzlänge muss mindestens " + std::to_string(descriptorSize) + " Bytes betragen.");
+    return fail(problem,
+                "Die Satzlänge muss mindestens " + std::to_string(descriptorSize) + " Bytes betragen.");
   req.keys.push_back(-1);
   return true;
 }
@@ -86,8 +89,8 @@ int runCreate(store::StoreEngine& engine, const Args& args, ToolIo io) {
   if (!parseRequest(args, req, problem)) return usageError(io, problem);
   const int result = engine.btCreate(req.base, static_cast<int>(req.size), req.keys.data(), req.duplicates);
   if (result == 1) {
-    io.out << "Speicher " << req.base << " angelegt: Satzlänge " << req.size << ", "
-           << (req.keys.size() / 2) << " Schlüssel" << (req.duplicates ? ", Duplikate erlaubt" : "") << ".\n";
+    io.out << "Speicher " << req.base << " angelegt: Satzlänge " << req.size << ", " << (req.keys.size() / 2)
+           << " Schlüssel" << (req.duplicates ? ", Duplikate erlaubt" : "") << ".\n";
     return kExitOk;
   }
   if (result == 0)

@@ -56,7 +56,8 @@ int runDump(const Args& args, ToolIo io) {
   Violations ignored;
   auto data = loadDataFile(storeFileName(req.base, -1), 0, ignored);
   if (!data || data->keys.empty()) {
-    io.err << "orbilo-store: " << storeFileName(req.base, -1) << " fehlt oder hat keine lesbare Schlüsselbeschreibung.\n";
+    io.err << "orbilo-store: " << storeFileName(req.base, -1)
+           << " fehlt oder hat keine lesbare Schlüsselbeschreibung.\n";
     return kExitFailed;
   }
   if (static_cast<std::size_t>(req.index) >= data->keys.size()) {
@@ -70,16 +71,21 @@ int runDump(const Args& args, ToolIo io) {
            << " fehlt oder hat einen unbrauchbaren Kopf.\n";
     return kExitFailed;
   }
-  const std::size_t prefix = index->header.keyLength() - (index->header.duplicates() == 1 ? kSuffixLength : 0);
+  const std::size_t prefix =
+      index->header.keyLength() - (index->header.duplicates() == 1 ? kSuffixLength : 0);
   std::vector<std::uint8_t> record(data->slots.header.slotSize());
   Violations treeDamage;
   std::vector<bool> reached;
-  (void)walkIndexTree(*index, treeDamage, [&](auto key, std::uint32_t r, std::uint32_t) {
-    io.out << escapeKey(key.first(prefix)) << '\t' << r;
-    if (req.records)
-      io.out << '\t' << (data->inUse(r) && data->slots.readSlot(r, record) ? toHex(record) : std::string("-"));
-    io.out << '\n';
-  }, reached);
+  (void)walkIndexTree(
+      *index, treeDamage,
+      [&](auto key, std::uint32_t r, std::uint32_t) {
+        io.out << escapeKey(key.first(prefix)) << '\t' << r;
+        if (req.records)
+          io.out << '\t'
+                 << (data->inUse(r) && data->slots.readSlot(r, record) ? toHex(record) : std::string("-"));
+        io.out << '\n';
+      },
+      reached);
   if (treeDamage.count() == 0) return kExitOk;
   io.err << "orbilo-store: Der Index ist beschädigt (" << counted(treeDamage.count(), "Verstoß", "Verstöße")
          << "), die Ausgabe ist unvollständig; orbilo-store check nennt die Fehler.\n";

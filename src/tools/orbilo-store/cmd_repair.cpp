@@ -3,9 +3,9 @@
 
 #include <ostream>
 
+#include "store/engine/store_engine.h"
 #include "tools/orbilo-store/commands.h"
 #include "tools/orbilo-store/store_check.h"
-#include "store/engine/store_engine.h"
 
 namespace orbilo::storetools {
 
@@ -21,7 +21,8 @@ int runRepair(store::StoreEngine& engine, const Args& args, ToolIo io) {
     io.err << "orbilo-store: " << args[0] << " ist nach der Reparatur nicht in Ordnung.\n";
     return kExitFailed;
   }
-  io.out << args[0] << ": repariert, " << counted(report.data.header.usedCount() - 1, "Satz", "Sätze") << ".\n";
+  io.out << args[0] << ": repariert, " << counted(report.data.header.usedCount() - 1, "Satz", "Sätze")
+         << ".\n";
   return kExitOk;
 }
 

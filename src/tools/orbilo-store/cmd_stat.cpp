@@ -29,7 +29,8 @@ void printIndex(const IndexSummary& x, std::ostream& out) {
   const FileHeader& h = f.header;
   const std::uint64_t capacity = static_cast<std::uint64_t>(x.tree.pages) * kPageItems;
   out << "Index " << f.label << ": " << f.bytes << " Bytes, Schlüssellänge " << h.keyLength()
-      << (h.duplicates() == 1 ? " mit Duplikaten" : " ohne Duplikate") << ", Seitengröße " << h.slotSize() << "\n"
+      << (h.duplicates() == 1 ? " mit Duplikaten" : " ohne Duplikate") << ", Seitengröße " << h.slotSize()
+      << "\n"
       << "  " << h.keyCount() << " Schlüssel, Wurzel Seite " << h.root() << ", Tiefe " << x.tree.depth << ", "
       << counted(x.tree.pages, "Seite", "Seiten") << " im Baum, " << f.freeSlots << " frei, Füllgrad "
       << (capacity ? x.tree.keys * 100 / capacity : 0) << " %, dupCounter " << h.dupCounter()

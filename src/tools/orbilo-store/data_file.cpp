@@ -17,10 +17,13 @@ void checkDataHeader(const SlotFile& f, Violations& out) {
   const struct {
     const char* field;
     std::uint32_t value;
-  } zeros[] = {{"root", h.root()}, {"keyCount", h.keyCount()}, {"duplicates", h.duplicates()},
+  } zeros[] = {{"root", h.root()},
+               {"keyCount", h.keyCount()},
+               {"duplicates", h.duplicates()},
                {"dupCounter", h.dupCounter()}};
   for (const auto& z : zeros)
-    if (z.value != 0) out.add(f.label, atHeader(), std::string(z.field) + " ist " + num(z.value) + " statt 0");
+    if (z.value != 0)
+      out.add(f.label, atHeader(), std::string(z.field) + " ist " + num(z.value) + " statt 0");
 }
 
 std::vector<KeyField> readDescriptors(SlotFile& f, Violations& out) {
@@ -59,7 +62,8 @@ std::vector<KeyField> readDescriptors(SlotFile& f, Violations& out) {
 void loadFields(DataFile& d, std::size_t preloadLimit, Violations& out) {
   std::size_t total = 0;
   for (const KeyField& key : d.keys)
-    if (key.usable) total += (static_cast<std::size_t>(d.slots.slots) + 1) * static_cast<std::size_t>(key.length);
+    if (key.usable)
+      total += (static_cast<std::size_t>(d.slots.slots) + 1) * static_cast<std::size_t>(key.length);
   if (total > preloadLimit) return;
   d.preloaded = true;
   d.fields.resize(d.keys.size());
@@ -75,8 +79,7 @@ void loadFields(DataFile& d, std::size_t preloadLimit, Violations& out) {
     }
     for (std::size_t i = 0; i < d.keys.size(); ++i) {
       const KeyField& key = d.keys[i];
-      if (key.usable)
-        std::copy_n(rec.begin() + key.offset, key.length, d.fields[i].begin() + r * key.length);
+      if (key.usable) std::copy_n(rec.begin() + key.offset, key.length, d.fields[i].begin() + r * key.length);
     }
   }
 }

@@ -41,9 +41,7 @@ struct DataFile {
   bool preloaded = false;
   std::vector<std::uint8_t> scratch;
 
-  [[nodiscard]] bool inUse(std::uint32_t r) const {
-    return r >= 2 && r <= slots.slots && !slots.isFree[r];
-  }
+  [[nodiscard]] bool inUse(std::uint32_t r) const { return r >= 2 && r <= slots.slots && !slots.isFree[r]; }
   // Key field of record r (in use, key usable); empty when it cannot be read.
   [[nodiscard]] std::span<const std::uint8_t> field(std::size_t key, std::uint32_t r) {
     const auto len = static_cast<std::size_t>(keys[key].length);
@@ -54,7 +52,7 @@ struct DataFile {
   }
 };
 
-[[nodiscard]] std::optional<DataFile> loadDataFile(const std::filesystem::path& path, std::size_t preloadLimit,
-                                                   Violations& out);
+[[nodiscard]] std::optional<DataFile> loadDataFile(const std::filesystem::path& path,
+                                                   std::size_t preloadLimit, Violations& out);
 
 }  // namespace orbilo::storetools

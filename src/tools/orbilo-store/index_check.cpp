@@ -12,7 +12,8 @@ std::string num(std::uint64_t v) { return std::to_string(v); }
 bool checkIndexHeader(const SlotFile& f, const KeyField* key, Violations& out) {
   const FileHeader& h = f.header;
   const bool dup = h.duplicates() == 1;
-  if (h.duplicates() > 1) out.add(f.label, atHeader(), "duplicates ist " + num(h.duplicates()) + " statt 0 oder 1");
+  if (h.duplicates() > 1)
+    out.add(f.label, atHeader(), "duplicates ist " + num(h.duplicates()) + " statt 0 oder 1");
   if (!dup && h.dupCounter() != 0)
     out.add(f.label, atHeader(), "dupCounter ist " + num(h.dupCounter()) + " ohne erlaubte Duplikate");
   const int minLength = dup ? 1 + kSuffixLength : 1;
@@ -37,10 +38,15 @@ bool checkIndexHeader(const SlotFile& f, const KeyField* key, Violations& out) {
 class KeyAudit {
  public:
   KeyAudit(const SlotFile& f, DataFile* data, int number, Violations& out)
-      : f_(f), data_(data), number_(static_cast<std::size_t>(number)), out_(out),
-        keyLength_(f.header.keyLength()), dup_(f.header.duplicates() == 1),
+      : f_(f),
+        data_(data),
+        number_(static_cast<std::size_t>(number)),
+        out_(out),
+        keyLength_(f.header.keyLength()),
+        dup_(f.header.duplicates() == 1),
         compareField_(data && number_ < data->keys.size() && data->keys[number_].usable &&
-                      static_cast<int>(keyLength_) == data->keys[number_].length + (dup_ ? kSuffixLength : 0)) {
+                      static_cast<int>(keyLength_) ==
+                          data->keys[number_].length + (dup_ ? kSuffixLength : 0)) {
     if (data_) seen_.assign(static_cast<std::size_t>(data_->slots.slots) + 1, 0);
   }
 
@@ -48,7 +54,7 @@ class KeyAudit {
     if (!previous_.empty() && compareKeys(previous_, key, keyLength_, dup_) >= 0)
       out_.add(f_.label, atPage(page),
                compareKeys(previous_, key, keyLength_, dup_) == 0 ? "doppelter Schlüssel"
-                                                                   : "Schlüssel nicht aufsteigend");
+                                                                  : "Schlüssel nicht aufsteigend");
     previous_.assign(key.begin(), key.end());
     if (dup_ && f_.header.dupCounter() <= kMaxSlotNumber &&
         readBe24(&key[keyLength_ - kSuffixLength]) > f_.header.dupCounter())
@@ -65,10 +71,11 @@ class KeyAudit {
  private:
   void checkRecord(std::span<const std::uint8_t> key, std::uint32_t record, std::uint32_t page) {
     if (!data_->inUse(record)) {
-      const char* why = record == 1 ? "die Schlüsselbeschreibung"
+      const char* why = record == 1                                  ? "die Schlüsselbeschreibung"
                         : record == 0 || record > data_->slots.slots ? "einen Satz außerhalb der Datendatei"
-                                                                    : "einen freien Satz";
-      out_.add(f_.label, atPage(page), "Schlüssel verweist auf " + std::string(why) + " (" + num(record) + ")");
+                                                                     : "einen freien Satz";
+      out_.add(f_.label, atPage(page),
+               "Schlüssel verweist auf " + std::string(why) + " (" + num(record) + ")");
       return;
     }
     if (++seen_[record] == 2) out_.add(f_.label, atRecord(record), "steht mehrfach im Index");
@@ -104,8 +111,7 @@ FileSummary summarize(const SlotFile& f) {
   return {true, f.label, f.header, f.file->size(), f.slots, f.freeCount};
 }
 
-IndexSummary checkIndexFile(const std::filesystem::path& path, int number, DataFile* data,
-                            Violations& out) {
+IndexSummary checkIndexFile(const std::filesystem::path& path, int number, DataFile* data, Violations& out) {
   IndexSummary summary;
   summary.file.label = fileLabel(path);
   auto f = openSlotFile(path, kKindIndex, out);

@@ -30,9 +30,7 @@ class IndexPageView {
     return page_.subspan(itemOffset(i), keyLength_);
   }
   [[nodiscard]] std::uint32_t child(int i) const { return readBe24(&page_[itemOffset(i) + keyLength_]); }
-  [[nodiscard]] std::uint32_t record(int i) const {
-    return readBe24(&page_[itemOffset(i) + keyLength_ + 3]);
-  }
+  [[nodiscard]] std::uint32_t record(int i) const { return readBe24(&page_[itemOffset(i) + keyLength_ + 3]); }
   // The child left of key i: the leftmost child for i = 0, else key i-1's.
   [[nodiscard]] std::uint32_t childBefore(int i) const { return i == 0 ? leftChild() : child(i - 1); }
 

@@ -65,7 +65,8 @@ class TreeWalk {
       }
     }
     if (leaf) {
-      if (leafDepth_ == 0) leafDepth_ = depth;
+      if (leafDepth_ == 0)
+        leafDepth_ = depth;
       else if (depth != leafDepth_)
         out_.add(f_.label, atPage(p),
                  "Blatt in Tiefe " + num(depth) + ", andere Blätter in Tiefe " + num(leafDepth_));

@@ -12,8 +12,7 @@ void checkCommonHeader(const SlotFile& f, std::uint16_t kind, Violations& out) {
   if (!h.nameTerminated()) out.add(f.label, atHeader(), "Name ohne abschließendes NUL in 65 Bytes");
   if (h.constant() != kHeaderConstant)
     out.add(f.label, atHeader(), "Konstante ist " + num(h.constant()) + " statt 7");
-  if (h.kind() != kind)
-    out.add(f.label, atHeader(), "Dateiart ist " + num(h.kind()) + " statt " + num(kind));
+  if (h.kind() != kind) out.add(f.label, atHeader(), "Dateiart ist " + num(h.kind()) + " statt " + num(kind));
   if (h.openMark() == 1)
     out.add(f.label, atHeader(),
             "Öffnungsmarke gesetzt: die Datei wurde nicht ordentlich geschlossen (orbilo-store repair)");
@@ -75,8 +74,7 @@ void checkSlotCounts(const SlotFile& f, Violations& out) {
 
 std::string fileLabel(const std::filesystem::path& path) { return path.filename().string(); }
 
-std::optional<SlotFile> openSlotFile(const std::filesystem::path& path, std::uint16_t kind,
-                                     Violations& out) {
+std::optional<SlotFile> openSlotFile(const std::filesystem::path& path, std::uint16_t kind, Violations& out) {
   SlotFile f;
   f.label = fileLabel(path);
   f.file = std::make_unique<RawFile>(resolveStoreFile(path));

@@ -31,7 +31,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"create", runCreate, nullptr}, {"add", runAdd, nullptr},   {"repair", runRepair, nullptr},
+    {"create", runCreate, nullptr}, {"add", runAdd, nullptr},     {"repair", runRepair, nullptr},
     {"dump", nullptr, runDump},     {"check", nullptr, runCheck}, {"stat", nullptr, runStat},
 };
 

@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <array>
 
-#include "appstate/app_state.h"
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/settings_records.h"
+#include "appstate/app_state.h"
 
 namespace orbilo::views {
 namespace {

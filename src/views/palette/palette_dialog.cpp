@@ -9,12 +9,12 @@
 #include <QScrollBar>
 
 #include "appstate/app_state.h"
-#include "views/palette/calendar_palette.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/icons.h"
 #include "ui_PALETTEDLG.h"
-#include "dialogkit/standard_buttons.h"
-#include "dialogkit/wait_cursor.h"
+#include "views/palette/calendar_palette.h"
 
 namespace orbilo::views {
 namespace {
@@ -27,7 +27,8 @@ MDFPALETTEPROC::MDFPALETTEPROC(shell::AppState& state, QWidget* owner)
     : QDialog(owner), state_(state), ui_(std::make_unique<Ui::PALETTEDLG>()) {
   ui_->setupUi(this);
   addHelpMenu();
-  dialogkit::wireStandardButtons(this, state_, dialogkit::kIdSave, platform::ButtonPicture::Save, kPaletteHelpContext);
+  dialogkit::wireStandardButtons(this, state_, dialogkit::kIdSave, platform::ButtonPicture::Save,
+                                 kPaletteHelpContext);
   connect(ui_->id250, &QPushButton::clicked, this, &QDialog::accept);
 
   entries_ = new QButtonGroup(this);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/appointments/records/hex.h"
 #include "addresses/records/address_record.h"
+#include "tests/appointments/records/hex.h"
 
 namespace orbilo::addresses {
 namespace {

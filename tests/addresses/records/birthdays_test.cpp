@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/store/access/temp_store.h"
 #include "addresses/records/address_record.h"
 #include "addresses/records/address_store.h"
 #include "store/access/record_access.h"
+#include "tests/store/access/temp_store.h"
 
 namespace orbilo::addresses {
 namespace {

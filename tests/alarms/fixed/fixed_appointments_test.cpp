@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "tests/store/access/temp_store.h"
 #include "appointments/records/appointment_store.h"
-#include "calendar/date_calc.h"
-#include "store/access/record_access.h"
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
+#include "calendar/date_calc.h"
+#include "store/access/record_access.h"
+#include "tests/store/access/temp_store.h"
 
 namespace orbilo::alarms {
 namespace {

@@ -7,9 +7,9 @@
 #include <QRadioButton>
 
 #include "appointments/records/alarm_word.h"
+#include "appointments/records/record_keys.h"
 #include "platform/qt/control_id.h"
 #include "tests/appointments/dialogs/dialog_fixture.h"
-#include "appointments/records/record_keys.h"
 
 namespace orbilo::alarms {
 namespace {

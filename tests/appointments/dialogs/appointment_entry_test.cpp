@@ -8,13 +8,13 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "appointments/records/alarm_word.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
+#include "appointments/dialogs/entry_save.h"
+#include "appointments/records/alarm_word.h"
 #include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
 #include "platform/qt/control_id.h"
 #include "tests/appointments/dialogs/dialog_fixture.h"
-#include "appointments/dialogs/entry_save.h"
-#include "appointments/records/record_keys.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "appointments/dialogs/slot_labels.h"
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/record_keys.h"
-#include "tests/support/sandbox.h"
 #include "appointments/records/settings_records.h"
-#include "appointments/dialogs/slot_labels.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::testing {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "appstate/app_state.h"
 #include "appointments/records/appointment_record.h"
+#include "appstate/app_state.h"
+#include "appstate/planner_view.h"
 #include "calendar/date_clock.h"
 #include "platform/qt/message_box.h"
-#include "appstate/planner_view.h"
 #include "platform/qt/platform_services.h"
 
 namespace orbilo::testing {

@@ -6,13 +6,13 @@
 
 #include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
-#include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
-#include "platform/qt/help_viewer.h"
 #include "appointments/dialogs/object_names_dialog.h"
 #include "appointments/dialogs/open_file_dialog.h"
-#include "views/palette/palette_dialog.h"
 #include "appointments/dialogs/time_division_dialog.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/help_viewer.h"
+#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "views/palette/palette_dialog.h"
 
 namespace orbilo::appointments {
 namespace {

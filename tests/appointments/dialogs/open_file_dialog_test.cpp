@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "appointments/records/appointment_store.h"
-#include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
 #include "appointments/dialogs/file_opening.h"
-#include "platform/qt/launcher_adapter.h"
 #include "appointments/dialogs/open_file_name.h"
-#include "shell/settings/settings_block.h"
+#include "appointments/records/appointment_store.h"
 #include "appointments/records/settings_records.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/launcher_adapter.h"
+#include "shell/settings/settings_block.h"
+#include "tests/appointments/dialogs/dialog_fixture.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "appointments/records/settings_records.h"
 #include "platform/qt/control_id.h"
 #include "tests/appointments/dialogs/dialog_fixture.h"
-#include "appointments/records/settings_records.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "tests/appointments/planner/planner_world.h"
-#include "platform/codec/qstring_codec.h"
 #include "appointments/planner/row_layout.h"
+#include "platform/codec/qstring_codec.h"
+#include "tests/appointments/planner/planner_world.h"
 
 namespace orbilo::testing {
 namespace {

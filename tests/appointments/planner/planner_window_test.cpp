@@ -22,14 +22,14 @@
 #include <QStyleOptionViewItem>
 #include <map>
 
-#include "platform/qt/control_id.h"
 #include "appointments/planner/planner_commands.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_menu.h"
 #include "appointments/planner/planner_messages.h"
-#include "tests/appointments/planner/planner_world.h"
 #include "appointments/planner/row_layout.h"
 #include "appstate/window_messages.h"
+#include "platform/qt/control_id.h"
+#include "tests/appointments/planner/planner_world.h"
 
 namespace orbilo::testing {
 namespace {

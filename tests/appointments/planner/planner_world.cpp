@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "addresses/records/address_store.h"
-#include "appointments/records/appointment_store.h"
-#include "tests/support/sandbox.h"
-#include "appointments/records/settings_records.h"
 #include "appointments/dialogs/slot_labels.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/settings_records.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::testing {
 

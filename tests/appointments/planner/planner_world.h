@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
-#include "appointments/records/record_keys.h"
 
 namespace orbilo::testing {
 

@@ -4,9 +4,9 @@
 
 #include "appointments/records/alarm_word.h"
 #include "appointments/records/appointment_record.h"
-#include "tests/appointments/records/hex.h"
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
+#include "tests/appointments/records/hex.h"
 
 namespace orbilo::appointments {
 namespace {

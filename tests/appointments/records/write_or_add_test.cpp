@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/store/access/temp_store.h"
 #include "appointments/records/appointment_store.h"
-#include "store/access/record_access.h"
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
+#include "store/access/record_access.h"
+#include "tests/store/access/temp_store.h"
 
 namespace orbilo::appointments {
 namespace {

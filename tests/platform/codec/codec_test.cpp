@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/codec/codec.h"
+
+#include <gtest/gtest.h>
 
 using namespace orbilo::codec;
 
@@ -13,14 +13,21 @@ TEST(Cp1252, EveryByteRoundTripsThroughUtf8) {
 }
 
 TEST(Cp1252, GermanTextAndEuroConvert) {
-  EXPECT_EQ(utf8ToCp1252("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"), std::string("Gr\xFC\xDF" "e \x80"));
-  EXPECT_EQ(cp1252ToUtf8("\x84" "Zitat\x93"), "\xE2\x80\x9EZitat\xE2\x80\x9C");
+  EXPECT_EQ(utf8ToCp1252("Gr\xC3\xBC\xC3\x9F"
+                         "e \xE2\x82\xAC"),
+            std::string("Gr\xFC\xDF"
+                        "e \x80"));
+  EXPECT_EQ(cp1252ToUtf8("\x84"
+                         "Zitat\x93"),
+            "\xE2\x80\x9EZitat\xE2\x80\x9C");
 }
 
 TEST(Cp1252, RefusesWhatItCannotHold) {
   EXPECT_FALSE(utf8ToCp1252("Emoji \xF0\x9F\x98\x80").has_value());
   EXPECT_EQ(firstNonCp1252("ok \xE2\x84\x96 x"), U'\u2116');
-  EXPECT_FALSE(firstNonCp1252("M\xC3\xBC" "ller").has_value());
+  EXPECT_FALSE(firstNonCp1252("M\xC3\xBC"
+                              "ller")
+                   .has_value());
   EXPECT_FALSE(utf8ToCp1252("\xC3").has_value()) << "truncated UTF-8 is refused";
   EXPECT_FALSE(utf8ToCp1252("\xC0\x80").has_value()) << "overlong UTF-8 is refused";
 }

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/platform/console/lha_writer.h"
 #include "platform/console/process.h"
+#include "tests/platform/console/lha_writer.h"
 #include "tests/support/sandbox.h"
 
 namespace orbilo::console {
@@ -48,7 +48,8 @@ TEST_F(ArchiveExtractorTest, ArchiveMadeByLhaUnpacksFlatIntoTheTarget) {
   fs::create_directories(source / "sub");
   std::ofstream(source / "demo.dt") << "Termine";
   std::ofstream(source / "sub" / "form1.wri") << "{\\rtf1 Hallo}";
-  const auto made = runProgram({"lha", "c2q", (root_ / "daten1").string(), "demo.dt", "sub/form1.wri"}, source);
+  const auto made =
+      runProgram({"lha", "c2q", (root_ / "daten1").string(), "demo.dt", "sub/form1.wri"}, source);
   ASSERT_TRUE(made.started) << "lha is part of the build dependencies";
   ASSERT_EQ(made.exitCode, 0);
   const ExtractReport report = extractArchive(root_ / "daten1", target_, hook_);
@@ -98,7 +99,11 @@ TEST_F(ArchiveExtractorTest, LinksLeadingOutAreRefusedAndExistingLinksAreReplace
 
 TEST_F(ArchiveExtractorTest, ProgramsBecomeExecutableAndNothingGetsSetUidOrWorldWrite) {
   const ExtractReport report = extract({
-      {"orbilo", std::string("\x7f" "ELF\x02\x01", 6), std::nullopt},  // no mode stored, like jlha
+      {"orbilo",
+       std::string("\x7f"
+                   "ELF\x02\x01",
+                   6),
+       std::nullopt},  // no mode stored, like jlha
       {"start", "#!/bin/sh\n", std::uint16_t{0100644}},
       {"demo.dt", "daten", std::uint16_t{0104777}},
   });
@@ -154,15 +159,15 @@ TEST_P(SafeFileNameTest, KeepsOnlyTheFileNameOfHarmlessNames) {
   EXPECT_EQ(safeFileName(GetParam().stored), GetParam().expected) << GetParam().stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SafeFileNameTest,
-                         ::testing::Values(NameCase{"demo.dt", "demo.dt"}, NameCase{"sub/demo.dt", "demo.dt"},
-                                           NameCase{"sub\\demo.dt", "demo.dt"}, NameCase{"./demo.dt", "demo.dt"},
-                                           NameCase{"..", ""}, NameCase{"../demo.dt", ""},
-                                           NameCase{"a/../../demo.dt", ""}, NameCase{"..\\demo.dt", ""},
-                                           NameCase{"/etc/passwd", ""}, NameCase{"\\demo.dt", ""},
-                                           NameCase{"c:demo.dt", ""}, NameCase{"", ""}, NameCase{"sub/", ""},
-                                           NameCase{"..demo", "..demo"}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, SafeFileNameTest,
+    ::testing::Values(NameCase{"demo.dt", "demo.dt"}, NameCase{"sub/demo.dt", "demo.dt"},
+                      NameCase{"sub\\demo.dt", "demo.dt"}, NameCase{"./demo.dt", "demo.dt"},
+                      NameCase{"..", ""}, NameCase{"../demo.dt", ""}, NameCase{"a/../../demo.dt", ""},
+                      NameCase{"..\\demo.dt", ""}, NameCase{"/etc/passwd", ""}, NameCase{"\\demo.dt", ""},
+                      NameCase{"c:demo.dt", ""}, NameCase{"", ""}, NameCase{"sub/", ""},
+                      NameCase{"..demo", "..demo"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace orbilo::console

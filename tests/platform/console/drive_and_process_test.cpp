@@ -11,9 +11,9 @@
 #include "platform/console/drive_space.h"
 #include "platform/console/pager.h"
 #include "platform/console/process.h"
-#include "tests/support/sandbox.h"
 #include "platform/console/screen_buffer.h"
 #include "platform/console/setup_program.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::console {
 namespace {
@@ -31,8 +31,9 @@ std::string readFile(const fs::path& file) {
 // a line of its own.
 fs::path recorder(const fs::path& directory, const std::string& name, const fs::path& output) {
   const fs::path script = directory / name;
-  std::ofstream(script) << "#!/bin/sh\npwd > '" << output.string() << "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
-                        << output.string() << "'\n";
+  std::ofstream(script) << "#!/bin/sh\npwd > '" << output.string()
+                        << "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << output.string()
+                        << "'\n";
   fs::permissions(script, fs::perms::owner_all);
   return script;
 }
@@ -40,7 +41,8 @@ fs::path recorder(const fs::path& directory, const std::string& name, const fs::
 TEST(DriveMapTest, MapsLettersFromTheFileAndKeepsHomeAsC) {
   DriveMap map("/home/anna");
   const int skipped = map.parse(
-      "# Laufwerke\n[Laufwerke]\nD = /media/usb\ne: = ~/stick\r\nf=relativ\nn=/zu/weit\nkaputt\n\n; Kommentar\n");
+      "# Laufwerke\n[Laufwerke]\nD = /media/usb\ne: = ~/stick\r\nf=relativ\nn=/zu/weit\nkaputt\n\n; "
+      "Kommentar\n");
   EXPECT_EQ(skipped, 3);
   EXPECT_EQ(map.rootOf('c'), fs::path("/home/anna"));
   EXPECT_EQ(map.rootOf('C'), fs::path("/home/anna"));
@@ -135,7 +137,8 @@ TEST(PagerTest, RunsThePagerWordsWithTheFileAsOneArgument) {
   const ProcessResult result = runPager(pager, dir / "install; echo boese.txt");
   ::unsetenv("PAGER");
   ASSERT_TRUE(result.started);
-  EXPECT_NE(readFile(output).find("-R\n" + (dir / "install; echo boese.txt").string() + "\n"), std::string::npos);
+  EXPECT_NE(readFile(output).find("-R\n" + (dir / "install; echo boese.txt").string() + "\n"),
+            std::string::npos);
   EXPECT_TRUE(userPager().empty());
 }
 

@@ -33,7 +33,8 @@ TEST_P(KeyDecoderTest, DecodesTerminalBytesToKeyCodes) {
 
 std::string caseName(const ::testing::TestParamInfo<DecodeCase>& info) {
   std::string name;
-  for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (const char c : std::string(info.param.what))
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }
 
@@ -41,27 +42,42 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, KeyDecoderTest,
     ::testing::Values(
         DecodeCase{"letters", "c:", {'c', ':'}},
-        DecodeCase{"umlauts as code page 437", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\x84\xc3\x96\xc3\x9c",
+        DecodeCase{"umlauts as code page 437",
+                   "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\x84\xc3\x96\xc3\x9c",
                    {0x84, 0x94, 0x81, 0xE1, 0x8E, 0x99, 0x9A}},
-        DecodeCase{"a character code page 437 lacks is dropped", "a\xe2\x82\xac" "b", {'a', 'b'}},
-        DecodeCase{"broken UTF-8 is dropped", "a\xc3" "b\x80", {'a', 'b'}},
+        DecodeCase{"a character code page 437 lacks is dropped",
+                   "a\xe2\x82\xac"
+                   "b",
+                   {'a', 'b'}},
+        DecodeCase{"broken UTF-8 is dropped",
+                   "a\xc3"
+                   "b\x80",
+                   {'a', 'b'}},
         DecodeCase{"Backspace as DEL and as BS", "\x7f\x08", {keys::kBackspace, keys::kBackspace}},
-        DecodeCase{"Enter as CR, LF and from the keypad", "\r\n\x1bOM", {keys::kEnter, keys::kEnter, keys::kEnter}},
+        DecodeCase{
+            "Enter as CR, LF and from the keypad", "\r\n\x1bOM", {keys::kEnter, keys::kEnter, keys::kEnter}},
         DecodeCase{"Ctrl+T and Ctrl+Y", "\x14\x19", {keys::kCtrlT, keys::kCtrlY}},
         DecodeCase{"lone Esc after a pause", "\x1b", {keys::kEsc}},
-        DecodeCase{"cursor keys, normal and application mode", "\x1b[A\x1b[B\x1bOC\x1bOD",
+        DecodeCase{"cursor keys, normal and application mode",
+                   "\x1b[A\x1b[B\x1bOC\x1bOD",
                    {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
-        DecodeCase{"Home and End in their spellings", "\x1b[H\x1b[1~\x1bOH\x1b[F\x1b[4~\x1b[8~",
+        DecodeCase{"Home and End in their spellings",
+                   "\x1b[H\x1b[1~\x1bOH\x1b[F\x1b[4~\x1b[8~",
                    {keys::kHome, keys::kHome, keys::kHome, keys::kEnd, keys::kEnd, keys::kEnd}},
-        DecodeCase{"Del, F2 in xterm, VT220 and console forms", "\x1b[3~\x1bOQ\x1b[12~\x1b[[B",
+        DecodeCase{"Del, F2 in xterm, VT220 and console forms",
+                   "\x1b[3~\x1bOQ\x1b[12~\x1b[[B",
                    {keys::kDel, keys::kF2, keys::kF2, keys::kF2}},
-        DecodeCase{"Ctrl+arrows", "\x1b[1;5C\x1b[1;5D\x1bOc\x1bOd",
+        DecodeCase{"Ctrl+arrows",
+                   "\x1b[1;5C\x1b[1;5D\x1bOc\x1bOd",
                    {keys::kCtrlRight, keys::kCtrlLeft, keys::kCtrlRight, keys::kCtrlLeft}},
         DecodeCase{"unknown sequence swallowed whole", "\x1b[99~x", {'x'}},
         DecodeCase{"Esc then a letter", "\x1bq", {keys::kEsc, 'q'}},
         DecodeCase{"two Esc", "\x1b\x1b", {keys::kEsc, keys::kEsc}},
         DecodeCase{"Esc and a typed bracket", "\x1b[", {keys::kEsc, '['}},
-        DecodeCase{"overlong sequence dropped", "\x1b[111111111111111111111111A" "z", {'z'}}),
+        DecodeCase{"overlong sequence dropped",
+                   "\x1b[111111111111111111111111A"
+                   "z",
+                   {'z'}}),
     caseName);
 
 TEST(KeyDecoderPendingTest, HoldsAnEscUntilTheRestOrAPauseArrives) {

@@ -6,21 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <filesystem>
 
+#include "appointments/planner/planner_window.h"
 #include "appointments/records/appointment_store.h"
+#include "appointments/records/settings_records.h"
 #include "platform/qt/config_paths.h"
 #include "platform/qt/launcher_adapter.h"
 #include "shell/app/main_window.h"
-#include "appointments/planner/planner_window.h"
-#include "tests/appointments/planner/planner_world.h"
-#include "appointments/records/settings_records.h"
 #include "shell/app/startup_paths.h"
+#include "tests/appointments/planner/planner_world.h"
 
 namespace orbilo::testing {
 namespace {

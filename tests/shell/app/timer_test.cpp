@@ -7,13 +7,13 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "platform/qt/control_id.h"
-#include "shell/app/main_window.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_window.h"
-#include "tests/appointments/planner/planner_world.h"
-#include "shell/app/tick_rule.h"
 #include "appstate/window_messages.h"
+#include "platform/qt/control_id.h"
+#include "shell/app/main_window.h"
+#include "shell/app/tick_rule.h"
+#include "tests/appointments/planner/planner_world.h"
 
 namespace orbilo::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QMenu>
 
-#include "tests/shell/settings/memory_host.h"
 #include "shell/settings/settings.h"
+#include "tests/shell/settings/memory_host.h"
 
 namespace orbilo::shell {
 namespace {

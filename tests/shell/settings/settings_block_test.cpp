@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "shell/settings/settings.h"
 #include "tests/shell/settings/memory_host.h"
 #include "tests/support/sandbox.h"
-#include "shell/settings/settings.h"
 
 namespace orbilo::shell {
 namespace {

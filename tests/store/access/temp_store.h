@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/sandbox.h"
 #include "store/engine/store_engine.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::testing {
 

@@ -32,12 +32,15 @@ class FaultyFileSystem final : public FileSystem {
   int writesSeen() const { return writes_; }
   std::vector<Event> log;
   std::string pathOf(int handle) const {
-    return handle >= 0 && handle < static_cast<int>(paths_.size()) ? paths_[static_cast<std::size_t>(handle)] : "";
+    return handle >= 0 && handle < static_cast<int>(paths_.size()) ? paths_[static_cast<std::size_t>(handle)]
+                                                                   : "";
   }
 
   int create(const std::string& path) override { return remember(real_.create(path), path); }
   int open(const std::string& path) override { return remember(real_.open(path), path); }
-  long readAt(int h, void* b, std::size_t n, std::uint64_t off) override { return real_.readAt(h, b, n, off); }
+  long readAt(int h, void* b, std::size_t n, std::uint64_t off) override {
+    return real_.readAt(h, b, n, off);
+  }
   long writeAt(int h, const void* b, std::size_t n, std::uint64_t off) override {
     ++writes_;
     if (dead_ || writes_ == failWrite_) return -1;

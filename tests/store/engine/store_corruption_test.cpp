@@ -19,11 +19,10 @@ struct Damage {
   std::size_t offset;  // within the header, page or slot
   int width;           // 1, 2, 3 (big-endian) or 4 bytes, 0 = cut the file here
   std::uint32_t value;
-  int openResult;      // expected btOpen result: -1, or 1 for "opens"
+  int openResult;  // expected btOpen result: -1, or 1 for "opens"
 };
 
 void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
-
 
 class StoreCorruption : public ::testing::TestWithParam<Damage> {
  protected:
@@ -37,7 +36,8 @@ class StoreCorruption : public ::testing::TestWithParam<Damage> {
       ASSERT_EQ(engine.btAdd(h, r.data()), 1);
     }
     Bytes buf(kSize);
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(engine.btStart(h, buf.data()) == 1 && engine.btDelete(h) == 1, true);
+    for (int i = 0; i < 20; ++i)
+      ASSERT_EQ(engine.btStart(h, buf.data()) == 1 && engine.btDelete(h) == 1, true);
     ASSERT_EQ(engine.btClose(h), 1);
   }
   static Bytes recordFor(int i) {
@@ -46,7 +46,8 @@ class StoreCorruption : public ::testing::TestWithParam<Damage> {
     return record(kSize, {{0, k}, {8, std::to_string(i % 13)}, {16, std::to_string(i)}});
   }
   void apply(const Damage& d) {
-    const std::string path = base + (d.target == Target::Data || d.target == Target::DataFreeHeadSlot ? ".dt" : ".nx0");
+    const std::string path =
+        base + (d.target == Target::Data || d.target == Target::DataFreeHeadSlot ? ".dt" : ".nx0");
     Bytes b = readFile(path);
     std::size_t at = d.offset;
     if (d.target == Target::RootPage || d.target == Target::FirstLeaf) {
@@ -99,7 +100,8 @@ class StoreCorruption : public ::testing::TestWithParam<Damage> {
 TEST_P(StoreCorruption, IsRefusedOrFailsCleanly) {
   const Damage& d = GetParam();
   apply(d);
-  const auto sizeBefore = std::filesystem::file_size(base + ".nx0") + std::filesystem::file_size(base + ".dt");
+  const auto sizeBefore =
+      std::filesystem::file_size(base + ".nx0") + std::filesystem::file_size(base + ".dt");
   const int h = engine.btOpen(base);
   if (d.openResult == -1) {
     EXPECT_EQ(h, -1);
@@ -115,35 +117,34 @@ TEST_P(StoreCorruption, IsRefusedOrFailsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StoreCorruption,
-    ::testing::Values(
-        Damage{"dataKind", Target::Data, kKind, 2, 3, -1},
-        Damage{"dataSlotSizeZero", Target::Data, kSlotSize, 2, 0, -1},
-        Damage{"dataRecordBelowOneDescriptor", Target::Data, kSlotSize, 2, 1, -1},
-        Damage{"dataUsedBeyondFile", Target::Data, kUsedCount, 4, 1000000, -1},
-        Damage{"dataFreeHeadBeyondFile", Target::Data, kFreeHead, 4, 999999, -1},
-        Damage{"dataTruncatedHeader", Target::Data, 100, 0, 0, -1},
-        Damage{"noRecordOne", Target::Data, kHeaderSize, 0, 0, -1},
-        Damage{"descriptorCountZero", Target::Data, kHeaderSize, 2, 0, -1},
-        Damage{"descriptorCountEleven", Target::Data, kHeaderSize, 2, 11, -1},
-        Damage{"descriptorBeyondRecord", Target::Data, kHeaderSize + 6, 2, 30, -1},
-        Damage{"descriptorLength61", Target::Data, kHeaderSize + 4, 2, 61, -1},
-        Damage{"indexIsADataFile", Target::Index0, kKind, 2, 6, -1},
-        Damage{"indexKeyLengthMismatch", Target::Index0, kKeyLength, 2, 12, -1},
-        Damage{"indexPageSizeWrong", Target::Index0, kSlotSize, 2, 100, -1},
-        Damage{"indexRootBeyondFile", Target::Index0, kRoot, 4, 5000, -1},
-        Damage{"indexKeysWithoutRoot", Target::Index0, kRoot, 4, 0, -1},
-        Damage{"indexDuplicatesFlag", Target::Index0, kDuplicates, 2, 7, -1},
-        Damage{"rootKeyCount15", Target::RootPage, 0, 1, 15, 1},
-        Damage{"rootKeyCount255", Target::RootPage, 0, 1, 255, 1},
-        Damage{"rootChildBeyondFile", Target::RootPage, 1, 3, 999999, 1},
-        Damage{"rootChildIsRoot", Target::RootPage, 1, 3, 0, 1},
-        Damage{"leafRecordZero", Target::FirstLeaf, 4 + 11 + 3, 3, 0, 1},
-        Damage{"leafRecordOne", Target::FirstLeaf, 4 + 11 + 3, 3, 1, 1},
-        Damage{"leafRecordBeyondData", Target::FirstLeaf, 4 + 11 + 3, 3, 0xFFFFFF, 1},
-        Damage{"leafKeyCountZero", Target::FirstLeaf, 0, 1, 0, 1},
-        Damage{"leafGainsAChild", Target::FirstLeaf, 1, 3, 1, 1},
-        Damage{"freeSlotLinksItself", Target::DataFreeHeadSlot, 0, 4, 0, 1},
-        Damage{"freeSlotHoldsData", Target::DataFreeHeadSlot, 8, 1, 'x', 1}),
+    ::testing::Values(Damage{"dataKind", Target::Data, kKind, 2, 3, -1},
+                      Damage{"dataSlotSizeZero", Target::Data, kSlotSize, 2, 0, -1},
+                      Damage{"dataRecordBelowOneDescriptor", Target::Data, kSlotSize, 2, 1, -1},
+                      Damage{"dataUsedBeyondFile", Target::Data, kUsedCount, 4, 1000000, -1},
+                      Damage{"dataFreeHeadBeyondFile", Target::Data, kFreeHead, 4, 999999, -1},
+                      Damage{"dataTruncatedHeader", Target::Data, 100, 0, 0, -1},
+                      Damage{"noRecordOne", Target::Data, kHeaderSize, 0, 0, -1},
+                      Damage{"descriptorCountZero", Target::Data, kHeaderSize, 2, 0, -1},
+                      Damage{"descriptorCountEleven", Target::Data, kHeaderSize, 2, 11, -1},
+                      Damage{"descriptorBeyondRecord", Target::Data, kHeaderSize + 6, 2, 30, -1},
+                      Damage{"descriptorLength61", Target::Data, kHeaderSize + 4, 2, 61, -1},
+                      Damage{"indexIsADataFile", Target::Index0, kKind, 2, 6, -1},
+                      Damage{"indexKeyLengthMismatch", Target::Index0, kKeyLength, 2, 12, -1},
+                      Damage{"indexPageSizeWrong", Target::Index0, kSlotSize, 2, 100, -1},
+                      Damage{"indexRootBeyondFile", Target::Index0, kRoot, 4, 5000, -1},
+                      Damage{"indexKeysWithoutRoot", Target::Index0, kRoot, 4, 0, -1},
+                      Damage{"indexDuplicatesFlag", Target::Index0, kDuplicates, 2, 7, -1},
+                      Damage{"rootKeyCount15", Target::RootPage, 0, 1, 15, 1},
+                      Damage{"rootKeyCount255", Target::RootPage, 0, 1, 255, 1},
+                      Damage{"rootChildBeyondFile", Target::RootPage, 1, 3, 999999, 1},
+                      Damage{"rootChildIsRoot", Target::RootPage, 1, 3, 0, 1},
+                      Damage{"leafRecordZero", Target::FirstLeaf, 4 + 11 + 3, 3, 0, 1},
+                      Damage{"leafRecordOne", Target::FirstLeaf, 4 + 11 + 3, 3, 1, 1},
+                      Damage{"leafRecordBeyondData", Target::FirstLeaf, 4 + 11 + 3, 3, 0xFFFFFF, 1},
+                      Damage{"leafKeyCountZero", Target::FirstLeaf, 0, 1, 0, 1},
+                      Damage{"leafGainsAChild", Target::FirstLeaf, 1, 3, 1, 1},
+                      Damage{"freeSlotLinksItself", Target::DataFreeHeadSlot, 0, 4, 0, 1},
+                      Damage{"freeSlotHoldsData", Target::DataFreeHeadSlot, 8, 1, 'x', 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The root's leftmost child pointing back at the root: a cycle.
@@ -190,7 +191,8 @@ TEST_F(StoreCorruption, RandomPagesNeverCrash) {
   const Bytes original = readFile(base + ".nx0");
   for (int round = 0; round < 40; ++round) {
     Bytes b = original;
-    for (int i = 0; i < 40; ++i) b[kHeaderSize + rng() % (b.size() - kHeaderSize)] = static_cast<std::uint8_t>(rng());
+    for (int i = 0; i < 40; ++i)
+      b[kHeaderSize + rng() % (b.size() - kHeaderSize)] = static_cast<std::uint8_t>(rng());
     writeFile(base + ".nx0", b);
     const int h = engine.btOpen(base);
     ASSERT_GT(h, 0) << "the header is untouched";

@@ -2,8 +2,8 @@
 // unwritten pages, and what a failure at any single write leaves behind.
 
 #include <map>
-#include <tuple>
 #include <set>
+#include <tuple>
 
 #include "tests/store/engine/fault_records.h"
 #include "tests/store/engine/faulty_file_system.h"
@@ -22,7 +22,8 @@ TEST(StoreDurability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
   for (int i = 0; i < 60; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
   ASSERT_EQ(engine.btSync(h), 1);
   std::map<std::string, std::uint64_t> flushedEnd;  // what the clean headers cover
-  for (const char* ext : {".dt", ".nx0", ".nx1"}) flushedEnd[base + ext] = std::filesystem::file_size(base + ext);
+  for (const char* ext : {".dt", ".nx0", ".nx1"})
+    flushedEnd[base + ext] = std::filesystem::file_size(base + ext);
   fs.log.clear();
   ASSERT_EQ(engine.btAdd(h, rec(99).data()), 1);
   ASSERT_EQ(engine.btSync(h), 1);
@@ -37,10 +38,14 @@ TEST(StoreDurability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
     std::string seq;
     for (const auto& e : fs.log) {
       if (e.handle != handle) continue;
-      if (e.kind == 's') seq += 'S';
-      else if (e.offset == 89 && e.length == 2) seq += 'M';
-      else if (e.offset == 0 && e.length == kHeaderSize) seq += 'H';
-      else seq += e.offset + e.length <= flushedEnd[fs.pathOf(handle)] ? 'P' : 'A';
+      if (e.kind == 's')
+        seq += 'S';
+      else if (e.offset == 89 && e.length == 2)
+        seq += 'M';
+      else if (e.offset == 0 && e.length == kHeaderSize)
+        seq += 'H';
+      else
+        seq += e.offset + e.length <= flushedEnd[fs.pathOf(handle)] ? 'P' : 'A';
     }
     SCOPED_TRACE(fs.pathOf(handle) + ": " + seq);
     ASSERT_GE(seq.size(), 5u);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/sandbox.h"
 #include "store/engine/store_engine.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::store::testing {
 
@@ -64,16 +64,23 @@ inline Bytes hex(const std::string& text) {
 
 // Header field offsets (little-endian), as the files have them.
 enum HeaderField : std::size_t {
-  kKind = 67, kKeyLength = 69, kFreeHead = 71, kSlotSize = 75, kRoot = 77,
-  kKeyCount = 81, kUsedCount = 85, kOpenMark = 89, kDuplicates = 151, kDupCounter = 153,
+  kKind = 67,
+  kKeyLength = 69,
+  kFreeHead = 71,
+  kSlotSize = 75,
+  kRoot = 77,
+  kKeyCount = 81,
+  kUsedCount = 85,
+  kOpenMark = 89,
+  kDuplicates = 151,
+  kDupCounter = 153,
 };
 inline constexpr std::size_t kHeaderSize = 157;
 
 // A record of `size` bytes with text placed at given offsets.
 inline Bytes record(int size, std::initializer_list<std::pair<int, std::string>> fields) {
   Bytes r(static_cast<std::size_t>(size), 0);
-  for (const auto& [offset, text] : fields)
-    std::memcpy(r.data() + offset, text.data(), text.size());
+  for (const auto& [offset, text] : fields) std::memcpy(r.data() + offset, text.data(), text.size());
   return r;
 }
 

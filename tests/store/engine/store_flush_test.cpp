@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "store/engine/sync_pool.h"
 #include "tests/store/engine/fault_records.h"
 #include "tests/store/engine/faulty_file_system.h"
 #include "tests/store/engine/raw_index.h"
-#include "store/engine/sync_pool.h"
 
 namespace orbilo::store::testing {
 namespace {
@@ -40,8 +40,10 @@ SaveTrace traceOneSave(FaultyFileSystem& fs, StoreEngine& engine, int h, const s
     }
     const std::string path = fs.pathOf(e.handle);
     const std::string ext = path.substr(base.size());
-    const char what = e.kind == 's' ? 'S' : e.offset == 89 && e.length == 2 ? 'M'
-                                          : e.offset == 0 && e.length == kHeaderSize ? 'H' : 'P';
+    const char what = e.kind == 's'                              ? 'S'
+                      : e.offset == 89 && e.length == 2          ? 'M'
+                      : e.offset == 0 && e.length == kHeaderSize ? 'H'
+                                                                 : 'P';
     t.events.push_back(ext + " " + what);
   }
   return t;

@@ -120,8 +120,7 @@ TEST_P(StoreDelInxFailure, NoOperationReachesAClosedIndex) {
   expectSound(base);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWriteAndSync, StoreDelInxFailure,
-                         ::testing::ValuesIn(everyWriteAndSync()),
+INSTANTIATE_TEST_SUITE_P(EveryWriteAndSync, StoreDelInxFailure, ::testing::ValuesIn(everyWriteAndSync()),
                          [](const auto& info) {
                            return "write" + std::to_string(std::get<0>(info.param)) + "_sync" +
                                   std::to_string(std::get<1>(info.param));

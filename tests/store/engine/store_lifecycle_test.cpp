@@ -17,7 +17,6 @@ struct CreateCase {
 
 void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
 
-
 class StoreCreateRefusal : public ::testing::TestWithParam<CreateCase> {};
 
 TEST_P(StoreCreateRefusal, GivesCodeAndMessage) {
@@ -46,10 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
         CreateCase{"noPairs", 100, pairs(0), true, -1, "btCreate: bad number of indices (0)"},
         CreateCase{"tooSmall", 9, pairs(2), true, -1, "btCreate: datasize too small. minSize==10"},
         CreateCase{"keyLength0", 100, {0, 0, -1}, true, -1, "btCreate: bad keysize for index 0 of 0"},
-        CreateCase{"keyLength61", 100, {0, 8, 0, 61, -1}, false, -1, "btCreate: bad keysize for index 1 of 61"},
+        CreateCase{
+            "keyLength61", 100, {0, 8, 0, 61, -1}, false, -1, "btCreate: bad keysize for index 1 of 61"},
         CreateCase{"dupKey58", 100, {0, 58, -1}, true, -1, "btCreate: could not create index BASE.nx0"},
-        CreateCase{"dataSizeTooLarge", 70000, pairs(1), true, -1, "btCreate: datasize too large. maxSize==65535"},
-        CreateCase{"keyOutsideRecord", 20, {16, 8, -1}, true, -1, "btCreate: bad key offset for index 0 of 16"}),
+        CreateCase{"dataSizeTooLarge", 70000, pairs(1), true, -1,
+                   "btCreate: datasize too large. maxSize==65535"},
+        CreateCase{
+            "keyOutsideRecord", 20, {16, 8, -1}, true, -1, "btCreate: bad key offset for index 0 of 16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class StoreLifecycle : public SmallStore {};

@@ -187,10 +187,15 @@ TEST_P(StoreModel, StoreAgreesWithModel) {
     const int index = static_cast<int>(rng() % 2);
     // Adds outweigh deletes so the trees grow several levels deep.
     switch (rng() % 12) {
-      case 0: case 1: case 2: case 3: case 4: ASSERT_NO_FATAL_FAILURE(add()); break;
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4: ASSERT_NO_FATAL_FAILURE(add()); break;
       case 5: ASSERT_NO_FATAL_FAILURE(read(index)); break;
       case 6: ASSERT_NO_FATAL_FAILURE(find(index)); break;
-      case 7: case 8: ASSERT_NO_FATAL_FAILURE(remove()); break;
+      case 7:
+      case 8: ASSERT_NO_FATAL_FAILURE(remove()); break;
       case 9: ASSERT_NO_FATAL_FAILURE(overwrite()); break;
       case 10:
         if (rng() % 10 == 0) {

@@ -12,8 +12,7 @@ class StoreRepair : public SmallStore {
   // The files as a kill at this moment would leave them: copied while open.
   std::string snapshot(const std::string& name) {
     const std::string copy = (dir / name).string();
-    for (const char* ext : {".dt", ".nx0", ".nx1"})
-      std::filesystem::copy_file(file(ext), copy + ext);
+    for (const char* ext : {".dt", ".nx0", ".nx1"}) std::filesystem::copy_file(file(ext), copy + ext);
     return copy;
   }
   std::vector<std::string> tails(const std::string& store, int index = 0) {
@@ -41,7 +40,8 @@ class StoreRepair : public SmallStore {
 
 TEST_F(StoreRepair, RebuildsAKilledStoreFromItsRecords) {
   createOpen();
-  for (int i = 0; i < 60; ++i) ASSERT_EQ(add("k" + std::to_string(i % 17), "x" + std::to_string(i % 5), "t" + std::to_string(i)), 1);
+  for (int i = 0; i < 60; ++i)
+    ASSERT_EQ(add("k" + std::to_string(i % 17), "x" + std::to_string(i % 5), "t" + std::to_string(i)), 1);
   ASSERT_EQ(engine.btSync(h), 1);
   for (int i = 0; i < 6; ++i) {
     Bytes probe = rec("k" + std::to_string(i));

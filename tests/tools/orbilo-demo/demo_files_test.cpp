@@ -17,17 +17,17 @@
 
 #include "addresses/records/address_record.h"
 #include "addresses/records/address_store.h"
-#include "appointments/records/appointment_store.h"
-#include "platform/codec/codec.h"
-#include "calendar/date_clock.h"
-#include "tools/orbilo-demo/demo_content.h"
-#include "tools/orbilo-demo/demo_days.h"
 #include "alarms/fixed/fixed_appointments.h"
-#include "store/access/record_access.h"
+#include "appointments/records/appointment_store.h"
 #include "appointments/records/record_keys.h"
 #include "appointments/records/record_kinds.h"
-#include "tests/support/sandbox.h"
 #include "appointments/records/settings_records.h"
+#include "calendar/date_clock.h"
+#include "platform/codec/codec.h"
+#include "store/access/record_access.h"
+#include "tests/support/sandbox.h"
+#include "tools/orbilo-demo/demo_content.h"
+#include "tools/orbilo-demo/demo_days.h"
 
 extern char** environ;
 

@@ -1,15 +1,16 @@
 // The command-line calendar run in-process: exact output of each command
 // and the exit codes scripts rely on.
 
+#include "tools/orbilo-kalender/kalender_cli.h"
+
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calendar/date_clock.h"
-#include "tools/orbilo-kalender/kalender_cli.h"
 
 using namespace orbilo;
 
@@ -21,8 +22,7 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun run(const std::vector<std::string>& args,
-        calendar::LocalDateTime now = {2010, 2, 14, 12, 0, 0}) {
+ToolRun run(const std::vector<std::string>& args, calendar::LocalDateTime now = {2010, 2, 14, 12, 0, 0}) {
   const calendar::ManualClock clock(now);
   std::ostringstream out;
   std::ostringstream err;
@@ -63,8 +63,7 @@ TEST(KalenderMonth, MonthByName) {
 
 TEST(KalenderMonth, WeekNumbersAreThePlannersOwn) {
   const ToolRun december = run({"12", "2012"});
-  EXPECT_NE(december.out.find("\n53 24  25* 26* 27  28  29  30\n54 31\n"), std::string::npos)
-      << december.out;
+  EXPECT_NE(december.out.find("\n53 24  25* 26* 27  28  29  30\n54 31\n"), std::string::npos) << december.out;
   const ToolRun august = run({"8", "1994"});
   EXPECT_EQ(august.out.find('*'), std::string::npos) << august.out;
   EXPECT_EQ(august.out.back(), '\n');
@@ -95,8 +94,7 @@ TEST(KalenderYear, TwelveMonthsAndTheHolidayLegend) {
   EXPECT_EQ(legend, 15);
   EXPECT_LE(widest, 80u);
   EXPECT_NE(r.out.find("Maerz"), std::string::npos);
-  EXPECT_NE(r.out.find("* 01.05.2008 Maifeiertag\n* 01.05.2008 Christi Himmelfahrt\n"),
-            std::string::npos);
+  EXPECT_NE(r.out.find("* 01.05.2008 Maifeiertag\n* 01.05.2008 Christi Himmelfahrt\n"), std::string::npos);
 }
 
 TEST(KalenderHolidays, FifteenLinesInTheLibrarysOrder) {

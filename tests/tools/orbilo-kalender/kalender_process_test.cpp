@@ -78,10 +78,16 @@ TEST(KalenderProgram, ExitStatusForScripts) {
   } cases[] = {
       {{"--tag", "03.10.1994"}, 0, "Montag\t276\t41\t728203\t19941003\n", ""},
       {{"--tag", "31.02.1994"}, 1, "", "Datum ungültig!\n"},
-      {{"1899"}, 2, "", "orbilo-kalender: Das Jahr muss zwischen 1900 und 2100 liegen: 1899\n"
-                        "Hilfe: orbilo-kalender --hilfe\n"},
-      {{"--gibtsnicht"}, 2, "", "orbilo-kalender: unbekannte Option: --gibtsnicht\n"
-                                "Hilfe: orbilo-kalender --hilfe\n"},
+      {{"1899"},
+       2,
+       "",
+       "orbilo-kalender: Das Jahr muss zwischen 1900 und 2100 liegen: 1899\n"
+       "Hilfe: orbilo-kalender --hilfe\n"},
+      {{"--gibtsnicht"},
+       2,
+       "",
+       "orbilo-kalender: unbekannte Option: --gibtsnicht\n"
+       "Hilfe: orbilo-kalender --hilfe\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = runProgram(c.args);

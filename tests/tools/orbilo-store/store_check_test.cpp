@@ -1,13 +1,14 @@
 // The checker against hand-made files: a sound store passes, and each kind of
 // damage a crash, a bad copy or a faulty engine can leave is named.
 
+#include "tools/orbilo-store/store_check.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "tests/support/sandbox.h"
-#include "tools/orbilo-store/store_check.h"
 #include "tests/tools/orbilo-store/store_fixture.h"
 
 namespace orbilo::storetools {

@@ -34,8 +34,9 @@ void writeAll(const std::filesystem::path& file, const std::vector<std::uint8_t>
 
 // The name field is not significant; the file's own name, cut to fit with
 // its terminator, keeps it valid wherever the sandbox lies.
-void putHeader(std::vector<std::uint8_t>& b, const std::string& path, std::uint16_t kind, std::uint16_t keyLength,
-               std::uint16_t slotSize, std::uint32_t root, std::uint32_t keys, std::uint32_t used, bool dup) {
+void putHeader(std::vector<std::uint8_t>& b, const std::string& path, std::uint16_t kind,
+               std::uint16_t keyLength, std::uint16_t slotSize, std::uint32_t root, std::uint32_t keys,
+               std::uint32_t used, bool dup) {
   const std::string name = std::filesystem::path(path).filename().string().substr(0, 64);
   std::copy(name.begin(), name.end(), b.begin());
   writeLe16(&b[65], 7);

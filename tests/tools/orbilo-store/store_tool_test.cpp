@@ -3,19 +3,18 @@
 // changes a byte of it.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <sstream>
 
-#include <sys/wait.h>
-
-#include "tools/orbilo-store/hex_text.h"
-#include "tests/support/sandbox.h"
-#include "tools/orbilo-store/store_check.h"
 #include "store/engine/store_engine.h"
+#include "tests/support/sandbox.h"
 #include "tests/tools/orbilo-store/store_fixture.h"
+#include "tools/orbilo-store/hex_text.h"
+#include "tools/orbilo-store/store_check.h"
 #include "tools/orbilo-store/tool.h"
 
 namespace orbilo::storetools {
@@ -48,7 +47,8 @@ class StoreTool : public ::testing::Test {
     if (duplicates) args.push_back("--duplicates");
     ASSERT_EQ(run(args).exit, kExitOk);
   }
-  static std::string record(const std::string& key0, const std::string& key1, const std::string& rest = "....") {
+  static std::string record(const std::string& key0, const std::string& key1,
+                            const std::string& rest = "....") {
     const std::string text = key0 + key1 + rest;
     return toHex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) + "\n";
   }
@@ -65,7 +65,7 @@ class StoreTool : public ::testing::Test {
 TEST_F(StoreTool, CreateAddDumpInKeyOrder) {
   createSmall();
   const ToolRun added = run({"add", base_}, record("cccc", "0001") + record("aaaa", "0003") + "\n" +
-                                            record("bbbb", "0002") + record("aaaa", "0000"));
+                                                record("bbbb", "0002") + record("aaaa", "0000"));
   ASSERT_EQ(added.exit, kExitOk) << added.err;
   EXPECT_EQ(added.out, "4 Sätze hinzugefügt.\n");
   // Equal keys stay in the order they were added.
@@ -89,7 +89,8 @@ TEST_F(StoreTool, DumpRecordsFeedsAddOfACopy) {
   std::istringstream lines(dump.out);
   for (std::string line; std::getline(lines, line);) records += line.substr(line.rfind('\t') + 1) + "\n";
   const std::string copy = base_ + "-kopie";
-  ASSERT_EQ(run({"create", copy, "--size", "12", "--key", "0:4", "--key", "4:4", "--duplicates"}).exit, kExitOk);
+  ASSERT_EQ(run({"create", copy, "--size", "12", "--key", "0:4", "--key", "4:4", "--duplicates"}).exit,
+            kExitOk);
   ASSERT_EQ(run({"add", copy}, records).exit, kExitOk);
   // The copy numbers its records in index order; keys and bytes are the same.
   const auto withoutNumbers = [](const std::string& text) {
@@ -118,7 +119,8 @@ TEST_F(StoreTool, BadArgumentsAreNamedWithExitTwo) {
       {{"create", base_ + "2", "--size", "12", "--key", "0:61"}, "Länge von 1 bis 60"},
       {{"create", base_ + "2", "--size", "12", "--key", "10:4"}, "reicht über das Satzende (12 Bytes)"},
       {{"create", base_ + "2", "--size", "4", "--key", "0:2"}, "mindestens 6 Bytes"},
-      {{"create", base_ + "2", "--size", "12", "--key", "0:4", "--fast"}, "Unbekannte oder unvollständige Angabe \"--fast\""},
+      {{"create", base_ + "2", "--size", "12", "--key", "0:4", "--fast"},
+       "Unbekannte oder unvollständige Angabe \"--fast\""},
       {{"dump", base_, "--index", "x"}, "--index erwartet eine Indexnummer"},
       {{"add", base_, "more"}, "add erwartet nur den Namen des Speichers."},
   };
@@ -138,7 +140,9 @@ TEST_F(StoreTool, FailuresOfFilesExitOne) {
     std::string input;
     const char* message;
   } cases[] = {
-      {{"create", base_, "--size", "12", "--key", "0:4"}, "", "lässt sich nicht anlegen (gibt es den Speicher schon?)"},
+      {{"create", base_, "--size", "12", "--key", "0:4"},
+       "",
+       "lässt sich nicht anlegen (gibt es den Speicher schon?)"},
       {{"add", base_ + "-fehlt"}, "", "termine-fehlt.dt fehlt oder ist keine Datendatei."},
       {{"add", base_}, record("aaaa", "0000") + "61zz\n", "Zeile 2: kein Hex-Text"},
       {{"add", base_}, "616161\n", "Zeile 1: 3 Bytes, der Speicher hat Sätze zu 12 Bytes."},
@@ -157,7 +161,8 @@ TEST_F(StoreTool, FailuresOfFilesExitOne) {
 
 TEST_F(StoreTool, AddStopsAtARefusedRecordAndKeepsTheOnesBefore) {
   createSmall(false);
-  const ToolRun r = run({"add", base_}, record("aaaa", "0001") + record("aaaa", "0002") + record("bbbb", "0003"));
+  const ToolRun r =
+      run({"add", base_}, record("aaaa", "0001") + record("aaaa", "0002") + record("bbbb", "0003"));
   EXPECT_EQ(r.exit, kExitFailed);
   EXPECT_NE(r.err.find("Zeile 2: Satz nicht hinzugefügt"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "1 Satz hinzugefügt.\n");
@@ -189,10 +194,10 @@ TEST_F(StoreTool, StatShowsHeadersAndTreeShape) {
   ASSERT_EQ(run({"add", base_}, input).exit, kExitOk);
   const ToolRun stat = run({"stat", base_});
   ASSERT_EQ(stat.exit, kExitOk);
-  for (const char* expected :
-       {"Datendatei termine.dt: ", "Satzlänge 12, 41 Slots (40 Sätze, 0 frei)", "Schlüssel 1: Offset 4, Länge 4",
-        "Index termine.nx0: ", "Schlüssellänge 7 mit Duplikaten, Seitengröße 187", "40 Schlüssel", "Tiefe 2",
-        "Prüfung: in Ordnung"})
+  for (const char* expected : {"Datendatei termine.dt: ", "Satzlänge 12, 41 Slots (40 Sätze, 0 frei)",
+                               "Schlüssel 1: Offset 4, Länge 4",
+                               "Index termine.nx0: ", "Schlüssellänge 7 mit Duplikaten, Seitengröße 187",
+                               "40 Schlüssel", "Tiefe 2", "Prüfung: in Ordnung"})
     EXPECT_NE(stat.out.find(expected), std::string::npos) << expected << "\n" << stat.out;
 }
 
@@ -211,7 +216,8 @@ TEST_F(StoreTool, DumpOfADamagedTreeGoesAsFarAsItCanAndSaysSo) {
   testing::patchHex(base_ + ".nx0", patch);
   const ToolRun dump = run({"dump", base_});
   EXPECT_EQ(dump.exit, kExitFailed);
-  EXPECT_NE(dump.err.find("Der Index ist beschädigt (1 Verstoß), die Ausgabe ist unvollständig"), std::string::npos)
+  EXPECT_NE(dump.err.find("Der Index ist beschädigt (1 Verstoß), die Ausgabe ist unvollständig"),
+            std::string::npos)
       << dump.err;
   EXPECT_NE(dump.out.find("k139\t41\n"), std::string::npos) << dump.out;  // the keys right of the cycle
   EXPECT_EQ(dump.out.find("k100\t"), std::string::npos) << dump.out;      // the lost leftmost leaf
@@ -274,10 +280,12 @@ TEST_F(StoreTool, EngineStoresAfterRandomWorkPassTheCheck) {
 // result must still be a sound store in the checker's eyes.
 TEST_F(StoreTool, IndexesAddedAndRemovedLeaveASoundStore) {
   // 16 bytes: record 1 must have room for a third key descriptor (14 bytes).
-  ASSERT_EQ(run({"create", base_, "--size", "16", "--key", "0:4", "--key", "4:4", "--duplicates"}).exit, kExitOk);
+  ASSERT_EQ(run({"create", base_, "--size", "16", "--key", "0:4", "--key", "4:4", "--duplicates"}).exit,
+            kExitOk);
   std::string input;
   for (int i = 0; i < 60; ++i)
-    input += record(std::to_string(1000 + i), std::to_string(5000 - i % 7), "z" + std::to_string(100 + i) + "----");
+    input += record(std::to_string(1000 + i), std::to_string(5000 - i % 7),
+                    "z" + std::to_string(100 + i) + "----");
   ASSERT_EQ(run({"add", base_}, input).exit, kExitOk);
   store::StoreEngine engine;
   int h = engine.btOpen(base_);

@@ -4,11 +4,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "views/palette/calendar_palette.h"
+#include "appointments/records/settings_records.h"
 #include "platform/qt/control_id.h"
 #include "tests/appointments/dialogs/dialog_fixture.h"
+#include "views/palette/calendar_palette.h"
 #include "views/palette/palette_dialog.h"
-#include "appointments/records/settings_records.h"
 
 namespace orbilo::views {
 namespace {
