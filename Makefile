@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEMO  ?= $(HOME)/Orbilo
 
-.PHONY: deps configure build test run dist clean
+.PHONY: deps configure build test run dist deb clean
 
 deps:
 	./scripts/install-deps
@@ -28,6 +28,11 @@ run: build
 
 dist: build
 	cmake --build $(BUILD) --target dist
+
+# The Debian package, in $(BUILD): stripped programs, dependencies computed
+# by dpkg-shlibdeps.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kToolTimeoutMs = 30000;
 
-QString mimePackage() {
+}  // namespace
+
+QString mimePackageXml() {
   return QStringLiteral(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -26,6 +28,8 @@ QString mimePackage() {
              "</mime-info>\n")
       .arg(kDtMimeType);
 }
+
+namespace {
 
 QString plannerEntry(const QString& planner) {
   return QStringLiteral(
@@ -56,7 +60,7 @@ bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths) {
   const QString mimeDir = paths.dataHome + QStringLiteral("/mime");
   const QString appsDir = paths.dataHome + QStringLiteral("/applications");
   bool ok = platform::desktop::writeTextFile(mimeDir + QStringLiteral("/packages/orbilo-termine.xml"),
-                                             mimePackage());
+                                             mimePackageXml());
   ok = platform::desktop::writeTextFile(appsDir + QLatin1Char('/') + kPlannerDesktopFile,
                                         plannerEntry(planner)) &&
        ok;

@@ -24,6 +24,10 @@ struct RegistrationPaths {
   QString configHome;  // empty: $XDG_CONFIG_HOME
 };
 
+// The shared-mime-info package for "*.dt" (also installed system-wide by
+// the Linux package, so both name the type alike).
+[[nodiscard]] QString mimePackageXml();
+
 // `planner` is the planner's executable. False when a file could not be
 // written (the profile entry still makes the association).
 [[nodiscard]] bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths = {});

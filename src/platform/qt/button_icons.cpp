@@ -154,9 +154,11 @@ QImage applicationIconImage(int pixels) {
   QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  kit::drawInUnits(painter, QRectF(0, 0, pixels, pixels), dreieck);
+  paintApplicationIcon(painter, QRectF(0, 0, pixels, pixels));
   return image;
 }
+
+void paintApplicationIcon(QPainter& painter, const QRectF& rect) { kit::drawInUnits(painter, rect, dreieck); }
 
 bool installApplicationIcon(const QString& dataHome) {
   bool ok = true;

@@ -74,6 +74,9 @@ enum class ButtonPicture {
 [[nodiscard]] QIcon applicationIcon();
 // The application icon as an image of `pixels` x `pixels`, for the icon theme.
 [[nodiscard]] QImage applicationIconImage(int pixels);
+// Paints the application icon into `rect` on any paint device (an image, an
+// SVG generator for the scalable theme icon).
+void paintApplicationIcon(QPainter& painter, const QRectF& rect);
 
 // Puts the application icon into the user's icon theme as "orbilo"
 // (<dataHome>/icons/hicolor/<n>x<n>/apps/orbilo.png for the usual sizes), so
