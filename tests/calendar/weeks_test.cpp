@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calendar/date_calc.h"
+#include "calendar/week_rule.h"
 
 using orbilo::calendar::DateCalc;
 
@@ -47,12 +48,17 @@ TEST(WeekNumberInRange, BoundsAreInclusive) {
     const char* date;
     int result;
   } cases[] = {
-      {"19940101", "19941231", "15.06.1995", 0},  {"19940101", "19941231", "01.01.1994", 1},
-      {"19940101", "19941231", "31.12.1994", 53}, {"19940101", "19941231", "31.12.1993", 0},
-      {"19940615", "19940615", "15.06.1994", 25}, {"19940616", "19940615", "15.06.1994", 0},
-      {"19940101", "19941231", "32.01.1994", 0},  {"", "99999999", "15.06.1994", 25},
+      {"19940101", "19941231", "15.06.1995", 0},
+      {"19940101", "19941231", "01.01.1994", 1},
+      {"19940101", "19941231", "31.12.1994", 53},
+      {"19940101", "19941231", "31.12.1993", 0},
+      {"19940615", "19940615", "15.06.1994", 25},
+      {"19940616", "19940615", "15.06.1994", 0},
+      {"19940101", "19941231", "32.01.1994", 0},
+      {"", "99999999", "15.06.1994", 25},
       // The date's number is its sort text as typed: 31.04. stays 19940431.
-      {"19940501", "19941231", "31.04.1994", 0},  {"19940431", "19940431", "31.04.1994", 18},
+      {"19940501", "19941231", "31.04.1994", 0},
+      {"19940431", "19940431", "31.04.1994", 18},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DateCalc::weekNumberInRange(c.lower, c.upper, c.date), c.result)
@@ -111,8 +117,7 @@ TEST(WeeklySeries, AgreesWithSteppingWeekByWeek) {
     for (int i = 0; i < 120; ++i, (void)date.shiftDays(1)) {
       for (int step = 1; step <= 4; ++step) {
         const std::string text(date.textView());
-        ASSERT_EQ(DateCalc::isOnWeeklySeries(startSort, text, step),
-                  seriesByStepping(startSort, text, step))
+        ASSERT_EQ(DateCalc::isOnWeeklySeries(startSort, text, step), seriesByStepping(startSort, text, step))
             << startSort << " " << text << " step " << step;
       }
     }
@@ -120,3 +125,40 @@ TEST(WeeklySeries, AgreesWithSteppingWeekByWeek) {
 }
 
 }  // namespace
+
+namespace week_rule_tests {
+
+using orbilo::calendar::weekNumberFor;
+using orbilo::calendar::WeekRule;
+
+TEST(WeekNumberFor, IsoWeeksCarryAcrossTheYearEnd) {
+  const struct {
+    const char* date;
+    int iso;
+  } cases[] = {
+      {"01.01.2021", 53}, {"31.12.2020", 53}, {"31.12.2024", 1}, {"29.12.2025", 1},  {"01.01.2026", 1},
+      {"28.12.2026", 53}, {"03.01.2027", 53}, {"04.01.2027", 1}, {"01.01.2005", 53}, {"31.12.2004", 53},
+      {"01.01.2016", 53}, {"31.12.2012", 1},  {"01.01.1900", 1}, {"31.12.2100", 52},
+  };
+  for (const auto& c : cases) EXPECT_EQ(weekNumberFor(c.date, WeekRule::Iso8601), c.iso) << c.date;
+}
+
+TEST(WeekNumberFor, FirstJanuaryRuleIsTheCalculatorsWeek) {
+  for (const char* date :
+       {"01.01.2000", "03.01.2000", "31.12.2012", "31.12.2000", "01.01.2021", "15.06.1994"}) {
+    EXPECT_EQ(weekNumberFor(date, WeekRule::FirstJanuary), DateCalc::weekNumber(date)) << date;
+  }
+}
+
+TEST(WeekNumberFor, RefusesWhatIsNoDate) {
+  for (auto rule : {WeekRule::FirstJanuary, WeekRule::Iso8601}) {
+    EXPECT_EQ(weekNumberFor("30.02.1996", rule), 0);
+    EXPECT_EQ(weekNumberFor(31, 4, 1994, rule), 0);
+    EXPECT_EQ(weekNumberFor(1, 1, 2101, rule), 0);
+    EXPECT_EQ(weekNumberFor(0, 1, 2000, rule), 0);
+    // An accepted 31.04. text is read as the day it stands for, 01.05.
+    EXPECT_EQ(weekNumberFor("31.04.1994", rule), weekNumberFor(1, 5, 1994, rule));
+  }
+}
+
+}  // namespace week_rule_tests

@@ -92,11 +92,11 @@ class StoreEngine {
   [[nodiscard]] int btRepair(const std::string& base);
 
   // Introspection of an open store (for tools and the access layer).
-  [[nodiscard]] int dataSize(int handle) const;             // -1 bad handle
-  [[nodiscard]] int keyCount(int handle) const;             // -1 bad handle
+  [[nodiscard]] int dataSize(int handle) const;                            // -1 bad handle
+  [[nodiscard]] int keyCount(int handle) const;                            // -1 bad handle
   [[nodiscard]] KeyDescriptor keyDescriptor(int handle, int index) const;  // {-1,-1} when out of range
-  [[nodiscard]] std::int32_t currentRecord(int handle) const;  // 0 none, -1 bad handle
-  [[nodiscard]] int currentIndex(int handle) const;            // -1 bad handle
+  [[nodiscard]] std::int32_t currentRecord(int handle) const;              // 0 none, -1 bad handle
+  [[nodiscard]] int currentIndex(int handle) const;                        // -1 bad handle
   // The duplicates flag the store was created with (it applies to every
   // index), as index 0's header has it: true equal keys allowed; false not,
   // or a bad handle.
