@@ -28,6 +28,7 @@ int EngineStoreOps::btClose(int h) { return engine_.btClose(h); }
 int EngineStoreOps::btAdd(int h, const std::uint8_t* r) { return engine_.btAdd(h, r); }
 int EngineStoreOps::btRead(int h, std::uint8_t* r) { return engine_.btRead(h, r); }
 int EngineStoreOps::btFind(int h, std::uint8_t* r) { return engine_.btFind(h, r); }
+std::int32_t EngineStoreOps::btCount(int h) { return engine_.btCount(h); }
 int EngineStoreOps::btWrite(int h, const std::uint8_t* r) { return engine_.btWrite(h, r); }
 int EngineStoreOps::btDelete(int h) { return engine_.btDelete(h); }
 int EngineStoreOps::btStart(int h, std::uint8_t* r) { return engine_.btStart(h, r); }

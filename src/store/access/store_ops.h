@@ -34,6 +34,9 @@ class StoreOps {
   [[nodiscard]] virtual bool allowsDuplicates(int handle) const = 0;
   // The current record's number: 0 none, -1 bad handle.
   [[nodiscard]] virtual std::int32_t currentRecord(int handle) const = 0;
+  // The number of records; -1 bad handle, indexes out of step with the data
+  // file, or (doubles that do not script it) not known.
+  [[nodiscard]] virtual std::int32_t btCount(int) { return -1; }
 };
 
 class EngineStoreOps final : public StoreOps {
@@ -58,6 +61,7 @@ class EngineStoreOps final : public StoreOps {
   const std::string& btError() const override;
   bool allowsDuplicates(int h) const override;
   std::int32_t currentRecord(int h) const override;
+  std::int32_t btCount(int h) override;
 
  private:
   StoreEngine& engine_;

@@ -1,0 +1,61 @@
+#include "addresses/export/export_line.h"
+
+namespace orbilo::addresses {
+
+namespace {
+
+std::string firstByte(const std::string& text) { return text.substr(0, 1); }
+
+bool needsQuotes(std::string_view field, const ExportSettings& s) {
+  for (const char c : field) {
+    if (c == '"' || c == '\r' || c == '\n') return true;
+    if (!s.fieldSeparator.empty() && c == s.fieldSeparator[0]) return true;
+    if (!s.recordSeparator.empty() && c == s.recordSeparator[0]) return true;
+  }
+  return false;
+}
+
+// Control bytes other than the line breaks would be taken by readers for
+// separators or garbage; a separator that is itself a control byte (a tab)
+// stays and is quoted.
+std::string withoutControls(std::string_view field, const ExportSettings& s) {
+  std::string out(field);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool separator = (!s.fieldSeparator.empty() && c == s.fieldSeparator[0]) ||
+                           (!s.recordSeparator.empty() && c == s.recordSeparator[0]);
+    if (u < 0x20 && c != '\r' && c != '\n' && !separator) c = ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string exportFieldText(const ExportSettings& settings, std::string_view field) {
+  const std::string clean = withoutControls(field, settings);
+  if (settings.quoting == Quoting::AsNeeded && !needsQuotes(clean, settings)) return clean;
+  std::string quoted = "\"";
+  for (const char c : clean) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string exportLine(const ExportSettings& settings, const AddressRecord& rec) {
+  const std::string separator = firstByte(settings.fieldSeparator);
+  std::string line;
+  bool first = true;
+  for (std::size_t i = 0; i < kExportFieldCount; ++i) {
+    if (!settings.fields[i]) continue;
+    if (!first) line += separator;
+    first = false;
+    line += exportFieldText(settings, rec.get(exportFieldOf(static_cast<int>(i))));
+  }
+  line += firstByte(settings.recordSeparator);
+  line += kLineEnd;
+  return line;
+}
+
+}  // namespace orbilo::addresses
