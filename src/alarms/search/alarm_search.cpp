@@ -1,0 +1,206 @@
+#include "alarms/search/alarm_search.h"
+
+#include <cstdio>
+
+#include "alarms/search/alarm_line.h"
+#include "alarms/search/due_rule.h"
+#include "appointments/records/alarm_word.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
+#include "store/access/record_walk.h"
+#include "store/engine/store_engine.h"
+
+namespace orbilo::alarms {
+
+namespace {
+
+using appointments::AlarmWord;
+using calendar::DateCalc;
+
+constexpr int kLookAheadDays = 7;
+constexpr long kLastValidSort = 21001231;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+long sortNumber(std::string_view sort) {
+  long n = 0;
+  for (char c : sort) n = n * 10 + (c - '0');
+  return n;
+}
+
+int minuteOf(const calendar::LocalDateTime& now) { return now.hour * 60 + now.minute; }
+
+std::string clockTextOf(const calendar::LocalDateTime& now) {
+  return DateCalc::formatClockTime(DateCalc::minutesToTime(minuteOf(now)));
+}
+
+// Sets the guard for one search and restores the store's current index.
+class SearchScope {
+ public:
+  SearchScope(AlarmSearchFlags& flags, store::RecordAccess& access, const store::StoreEngine* engine,
+              int handle)
+      : flags_(flags), access_(access), handle_(handle) {
+    entered_ = !flags_.running && handle > 0;
+    if (!entered_) return;
+    flags_.running = true;
+    savedIndex_ = engine ? engine->currentIndex(handle) : -1;
+    (void)access_.select(handle_, appointments::kPrimaryIndex);
+  }
+  ~SearchScope() {
+    if (!entered_) return;
+    if (savedIndex_ >= 0) (void)access_.select(handle_, savedIndex_);
+    flags_.running = false;
+  }
+  SearchScope(const SearchScope&) = delete;
+  SearchScope& operator=(const SearchScope&) = delete;
+  [[nodiscard]] bool entered() const { return entered_; }
+
+ private:
+  AlarmSearchFlags& flags_;
+  store::RecordAccess& access_;
+  int handle_;
+  int savedIndex_ = -1;
+  bool entered_ = false;
+};
+
+}  // namespace
+
+bool isDatedKey(std::string_view key) {
+  constexpr std::size_t kDatedPrefix = 12;
+  if (key.size() < kDatedPrefix) return false;
+  for (std::size_t i = 0; i < kDatedPrefix; ++i)
+    if (!isDigit(key[i])) return false;
+  return true;
+}
+
+std::string dateTextOf(const calendar::LocalDateTime& now) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.day % 100, now.month % 100, now.year % 10000);
+  DateCalc date;
+  return date.parse(text) < 0 ? std::string() : std::string(date.textView());
+}
+
+AlarmSearch::AlarmSearch(store::RecordAccess& access, const store::StoreEngine* engine, int handle,
+                         AlarmSearchFlags& flags)
+    : access_(access), engine_(engine), handle_(handle), flags_(flags) {}
+
+int AlarmSearch::findDueAlarms(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
+                               std::string_view firstDaySort) {
+  const SearchScope scope(flags_, access_, engine_, handle_);
+  if (!scope.entered()) return 0;
+  return walkDated(mode == SearchMode::Test ? nullptr : sink, mode, now, firstDaySort);
+}
+
+int AlarmSearch::findDueFixedAlarms(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
+                                    std::string_view dayText) {
+  const SearchScope scope(flags_, access_, engine_, handle_);
+  if (!scope.entered()) return 0;
+  return walkFixed(mode == SearchMode::Test ? nullptr : sink, mode, now, dayText);
+}
+
+bool AlarmSearch::offer(AlarmSink* sink, SearchMode mode, const std::string& line, bool& built) {
+  built = true;
+  if (mode == SearchMode::Test) return true;
+  if (sink && !sink->hasLine(line)) sink->addLine(line);
+  return false;
+}
+
+void AlarmSearch::finish(AlarmSink* sink, SearchMode mode, bool built) {
+  if (mode == SearchMode::Test || !built) return;
+  if (sink) sink->alarmsBuilt();
+  flags_.clearAlarmListFirst = false;
+}
+
+int AlarmSearch::walkDated(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
+                           std::string_view firstDaySort) {
+  const bool test = mode == SearchMode::Test;
+  const bool catchUp = mode == SearchMode::CatchUp;
+  if (sink) {
+    if (flags_.clearAlarmListFirst) sink->clearLines();
+    sink->showNow(clockTextOf(now));
+  }
+  const std::string todayText = dateTextOf(now);
+  if (todayText.empty() || date_.parse(todayText) < 0) return test ? 0 : 1;
+  const std::int32_t today = date_.dayNumber();
+  const std::string todaySort(date_.sortTextView());
+  long endBound = sortNumber(todaySort);
+  if (!catchUp && date_.shiftDays(kLookAheadDays) >= 0) endBound = sortNumber(date_.sortTextView());
+  if (!catchUp && endBound == sortNumber(todaySort)) endBound = kLastValidSort;  // beyond 2100
+
+  record_.clear();
+  record_.setPrimaryKey(catchUp ? std::string(firstDaySort) : todaySort);
+  bool built = false;
+  if (access_.recFind(handle_, record_.data()) == 1) {
+    const int nowMinute = minuteOf(now);
+    do {
+      const std::string key = record_.primaryKey();
+      if (!isDatedKey(key)) break;
+      const std::string_view daySort = std::string_view(key).substr(0, 8);
+      if (sortNumber(daySort) > endBound) break;
+      const AlarmWord word(record_.alarmWord());
+      if (!word.isSet()) continue;
+      std::string dayText;
+      DateCalc::sortTextToText(dayText, daySort);
+      const int weekday = date_.parse(dayText);
+      if (weekday < 0) continue;
+      const std::string timeText = record_.timeText();
+      if (!catchUp && !isDatedAlarmDue(word, date_.dayNumber() - today, beginMinuteOf(timeText), nowMinute))
+        continue;
+      if (offer(sink, mode, alarmLine(date_.textView(), weekday, timeText, record_.text()), built)) return 1;
+    } while (store::stepForward(access_, handle_, record_.data()));
+  }
+  finish(sink, mode, built);
+  return test ? 0 : 1;
+}
+
+int AlarmSearch::walkFixed(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
+                           std::string_view dayText) {
+  const bool test = mode == SearchMode::Test;
+  const bool catchUp = mode == SearchMode::CatchUp;
+  const std::string searchDay = catchUp ? std::string(dayText) : dateTextOf(now);
+  DateCalc day;
+  const int w0 = day.parse(searchDay);
+  if (w0 < 0) return test ? 0 : 1;
+  const int nowMinute = minuteOf(now);
+
+  record_.clear();
+  record_.setPrimaryKey(std::string(1, appointments::kFixedMarker));
+  bool built = false;
+  if (access_.recFind(handle_, record_.data()) == 1) {
+    do {
+      if (record_.primaryKeyBytes()[0] != static_cast<std::uint8_t>(appointments::kFixedMarker)) break;
+      const AlarmWord word(record_.alarmWord());
+      if (!word.isSet()) continue;
+      const auto rule = appointments::fixedRuleOf(record_);
+      if (!rule || rule->periodWeeks < 1 || rule->periodWeeks > 4) continue;
+      const std::string timeText = record_.timeText();
+      if (!catchUp && (word.startMinute() > nowMinute || beginMinuteOf(timeText) < nowMinute)) continue;
+      // The search day itself must lie within the rule's days; the day
+      // announced is the first of the warning days that really is an
+      // occurrence.
+      if (DateCalc::weekNumberInRange(rule->firstDay, rule->lastDay, searchDay) == 0) continue;
+      const int lastK = catchUp ? 0 : word.daysBefore();
+      date_ = day;
+      int k = 0;
+      bool found = false;
+      for (; k <= lastK; ++k) {
+        if (k > 0 && date_.shiftDays(1) < 0) break;
+        const std::string_view candidate = date_.textView();
+        if (DateCalc::isBitSet(rule->weekdayMask, (w0 + k) % 7) &&
+            DateCalc::weekNumberInRange(rule->firstDay, rule->lastDay, candidate) != 0 &&
+            DateCalc::isOnWeeklySeries(rule->firstDay, candidate, rule->periodWeeks)) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) continue;
+      if (!catchUp && !isAlarmMoment(word, nowMinute)) continue;
+      if (offer(sink, mode, alarmLine(date_.textView(), (w0 + k) % 7, timeText, record_.text()), built))
+        return 1;
+    } while (store::stepForward(access_, handle_, record_.data()));
+  }
+  finish(sink, mode, built);
+  return test ? 0 : 1;
+}
+
+}  // namespace orbilo::alarms

@@ -1,0 +1,38 @@
+#include "alarms/search/catch_up.h"
+
+#include "calendar/date_calc.h"
+
+namespace orbilo::alarms {
+
+using calendar::DateCalc;
+
+std::optional<CatchUpSpan> catchUpSpan(std::string_view lastRunSort, const calendar::LocalDateTime& now) {
+  if (lastRunSort.size() != 8) return std::nullopt;
+  std::string storedText;
+  DateCalc::sortTextToText(storedText, lastRunSort);
+  DateCalc stored;
+  DateCalc today;
+  // parse normalises 31.04. to 01.05.: a day it had to move is no real date.
+  if (stored.parse(storedText) < 0 || stored.textView() != storedText) return std::nullopt;
+  const std::string todayText = dateTextOf(now);
+  if (todayText.empty() || today.parse(todayText) < 0) return std::nullopt;
+  const DateCalc& first = stored.dayNumber() <= today.dayNumber() ? stored : today;
+  CatchUpSpan span;
+  span.firstDayText = std::string(first.textView());
+  span.firstDaySort = std::string(first.sortTextView());
+  span.days = today.dayNumber() - first.dayNumber() + 1;
+  return span;
+}
+
+void runCatchUp(AlarmSearch& search, AlarmSink& sink, const CatchUpSpan& span,
+                const calendar::LocalDateTime& now) {
+  DateCalc day;
+  if (day.parse(span.firstDayText) < 0) return;
+  for (int i = 0; i < span.days; ++i) {
+    if (i > 0 && day.shiftDays(1) < 0) break;
+    (void)search.findDueFixedAlarms(&sink, SearchMode::CatchUp, now, day.textView());
+  }
+  (void)search.findDueAlarms(&sink, SearchMode::CatchUp, now, span.firstDaySort);
+}
+
+}  // namespace orbilo::alarms

@@ -1,0 +1,41 @@
+#pragma once
+// When an alarm word gives an alarm, on whole minutes of the day.
+//
+// An alarm is given at start + j * interval for j >= 1 (the start itself is
+// no alarm moment), up to the time the appointment begins, on the
+// appointment's day and on each of its days before. Minutes are counted from
+// midnight (0..1439). An interval of 0 (a damaged or foreign word: the
+// dialog allows 5 to 360) never gives an alarm.
+
+#include <optional>
+#include <string_view>
+
+#include "appointments/records/alarm_word.h"
+
+namespace orbilo::alarms {
+
+// The end of the day, 24.00: what a time text that is not a clock time (a
+// topic's "Thema") counts as when asking whether the appointment has begun.
+inline constexpr int kEndOfDayMinute = 24 * 60;
+
+// Minutes of a clock text "hh.mm" or " h.mm" (leading blanks allowed, one or
+// two hour digits, exactly two minute digits below 60); nullopt for anything
+// else ("Thema", "", "12:00").
+[[nodiscard]] std::optional<int> clockTextMinutes(std::string_view text);
+
+// The minute from which an appointment with this time text has begun:
+// its clock time, or kEndOfDayMinute for a time text that is no clock time.
+[[nodiscard]] int beginMinuteOf(std::string_view timeText);
+
+// True when `nowMinute` is an alarm moment of the word's daily series:
+// start < now, (now - start) a whole multiple of the interval, interval >= 1.
+[[nodiscard]] bool isAlarmMoment(appointments::AlarmWord word, int nowMinute);
+
+// The whole rule of a dated record: the record's day is `daysAhead` days
+// from today (0 = today), the appointment begins at `beginMinute`. Due when
+// 0 <= daysAhead <= days before, start <= now <= begin, and now is an alarm
+// moment.
+[[nodiscard]] bool isDatedAlarmDue(appointments::AlarmWord word, int daysAhead, int beginMinute,
+                                   int nowMinute);
+
+}  // namespace orbilo::alarms
