@@ -52,24 +52,34 @@ void refresh(const QString& tool, const QString& directory) {
 
 }  // namespace
 
-bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths) {
+bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths, InstallManifest* made) {
   if (paths.dataHome.isEmpty())
     paths.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (paths.configHome.isEmpty())
     paths.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  InstallManifest record;
   const QString mimeDir = paths.dataHome + QStringLiteral("/mime");
   const QString appsDir = paths.dataHome + QStringLiteral("/applications");
-  bool ok = platform::desktop::writeTextFile(mimeDir + QStringLiteral("/packages/orbilo-termine.xml"),
-                                             mimePackageXml());
-  ok = platform::desktop::writeTextFile(appsDir + QLatin1Char('/') + kPlannerDesktopFile,
-                                        plannerEntry(planner)) &&
-       ok;
-  platform::Profile mimeApps(paths.configHome + QStringLiteral("/mimeapps.list"));
-  ok = mimeApps.write(QStringLiteral("Default Applications"), kDtMimeType, kPlannerDesktopFile) && ok;
-  ok = mimeApps.write(QStringLiteral("Added Associations"), kDtMimeType,
-                      kPlannerDesktopFile + QLatin1Char(';')) &&
-       ok;
-  ok = platform::installApplicationIcon(paths.dataHome) && ok;
+  const QString mimeFile = mimeDir + QStringLiteral("/packages/orbilo-termine.xml");
+  bool ok = platform::desktop::writeTextFile(mimeFile, mimePackageXml());
+  if (ok) record.addFile(mimeFile);
+  const QString entryFile = appsDir + QLatin1Char('/') + kPlannerDesktopFile;
+  const bool entryWritten = platform::desktop::writeTextFile(entryFile, plannerEntry(planner));
+  if (entryWritten) record.addFile(entryFile);
+  ok = entryWritten && ok;
+  const QString mimeAppsFile = paths.configHome + QStringLiteral("/mimeapps.list");
+  platform::Profile mimeApps(mimeAppsFile);
+  const ProfileEntry associations[] = {
+      {mimeAppsFile, QStringLiteral("Default Applications"), kDtMimeType, kPlannerDesktopFile},
+      {mimeAppsFile, QStringLiteral("Added Associations"), kDtMimeType,
+       kPlannerDesktopFile + QLatin1Char(';')}};
+  for (const ProfileEntry& e : associations) {
+    const bool written = mimeApps.write(e.section, e.key, e.value);
+    if (written) record.addEntry(e);
+    ok = written && ok;
+  }
+  ok = platform::installApplicationIcon(paths.dataHome, &record.files) && ok;
+  if (made) made->merge(record);
   refresh(QStringLiteral("update-mime-database"), mimeDir);
   refresh(QStringLiteral("update-desktop-database"), appsDir);
   return ok;

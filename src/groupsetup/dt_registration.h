@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include "groupsetup/install_manifest.h"
+
 namespace orbilo::groupsetup {
 
 inline const QString kDtMimeType = QStringLiteral("application/x-orbilo-termine");
@@ -30,6 +32,8 @@ struct RegistrationPaths {
 
 // `planner` is the planner's executable. False when a file could not be
 // written (the profile entry still makes the association).
-[[nodiscard]] bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths = {});
+// What it made (files, mimeapps.list entries) is added to `made` when given.
+[[nodiscard]] bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths = {},
+                                            InstallManifest* made = nullptr);
 
 }  // namespace orbilo::groupsetup

@@ -7,6 +7,7 @@
 
 #include "ddeclient/dde_client.h"
 #include "groupsetup/dt_registration.h"
+#include "groupsetup/install_manifest.h"
 #include "platform/qt/launcher_commands.h"
 
 namespace orbilo::groupsetup {
@@ -68,24 +69,35 @@ int GroupSetup::run() {
   client.ddeInitiate();
   for (const QString& command : setupCommands(input_.groupName, directory, product))
     client.ddeExecute(command);
-  writeProfileEntries(directory);
+  InstallManifest made;
+  writeProfileEntries(directory, made);
   client.ddeTerminate();
-  (void)registerAppointmentFiles(directory +
-                                 QStringLiteral("/orbilo"));  // the profile entry stands regardless
+  // A failed registration leaves the profile entry, which makes the
+  // association on its own.
+  (void)registerAppointmentFiles(directory + QStringLiteral("/orbilo"), {}, &made);
 
   if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   (void)services_.messageBox(nullptr, kClosingMessage, kClosingCaption, platform::kStyleInformation);
   drainConversation();
+  // The launcher carries out the commands as their messages arrive, so what
+  // it wrote is known only now.
+  if (const platform::LauncherAdapter* launcher = services_.launcher())
+    for (const QString& file : launcher->writtenFiles()) made.addFile(file);
+  // Without the list only `start --entfernen` finds nothing to take away;
+  // the installation itself is complete.
+  (void)recordInManifest(directory + QLatin1Char('/') + kManifestFileName, made);
   return 0;
 }
 
-void GroupSetup::writeProfileEntries(const QString& directory) {
+void GroupSetup::writeProfileEntries(const QString& directory, InstallManifest& made) {
   // The association always names the planner, also in the "Zelmo" case.
   platform::Profile& profile = services_.profile();
-  (void)profile.write(QStringLiteral("Extensions"), QStringLiteral("dt"),
-                      directory + QStringLiteral("/orbilo ^.dt"));
-  (void)profile.write(QStringLiteral("Desktop"), QStringLiteral("Wallpaper"),
-                      directory + QStringLiteral("/orbilo.bmp"));
+  const ProfileEntry entries[] = {{profile.path(), QStringLiteral("Extensions"), QStringLiteral("dt"),
+                                   directory + QStringLiteral("/orbilo ^.dt")},
+                                  {profile.path(), QStringLiteral("Desktop"), QStringLiteral("Wallpaper"),
+                                   directory + QStringLiteral("/orbilo.bmp")}};
+  for (const ProfileEntry& e : entries)
+    if (profile.write(e.section, e.key, e.value)) made.addEntry(e);
 }
 
 void GroupSetup::drainConversation() {

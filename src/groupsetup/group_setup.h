@@ -16,12 +16,15 @@
 //   6 [AddItem(D/adressen.dt,Adressen,,2)]
 //   7 [AddItem(D/demo.dt,D E M O,,1)]
 //   profile [Extensions] dt=D/orbilo ^.dt   [Desktop] Wallpaper=D/orbilo.bmp
+// Everything it made is listed in D/installation.lst (install_manifest.h),
+// which `start --entfernen` reads to take it away again (removal.h).
 // Arguments holding ',', '(', ')', '[', ']' or '"' are quoted (see
 // launcher_commands.h), so an odd directory cannot change a command.
 
 #include <QString>
 #include <QStringList>
 
+#include "groupsetup/install_manifest.h"
 #include "platform/qt/platform_services.h"
 
 namespace orbilo::groupsetup {
@@ -62,7 +65,7 @@ class GroupSetup {
   int run();
 
  private:
-  void writeProfileEntries(const QString& directory);
+  void writeProfileEntries(const QString& directory, InstallManifest& made);
   void drainConversation();
 
   platform::PlatformServices& services_;

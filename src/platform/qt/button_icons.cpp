@@ -160,13 +160,15 @@ QImage applicationIconImage(int pixels) {
 
 void paintApplicationIcon(QPainter& painter, const QRectF& rect) { kit::drawInUnits(painter, rect, dreieck); }
 
-bool installApplicationIcon(const QString& dataHome) {
+bool installApplicationIcon(const QString& dataHome, QStringList* created) {
   bool ok = true;
   for (int pixels : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const QString dir = QStringLiteral("%1/icons/hicolor/%2x%2/apps").arg(dataHome).arg(pixels);
     const QString path = dir + QStringLiteral("/orbilo.png");
     if (QFileInfo::exists(path)) continue;
-    ok = QDir().mkpath(dir) && applicationIconImage(pixels).save(path, "PNG") && ok;
+    const bool written = QDir().mkpath(dir) && applicationIconImage(pixels).save(path, "PNG");
+    if (written && created) created->append(path);
+    ok = written && ok;
   }
   return ok;
 }

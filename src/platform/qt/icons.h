@@ -81,7 +81,8 @@ void paintApplicationIcon(QPainter& painter, const QRectF& rect);
 // Puts the application icon into the user's icon theme as "orbilo"
 // (<dataHome>/icons/hicolor/<n>x<n>/apps/orbilo.png for the usual sizes), so
 // desktop entries can name it. Existing files are left alone. False when a
-// file could not be written.
-[[nodiscard]] bool installApplicationIcon(const QString& dataHome);
+// file could not be written. The files this call made are appended to
+// `created` when given (an uninstall removes exactly those).
+[[nodiscard]] bool installApplicationIcon(const QString& dataHome, QStringList* created = nullptr);
 
 }  // namespace orbilo::platform

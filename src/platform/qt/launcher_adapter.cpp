@@ -150,13 +150,13 @@ bool LauncherAdapter::createGroup(const QStringList& args) {
   const QString directory = QStringLiteral("[Desktop Entry]\nType=Directory\nVersion=1.0\nName=%1\nIcon=%2\n")
                                 .arg(desktop::escapeString(name), kIconName);
   installIcon();
-  if (!desktop::writeTextFile(
-          directoryEntriesDirectory() + QLatin1Char('/') + kFilePrefix + file + QStringLiteral(".directory"),
-          directory))
-    return false;
-  if (!desktop::writeTextFile(
-          menuDirectory() + QLatin1Char('/') + kFilePrefix + file + QStringLiteral(".menu"), menuFile(file)))
-    return false;
+  const QString directoryPath =
+      directoryEntriesDirectory() + QLatin1Char('/') + kFilePrefix + file + QStringLiteral(".directory");
+  if (!desktop::writeTextFile(directoryPath, directory)) return false;
+  files_.append(directoryPath);
+  const QString menuPath = menuDirectory() + QLatin1Char('/') + kFilePrefix + file + QStringLiteral(".menu");
+  if (!desktop::writeTextFile(menuPath, menuFile(file))) return false;
+  files_.append(menuPath);
   activeGroup_ = file;
   return true;
 }
@@ -224,11 +224,12 @@ bool LauncherAdapter::addItem(const QStringList& args) {
   if (icon == kIconName) installIcon();
   if (!desktop::writeTextFile(path, entry)) return false;
   entries_.append(path);
+  files_.append(path);
   return true;
 }
 
-void LauncherAdapter::installIcon() const {
-  (void)installApplicationIcon(paths_.dataHome);  // a missing icon only looks plainer
+void LauncherAdapter::installIcon() {
+  (void)installApplicationIcon(paths_.dataHome, &files_);  // a missing icon only looks plainer
 }
 
 }  // namespace orbilo::platform

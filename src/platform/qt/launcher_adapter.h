@@ -61,6 +61,9 @@ class LauncherAdapter final : public DdeWindow {
   [[nodiscard]] const QStringList& receivedCommands() const { return received_; }
   // Desktop entries written, in order.
   [[nodiscard]] const QStringList& writtenEntries() const { return entries_; }
+  // Every file written, in order: entries, group menus and directory
+  // entries, and the theme icons this adapter made.
+  [[nodiscard]] const QStringList& writtenFiles() const { return files_; }
   [[nodiscard]] const QString& activeGroupFile() const { return activeGroup_; }
   [[nodiscard]] WindowHandle window() const { return self_; }
   [[nodiscard]] QString applicationsDirectory() const;
@@ -84,7 +87,7 @@ class LauncherAdapter final : public DdeWindow {
   };
   [[nodiscard]] QString itemExec(const QString& commandLine, const QString& iconFile, QString* icon) const;
   [[nodiscard]] QString ensureActiveGroup();
-  void installIcon() const;
+  void installIcon();
 
   DdeBus& bus_;
   const Profile& profile_;
@@ -94,6 +97,7 @@ class LauncherAdapter final : public DdeWindow {
   QString activeGroup_;
   QStringList received_;
   QStringList entries_;
+  QStringList files_;
 };
 
 }  // namespace orbilo::platform

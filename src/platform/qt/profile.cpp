@@ -66,6 +66,15 @@ qsizetype sectionEnd(const QStringList& lines, qsizetype header) {
   return i;
 }
 
+// Replaces the file at `path` with `lines` atomically.
+bool saveLines(const QString& path, const QStringList& lines) {
+  if (!ensureDirectory(QFileInfo(path).absolutePath())) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+  return file.commit();
+}
+
 }  // namespace
 
 Profile::Profile(QString path) : path_(path.isEmpty() ? defaultPath() : std::move(path)) {}
@@ -114,11 +123,27 @@ bool Profile::write(const QString& section, const QString& key, const QString& v
       lines->insert(insertAt, entry);
     }
   }
-  if (!ensureDirectory(QFileInfo(path_).absolutePath())) return false;
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(lines->join(QLatin1Char('\n')).toUtf8() + '\n');
-  return file.commit();
+  return saveLines(path_, *lines);
+}
+
+bool Profile::remove(const QString& section, const QString& key) {
+  auto lines = readLines(path_);
+  if (!lines) return false;
+  const qsizetype header = findSection(*lines, section);
+  if (header < 0) return true;
+  qsizetype end = sectionEnd(*lines, header);
+  qsizetype at = -1;
+  for (qsizetype i = header + 1; i < end && at < 0; ++i)
+    if (same(keyOf((*lines)[i]), key)) at = i;
+  if (at < 0) return true;
+  lines->removeAt(at);
+  --end;
+  bool empty = true;
+  for (qsizetype i = header + 1; i < end && empty; ++i) empty = (*lines)[i].trimmed().isEmpty();
+  if (empty) lines->remove(header, end - header);
+  while (!lines->isEmpty() && lines->back().trimmed().isEmpty()) lines->removeLast();
+  if (lines->isEmpty()) return QFile::remove(path_);
+  return saveLines(path_, *lines);
 }
 
 }  // namespace orbilo::platform

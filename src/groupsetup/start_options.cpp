@@ -1,0 +1,32 @@
+#include "groupsetup/start_options.h"
+
+namespace orbilo::groupsetup {
+
+StartOptions parseStartOptions(const QStringList& args) {
+  StartOptions o;
+  if (args.isEmpty() || !args.front().startsWith(QLatin1String("--"))) {
+    o.groupName = args.join(QLatin1Char(' '));
+    return o;
+  }
+  const QString& option = args.front();
+  if (option == QLatin1String("--hilfe") || option == QLatin1String("--help")) {
+    o.action = args.size() == 1 ? StartAction::Help : StartAction::Refuse;
+    if (args.size() > 1) o.refusal = QStringLiteral("%1 erwartet keine weiteren Angaben").arg(option);
+    return o;
+  }
+  if (option == QLatin1String("--entfernen")) {
+    if (args.size() > 2) {
+      o.action = StartAction::Refuse;
+      o.refusal = QStringLiteral("--entfernen erwartet höchstens ein VERZEICHNIS");
+      return o;
+    }
+    o.action = StartAction::Remove;
+    if (args.size() == 2) o.directory = args[1];
+    return o;
+  }
+  o.action = StartAction::Refuse;
+  o.refusal = QStringLiteral("unbekannte Option %1").arg(option);
+  return o;
+}
+
+}  // namespace orbilo::groupsetup

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The installed tree and the Debian package, checked by the tools the
+# desktop and Debian use themselves. Run by CTest with the build and source
+# directories; works in a fresh directory below the build's sandboxes, with
+# HOME and the XDG directories pointed there.
+#   packaging_test.sh BUILD SOURCE
+set -uo pipefail
+build=$1
+source=$2
+mkdir -p "$build/sandboxes"
+work=$(mktemp -d "$build/sandboxes/packaging.XXXXXX")
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+failures=0
+fail() { echo "FEHLER: $*"; failures=$((failures + 1)); }
+need() { command -v "$1" >/dev/null || { echo "SKIP: $1 fehlt (scripts/install-deps installiert es)"; exit 77; }; }
+for tool in desktop-file-validate appstreamcli xmllint mandoc man update-mime-database dpkg-deb lintian cpack; do
+  need "$tool"
+done
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; }
+
+# The tree: every file we expect, nothing outside bin and share.
+expected=(
+  bin/orbilo bin/start bin/orbilo-store bin/orbilo-kalender bin/orbilo-demo bin/orbilo-install
+  share/applications/de.orbilo.Orbilo.desktop
+  share/metainfo/de.orbilo.Orbilo.metainfo.xml
+  share/mime/packages/orbilo-termine.xml
+  share/icons/hicolor/scalable/apps/orbilo.svg
+  share/bash-completion/completions/orbilo-store share/bash-completion/completions/orbilo-kalender
+  share/doc/orbilo/copyright share/doc/orbilo/changelog.gz
+  share/orbilo/form1.wri share/orbilo/form2.wri share/orbilo/form3.wri
+)
+for n in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${n}x${n}/apps/orbilo.png"); done
+for page in orbilo orbilo-store orbilo-kalender orbilo-demo orbilo-install start; do
+  expected+=("share/man/de/man1/$page.1.gz")
+done
+for f in "${expected[@]}"; do [ -f "$prefix/$f" ] || fail "fehlt nach cmake --install: $f"; done
+extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
+[ -z "$extra" ] || fail "unerwartet installiert: $extra"
+for f in "$prefix"/bin/*; do [ -x "$f" ] || fail "nicht ausführbar: $f"; done
+[ -e "$prefix/bin/install" ] && fail "bin/install verdeckte coreutils' install"
+for n in 16 48 256; do
+  size=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${n}x${n}/apps/orbilo.png" 2>/dev/null)
+  [ "$size" = "${n}x${n}" ] || fail "Symbol ${n}x${n} hat $size"
+done
+
+# The desktop's own validators.
+desktop-file-validate "$prefix/share/applications/de.orbilo.Orbilo.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/de.orbilo.Orbilo.metainfo.xml" || fail "appstreamcli validate"
+xmllint --noout "$prefix/share/mime/packages/orbilo-termine.xml" "$prefix/share/icons/hicolor/scalable/apps/orbilo.svg" ||
+  fail "xmllint"
+update-mime-database "$prefix/share/mime" 2>/dev/null || fail "update-mime-database"
+[ -f "$prefix/share/mime/application/x-orbilo-termine.xml" ] || fail "MIME-Typ nicht eingetragen"
+grep -q '\*\.dt' "$prefix/share/mime/globs" || fail "Muster *.dt fehlt in globs"
+for page in "$prefix"/share/man/de/man1/*.1.gz; do
+  lint=$(zcat "$page" | mandoc -T lint -W warning 2>&1) || true
+  [ -z "$lint" ] || fail "mandoc $(basename "$page"): $lint"
+  MANWIDTH=80 man -l "$page" >/dev/null 2>"$work/man.err" || fail "man -l $(basename "$page")"
+  [ -s "$work/man.err" ] && fail "man -l $(basename "$page"): $(cat "$work/man.err")"
+done
+for c in "$prefix"/share/bash-completion/completions/*; do bash -n "$c" || fail "bash -n $c"; done
+
+# The installed programs run from the prefix.
+"$prefix/bin/orbilo-kalender" --tag 24.12.2026 | grep -q 'Donnerstag' || fail "orbilo-kalender aus dem Präfix"
+"$prefix/bin/orbilo-demo" "$work/demo" >/dev/null || fail "orbilo-demo aus dem Präfix"
+"$prefix/bin/orbilo-store" check "$work/demo/demo" >/dev/null || fail "orbilo-store check aus dem Präfix"
+
+# The Debian package.
+pkg=$work/pkg
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$pkg" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail cpack; }
+deb=$(ls "$pkg"/*.deb 2>/dev/null | head -1)
+if [ -z "$deb" ]; then
+  fail "kein Paket gebaut"
+else
+  contents=$(dpkg-deb -c "$deb")
+  for f in usr/bin/orbilo usr/bin/orbilo-install usr/share/applications/de.orbilo.Orbilo.desktop \
+           usr/share/mime/packages/orbilo-termine.xml usr/share/man/de/man1/orbilo.1.gz; do
+    grep -q " \./$f\$" <<<"$contents" || fail "fehlt im Paket: $f"
+  done
+  info=$(dpkg-deb -I "$deb")
+  grep -q '^ Depends:.*libqt6widgets6' <<<"$info" || fail "Abhängigkeiten ohne libqt6widgets6: $info"
+  mkdir -p "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
+  file "$work/unpacked/usr/bin/orbilo" | grep -q 'stripped' && ! file "$work/unpacked/usr/bin/orbilo" | grep -q 'not stripped' ||
+    fail "orbilo im Paket nicht gestrippt"
+  errors=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep '^E:')
+  [ -z "$errors" ] || fail "lintian: $errors"
+fi
+
+rm -rf "$work"
+[ "$failures" -eq 0 ] && echo "Paket und Installation in Ordnung" || echo "$failures Fehler"
+exit $((failures > 0))
