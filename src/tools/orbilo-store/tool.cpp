@@ -1,5 +1,6 @@
 #include "tools/orbilo-store/tool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 
@@ -19,6 +20,7 @@ constexpr const char* kUsage =
     "  check SPEICHER        prüft alle Regeln des Dateiformats, Ergebnis 0 wenn in Ordnung\n"
     "  repair SPEICHER       baut die Indizes eines nicht geschlossenen Speichers neu auf\n"
     "  stat SPEICHER         zeigt Köpfe, Zähler und Baumform\n"
+    "  --hilfe, --help       zeigt diese Hilfe\n"
     "SPEICHER ist der Name ohne Endung. dump, check und stat verändern keine Datei.\n";
 
 using EngineCommand = int (*)(store::StoreEngine&, const Args&, ToolIo);
@@ -52,7 +54,9 @@ int usageError(ToolIo io, const std::string& message) {
 
 int runStoreTool(store::StoreEngine& engine, const std::vector<std::string>& args, ToolIo io) {
   if (args.empty()) return usageError(io, "Befehl fehlt.");
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+  // Help wins wherever it is asked for, before any file is looked at.
+  const auto isHelp = [](const std::string& a) { return a == "--help" || a == "--hilfe" || a == "-h"; };
+  if (args[0] == "help" || std::any_of(args.begin(), args.end(), isHelp)) {
     io.out << kUsage;
     return kExitOk;
   }

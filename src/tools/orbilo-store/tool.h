@@ -6,6 +6,7 @@
 //   check BASE               exit 0 when sound, 1 otherwise
 //   repair BASE
 //   stat BASE
+//   --hilfe | --help         usage (anywhere on the line; nothing else runs)
 // dump, check and stat read the files raw and never write them. Exit codes:
 // 0 done, 1 the store or the operation failed, 2 bad arguments.
 

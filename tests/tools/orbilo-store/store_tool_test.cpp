@@ -133,6 +133,21 @@ TEST_F(StoreTool, BadArgumentsAreNamedWithExitTwo) {
   EXPECT_FALSE(std::filesystem::exists(base_ + "2.dt"));
 }
 
+TEST_F(StoreTool, HelpInAnyPlaceShowsTheUsageAndTouchesNothing) {
+  const std::vector<std::vector<std::string>> asks{
+      {"--hilfe"},
+      {"--help"},
+      {"create", base_ + "2", "--size", "12", "--key", "0:4", "--hilfe"},
+      {"repair", base_ + "2", "--help"}};
+  for (const auto& args : asks) {
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.exit, kExitOk) << args.back();
+    EXPECT_TRUE(r.out.starts_with("Aufruf: orbilo-store")) << r.out;
+    EXPECT_NE(r.out.find("--hilfe"), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(base_ + "2.dt"));
+}
+
 TEST_F(StoreTool, FailuresOfFilesExitOne) {
   createSmall();
   const struct {
