@@ -54,6 +54,23 @@ Captured capture(const std::vector<std::string>& argv) {
   return result;
 }
 
+// Help and wrong arguments are answered before the screen or the drive map is
+// touched: no terminal is needed for them.
+TEST(InstallCommandLine, HelpExitsZeroAndAnythingElseExitsTwo) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {{"--hilfe"}, 0}, {{"--help"}, 0}, {{"--unbekannt"}, 2}, {{"c:\\orbilo"}, 2}, {{"--hilfe", "mehr"}, 2}};
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{ORBILO_INSTALL_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Captured run = capture(argv);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.front();
+    EXPECT_EQ(run.output.starts_with("Aufruf: install"), c.exitCode == 0) << run.output;
+  }
+}
+
 class TmuxInstallTest : public InstallerTest {
  protected:
   void SetUp() override {

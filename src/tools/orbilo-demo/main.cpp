@@ -1,6 +1,9 @@
 // orbilo-demo DIR: writes the demo appointment file "demo.dt" and the
 // address file "adressen" into DIR, unless they are there already.
-// Exit status: 0 done (made or kept), 1 failure, 2 wrong usage.
+// --hilfe / --help show the usage; any other argument that begins with "-"
+// is refused before anything is made ("--" ends the options, so a directory
+// may begin with "-").
+// Exit status: 0 done (made or kept) or help shown, 1 failure, 2 wrong usage.
 
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "calendar/date_clock.h"
 #include "store/access/message_sink.h"
@@ -24,6 +28,48 @@ class StderrSink final : public orbilo::store::MessageSink {
   }
 };
 
+constexpr const char* kUsage =
+    "Aufruf: orbilo-demo VERZEICHNIS\n"
+    "Legt in VERZEICHNIS die Beispiel-Termindatei demo.dt und die Adressdatei\n"
+    "adressen an, sofern sie dort noch nicht liegen; vorhandene Dateien bleiben\n"
+    "unverändert. Das Verzeichnis wird angelegt, wenn es fehlt.\n"
+    "  --hilfe, --help   zeigt diese Hilfe\n"
+    "  --                beendet die Optionen (für Verzeichnisse, die mit - beginnen)\n";
+
+// What the command line asks for: the help, the directory, or a refusal.
+struct Request {
+  enum class Kind { Help, Make, Refuse } kind = Kind::Refuse;
+  std::string directory;
+  std::string problem;
+};
+
+Request parseArguments(int argc, char** argv) {
+  Request request;
+  std::vector<std::string> operands;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && (arg == "--hilfe" || arg == "--help")) {
+      request.kind = Request::Kind::Help;
+      return request;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      request.problem = "unbekannte Option: " + arg;
+      return request;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  if (operands.size() != 1) {
+    request.problem = operands.empty() ? "das Verzeichnis fehlt" : "nur ein Verzeichnis erwartet";
+    return request;
+  }
+  request.kind = Request::Kind::Make;
+  request.directory = operands.front();
+  return request;
+}
+
 const char* outcomeText(orbilo::demo::FileOutcome o) {
   switch (o) {
     case orbilo::demo::FileOutcome::Created: return "angelegt";
@@ -36,15 +82,21 @@ const char* outcomeText(orbilo::demo::FileOutcome o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Aufruf: orbilo-demo VERZEICHNIS\n");
+  const Request request = parseArguments(argc, argv);
+  if (request.kind == Request::Kind::Help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (request.kind == Request::Kind::Refuse) {
+    std::fprintf(stderr, "orbilo-demo: %s\n%s", request.problem.c_str(), kUsage);
     return 2;
   }
+  const char* directory = request.directory.c_str();
   std::error_code ec;
-  std::filesystem::create_directories(argv[1], ec);
+  std::filesystem::create_directories(directory, ec);
   // The store keeps short base names; work inside the directory.
-  if (::chdir(argv[1]) != 0) {
-    std::fprintf(stderr, "orbilo-demo: Verzeichnis %s ist nicht erreichbar.\n", argv[1]);
+  if (::chdir(directory) != 0) {
+    std::fprintf(stderr, "orbilo-demo: Verzeichnis %s ist nicht erreichbar.\n", directory);
     return 1;
   }
   orbilo::store::StoreEngine engine;

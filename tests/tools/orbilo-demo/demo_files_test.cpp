@@ -191,8 +191,8 @@ TEST_F(DemoFiles, FailedCreationRemovesOnlyWhatItMade) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fremd");
 }
 
-// The tool itself, as `make run` calls it.
-int runTool(const std::vector<std::string>& args, const fs::path& out) {
+// The tool itself, as `make run` calls it; in `cwd` when one is given.
+int runTool(const std::vector<std::string>& args, const fs::path& out, const fs::path& cwd = {}) {
   std::vector<char*> argv;
   std::string tool = ORBILO_DEMO_TOOL;
   argv.push_back(tool.data());
@@ -203,6 +203,7 @@ int runTool(const std::vector<std::string>& args, const fs::path& out) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -231,6 +232,38 @@ TEST(DemoTool, MakesTheFilesOnceAndKeepsThemAfterwards) {
   EXPECT_TRUE(contents(dir) == before);
 
   EXPECT_EQ(runTool({}, out), 2);
+}
+
+struct OptionCase {
+  std::vector<std::string> args;
+  int exitCode;
+  bool showsUsage;  // the usage on standard output
+};
+
+// Help and wrong options are settled before anything is made: the directory
+// the tool runs in stays empty, and no directory named after an option appears.
+TEST(DemoTool, HelpAndUnknownOptionsTouchNothing) {
+  const std::vector<OptionCase> cases{
+      {{"--help"}, 0, true},        {{"--hilfe"}, 0, true},     {{"--hilfe", "ziel"}, 0, true},
+      {{"--unbekannt"}, 2, false},  {{"-x", "ziel"}, 2, false}, {{"ziel", "--unbekannt"}, 2, false},
+      {{"ziel", "zwei"}, 2, false},
+  };
+  for (const OptionCase& c : cases) {
+    const fs::path cwd = orbilo::testing::freshDirectory("optionen");
+    const fs::path out = orbilo::testing::freshDirectory("ausgabe") / "out.txt";
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(runTool(c.args, out, cwd), c.exitCode) << shown;
+    EXPECT_TRUE(fs::is_empty(cwd)) << shown;
+    EXPECT_EQ(fileText(out).starts_with("Aufruf: orbilo-demo"), c.showsUsage) << shown;
+  }
+}
+
+TEST(DemoTool, DoubleDashLetsADirectoryBeginWithADash) {
+  const fs::path cwd = orbilo::testing::freshDirectory("strich");
+  const fs::path out = orbilo::testing::freshDirectory("ausgabe") / "out.txt";
+  ASSERT_EQ(runTool({"--", "-termine"}, out, cwd), 0);
+  EXPECT_TRUE(fs::exists(cwd / "-termine" / "demo.dt"));
 }
 
 }  // namespace
