@@ -1,7 +1,10 @@
 #include "installer/flow/system_host.h"
 
+#include <string>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,7 +17,12 @@ namespace orbilo::installer {
 std::optional<std::filesystem::path> SystemHost::driveRoot(char letter) { return drives_.rootOf(letter); }
 
 console::FreeSpace SystemHost::freeSpace(const std::filesystem::path& directory) {
-  return console::freeSpaceOf(directory);
+  const console::FreeSpace space = console::freeSpaceOf(directory);
+  if (space.error == 0) {
+    checkedFreeBytes_ = space.bytes;
+    unpackedBytes_ = 0;
+  }
+  return space;
 }
 
 int SystemHost::makeDirectory(const std::filesystem::path& directory) {
@@ -48,8 +56,13 @@ CommandResult SystemHost::unpack(const Command& command) {
   console::ExtractOptions options;
   if (command.arguments.size() > 2 && !command.arguments[2].empty())
     options.driveLetter = command.arguments[2][0];
+  // All archives together may write what the drive check found free.
+  if (!checkedFreeBytes_) (void)freeSpace(target);
+  if (checkedFreeBytes_)
+    options.maxTotalBytes = *checkedFreeBytes_ - std::min(unpackedBytes_, *checkedFreeBytes_);
   const console::ExtractReport report =
       console::extractArchive(command.arguments.at(0), target, hook_, options);
+  unpackedBytes_ += report.bytesWritten;
   std::string detail = report.errorText;
   for (const auto& refused : report.refused)
     detail += (detail.empty() ? "" : "; ") + ("abgelehnt: " + refused);
@@ -60,7 +73,10 @@ CommandResult SystemHost::startSetup(const Command& command) {
   const console::ProcessResult result =
       console::startSetupProgram(command.arguments.at(0), command.arguments.at(1));
   if (!result.started) return CommandResult{false, false, std::strerror(result.spawnError)};
-  return CommandResult{true, result.exitCode == 0, {}};
+  if (result.exitCode == 0) return CommandResult{true, true, {}};
+  return CommandResult{true, false,
+                       result.exitCode < 0 ? std::string("durch ein Signal beendet")
+                                           : "mit Code " + std::to_string(result.exitCode) + " beendet"};
 }
 
 }  // namespace orbilo::installer

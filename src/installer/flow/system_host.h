@@ -3,7 +3,11 @@
 // free space from statvfs, directories made one level at a time, and the
 // three commands run without a shell (the pager with an argument vector,
 // the archives with libarchive into the target directory only, the set-up
-// program directly from the installation directory).
+// program directly from the installation directory). The archives together
+// may write no more than the free space the last drive check found.
+
+#include <cstdint>
+#include <optional>
 
 #include "installer/flow/installer_host.h"
 #include "platform/console/critical_error.h"
@@ -32,6 +36,8 @@ class SystemHost final : public InstallerHost {
   const console::DriveMap& drives_;
   const console::CriticalErrorHook& hook_;
   console::Terminal& terminal_;
+  std::optional<std::uint64_t> checkedFreeBytes_;  // from the last freeSpace that answered
+  std::uint64_t unpackedBytes_ = 0;                // written by the archives since
 };
 
 }  // namespace orbilo::installer

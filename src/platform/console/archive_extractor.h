@@ -16,9 +16,16 @@
 // Program files keep (or, from archives that store no permissions, get)
 // their execute permission; nothing gets set-user-id or write access for
 // others.
+//
+// Entries are copied in chunks, never held whole in memory. What an archive
+// may write is capped per entry and in all: an archive whose headers declare
+// more than the total is refused before anything is written, and one whose
+// data turns out larger than declared stops at the total (the entry being
+// written is removed, the rest is not read).
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,19 +34,23 @@
 namespace orbilo::console {
 
 struct ExtractReport {
-  bool opened = false;                  // the archive could be read at all
-  bool complete = false;                // read to its end without a format error
-  int writeError = 0;                   // errno of the first failed write
-  std::string errorText;                // what went wrong, for diagnostics
-  std::vector<std::string> extracted;   // file names written, in archive order
-  std::vector<std::string> refused;     // stored names refused as unsafe
+  bool opened = false;                 // the archive could be read at all
+  bool complete = false;               // read to its end without a format error
+  int writeError = 0;                  // errno of the first failed write
+  std::string errorText;               // what went wrong, for diagnostics
+  std::vector<std::string> extracted;  // file names written, in archive order
+  std::vector<std::string> refused;    // stored names refused as unsafe
+  bool tooLarge = false;               // the archive holds more than maxTotalBytes
+  std::uint64_t bytesWritten = 0;      // data bytes written into the target
 
   [[nodiscard]] bool ok() const { return opened && complete && writeError == 0 && refused.empty(); }
 };
 
 struct ExtractOptions {
-  char driveLetter = 'c';        // for the critical-error question
+  char driveLetter = 'c';                                  // for the critical-error question
   std::uint64_t maxEntryBytes = std::uint64_t{512} << 20;  // larger entries are refused
+  // The most all entries together may write (what the free-space check found).
+  std::uint64_t maxTotalBytes = std::numeric_limits<std::uint64_t>::max();
 };
 
 [[nodiscard]] ExtractReport extractArchive(const std::filesystem::path& archive,

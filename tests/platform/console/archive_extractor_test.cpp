@@ -1,7 +1,9 @@
 #include "platform/console/archive_extractor.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -146,6 +148,54 @@ TEST_F(ArchiveExtractorTest, AWriteThatFailsIsReportedWithItsError) {
   EXPECT_EQ(report.writeError, ENOTDIR);
   EXPECT_TRUE(report.extracted.empty());
   EXPECT_NE(report.errorText.find("demo.dt"), std::string::npos);
+}
+
+TEST_F(ArchiveExtractorTest, AnArchiveLargerInAllThanAllowedIsRefusedBeforeAnythingIsWritten) {
+  // Each entry is small; together they exceed what may be written.
+  const std::vector<LhaEntry> entries{{"eins.dt", std::string(600, 'a'), std::nullopt},
+                                      {"zwei.dt", std::string(600, 'b'), std::nullopt}};
+  writeLhaArchive(root_ / "daten1", entries);
+  ExtractOptions options;
+  options.maxTotalBytes = 1000;
+  const ExtractReport refused = extractArchive(root_ / "daten1", target_, hook_, options);
+  EXPECT_TRUE(refused.opened);
+  EXPECT_TRUE(refused.tooLarge);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.bytesWritten, 0u);
+  EXPECT_TRUE(fs::is_empty(target_)) << "nothing of a refused archive lands in the target";
+
+  options.maxTotalBytes = 1200;  // exactly what the entries hold
+  const ExtractReport fits = extractArchive(root_ / "daten1", target_, hook_, options);
+  EXPECT_TRUE(fits.ok()) << fits.errorText;
+  EXPECT_EQ(fits.bytesWritten, 1200u);
+  EXPECT_EQ(readFile(target_ / "zwei.dt"), std::string(600, 'b'));
+}
+
+// The largest resident size of a child that unpacks the archive, in KiB.
+long childPeakKib(const fs::path& archive, const fs::path& target) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    CriticalErrorHook hook;
+    _exit(extractArchive(archive, target, hook).ok() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child unpacked the archive";
+  struct rusage usage {};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(ArchiveExtractorTest, EntriesAreCopiedInChunksNotHeldWholeInMemory) {
+  constexpr std::size_t kEntryBytes = std::size_t{48} << 20;
+  {
+    // Built and written here, freed before the child starts.
+    writeLhaArchive(root_ / "daten1", {{"gross.bin", std::string(kEntryBytes, 'x'), std::nullopt}});
+  }
+  const long peakKib = childPeakKib(root_ / "daten1", target_);
+  EXPECT_EQ(fs::file_size(target_ / "gross.bin"), kEntryBytes);
+  EXPECT_LT(peakKib, static_cast<long>(kEntryBytes / 1024 / 2))
+      << "a 48 MiB entry must not be held in memory";
 }
 
 struct NameCase {
