@@ -15,6 +15,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
+	./scripts/check-format
 	rm -rf $(BUILD)/sandboxes
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	./scripts/check-test-stores $(BUILD)

@@ -26,10 +26,11 @@ inline constexpr int kDayPrefix = 12;  // yyyymmdd + object: the day scan's pref
 using Record = std::array<std::uint8_t, kRecordSize>;
 
 struct Workload {
-  std::vector<Record> records;               // in insertion (shuffled) order
-  std::vector<std::uint32_t> readOrder;      // indexes into records, all of them, shuffled again
-  std::vector<std::array<std::uint8_t, kDayPrefix>> dayProbes;  // (day, object) pairs that exist
-  std::vector<std::uint32_t> deleteOrder;    // 10 % of the records, distinct
+  std::vector<Record> records;           // in insertion (shuffled) order
+  std::vector<std::uint32_t> readOrder;  // indexes into records, all of them, shuffled again
+  // (day, object) pairs that exist
+  std::vector<std::array<std::uint8_t, kDayPrefix>> dayProbes;
+  std::vector<std::uint32_t> deleteOrder;  // 10 % of the records, distinct
 };
 
 [[nodiscard]] Workload makeWorkload(std::uint32_t n, std::uint32_t dayScans, std::uint32_t seed);

@@ -9,13 +9,17 @@
 namespace orbilo::calendar {
 
 // Indexed by weekday, 0 = Monday ... 6 = Sunday.
+// clang-format off
 inline constexpr std::array<std::string_view, 7> weekdayShortNames = {
     "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+// clang-format on
 
 // Indexed by weekday, each exactly 10 characters.
+// clang-format off
 inline constexpr std::array<std::string_view, 7> weekdayNames = {
     "Montag    ", "Dienstag  ", "Mittwoch  ", "Donnerstag",
     "Freitag   ", "Samstag   ", "Sonntag   "};
+// clang-format on
 
 // Indexed by month minus 1.
 inline constexpr std::array<std::string_view, 12> monthNames = {
@@ -24,7 +28,9 @@ inline constexpr std::array<std::string_view, 12> monthNames = {
 
 // Days per month of a common year, indexed by month minus 1; February has
 // 29 in a leap year (DateCalc::monthLength).
+// clang-format off
 inline constexpr std::array<int, 12> commonMonthLengths = {31, 28, 31, 30, 31, 30,
                                                            31, 31, 30, 31, 30, 31};
+// clang-format on
 
 }  // namespace orbilo::calendar

@@ -15,11 +15,13 @@
 namespace orbilo::calendar {
 namespace {
 
+// clang-format off
 enum Slot {
   neujahr, maifeiertag, muttertag, karfreitag, ostersonntag, ostermontag, himmelfahrt,
   pfingstsonntag, pfingstmontag, fronleichnam, einheit, allerheiligen, bussUndBettag,
   weihnacht1, weihnacht2
 };
+// clang-format on
 
 struct FixedSlot {
   Slot slot;
@@ -27,11 +29,13 @@ struct FixedSlot {
   int month;
 };
 
+// clang-format off
 constexpr std::array<std::string_view, DateCalc::holidayCount> slotNames = {
     "Neujahr",          "Maifeiertag",    "Muttertag",     "Karfreitag",
     "Ostersonntag",     "Ostermontag",    "Christi Himmelfahrt", "Pfingstsonntag",
     "Pfingstmontag",    "Fronleichnam",   "Tag d. d. Einheit",   "Allerheiligen",
     "Buss- und Bettag", "1. Weihnachtsfeiertag", "2. Weihnachtsfeiertag"};
+// clang-format on
 
 constexpr std::array<FixedSlot, 6> fixedSlots = {{{neujahr, 1, 1},
                                                   {maifeiertag, 1, 5},

@@ -18,15 +18,15 @@ constexpr char kEnterOnly[] = {13};
 
 struct EditCase {
   const char* name;
-  std::string text;           // before
+  std::string text;  // before
   int maxLength;
   int visibleWidth;
-  int cursor;                 // given
+  int cursor;  // given
   bool started;
   std::vector<KeyCode> keys;  // Enter is added at the end
   std::string expected;       // after, trailing blanks removed
   int expectedCursor;
-  std::string shown;          // the visible part at the last key (before Enter), "" = not checked
+  std::string shown;  // the visible part at the last key (before Enter), "" = not checked
 };
 
 // Keys, then Enter.
@@ -69,6 +69,7 @@ TEST_P(FieldEditorTest, EditsAsTheOldEditorDid) {
   EXPECT_FALSE(terminal.screen().cursorVisible()) << "the cursor is hidden on exit";
 }
 
+// clang-format off
 const EditCase kCases[] = {
     {"first key replaces the old text", "orbilo", 78, 21, 0, false, typed("neu"), "neu", 3, ""},
     {"first key is an editing key: text kept", "orbilo", 78, 21, 0, false, {keys::kEnd, 'x'}, "orbilox", 7, ""},
@@ -104,6 +105,7 @@ const EditCase kCases[] = {
      {keys::kCtrlRight, keys::kCtrlRight}, "c:\\orbilo\\daten", 10, ""},
     {"umlauts are letters", "", 9, 9, 0, false, typed("B\x81ro"), "B\x81ro", 4, ""},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, FieldEditorTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<EditCase>& info) {

@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "installer/flow/commands.h"
-#include "tests/support/sandbox.h"
-#include "tests/installer/scripted_terminal.h"
 #include "installer/flow/screen_text.h"
 #include "installer/flow/target_path.h"
 #include "installer/flow/text_viewer.h"
+#include "tests/installer/scripted_terminal.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::installer {
 namespace {
@@ -21,7 +21,7 @@ using orbilo::testing::ScriptedTerminal;
 struct TargetCase {
   const char* directory;  // as typed (UTF-8, turned into code page 437)
   const char* dosText;
-  const char* hostPath;   // below the drive root
+  const char* hostPath;  // below the drive root
 };
 
 class TargetPathTest : public ::testing::TestWithParam<TargetCase> {};
@@ -30,7 +30,8 @@ TEST_P(TargetPathTest, TheDirectoryTextStaysBelowTheDrivesRoot) {
   const TargetPath target = targetPath('c', "/laufwerk/c", screenText(GetParam().directory));
   EXPECT_EQ(fromScreenText(target.dosText), GetParam().dosText);
   const fs::path root = "/laufwerk/c";
-  EXPECT_EQ(target.directory, *GetParam().hostPath ? root / GetParam().hostPath : root) << GetParam().directory;
+  EXPECT_EQ(target.directory, *GetParam().hostPath ? root / GetParam().hostPath : root)
+      << GetParam().directory;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,11 +74,14 @@ TEST_F(TextViewerTest, LinesAreShownAsScreenText) {
   const auto lines = viewerLines(write("a\tb\r\nÄrger über €\n" + tail + "\n"));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "a       b");
-  EXPECT_EQ(lines[1], "\x8Erger \x81" "ber ?");
+  EXPECT_EQ(lines[1],
+            "\x8Erger \x81"
+            "ber ?");
   EXPECT_EQ(lines[2].size(), 80u);
   // Not UTF-8: taken as code page 437.
   EXPECT_EQ(viewerLines(write("\x8E\x81\n")).front(), "\x8E\x81");
-  EXPECT_NE(viewerLines("/gibt/es/nicht/install.txt").front().find("wurde nicht gefunden"), std::string::npos);
+  EXPECT_NE(viewerLines("/gibt/es/nicht/install.txt").front().find("wurde nicht gefunden"),
+            std::string::npos);
 }
 
 TEST_F(TextViewerTest, PagesThroughTheFileAndRestoresTheScreen) {
@@ -94,7 +98,7 @@ TEST_F(TextViewerTest, PagesThroughTheFileAndRestoresTheScreen) {
   EXPECT_EQ(first(0), "Zeile 1  ");
   EXPECT_EQ(first(1), "Zeile 2  ");
   EXPECT_EQ(first(2), "Zeile 26 ");
-  EXPECT_EQ(first(3), "Zeile 37 ");   // the last page: lines 37 to 60
+  EXPECT_EQ(first(3), "Zeile 37 ");  // the last page: lines 37 to 60
   EXPECT_EQ(first(4), "Zeile 13 ");
   EXPECT_EQ(first(5), "Zeile 1  ");
   EXPECT_NE(seen[0].rowUtf8(25).find("Zeile 1-24 von 60"), std::string::npos);

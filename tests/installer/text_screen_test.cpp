@@ -29,8 +29,8 @@ class TextScreenTest : public ::testing::Test {
 
   TextWindow window(int column, int row, int width, int height, int style, const char* title = nullptr) {
     TextWindow w;
-    EXPECT_EQ(screen_.defineWindow(w, title ? std::optional<std::string_view>(title) : std::nullopt, style, 0x1F,
-                                   0x1E, column, row, width, height),
+    EXPECT_EQ(screen_.defineWindow(w, title ? std::optional<std::string_view>(title) : std::nullopt, style,
+                                   0x1F, 0x1E, column, row, width, height),
               0);
     return w;
   }
@@ -83,7 +83,9 @@ TEST_P(FrameStyleTest, DrawsTheStylesCharactersTitleAndInterior) {
     return out;
   };
   const auto pieces = codec::decodeUtf8(c.corners).value();
-  auto piece = [&](int i) { return codec::encodeUtf8(std::u32string(1, pieces[static_cast<std::size_t>(i)])); };
+  auto piece = [&](int i) {
+    return codec::encodeUtf8(std::u32string(1, pieces[static_cast<std::size_t>(i)]));
+  };
   EXPECT_EQ(glyph(10, 5), piece(0));
   EXPECT_EQ(glyph(21, 5), piece(1));
   EXPECT_EQ(glyph(10, 8), piece(2));
@@ -103,19 +105,21 @@ TEST_P(FrameStyleTest, DrawsTheStylesCharactersTitleAndInterior) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FrameStyleTest,
-                         ::testing::Values(FrameCase{1, "╓╖╙╜─║"}, FrameCase{2, "╒╕╘╛═│"}, FrameCase{3, "┌┐└┘─│"},
-                                           FrameCase{4, "╔╗╚╝═║"}, FrameCase{5, "╔╗╚╝═║"}, FrameCase{6, "├┤├┤─│"},
-                                           FrameCase{7, "      "}, FrameCase{8, "╓╖╙╜─║"}, FrameCase{9, "╒╕╘╛═│"},
-                                           FrameCase{10, "┌┐└┘─│"}, FrameCase{11, "╔╗╚╝═║"}),
+                         ::testing::Values(FrameCase{1, "╓╖╙╜─║"}, FrameCase{2, "╒╕╘╛═│"},
+                                           FrameCase{3, "┌┐└┘─│"}, FrameCase{4, "╔╗╚╝═║"},
+                                           FrameCase{5, "╔╗╚╝═║"}, FrameCase{6, "├┤├┤─│"},
+                                           FrameCase{7, "      "}, FrameCase{8, "╓╖╙╜─║"},
+                                           FrameCase{9, "╒╕╘╛═│"}, FrameCase{10, "┌┐└┘─│"},
+                                           FrameCase{11, "╔╗╚╝═║"}),
                          [](const ::testing::TestParamInfo<FrameCase>& info) {
                            return "style" + std::to_string(info.param.style);
                          });
 
 TEST(FrameCharactersTest, ElevenPiecesPerStyleWithTeesAndCross) {
-  EXPECT_EQ(frameCharacters(4)[kCross], 0xCE);     // ╬
-  EXPECT_EQ(frameCharacters(3)[kLeftTee], 0xC3);   // ├
-  EXPECT_EQ(frameCharacters(1)[kTopTee], 0xC2);    // ┬
-  EXPECT_EQ(frameCharacters(2)[kBottomTee], 0xCF); // ╧
+  EXPECT_EQ(frameCharacters(4)[kCross], 0xCE);      // ╬
+  EXPECT_EQ(frameCharacters(3)[kLeftTee], 0xC3);    // ├
+  EXPECT_EQ(frameCharacters(1)[kTopTee], 0xC2);     // ┬
+  EXPECT_EQ(frameCharacters(2)[kBottomTee], 0xCF);  // ╧
   EXPECT_EQ(frameCharacters(12), frameCharacters(7));
 }
 
@@ -182,10 +186,10 @@ TEST_F(TextScreenTest, InputBoxAsksInAFramedWindowAndRestoresTheScreen) {
   EXPECT_EQ(w.width, 1 + 6 + 5);
   EXPECT_EQ(w.style, 1);
   const ScreenBuffer& asked = terminal_.screensAtKeys().front();
-  EXPECT_EQ(asked.rowBytes(20).substr(11, 6), "Frage?");       // prompt at (2, 1)
-  EXPECT_EQ(asked.character(10 + 6 + 3, 20), 'j');             // answer behind the prompt
-  EXPECT_EQ(asked.attribute(10 + 6 + 3, 20), 0x07);              // in the field attribute
-  EXPECT_EQ(asked.character(10, 19), 0xD6);                     // style 1: ╓
+  EXPECT_EQ(asked.rowBytes(20).substr(11, 6), "Frage?");  // prompt at (2, 1)
+  EXPECT_EQ(asked.character(10 + 6 + 3, 20), 'j');        // answer behind the prompt
+  EXPECT_EQ(asked.attribute(10 + 6 + 3, 20), 0x07);       // in the field attribute
+  EXPECT_EQ(asked.character(10, 19), 0xD6);               // style 1: ╓
   EXPECT_EQ(terminal_.screen(), before);
 }
 

@@ -12,21 +12,21 @@
 namespace orbilo::installer {
 
 enum class CommandKind {
-  view,           // arguments: the file to show
-  unpack,         // arguments: the archive, the target directory, the drive letter
-  startWindows,   // arguments: the installation directory, the group name (UTF-8)
+  view,          // arguments: the file to show
+  unpack,        // arguments: the archive, the target directory, the drive letter
+  startWindows,  // arguments: the installation directory, the group name (UTF-8)
 };
 
 struct Command {
   CommandKind kind;
-  std::string text;                     // the old command text, UTF-8
-  std::vector<std::string> arguments;   // host paths and words
+  std::string text;                    // the old command text, UTF-8
+  std::vector<std::string> arguments;  // host paths and words
 };
 
 struct CommandResult {
-  bool started = true;    // false: the program could not be run (view: no pager)
-  bool ok = true;         // the command did its work
-  std::string detail;     // why not, for the message (UTF-8)
+  bool started = true;  // false: the program could not be run (view: no pager)
+  bool ok = true;       // the command did its work
+  std::string detail;   // why not, for the message (UTF-8)
 };
 
 inline constexpr int kArchiveCount = 4;

@@ -13,7 +13,7 @@ enum FormFieldIndex : int { kDriveField, kDirectoryField, kGroupField, kFormFiel
 
 struct FormField {
   std::string_view defaultText;
-  int column, row;   // screen position of the field
+  int column, row;  // screen position of the field
   int visibleWidth;
   int maxLength;
   std::string_view allowed;
@@ -26,7 +26,7 @@ struct FormField {
 // Enter, Up, Down and F2.
 [[nodiscard]] FieldSetup fieldSetupOf(int index);
 
-inline constexpr std::uint8_t kFieldAttribute = 0x3F;    // shown, not edited
-inline constexpr std::uint8_t kEditAttribute = 0x1E;     // while edited
+inline constexpr std::uint8_t kFieldAttribute = 0x3F;  // shown, not edited
+inline constexpr std::uint8_t kEditAttribute = 0x1E;   // while edited
 
 }  // namespace orbilo::installer

@@ -16,8 +16,8 @@
 namespace orbilo::installer {
 
 struct TargetPath {
-  std::string dosText;               // "c:\orbilo\", code page 437
-  std::filesystem::path directory;   // host path inside the drive's root
+  std::string dosText;              // "c:\orbilo\", code page 437
+  std::filesystem::path directory;  // host path inside the drive's root
 };
 
 [[nodiscard]] TargetPath targetPath(char driveLetter, const std::filesystem::path& driveRoot,

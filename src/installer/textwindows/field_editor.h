@@ -22,12 +22,12 @@
 namespace orbilo::installer {
 
 struct FieldSetup {
-  int column = 1;              // where the visible part starts on screen
+  int column = 1;  // where the visible part starts on screen
   int row = 1;
-  int maxLength = 1;           // at least 1
-  int visibleWidth = 1;        // at least 1
-  std::string_view allowed;    // allowed characters (charsets.h)
-  std::string_view exitKeys;   // bytes: plain key codes or scan codes
+  int maxLength = 1;          // at least 1
+  int visibleWidth = 1;       // at least 1
+  std::string_view allowed;   // allowed characters (charsets.h)
+  std::string_view exitKeys;  // bytes: plain key codes or scan codes
   std::uint8_t attribute = 0x07;
 };
 

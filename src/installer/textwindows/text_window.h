@@ -12,8 +12,8 @@
 namespace orbilo::installer {
 
 struct TextWindow {
-  Block titleMemory;             // code page 437 bytes of the title
-  int style = 7;                 // frame style 1 to 11 (frame_styles.h)
+  Block titleMemory;                   // code page 437 bytes of the title
+  int style = 7;                       // frame style 1 to 11 (frame_styles.h)
   std::uint8_t attribute = 0x07;       // frame, title, cleared interior, prompts
   std::uint8_t fieldAttribute = 0x07;  // an input field inside the window
   int column = 1;

@@ -12,9 +12,9 @@
 namespace orbilo::console {
 
 struct CriticalError {
-  char driveLetter;   // lower case, 'c' to 'm'
-  int errorNumber;    // errno of the failed access
-  bool isDisk;        // false: the drive is not a directory (a device)
+  char driveLetter;  // lower case, 'c' to 'm'
+  int errorNumber;   // errno of the failed access
+  bool isDisk;       // false: the drive is not a directory (a device)
 };
 
 enum class CriticalAnswer { retry, fail };

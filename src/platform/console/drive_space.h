@@ -7,8 +7,8 @@
 namespace orbilo::console {
 
 struct FreeSpace {
-  int error = 0;               // errno of statvfs, 0 on success
-  std::uint64_t bytes = 0;     // available to an unprivileged user
+  int error = 0;            // errno of statvfs, 0 on success
+  std::uint64_t bytes = 0;  // available to an unprivileged user
 };
 
 // Free space of the file system that holds the directory (statvfs: available

@@ -17,24 +17,24 @@ struct SequenceKey {
 // ("OA") mode; Home and End in four spellings; Ctrl+arrow as xterm's
 // modifier form, the old "[5C" form and rxvt's "Oc".
 constexpr std::array<SequenceKey, 53> kSequences{{
-    {"[A", keys::kUp},          {"[B", keys::kDown},         {"[C", keys::kRight},
-    {"[D", keys::kLeft},        {"[H", keys::kHome},         {"[F", keys::kEnd},
-    {"OA", keys::kUp},          {"OB", keys::kDown},         {"OC", keys::kRight},
-    {"OD", keys::kLeft},        {"OH", keys::kHome},         {"OF", keys::kEnd},
-    {"[1~", keys::kHome},       {"[7~", keys::kHome},        {"[4~", keys::kEnd},
-    {"[8~", keys::kEnd},        {"[2~", keys::kInsert},      {"[3~", keys::kDel},
-    {"[5~", keys::kPageUp},     {"[6~", keys::kPageDown},    {"OP", keys::kF1},
-    {"OQ", keys::kF2},          {"OR", keys::kF3},           {"OS", keys::kF4},
-    {"[11~", keys::kF1},        {"[12~", keys::kF2},         {"[13~", keys::kF3},
-    {"[14~", keys::kF4},        {"[15~", keys::kF5},         {"[17~", keys::kF6},
-    {"[18~", keys::kF7},        {"[19~", keys::kF8},         {"[20~", keys::kF9},
-    {"[21~", keys::kF10},       {"[[A", keys::kF1},          {"[[B", keys::kF2},
-    {"[[C", keys::kF3},         {"[[D", keys::kF4},          {"[[E", keys::kF5},
+    {"[A", keys::kUp},           {"[B", keys::kDown},        {"[C", keys::kRight},
+    {"[D", keys::kLeft},         {"[H", keys::kHome},        {"[F", keys::kEnd},
+    {"OA", keys::kUp},           {"OB", keys::kDown},        {"OC", keys::kRight},
+    {"OD", keys::kLeft},         {"OH", keys::kHome},        {"OF", keys::kEnd},
+    {"[1~", keys::kHome},        {"[7~", keys::kHome},       {"[4~", keys::kEnd},
+    {"[8~", keys::kEnd},         {"[2~", keys::kInsert},     {"[3~", keys::kDel},
+    {"[5~", keys::kPageUp},      {"[6~", keys::kPageDown},   {"OP", keys::kF1},
+    {"OQ", keys::kF2},           {"OR", keys::kF3},          {"OS", keys::kF4},
+    {"[11~", keys::kF1},         {"[12~", keys::kF2},        {"[13~", keys::kF3},
+    {"[14~", keys::kF4},         {"[15~", keys::kF5},        {"[17~", keys::kF6},
+    {"[18~", keys::kF7},         {"[19~", keys::kF8},        {"[20~", keys::kF9},
+    {"[21~", keys::kF10},        {"[[A", keys::kF1},         {"[[B", keys::kF2},
+    {"[[C", keys::kF3},          {"[[D", keys::kF4},         {"[[E", keys::kF5},
     {"[1;5C", keys::kCtrlRight}, {"[1;5D", keys::kCtrlLeft}, {"[5C", keys::kCtrlRight},
-    {"[5D", keys::kCtrlLeft},   {"Oc", keys::kCtrlRight},    {"Od", keys::kCtrlLeft},
-    {"[1;5H", keys::kCtrlHome}, {"[1;5F", keys::kCtrlEnd},   {"[1;2A", keys::kUp},
-    {"[1;2B", keys::kDown},     {"[1;2C", keys::kRight},     {"[1;2D", keys::kLeft},
-    {"[3;5~", keys::kDel},      {"OM", keys::kEnter},  // the keypad's Enter
+    {"[5D", keys::kCtrlLeft},    {"Oc", keys::kCtrlRight},   {"Od", keys::kCtrlLeft},
+    {"[1;5H", keys::kCtrlHome},  {"[1;5F", keys::kCtrlEnd},  {"[1;2A", keys::kUp},
+    {"[1;2B", keys::kDown},      {"[1;2C", keys::kRight},    {"[1;2D", keys::kLeft},
+    {"[3;5~", keys::kDel},       {"OM", keys::kEnter},  // the keypad's Enter
 }};
 
 // A CSI sequence ends with a byte 0x40-0x7E; "[[" (Linux console function

@@ -18,13 +18,13 @@
 namespace orbilo::storetools {
 
 struct TreeShape {
-  std::uint32_t pages = 0;   // pages reached from the root
-  int depth = 0;             // levels down to the leaves, 0 when empty
-  std::uint64_t keys = 0;    // keys met
+  std::uint32_t pages = 0;  // pages reached from the root
+  int depth = 0;            // levels down to the leaves, 0 when empty
+  std::uint64_t keys = 0;   // keys met
 };
 
-using KeyVisitor = std::function<void(std::span<const std::uint8_t> key, std::uint32_t record,
-                                      std::uint32_t page)>;
+using KeyVisitor =
+    std::function<void(std::span<const std::uint8_t> key, std::uint32_t record, std::uint32_t page)>;
 
 // Visits every readable key in ascending position; reached[p] tells afterwards
 // which pages the tree uses.

@@ -17,11 +17,11 @@
 namespace orbilo::storetools {
 
 struct SlotFile {
-  std::string label;                // file name used in messages
+  std::string label;  // file name used in messages
   std::unique_ptr<RawFile> file;
   FileHeader header;
-  std::uint32_t slots = 0;          // whole slots present in the file
-  std::vector<bool> isFree;         // index = slot number
+  std::uint32_t slots = 0;   // whole slots present in the file
+  std::vector<bool> isFree;  // index = slot number
   std::uint32_t freeCount = 0;
 
   [[nodiscard]] bool validSlot(std::uint32_t n) const { return n >= 1 && n <= slots; }

@@ -54,16 +54,20 @@ class StoreLayout : public ::testing::Test {
 TEST_F(StoreLayout, FreshStoreFilesAreExactlyHeaderAndDescriptorRecord) {
   makeStore("fresh1", true, {0, 8, 8, 8, -1});
   ASSERT_EQ(engine.btClose(h), 1);
+  // clang-format off
   const Bytes expectData = hex(headerName("fresh1.dt") +
                                "0700 0600 2000 00000000 2000 00000000 00000000 01000000 0000" +
                                std::string(120, '0') + "0000 00000000"
                                "0200 0000 0800 0800 0800" + std::string(44, '0'));
+  // clang-format on
   EXPECT_EQ(readFile("fresh1.dt"), expectData);
   for (int k = 0; k < 2; ++k) {
     const std::string name = "fresh1.nx" + std::to_string(k);
+    // clang-format off
     const Bytes expectIndex = hex(headerName(name) +
                                   "0700 0100 0b00 00000000 f300 00000000 00000000 00000000 0000" +
                                   std::string(120, '0') + "0100 00000000");
+    // clang-format on
     EXPECT_EQ(readFile(name), expectIndex) << name;
   }
 }
@@ -104,13 +108,12 @@ TEST_F(StoreLayout, FifteenthKeySplitsAroundTheEighth) {
 
 struct Rebalance {
   const char* name;
-  std::vector<int> extra;   // added after k01..k15
-  int removed;              // then this key is deleted
+  std::vector<int> extra;  // added after k01..k15
+  int removed;             // then this key is deleted
   std::vector<std::string> left, root, right;
 };
 
 void PrintTo(const Rebalance& c, std::ostream* os) { *os << c.name; }
-
 
 class StoreRebalancing : public StoreLayout, public ::testing::WithParamInterface<Rebalance> {};
 
@@ -148,12 +151,14 @@ std::vector<std::string> keysOf(std::initializer_list<int> ks) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, StoreRebalancing,
     ::testing::Values(
+        // clang-format off
         Rebalance{"mergeLeft", {}, 1, keysOf({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), {}, {}},
         Rebalance{"mergeRight", {}, 15, keysOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}), {}, {}},
         Rebalance{"borrowFromRight", {16}, 1, keysOf({2, 3, 4, 5, 6, 7, 8}), keysOf({9}),
                   keysOf({10, 11, 12, 13, 14, 15, 16})},
         Rebalance{"borrowFromLeft", {0}, 15, keysOf({0, 1, 2, 3, 4, 5, 6}), keysOf({7}),
                   keysOf({8, 9, 10, 11, 12, 13, 14})}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreLayout, DuplicateSuffixesFollowTheCounter) {
