@@ -194,6 +194,24 @@ TEST_F(TmuxInstallTest, ATerminalSmallerThan80x25IsAskedToGrowAndNothingIsAnswer
   keys({"Escape"});
 }
 
+// 80 x 24 is the default size of xterm, GNOME Terminal and Konsole. The
+// viewer pages by 23 lines there and keeps its status line on screen; the
+// form leaves the last row blank and so fits as it is.
+TEST_F(TmuxInstallTest, ATerminalOf80x24ShowsTheViewerAndTheWholeForm) {
+  const std::string install = (distribution_ / "install").string();
+  ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "24", "-s", "orbilo", "env", "TERM=screen-256color",
+                  "LC_ALL=C.UTF-8", install})
+                .exitCode,
+            0);
+  std::string seen;
+  ASSERT_TRUE(waitFor("install.txt   Zeile", &seen)) << seen;
+  EXPECT_EQ(seen.find("Das Terminal ist zu klein."), std::string::npos) << seen;
+  keys({"Escape"});
+  ASSERT_TRUE(waitFor("Laufwerk angeben zB.(c,d,e,f)", &seen)) << seen;
+  EXPECT_NE(seen.find("<F2> Installation starten      <ESC> beenden"), std::string::npos) << seen;
+  keys({"Escape"});
+}
+
 // The distribution of this build (the dist target), with the real planner
 // and the real set-up program, installed with the defaults into drive c:
 // (the sandbox's home). Without a display, start writes its closing message

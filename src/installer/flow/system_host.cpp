@@ -1,12 +1,11 @@
 #include "installer/flow/system_host.h"
 
-#include <string>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/console/archive_extractor.h"
 #include "platform/console/pager.h"

@@ -12,7 +12,6 @@ namespace keys = console::keys;
 
 namespace {
 
-constexpr int kPageRows = console::ScreenBuffer::kRows - 1;
 constexpr std::uint8_t kTextAttribute = 0x07;
 constexpr std::uint8_t kStatusAttribute = 0x70;
 
@@ -28,8 +27,8 @@ std::string expandTabs(const std::string& line) {
   return out;
 }
 
-std::string statusLine(const std::filesystem::path& file, int top, int count) {
-  const int last = std::min(top + kPageRows, count);
+std::string statusLine(const std::filesystem::path& file, int top, int count, int pageRows) {
+  const int last = std::min(top + pageRows, count);
   std::string text = " " + file.filename().string() + "   Zeile " + std::to_string(count == 0 ? 0 : top + 1) +
                      "-" + std::to_string(last) + " von " + std::to_string(count) +
                      "   Pfeile/Bild: blättern   Esc: weiter";
@@ -39,14 +38,14 @@ std::string statusLine(const std::filesystem::path& file, int top, int count) {
 }
 
 // New first line for a paging key, or -1 when the key leaves the viewer.
-int scrolled(KeyCode key, int top, int count) {
-  const int lastTop = std::max(0, count - kPageRows);
+int scrolled(KeyCode key, int top, int count, int pageRows) {
+  const int lastTop = std::max(0, count - pageRows);
   switch (key) {
     case keys::kUp: return std::max(0, top - 1);
     case keys::kDown: return std::min(lastTop, top + 1);
-    case keys::kPageUp: return std::max(0, top - kPageRows);
+    case keys::kPageUp: return std::max(0, top - pageRows);
     case keys::kPageDown:
-    case ' ': return std::min(lastTop, top + kPageRows);
+    case ' ': return std::min(lastTop, top + pageRows);
     case keys::kHome: return 0;
     case keys::kEnd: return lastTop;
     case keys::kEsc:
@@ -85,12 +84,16 @@ void showTextFile(TextScreen& screen, const std::filesystem::path& file) {
   const int oldRow = screen.buffer().cursorRow();
   screen.setCursor(TextScreen::kHiddenColumn, TextScreen::kHiddenRow);
   for (int top = 0; top >= 0;) {
+    // The page is one row shorter on a terminal of 24 lines, so the status
+    // line stays on screen and the last buffer row stays blank.
+    const int statusRow = screen.terminal().rows();
+    const int pageRows = statusRow - 1;
     screen.clearScreen(kTextAttribute);
-    for (int row = 0; row < kPageRows && top + row < count; ++row) {
+    for (int row = 0; row < pageRows && top + row < count; ++row) {
       screen.putText(1, row + 1, lines[static_cast<std::size_t>(top + row)], kTextAttribute);
     }
-    screen.putText(1, console::ScreenBuffer::kRows, statusLine(file, top, count), kStatusAttribute);
-    top = scrolled(screen.readKey(), top, count);
+    screen.putText(1, statusRow, statusLine(file, top, count, pageRows), kStatusAttribute);
+    top = scrolled(screen.readKey(), top, count, pageRows);
   }
   screen.restoreRect(1, 1, console::ScreenBuffer::kColumns, console::ScreenBuffer::kRows, saved.data());
   screen.setCursor(oldColumn, oldRow);

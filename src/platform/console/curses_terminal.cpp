@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 
 constexpr const char* kTooSmall[] = {
     "Das Terminal ist zu klein.",
-    "Die Installation braucht mindestens 80 x 25 Zeichen.",
+    "Die Installation braucht mindestens 80 x 25 Zeichen",
+    "(80 x 24, wenn die unterste Zeile leer ist).",
     "Bitte vergrößern Sie das Fenster.",
 };
 
@@ -47,8 +49,23 @@ void CursesTerminal::finish() {
   active_ = false;
 }
 
+int CursesTerminal::rows() const {
+  return LINES >= ScreenBuffer::kRows ? ScreenBuffer::kRows : ScreenBuffer::kRows - 1;
+}
+
+bool CursesTerminal::rowBlank(int row) const {
+  for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
+    const std::uint8_t c = screen_.character(column, row);
+    if (c != ' ' && c != 0) return false;
+  }
+  return true;
+}
+
 bool CursesTerminal::largeEnough() const {
-  return LINES >= ScreenBuffer::kRows && COLS >= ScreenBuffer::kColumns;
+  if (COLS < ScreenBuffer::kColumns) return false;
+  if (LINES >= ScreenBuffer::kRows) return true;
+  return LINES == ScreenBuffer::kRows - 1 && rowBlank(ScreenBuffer::kRows) &&
+         !(screen_.cursorVisible() && screen_.cursorRow() == ScreenBuffer::kRows);
 }
 
 int CursesTerminal::colourPair(std::uint8_t attribute) {
@@ -63,7 +80,8 @@ int CursesTerminal::colourPair(std::uint8_t attribute) {
 
 void CursesTerminal::drawScreen() {
   const bool colour = has_colors() == TRUE;
-  for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
+  const int shown = std::min(LINES, ScreenBuffer::kRows);
+  for (int row = 1; row <= shown; ++row) {
     for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
       const std::uint8_t attribute = screen_.attribute(column, row);
       wchar_t text[2] = {static_cast<wchar_t>(codec::cp437Glyph(screen_.character(column, row))), L'\0'};

@@ -3,8 +3,9 @@
 // the keyboard as raw bytes through KeyDecoder.
 //
 // Characters are drawn as the Unicode pictures of code page 437 (box drawing,
-// shades, umlauts), colours follow colour_map.h. A terminal smaller than
-// 80 x 25 shows a German request to enlarge it instead of the screen, and
+// shades, umlauts), colours follow colour_map.h. A terminal of 80 x 24 shows
+// rows 1 to 24, which is the whole screen whenever its last row is blank. A
+// terminal too small for the screen shows a German request to enlarge it, and
 // keys typed meanwhile are dropped, so nothing is answered blind; the screen
 // returns as soon as the terminal is large enough.
 // Only one CursesTerminal may exist at a time (ncurses is one per process).
@@ -38,6 +39,7 @@ class CursesTerminal final : public Terminal {
   void pause(std::chrono::milliseconds duration) override;
   void suspend() override;
   void resume() override;
+  [[nodiscard]] int rows() const override;
 
   // Leaves the terminal for good (before the program prints on it).
   void finish();
@@ -47,6 +49,7 @@ class CursesTerminal final : public Terminal {
 
  private:
   [[nodiscard]] bool largeEnough() const;
+  [[nodiscard]] bool rowBlank(int row) const;
   void drawScreen();
   void drawTooSmall();
   [[nodiscard]] int colourPair(std::uint8_t attribute);

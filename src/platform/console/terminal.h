@@ -26,6 +26,11 @@ class Terminal {
   // Hands the terminal to a child program and takes it back afterwards.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+  // The rows of the buffer the terminal shows, from the top: all 25, or 24
+  // on a terminal of 24 lines (xterm's, GNOME Terminal's and Konsole's default
+  // size), where a screen fits when its last row is blank. A screen that
+  // pages through text sizes its page by this.
+  [[nodiscard]] virtual int rows() const { return ScreenBuffer::kRows; }
 };
 
 }  // namespace orbilo::console
