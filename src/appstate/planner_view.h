@@ -49,6 +49,10 @@ class PlannerView {
   virtual void updateTitle() = 0;
   // Repaints the rows (after a colour change).
   virtual void redraw() = 0;
+  // The alarm dialog over AppState::workRecord, owned by `owner` (the entry
+  // dialog's alarm button). The planner opens it, so that the dialogs of
+  // one subsystem need not link those of another.
+  virtual void openAlarmDialog(QWidget* owner) = 0;
 };
 
 }  // namespace orbilo::shell

@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/entry_save.h"
 #include "appointments/records/appointment_record_qt.h"
 #include "appointments/records/appointment_store.h"
@@ -191,7 +190,7 @@ void TERMINEINGABE::openAlarm() {
   input.objectCode = state_.planner->currentObject();
   state_.workRecord = EntrySaver(state_).slotRecord(input, label, slotIndexOf(state_.slotLabels, label),
                                                     priority(), ui_->id858->text(), false);
-  alarms::runAlarmDialog(state_, this);
+  state_.planner->openAlarmDialog(this);
   if (state_.workRecord.alarmWord() == 0) return;
   state_.planner->refillRows();
   accept();

@@ -10,7 +10,7 @@
 #include "calendar/date_calc.h"
 #include "platform/codec/codec.h"
 #include "shell/settings/settings_block.h"
-#include "views/palette/calendar_palette.h"
+#include "views/colours/calendar_palette.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "alarms/settings/alarm_dialog.h"
 #include "appointments/planner/fill_rows.h"
 #include "appointments/planner/object_box.h"
 #include "appointments/planner/planner_ids.h"
@@ -234,6 +235,8 @@ void DIALOGBOXFKT::updateTitle() {
 }
 
 void DIALOGBOXFKT::redraw() { rowList()->viewport()->update(); }
+
+void DIALOGBOXFKT::openAlarmDialog(QWidget* owner) { (void)alarms::runAlarmDialog(state_, owner); }
 
 // ---- ending -----------------------------------------------------------------
 

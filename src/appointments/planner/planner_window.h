@@ -93,6 +93,7 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   void refillObjectBox() override;
   void updateTitle() override;
   void redraw() override;
+  void openAlarmDialog(QWidget* owner) override;
 
   // The planner's date as the rows show it (plannerDate).
   [[nodiscard]] const std::string& plannerDate() const { return plannerDate_; }

@@ -19,7 +19,7 @@
 #include "platform/qt/config_paths.h"
 #include "shell/app/main_window.h"
 #include "shell/app/startup_paths.h"
-#include "views/palette/calendar_palette.h"
+#include "views/colours/calendar_palette.h"
 
 namespace orbilo::shell {
 

@@ -14,7 +14,7 @@
 #include "platform/qt/control_id.h"
 #include "platform/qt/icons.h"
 #include "ui_PALETTEDLG.h"
-#include "views/palette/calendar_palette.h"
+#include "views/colours/calendar_palette.h"
 
 namespace orbilo::views {
 namespace {

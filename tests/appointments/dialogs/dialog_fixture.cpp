@@ -16,6 +16,7 @@ using appointments::AppointmentRecord;
 DialogFixture::DialogFixture() : dir(freshDirectory("dialogs")), base((dir / "termine").string()) {
   platform.messageBoxes().setResponder(&responder);
   state.planner = &planner;
+  planner.appState = &state;
   QDir::setCurrent(QString::fromStdString(dir.string()));
   (void)state.settings().readSettingsBlock();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "alarms/settings/alarm_dialog.h"
 #include "appointments/records/appointment_record.h"
 #include "appstate/app_state.h"
 #include "appstate/planner_view.h"
@@ -34,6 +35,8 @@ class FakePlanner final : public shell::PlannerView {
   void refillObjectBox() override { ++objectBoxRefills; }
   void updateTitle() override { ++titleUpdates; }
   void redraw() override {}
+  // The program's alarm dialog, as the planner opens it.
+  void openAlarmDialog(QWidget* owner) override { (void)alarms::runAlarmDialog(*appState, owner); }
 
   QString date = QStringLiteral("31.12.2001");
   int object = 851;
@@ -43,6 +46,7 @@ class FakePlanner final : public shell::PlannerView {
   int rowRefills = 0;
   int objectBoxRefills = 0;
   int titleUpdates = 0;
+  shell::AppState* appState = nullptr;
 };
 
 class DialogFixture : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include "appointments/records/settings_records.h"
 #include "platform/qt/control_id.h"
 #include "tests/appointments/dialogs/dialog_fixture.h"
-#include "views/palette/calendar_palette.h"
+#include "views/colours/calendar_palette.h"
 #include "views/palette/palette_dialog.h"
 
 namespace orbilo::views {

@@ -1,4 +1,4 @@
-#include "views/palette/calendar_palette.h"
+#include "views/colours/calendar_palette.h"
 
 #include <QWidget>
 #include <array>
