@@ -17,6 +17,7 @@ build: configure
 test: build
 	./scripts/check-format
 	./scripts/check-links
+	./scripts/check-includes
 	rm -rf $(BUILD)/sandboxes
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	./scripts/check-test-stores $(BUILD)

@@ -9,11 +9,11 @@
 #include <ostream>
 
 #include "store/engine/store_engine.h"
-#include "tools/orbilo-store/commands.h"
-#include "tools/orbilo-store/file_header.h"
 #include "tools/orbilo-store/hex_text.h"
 #include "tools/orbilo-store/raw_file.h"
+#include "tools/orbilo-store/raw_header.h"
 #include "tools/orbilo-store/store_check.h"
+#include "tools/orbilo-store/tool_commands.h"
 
 namespace orbilo::storetools {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <ostream>
 
-#include "tools/orbilo-store/commands.h"
 #include "tools/orbilo-store/data_file.h"
 #include "tools/orbilo-store/hex_text.h"
 #include "tools/orbilo-store/index_tree.h"
 #include "tools/orbilo-store/store_check.h"
+#include "tools/orbilo-store/tool_commands.h"
 
 namespace orbilo::storetools {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "tools/orbilo-store/commands.h"
 #include "tools/orbilo-store/store_check.h"
+#include "tools/orbilo-store/tool_commands.h"
 
 namespace orbilo::storetools {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/orbilo-store/byte_order.h"
+#include "tools/orbilo-store/raw_integers.h"
 
 namespace orbilo::storetools {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/orbilo-store/index_check.h"
 
-#include "tools/orbilo-store/key_compare.h"
+#include "tools/orbilo-store/key_order.h"
 
 namespace orbilo::storetools {
 namespace {

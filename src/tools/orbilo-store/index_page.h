@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <span>
 
-#include "tools/orbilo-store/byte_order.h"
-#include "tools/orbilo-store/file_header.h"
+#include "tools/orbilo-store/raw_header.h"
+#include "tools/orbilo-store/raw_integers.h"
 
 namespace orbilo::storetools {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/orbilo-store/file_header.h"
 #include "tools/orbilo-store/raw_file.h"
+#include "tools/orbilo-store/raw_header.h"
 #include "tools/orbilo-store/violations.h"
 
 namespace orbilo::storetools {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tools/orbilo-store/data_file.h"
-#include "tools/orbilo-store/file_header.h"
 #include "tools/orbilo-store/index_tree.h"
+#include "tools/orbilo-store/raw_header.h"
 #include "tools/orbilo-store/violations.h"
 
 namespace orbilo::storetools {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "tools/orbilo-store/commands.h"
+#include "tools/orbilo-store/tool_commands.h"
 
 namespace orbilo::storetools {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/sandbox.h"
-#include "tests/tools/orbilo-store/store_fixture.h"
+#include "tests/tools/orbilo-store/tool_store_fixture.h"
 
 namespace orbilo::storetools {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "store/engine/store_engine.h"
 #include "tests/support/sandbox.h"
-#include "tests/tools/orbilo-store/store_fixture.h"
+#include "tests/tools/orbilo-store/tool_store_fixture.h"
 #include "tools/orbilo-store/hex_text.h"
 #include "tools/orbilo-store/store_check.h"
 #include "tools/orbilo-store/tool.h"

@@ -1,7 +1,7 @@
-#include "tools/orbilo-store/key_compare.h"
+#include "tools/orbilo-store/key_order.h"
 
-#include "tools/orbilo-store/byte_order.h"
-#include "tools/orbilo-store/file_header.h"
+#include "tools/orbilo-store/raw_header.h"
+#include "tools/orbilo-store/raw_integers.h"
 
 namespace orbilo::storetools {
 

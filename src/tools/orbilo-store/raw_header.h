@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/orbilo-store/byte_order.h"
+#include "tools/orbilo-store/raw_integers.h"
 
 namespace orbilo::storetools {
 

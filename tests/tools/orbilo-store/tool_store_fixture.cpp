@@ -1,10 +1,10 @@
-#include "tests/tools/orbilo-store/store_fixture.h"
+#include "tests/tools/orbilo-store/tool_store_fixture.h"
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "tools/orbilo-store/byte_order.h"
+#include "tools/orbilo-store/raw_integers.h"
 
 namespace orbilo::storetools::testing {
 namespace {
