@@ -15,6 +15,9 @@ namespace {
 std::optional<QStringList> readLines(const QString& path) {
   QFile file(path);
   if (!file.exists()) return QStringList();
+  // A pipe or a device in its place would block the open or the read for
+  // ever: only a regular file is a profile (a link to one is fine).
+  if (!QFileInfo(path).isFile()) return std::nullopt;
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   QString text = QString::fromUtf8(file.readAll());
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -16,8 +16,12 @@ bool FileSettingsHost::open() {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
   }
-  const int flags = O_RDWR | O_CLOEXEC | (create_ ? O_CREAT : 0);
+  // O_NONBLOCK: a pipe or a device in its place must not make the open
+  // wait; only a regular file holds the block.
+  const int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK | (create_ ? O_CREAT : 0);
   fd_ = ::open(path_.c_str(), flags, 0600);
+  struct stat st {};
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) close();
   return fd_ >= 0;
 }
 

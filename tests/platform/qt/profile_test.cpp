@@ -1,6 +1,7 @@
 #include "platform/qt/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,14 @@ QString contents(const QString& path) {
 TEST(Profile, DefaultPathIsInTheConfigurationDirectory) {
   EXPECT_EQ(Profile::defaultPath(), QDir::fromNativeSeparators(qEnvironmentVariable("XDG_CONFIG_HOME")) +
                                         QStringLiteral("/orbilo/win.ini"));
+}
+
+TEST(Profile, APipeInPlaceOfTheProfileIsRefusedWithoutWaiting) {
+  const QString path = freshPath();
+  ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+  Profile p(path);
+  EXPECT_FALSE(p.read(QStringLiteral("windows"), QStringLiteral("device")).has_value());
+  EXPECT_FALSE(p.write(QStringLiteral("Extensions"), QStringLiteral("dt"), QStringLiteral("x")));
 }
 
 TEST(Profile, WritesAndReadsBackValuesVerbatim) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -117,6 +118,16 @@ TEST(SettingsFile, UnopenableHostReadsAndWritesNothingAndLeavesFlagsZero) {
   EXPECT_TRUE(marks.isChecked(kItemSearchOff));
   EXPECT_EQ(width, kDefaultSectionWidth);
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(SettingsFile, APipeInPlaceOfTheHostIsNoHost) {
+  const auto path = orbilo::testing::freshDirectory("settings") / "rohr.settings";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  FileSettingsHost host(path.string());
+  Settings s(host);
+  EXPECT_EQ(s.readSettingsBlock(), 0);
+  EXPECT_EQ(s.writeSettingsBlock(), 0);
+  EXPECT_TRUE(std::filesystem::is_fifo(path)) << "left as it is";
 }
 
 TEST(SettingsHostSafety, FailedAppendLeavesHostAsItWas) {
