@@ -29,6 +29,10 @@ inline constexpr int kBirthdayIndex = 2;
 // 0 the data file exists already (nothing touched), -1 failure.
 [[nodiscard]] int createAddressStore(store::StoreEngine& engine, const std::string& base);
 
+// True when `path` names the address file: its file name, cut at the first
+// ".", is "adressen" in any letter case ("adressen.dt", "/home/u/ADRESSEN.DT").
+[[nodiscard]] bool isAddressFileName(std::string_view path);
+
 // The names (Windows-1252 bytes) of everyone born on day.month, in the order
 // of the birthday index (by name within the day). Selects index 2 and leaves
 // it selected; reads through current, the address book's record buffer,

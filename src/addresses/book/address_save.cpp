@@ -1,0 +1,66 @@
+#include "addresses/book/address_save.h"
+
+#include "addresses/records/address_store.h"
+#include "calendar/date_calc.h"
+#include "store/access/record_walk.h"
+
+namespace orbilo::addresses {
+
+SaveResult saveAddress(store::RecordAccess& access, int handle, AddressRecord& rec,
+                       AddressRecord& categoryProbe, AddressRecord& existingProbe,
+                       const std::function<bool()>& overwrite) {
+  SaveResult result;
+  rec.updateBirthdayKey();
+  (void)access.select(handle, kNameIndex);
+  if (categoryProbe.makeCategory(rec.matchcode()) && access.recRead(handle, categoryProbe.data()) != 1) {
+    (void)categoryProbe.makeCategory(rec.matchcode());
+    result.categoryAdded = access.recSave(handle, categoryProbe.data()) == 1;
+  }
+  existingProbe.clear();
+  (void)existingProbe.set(AddressRecord::kName, rec.name());
+  if (access.recRead(handle, existingProbe.data()) == 1) {
+    if (!overwrite()) {
+      result.outcome = SaveOutcome::KeptExisting;
+      return result;
+    }
+    // recRead made the stored record current: it is the one overwritten.
+    result.outcome = access.recOverwrite(handle, rec.data()) == 1 ? SaveOutcome::Overwritten
+                                                                  : SaveOutcome::OverwriteFailed;
+    return result;
+  }
+  result.outcome = access.recSave(handle, rec.data()) == 1 ? SaveOutcome::Added : SaveOutcome::AddFailed;
+  return result;
+}
+
+bool deleteAddress(store::RecordAccess& access, int handle, const AddressRecord& shown,
+                   AddressRecord& probe) {
+  (void)access.select(handle, kNameIndex);
+  probe.clear();
+  (void)probe.set(AddressRecord::kName, shown.name());
+  if (access.recRead(handle, probe.data()) != 1) return false;
+  // Old files may hold a name more than once: take the record shown.
+  while (!(probe == shown)) {
+    if (!store::stepForward(access, handle, probe.data()) || probe.name() != shown.name()) return false;
+  }
+  if (access.recDelete(handle) != 1) return false;
+  (void)access.ops().btSync(handle);
+  return true;
+}
+
+std::string nameRefusal(std::string_view name) {
+  if (name.empty()) return "Geben Sie einen Namen ein!";
+  if (name.front() == AddressRecord::kCategoryMarker) return "Ein Name darf nicht mit „?“ beginnen.";
+  return {};
+}
+
+bool isAcceptableBirthday(std::string_view text) {
+  if (text.empty()) return true;
+  calendar::DateCalc check;
+  if (text.size() != 10 || check.parse(text) < 0) return false;
+  const int day = (text[0] - '0') * 10 + (text[1] - '0');
+  const int month = (text[3] - '0') * 10 + (text[4] - '0');
+  const int year = std::stoi(std::string(text.substr(6, 4)));
+  return day <= calendar::DateCalc::monthLength(month, year);
+}
+
+}  // namespace orbilo::addresses

@@ -1,0 +1,91 @@
+#include "addresses/book/vcard_exchange.h"
+
+#include <QFile>
+
+#include "addresses/book/address_save.h"
+#include "addresses/export/export_writer.h"
+#include "addresses/vcard/vcard_reader.h"
+#include "addresses/vcard/vcard_writer.h"
+#include "platform/codec/qstring_codec.h"
+
+namespace orbilo::addresses {
+
+namespace {
+
+constexpr int kMaxNotesShown = 15;
+
+}  // namespace
+
+VcardExportResult exportVcardFile(store::RecordAccess& access, int handle, AddressRecord& buffer,
+                                  const QString& path) {
+  VcardExportResult result;
+  const QString failed = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: ").arg(path);
+  std::string cards;
+  if (handle < 1 || !vcard::writeAllCards(access, handle, buffer, cards, result.count)) {
+    result.error = failed + QStringLiteral("Die Adressen-Datei konnte nicht vollständig gelesen werden.");
+    return result;
+  }
+  const std::string reason = replaceFile(path.toStdString(), cards);
+  if (!reason.empty()) {
+    result.error = failed + QString::fromStdString(reason);
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+VcardImportResult importVcardFile(store::RecordAccess& access, int handle, AddressRecord& buffer,
+                                  AddressRecord& categoryProbe, AddressRecord& existingProbe,
+                                  const QString& path,
+                                  const std::function<bool(const QString& name)>& askOverwrite) {
+  VcardImportResult result;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    result.readable = false;
+    result.error =
+        QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(path, file.errorString());
+    return result;
+  }
+  const QByteArray bytes = file.readAll();
+  for (vcard::ImportedCard& card : vcard::readCards(std::string_view(bytes.constData(), bytes.size()))) {
+    const QString name = QString::fromStdString(card.displayName);
+    for (const std::string& note : card.notes)
+      result.notes << name + QStringLiteral(": ") + QString::fromStdString(note);
+    if (!card.usable) {
+      ++result.skipped;
+      continue;
+    }
+    buffer = card.record;
+    const QString shownName = codec::fromCp1252(buffer.name());
+    const SaveResult saved = saveAddress(access, handle, buffer, categoryProbe, existingProbe,
+                                         [&] { return askOverwrite(shownName); });
+    if (saved.categoryAdded) result.newMatchcodes << codec::fromCp1252(buffer.matchcode());
+    switch (saved.outcome) {
+      case SaveOutcome::Added: ++result.added; break;
+      case SaveOutcome::Overwritten: ++result.overwritten; break;
+      case SaveOutcome::KeptExisting: ++result.kept; break;
+      case SaveOutcome::AddFailed:
+      case SaveOutcome::OverwriteFailed: ++result.skipped; break;
+    }
+  }
+  return result;
+}
+
+QString importSummary(const VcardImportResult& r) {
+  if (!r.readable) return r.error;
+  QString text = QStringLiteral("Neu: %1, überschrieben: %2, behalten: %3, nicht übernommen: %4.")
+                     .arg(r.added)
+                     .arg(r.overwritten)
+                     .arg(r.kept)
+                     .arg(r.skipped);
+  if (!r.notes.isEmpty()) {
+    text += QStringLiteral("\n\nNicht alles ließ sich übernehmen:");
+    for (int i = 0; i < r.notes.size() && i < kMaxNotesShown; ++i)
+      text += QStringLiteral("\n– ") + r.notes[i];
+    if (r.notes.size() > kMaxNotesShown)
+      text += QStringLiteral("\n… und %1 weitere Hinweise.").arg(r.notes.size() - kMaxNotesShown);
+  }
+  return text;
+}
+
+}  // namespace orbilo::addresses
