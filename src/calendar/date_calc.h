@@ -93,6 +93,13 @@ class DateCalc {
   // normalised date text), weekday, and sortText from the input characters.
   [[nodiscard]] std::int16_t parse(std::string_view dateText);
 
+  // parse, then the normalised text once more, so that sortText and the
+  // given numbers name the day the user is shown: "31.04.2027" gives the text
+  // "01.05.2027" and the sort text "20270501". Whatever is stored or looked
+  // up for a typed date goes through here, so that nothing is keyed under a
+  // day that does not exist. Returns as parse.
+  [[nodiscard]] std::int16_t parseNormalised(std::string_view dateText);
+
   // true for years divisible by 4 and not by 100, or divisible by 400.
   [[nodiscard]] static bool isLeapYear(int year);
   // 28..31 for month 1..12; 0 for a month outside 1..12.
@@ -206,8 +213,17 @@ class DateCalc {
   // 8.45, 7.45 -> -1.00).
   [[nodiscard]] static double timeDifference(double a, double b);
 
-  // "%.2f" of a clock time (8.5 -> "8.50").
+  // "%.2f" of a clock time (8.5 -> "8.50"), always with a full stop,
+  // whatever the locale.
   [[nodiscard]] static std::string formatClockTime(double clockTime);
+
+  // The number a clock text begins with, read as the C library's strtod
+  // reads it in the C locale, whatever the current locale: leading white
+  // space, an optional sign, digits with a full stop, reading stops at the
+  // first character that is not part of the number (" 8.45", "08.45",
+  // ".5", "9.15 Uhr"). 0 for a text without a number and for values out of
+  // range, infinities and NaN.
+  [[nodiscard]] static double readClockTime(std::string_view text);
 
   // ---- text helpers -------------------------------------------------------
 

@@ -124,6 +124,13 @@ std::int16_t DateCalc::parse(std::string_view dateText) {
   return weekday;
 }
 
+std::int16_t DateCalc::parseNormalised(std::string_view dateText) {
+  const std::int16_t weekday = parse(dateText);
+  if (weekday < 0) return weekday;
+  const std::string normalised(textView());
+  return parse(normalised);
+}
+
 std::int16_t DateCalc::shiftDays(int k) {
   setDayOfYear(year, dayOfYear(day, month, year) + k);
   compose(day, month, year);

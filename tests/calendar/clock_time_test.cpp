@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +18,14 @@ using orbilo::calendar::DateCalc;
 namespace {
 
 // A clock time as the program gets one: the text of a field read back as a
-// double.
+// double (from_chars: the German runs must not read "8.45" as 8).
 double clockTime(int minutes) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%s%d.%02d", minutes < 0 ? "-" : "", std::abs(minutes) / 60,
-                std::abs(minutes) % 60);
-  return std::strtod(buffer, nullptr);
+  const int n = std::snprintf(buffer, sizeof buffer, "%s%d.%02d", minutes < 0 ? "-" : "",
+                              std::abs(minutes) / 60, std::abs(minutes) % 60);
+  double value = 0.0;
+  (void)std::from_chars(buffer, buffer + n, value);
+  return value;
 }
 
 std::string expectedText(int minutes) {
@@ -48,6 +51,24 @@ TEST(ClockTime, DocumentedAndFormerlyWrongResults) {
         std::string(c.op) == "add" ? DateCalc::addTimes(c.a, c.b) : DateCalc::timeDifference(c.a, c.b);
     EXPECT_EQ(DateCalc::formatClockTime(r), c.printed) << c.op << " " << c.a << " " << c.b;
   }
+}
+
+// Labels, record texts and field texts all hold a full stop, whatever the
+// locale (the German runs of this test check that it is not the C library's).
+TEST(ClockText, IsReadAsTheFilesHoldIt) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {" 8.45", 8.45}, {"08.45", 8.45}, {"17.00", 17.0}, {".5", 0.5},   {"0.55", 0.55}, {"9.15 Uhr", 9.15},
+      {"-1.30", -1.3}, {"+2.00", 2.0},  {"\t 3", 3.0},   {"8,45", 8.0}, {"", 0.0},      {"Thema", 0.0},
+      {"-", 0.0},      {"+-1", 0.0},    {"1e400", 0.0},  {"nan", 0.0},  {"inf", 0.0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateCalc::readClockTime(c.text), c.value) << '"' << c.text << '"';
+  for (const double t : {0.55, 8.0, 17.23, 23.55, -1.3})
+    EXPECT_EQ(DateCalc::readClockTime(DateCalc::formatClockTime(t)), t) << t;
+  EXPECT_EQ(DateCalc::formatClockTime(0.55), "0.55");
+  EXPECT_EQ(DateCalc::formatClockTime(17.23), "17.23");
 }
 
 TEST(ClockTime, MinutesBothWays) {

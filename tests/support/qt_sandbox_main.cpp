@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   } else {
     orbilo::testing::enterSandbox();
   }
+  // QApplication takes the locale from LC_ALL/LANG (setlocale and QLocale),
+  // as in the program.
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

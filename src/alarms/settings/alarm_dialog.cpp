@@ -33,7 +33,7 @@ QString labelOfMinutes(int minutes) {
   return QString::fromStdString(label);
 }
 
-double valueOf(const QString& text) { return text.trimmed().toDouble(); }
+double valueOf(const QString& text) { return DateCalc::readClockTime(text.toStdString()); }
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "appointments/dialogs/slot_labels.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "calendar/date_calc.h"
 
@@ -20,11 +19,7 @@ std::string slotLabelOf(double clockTime) {
   return label;
 }
 
-double clockValueOf(std::string_view text) {
-  const std::string copy(text);  // strtod needs a terminator
-  const double value = std::strtod(copy.c_str(), nullptr);
-  return std::isfinite(value) ? value : 0.0;
-}
+double clockValueOf(std::string_view text) { return DateCalc::readClockTime(text); }
 
 std::optional<SlotLabels> buildSlotLabels(double start, double length, double end) {
   if (minutesOf(length) <= 0) return std::nullopt;

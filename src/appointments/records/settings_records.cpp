@@ -1,7 +1,8 @@
 #include "appointments/records/settings_records.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "calendar/date_calc.h"
 
 namespace orbilo::appointments {
 
@@ -63,11 +64,7 @@ void makeLastAlarmRecord(AppointmentRecord& rec, std::string_view dateText, doub
   makeStamp(rec, kLastAlarmKey, dateText, clockTime);
 }
 
-std::string clockText(double clockTime) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", clockTime);
-  return text;
-}
+std::string clockText(double clockTime) { return calendar::DateCalc::formatClockTime(clockTime); }
 
 std::string_view colourKey(ColourSlot slot) { return entryOf(slot).key; }
 
