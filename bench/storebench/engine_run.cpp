@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "store/engine/store_engine.h"
+#include "sync_counter.h"
 
 namespace orbilo::storebench {
 namespace {
@@ -51,12 +52,14 @@ class EngineRun {
     const store::CacheStats now = engine_.cacheStats();
     p.pageReads = now.reads - stats_.reads;
     p.pageWrites = now.writes - stats_.writes;
+    p.syncs = syncCalls() - syncsAtStart_;
     result_.phases.push_back(p);
   }
 
   void begin(std::size_t phase) {
     announce(result_.store, kPhaseNames[phase]);
     stats_ = engine_.cacheStats();
+    syncsAtStart_ = syncCalls();
   }
 
   bool open(const std::string& name) {
@@ -105,6 +108,7 @@ class EngineRun {
       const int r = engine_.btRead(handle_, rec.data());
       if (r < 0) return fail("btRead");
       p.results += r == 1 && rec == w_.records[i];
+      if (r == 1) p.checksum += recordHash(rec.data(), kRecordSize);
     }
     finish(p, t);
     return true;
@@ -121,6 +125,7 @@ class EngineRun {
       int r = engine_.btFind(handle_, rec.data());
       while (r == 1 && std::memcmp(&rec[kKey0Offset], probe.data(), kDayPrefix) == 0) {
         ++p.results;
+        p.checksum += recordHash(rec.data(), kRecordSize);
         r = engine_.btNext(handle_, rec.data());
         if (engine_.btStatus() == -1) break;
       }
@@ -139,6 +144,7 @@ class EngineRun {
     int r = engine_.btStart(handle_, rec.data());
     while (r == 1) {
       ++p.results;
+      p.checksum += recordHash(rec.data(), kRecordSize);
       r = engine_.btNext(handle_, rec.data());
       if (engine_.btStatus() == -1) break;
     }
@@ -156,6 +162,7 @@ class EngineRun {
     for (std::uint32_t i : w_.deleteOrder) {
       std::memcpy(&rec[kKey0Offset], &w_.records[i][kKey0Offset], kKeyLength);
       if (engine_.btRead(handle_, rec.data()) != 1) return fail("btRead before btDelete");
+      p.checksum += recordHash(rec.data(), kRecordSize);
       if (engine_.btDelete(handle_) != 1) return fail("btDelete");
       ++p.results;
     }
@@ -168,6 +175,7 @@ class EngineRun {
   std::filesystem::path dir_;
   StoreEngine engine_;
   store::CacheStats stats_;
+  std::uint64_t syncsAtStart_ = 0;
   std::string base_;
   int handle_ = 0;
   RunResult result_;

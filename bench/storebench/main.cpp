@@ -1,12 +1,18 @@
-// storebench: the appointment-file workload on the record store and on
-// SQLite (rollback journal and WAL, both with full sync) in the same run.
+// storebench: the appointment-file workload on the record store, on SQLite
+// (rollback journal and WAL, both with full sync, reads in one read
+// transaction and, for comparison, in autocommit) and on LMDB (durable
+// commits) in the same run.
 //
-// storebench [--n N] [--saves N] [--scans N] [--seed N] [--dir DIR] [--cache N,N...] [--only-engine]
+// storebench [--n N,N...] [--repeat R] [--saves N] [--scans N] [--seed N] [--dir DIR] [--cache N,N...]
+//            [--only-engine]
+// --n runs the whole comparison once per record count (default 100000).
+// --repeat runs every store R times and reports, per phase, the median time.
 // --cache runs the record store once per page-cache size (default 5, the
 // designed size); the first size is the one held to the goals.
 // The stores are made in DIR (default: a fresh directory below the current
 // one, removed at the end); sync costs depend on the file system there.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include "engine_run.h"
+#include "lmdb_run.h"
 #include "report.h"
 #include "sqlite_run.h"
 #include "workload.h"
@@ -22,7 +29,8 @@
 namespace {
 
 struct Options {
-  std::uint32_t n = 100000;
+  std::vector<std::uint32_t> counts{100000};
+  int repeat = 1;
   std::uint32_t saves = 2000;
   std::uint32_t scans = 10000;
   std::uint32_t seed = 19940401;
@@ -49,9 +57,20 @@ bool parse(int argc, char** argv, Options& o) {
         p = *end == ',' ? end + 1 : end;
         if (*end != ',' && *end != 0) return false;
       }
-    } else if (a == "--n" && value)
-      o.n = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--saves" && value)
+    } else if (a == "--n" && value) {
+      o.counts.clear();
+      for (const char* p = argv[++i]; *p;) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(p, &end, 10);
+        if (end == p || n < 10 || n > 50'000'000) return false;
+        o.counts.push_back(static_cast<std::uint32_t>(n));
+        p = *end == ',' ? end + 1 : end;
+        if (*end != ',' && *end != 0) return false;
+      }
+    } else if (a == "--repeat" && value) {
+      o.repeat = std::atoi(argv[++i]);
+      if (o.repeat < 1 || o.repeat > 99) return false;
+    } else if (a == "--saves" && value)
       o.saves = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     else if (a == "--scans" && value)
       o.scans = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
@@ -60,7 +79,7 @@ bool parse(int argc, char** argv, Options& o) {
     else
       return false;
   }
-  return o.n >= 10;
+  return !o.counts.empty();
 }
 
 std::filesystem::path workDirectory(const Options& o, bool& temporary) {
@@ -76,12 +95,38 @@ std::filesystem::path workDirectory(const Options& o, bool& temporary) {
 
 }  // namespace
 
+// Runs `once` R times and keeps, for each phase, the run with the median
+// time; the counts and checksums of the repeats must agree.
+template <typename Once>
+orbilo::storebench::RunResult median(int repeat, Once once) {
+  using orbilo::storebench::RunResult;
+  std::vector<RunResult> tries;
+  for (int r = 0; r < repeat; ++r) {
+    tries.push_back(once(r));
+    if (!tries.back().failure.empty()) return tries.back();
+  }
+  RunResult out = tries.front();
+  for (std::size_t i = 0; i < out.phases.size(); ++i) {
+    std::vector<orbilo::storebench::Phase> seen;
+    for (const RunResult& t : tries) {
+      if (i >= t.phases.size()) continue;
+      if (t.phases[i].results != out.phases[i].results || t.phases[i].checksum != out.phases[i].checksum)
+        out.failure = "Wiederholungen lasen Verschiedenes in \"" + out.phases[i].name + "\"";
+      seen.push_back(t.phases[i]);
+    }
+    std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+    out.phases[i] = seen[seen.size() / 2];
+  }
+  return out;
+}
+
 int main(int argc, char** argv) {
   using namespace orbilo::storebench;
   Options o;
   if (!parse(argc, argv, o)) {
-    std::cerr << "Aufruf: storebench [--n N] [--saves N] [--scans N] [--seed N] [--dir DIR] [--cache N,N...] "
-                 "[--only-engine]\n";
+    std::cerr
+        << "Aufruf: storebench [--n N,N...] [--repeat R] [--saves N] [--scans N] [--seed N] [--dir DIR] "
+           "[--cache N,N...] [--only-engine]\n";
     return 2;
   }
   bool temporary = false;
@@ -90,25 +135,37 @@ int main(int argc, char** argv) {
     std::cerr << "storebench: kein Arbeitsverzeichnis\n";
     return 1;
   }
-  const Workload w = makeWorkload(o.n, o.scans, o.seed);
-  std::cout << "Termindatei: " << o.n << " Sätze zu " << kRecordSize
-            << " Bytes, Schlüssel (136, 29) und (166, 29)"
-            << " mit Duplikaten, " << o.saves << " dauerhafte Speicherungen, " << o.scans
-            << " Tagesdurchläufe, Verzeichnis " << dir.string() << "\n\n";
-  std::vector<RunResult> runs;
-  for (int slots : o.cacheSlots) {
-    const auto where = dir / ("orbilo-" + std::to_string(slots));
-    std::filesystem::create_directories(where);
-    runs.push_back(runEngine(w, o.saves, where, slots));
+  bool failed = false;
+  for (const std::uint32_t n : o.counts) {
+    const Workload w = makeWorkload(n, o.scans, o.seed);
+    std::cout << "Termindatei: " << n << " Sätze zu " << kRecordSize
+              << " Bytes, Schlüssel (136, 29) und (166, 29)"
+              << " mit Duplikaten, " << o.saves << " dauerhafte Speicherungen, " << o.scans
+              << " Tagesdurchläufe, Median aus " << o.repeat << " Läufen, Verzeichnis " << dir.string()
+              << "\n\n";
+    const auto place = [&](const std::string& name, int r) {
+      const auto where = dir / (name + "-" + std::to_string(n) + "-" + std::to_string(r));
+      std::filesystem::remove_all(where);
+      std::filesystem::create_directories(where);
+      return where;
+    };
+    std::vector<RunResult> runs;
+    for (int slots : o.cacheSlots)
+      runs.push_back(median(o.repeat, [&](int r) {
+        return runEngine(w, o.saves, place("orbilo-" + std::to_string(slots), r), slots);
+      }));
+    if (!o.onlyEngine) {
+      runs.push_back(median(
+          o.repeat, [&](int r) { return runSqlite(w, o.saves, place("sqlite", r), SqliteJournal::Delete); }));
+      runs.push_back(median(o.repeat, [&](int r) {
+        return runSqlite(w, o.saves, place("sqlite-wal", r), SqliteJournal::Wal);
+      }));
+      runs.push_back(median(o.repeat, [&](int r) { return runLmdb(w, o.saves, place("lmdb", r)); }));
+    }
+    printReport(std::cout, runs);
+    std::cout << "\n";
+    for (const RunResult& r : runs) failed = failed || !r.failure.empty();
   }
-  if (!o.onlyEngine) {
-    std::filesystem::create_directories(dir / "sqlite");
-    runs.push_back(runSqlite(w, o.saves, dir / "sqlite", SqliteJournal::Delete));
-    runs.push_back(runSqlite(w, o.saves, dir / "sqlite", SqliteJournal::Wal));
-  }
-  printReport(std::cout, runs);
   if (temporary) std::filesystem::remove_all(dir);
-  for (const RunResult& r : runs)
-    if (!r.failure.empty()) return 1;
-  return 0;
+  return failed ? 1 : 0;
 }

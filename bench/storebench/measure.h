@@ -4,6 +4,7 @@
 // runners must agree on them.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -18,6 +19,8 @@ struct Phase {
   std::uint64_t results = 0;     // records found, read or deleted
   std::uint64_t pageReads = 0;   // index pages read from disk (record store only)
   std::uint64_t pageWrites = 0;  // index pages written back (record store only)
+  std::uint64_t checksum = 0;    // sum of recordHash over every record the phase read or deleted
+  std::uint64_t syncs = 0;       // fsync, fdatasync and msync calls made during the phase
 
   [[nodiscard]] double perSecond() const { return seconds > 0 ? operations / seconds : 0; }
 };
@@ -48,10 +51,24 @@ inline void announce(const std::string& store, const char* phase) {
   std::cerr << "storebench: " << store << ": " << phase << std::endl;
 }
 
-// The phases in the order every runner performs them.
+// The phases in the order every runner performs them. SQLite reads inside
+// one read transaction, as an application reading a burst would; the last
+// two phases repeat its reads in autocommit (a transaction per SELECT) and
+// exist for SQLite only.
 inline const char* const kPhaseNames[] = {
-    "durable saves (add + sync each)", "bulk add, one sync",   "exact reads by key 0",
-    "day scans (find + next)",         "full scan by index 1", "delete 10 %, one sync",
+    "durable saves (add + sync each)", "bulk add, one sync",    "exact reads by key 0",
+    "day scans (find + next)",         "full scan by index 1",  "delete 10 %, one sync",
+    "exact reads, autocommit",         "day scans, autocommit",
 };
+inline constexpr std::size_t kCommonPhases = 6;
+
+// FNV-1a over one record. Phases add these up, so two stores agree on a
+// phase's checksum exactly when they read the same records, in any order.
+inline std::uint64_t recordHash(const void* bytes, std::size_t n) {
+  std::uint64_t h = 14695981039346656037ull;
+  const auto* p = static_cast<const std::uint8_t*>(bytes);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
 
 }  // namespace orbilo::storebench

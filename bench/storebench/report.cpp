@@ -7,6 +7,8 @@ namespace orbilo::storebench {
 namespace {
 
 constexpr std::size_t kPhases = std::size(kPhaseNames);
+// The autocommit phase that repeats common phase i, or 0.
+constexpr std::size_t autocommitOf(std::size_t i) { return i == 2 ? 6 : i == 3 ? 7 : 0; }
 
 std::string cell(const char* format, double v) {
   char buf[32];
@@ -25,7 +27,12 @@ void row(std::ostream& out, const std::string& name, const std::vector<std::stri
   out << '\n';
 }
 
-const Phase* phase(const RunResult& r, std::size_t i) { return i < r.phases.size() ? &r.phases[i] : nullptr; }
+// A run's phase by its name (runners may perform extra phases in between).
+const Phase* phase(const RunResult& r, std::size_t i) {
+  for (const Phase& p : r.phases)
+    if (p.name == kPhaseNames[i]) return &p;
+  return nullptr;
+}
 
 double ratio(const Phase* a, const Phase* b) {
   return a && b && b->perSecond() > 0 ? a->perSecond() / b->perSecond() : 0;
@@ -48,6 +55,12 @@ void printRates(std::ostream& out, const std::vector<RunResult>& runs) {
       cells.push_back(phase(r, i) ? cell("%.0f", phase(r, i)->perSecond()) : "-");
     row(out, kPhaseNames[i], cells);
   }
+  std::vector<std::string> syncs;
+  for (const RunResult& r : runs) {
+    const Phase* p = phase(r, 0);
+    syncs.push_back(p && p->operations ? cell("%.2f", static_cast<double>(p->syncs) / p->operations) : "-");
+  }
+  row(out, "Sync-Aufrufe je dauerhafte Speich.", syncs);
   for (const auto& [label, field] : {std::pair{"Bytes nach dem Laden", &RunResult::bytesAfterLoad},
                                      std::pair{"Bytes am Ende", &RunResult::bytesAtEnd}}) {
     std::vector<std::string> cells;
@@ -63,12 +76,20 @@ void printRatios(std::ostream& out, const std::vector<const RunResult*>& own,
     for (const RunResult* x : others)
       header.push_back(o->store + " : " + x->store.substr(x->store.find(' ') + 1));
   out << '\n';
-  row(out, "Verhältnis (orbilo : SQLite)", header);
-  for (std::size_t i = 0; i < kPhases; ++i) {
+  row(out, "Verhältnis (orbilo : andere)", header);
+  for (std::size_t i = 0; i < kCommonPhases; ++i) {
     std::vector<std::string> cells;
     for (const RunResult* o : own)
       for (const RunResult* x : others) cells.push_back(cell("%.2f", ratio(phase(*o, i), phase(*x, i))));
     row(out, kPhaseNames[i], cells);
+    if (!autocommitOf(i)) continue;
+    cells.clear();
+    for (const RunResult* o : own)
+      for (const RunResult* x : others) {
+        const Phase* a = phase(*x, autocommitOf(i));
+        cells.push_back(a ? cell("%.2f", ratio(phase(*o, i), a)) : "-");
+      }
+    row(out, std::string("  gegen ") + kPhaseNames[autocommitOf(i)], cells);
   }
   std::vector<std::string> sizes;
   for (const RunResult* o : own)
@@ -84,7 +105,7 @@ void printPages(std::ostream& out, const std::vector<const RunResult*>& own) {
   for (const RunResult* o : own) header.push_back(o->store + " R/W");
   out << '\n';
   row(out, "Indexseiten je Operation", header);
-  for (std::size_t i = 0; i < kPhases; ++i) {
+  for (std::size_t i = 0; i < kCommonPhases; ++i) {
     std::vector<std::string> cells;
     for (const RunResult* o : own) {
       const Phase* p = phase(*o, i);
@@ -100,25 +121,61 @@ void printGoal(std::ostream& out, const char* what, double value, double goal) {
       << (value >= goal ? "erreicht" : "nicht erreicht") << '\n';
 }
 
-void printGoals(std::ostream& out, const RunResult& own, const RunResult& other) {
-  if (own.phases.size() < kPhases || other.phases.size() < kPhases) return;
-  out << "\nZiele, " << own.store << " gegen " << other.store << ":\n";
-  printGoal(out, "exakte Lesezugriffe", ratio(phase(own, 2), phase(other, 2)), 1.5);
-  printGoal(out, "Tagesdurchläufe", ratio(phase(own, 3), phase(other, 3)), 1.5);
-  printGoal(out, "dauerhafte Speicherungen", ratio(phase(own, 0), phase(other, 0)), 1.0);
-  printGoal(out, "Dateigröße (SQLite : orbilo)",
-            static_cast<double>(other.bytesAfterLoad) / static_cast<double>(own.bytesAfterLoad), 1.0);
+const RunResult* named(const std::vector<const RunResult*>& runs, const std::string& store) {
+  for (const RunResult* r : runs)
+    if (r->store == store) return r;
+  return nullptr;
 }
 
+// The goals of the record store (the first run, the designed cache) against
+// SQLite with its reads in one transaction, SQLite WAL and LMDB.
+void printGoals(std::ostream& out, const RunResult& own, const std::vector<const RunResult*>& others) {
+  if (!phase(own, kCommonPhases - 1)) return;
+  const auto against = [&](const RunResult* x, std::size_t i) { return ratio(phase(own, i), phase(*x, i)); };
+  if (const RunResult* j = named(others, "SQLite journal"); j && phase(*j, kCommonPhases - 1)) {
+    out << "\nZiele, " << own.store << " gegen " << j->store << " (Lesen in einer Transaktion):\n";
+    printGoal(out, "exakte Lesezugriffe", against(j, 2), 1.5);
+    printGoal(out, "Tagesdurchläufe", against(j, 3), 1.5);
+    printGoal(out, "Masseneinfügen", against(j, 1), 1.0);
+    printGoal(out, "Löschen", against(j, 5), 1.5);
+    printGoal(out, "dauerhafte Speicherungen", against(j, 0), 1.0);
+  }
+  if (const RunResult* w = named(others, "SQLite WAL"); w && phase(*w, kCommonPhases - 1)) {
+    out << "Ziele gegen " << w->store << ":\n";
+    printGoal(out, "exakte Lesezugriffe", against(w, 2), 1.0);
+    printGoal(out, "Tagesdurchläufe", against(w, 3), 1.0);
+  }
+  if (const RunResult* l = named(others, "LMDB"); l && phase(*l, kCommonPhases - 1)) {
+    out << "Ziele gegen " << l->store << " (höchstens dreimal langsamer):\n";
+    printGoal(out, "exakte Lesezugriffe", against(l, 2), 1.0 / 3);
+    printGoal(out, "Tagesdurchläufe", against(l, 3), 1.0 / 3);
+    printGoal(out, "Durchlauf nach Index 1", against(l, 4), 1.0 / 3);
+  }
+  if (const Phase* saves = phase(own, 0); saves && saves->operations)
+    out << "  Sync-Aufrufe je dauerhafte Speicherung: "
+        << cell("%.2f", static_cast<double>(saves->syncs) / saves->operations) << " (eine je Datei wäre 3)\n";
+}
+
+void disagreement(std::ostream& out, const RunResult& a, std::size_t i, const RunResult& b, std::size_t j) {
+  const Phase* p = phase(a, i);
+  const Phase* q = phase(b, j);
+  if (!p || !q || (p->results == q->results && p->checksum == q->checksum)) return;
+  out << "ABWEICHUNG in \"" << kPhaseNames[j] << "\": " << a.store << " " << p->results
+      << " Ergebnisse (Prüfsumme " << p->checksum << "), " << b.store << " " << q->results << " (Prüfsumme "
+      << q->checksum << ")\n";
+}
+
+// Every store must have read the same records in every phase: the counts
+// and the checksums over the bytes read agree, or the figures mean nothing.
 void printDisagreements(std::ostream& out, const std::vector<RunResult>& runs) {
   for (const RunResult& r : runs)
     if (!r.failure.empty()) out << "FEHLER " << r.store << ": " << r.failure << '\n';
-  for (std::size_t i = 0; i < kPhases; ++i)
-    for (std::size_t r = 1; r < runs.size(); ++r)
-      if (phase(runs[0], i) && phase(runs[r], i) && phase(runs[0], i)->results != phase(runs[r], i)->results)
-        out << "ABWEICHUNG in \"" << kPhaseNames[i] << "\": " << runs[0].store << " "
-            << phase(runs[0], i)->results << " Ergebnisse, " << runs[r].store << " "
-            << phase(runs[r], i)->results << '\n';
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t i = 0; i < kCommonPhases; ++i) {
+      if (r > 0) disagreement(out, runs[0], i, runs[r], i);
+      if (autocommitOf(i)) disagreement(out, runs[r], i, runs[r], autocommitOf(i));
+    }
+  }
 }
 
 }  // namespace
@@ -130,7 +187,7 @@ void printReport(std::ostream& out, const std::vector<RunResult>& runs) {
   const auto others = select(runs, false);
   if (!own.empty() && !others.empty()) printRatios(out, own, others);
   if (!own.empty()) printPages(out, own);
-  if (!own.empty() && !others.empty()) printGoals(out, *own.front(), *others.front());
+  if (!own.empty() && !others.empty()) printGoals(out, *own.front(), others);
   printDisagreements(out, runs);
 }
 

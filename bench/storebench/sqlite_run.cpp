@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "sync_counter.h"
+
 namespace orbilo::storebench {
 namespace {
 
@@ -28,6 +30,10 @@ class Statement {
   void reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+  }
+  [[nodiscard]] std::uint64_t columnHash(int column) {
+    return recordHash(sqlite3_column_blob(stmt_, column),
+                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
   }
   [[nodiscard]] bool columnEquals(int column, const Record& r) {
     return sqlite3_column_bytes(stmt_, column) == kRecordSize &&
@@ -64,7 +70,10 @@ class SqliteRun {
     result_.store = journal_ == SqliteJournal::Wal ? "SQLite WAL" : "SQLite journal";
     if (durableSaves(saves) && bulkLoad()) {
       result_.bytesAfterLoad = settledBytes();
-      (void)(exactReads() && dayScans() && fullScan() && deleteTenth());
+      // The reads run inside one read transaction, as an application reading
+      // a burst would; afterwards once more in autocommit, for comparison.
+      (void)(exec("BEGIN") && exactReads(2) && dayScans(3) && fullScan() && exec("COMMIT") && exactReads(6) &&
+             dayScans(7) && deleteTenth());
       result_.bytesAtEnd = settledBytes();
     }
     return result_;
@@ -105,19 +114,28 @@ class SqliteRun {
     return done || fail("INSERT");
   }
 
+  Phase begin(std::size_t phase, std::uint64_t operations) {
+    announce(result_.store, kPhaseNames[phase]);
+    syncsAtStart_ = syncCalls();
+    return Phase{kPhaseNames[phase], operations};
+  }
+  void finish(Phase& p, const Stopwatch& t) {
+    p.seconds = t.seconds();
+    p.syncs = syncCalls() - syncsAtStart_;
+    result_.phases.push_back(p);
+  }
+
   bool durableSaves(std::uint32_t saves) {
     if (!open("saves")) return false;
     Statement ins(db_, "INSERT INTO appt(rec, k0, k1) VALUES(?1, ?2, ?3)");
     if (!ins.ok()) return fail("prepare INSERT");
-    announce(result_.store, kPhaseNames[0]);
-    Phase p{kPhaseNames[0], saves};
+    Phase p = begin(0, saves);
     Stopwatch t;
     for (std::uint32_t i = 0; i < saves && i < w_.records.size(); ++i) {
       if (!insert(ins, w_.records[i])) return false;
       ++p.results;
     }
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
@@ -125,8 +143,7 @@ class SqliteRun {
     if (!open("bulk")) return false;
     Statement ins(db_, "INSERT INTO appt(rec, k0, k1) VALUES(?1, ?2, ?3)");
     if (!ins.ok()) return fail("prepare INSERT");
-    announce(result_.store, kPhaseNames[1]);
-    Phase p{kPhaseNames[1], w_.records.size()};
+    Phase p = begin(1, w_.records.size());
     Stopwatch t;
     if (!exec("BEGIN")) return false;
     for (const Record& r : w_.records) {
@@ -134,79 +151,79 @@ class SqliteRun {
       ++p.results;
     }
     if (!exec("COMMIT")) return false;
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
-  bool exactReads() {
+  bool exactReads(std::size_t phase) {
     Statement sel(db_, "SELECT rec FROM appt WHERE k0 = ?1 ORDER BY id LIMIT 1");
     if (!sel.ok()) return fail("prepare SELECT");
-    announce(result_.store, kPhaseNames[2]);
-    Phase p{kPhaseNames[2], w_.readOrder.size()};
+    Phase p = begin(phase, w_.readOrder.size());
     Stopwatch t;
     for (std::uint32_t i : w_.readOrder) {
       sel.bind(1, significantKey(w_.records[i], kKey0Offset));
-      p.results += sel.step() == SQLITE_ROW && sel.columnEquals(0, w_.records[i]);
+      if (sel.step() == SQLITE_ROW) {
+        p.results += sel.columnEquals(0, w_.records[i]);
+        p.checksum += sel.columnHash(0);
+      }
       sel.reset();
     }
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
-  bool dayScans() {
+  bool dayScans(std::size_t phase) {
     Statement sel(db_, "SELECT rec, k0 FROM appt WHERE k0 >= ?1 ORDER BY k0, id");
     if (!sel.ok()) return fail("prepare SELECT");
-    announce(result_.store, kPhaseNames[3]);
-    Phase p{kPhaseNames[3], w_.dayProbes.size()};
+    Phase p = begin(phase, w_.dayProbes.size());
     Stopwatch t;
     for (const auto& probe : w_.dayProbes) {
       sel.bind(1, probe.data(), kDayPrefix);
       while (sel.step() == SQLITE_ROW && sqlite3_column_bytes(sel.get(), 1) >= kDayPrefix &&
              std::memcmp(sqlite3_column_blob(sel.get(), 1), probe.data(), kDayPrefix) == 0) {
         ++p.results;
-        (void)sqlite3_column_blob(sel.get(), 0);
+        p.checksum += sel.columnHash(0);
       }
       sel.reset();
     }
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
   bool fullScan() {
     Statement sel(db_, "SELECT rec FROM appt ORDER BY k1, id");
     if (!sel.ok()) return fail("prepare SELECT");
-    announce(result_.store, kPhaseNames[4]);
-    Phase p{kPhaseNames[4], 0};
+    Phase p = begin(4, 0);
     Stopwatch t;
     while (sel.step() == SQLITE_ROW) {
-      (void)sqlite3_column_blob(sel.get(), 0);
+      p.checksum += sel.columnHash(0);
       ++p.results;
     }
-    p.seconds = t.seconds();
     p.operations = p.results;
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
   bool deleteTenth() {
-    Statement del(db_, "DELETE FROM appt WHERE id = (SELECT id FROM appt WHERE k0 = ?1 ORDER BY id LIMIT 1)");
+    // The record is read before it goes, as the record store's btRead
+    // before btDelete reads it.
+    Statement del(db_,
+                  "DELETE FROM appt WHERE id = (SELECT id FROM appt WHERE k0 = ?1 ORDER BY id LIMIT 1) "
+                  "RETURNING rec");
     if (!del.ok()) return fail("prepare DELETE");
-    announce(result_.store, kPhaseNames[5]);
-    Phase p{kPhaseNames[5], w_.deleteOrder.size()};
+    Phase p = begin(5, w_.deleteOrder.size());
     Stopwatch t;
     if (!exec("BEGIN")) return false;
     for (std::uint32_t i : w_.deleteOrder) {
       del.bind(1, significantKey(w_.records[i], kKey0Offset));
+      if (del.step() != SQLITE_ROW) return fail("DELETE");
+      p.checksum += del.columnHash(0);
       if (del.step() != SQLITE_DONE) return fail("DELETE");
       p.results += static_cast<std::uint64_t>(sqlite3_changes(db_));
       del.reset();
     }
     if (!exec("COMMIT")) return false;
-    p.seconds = t.seconds();
-    result_.phases.push_back(p);
+    finish(p, t);
     return true;
   }
 
@@ -215,6 +232,7 @@ class SqliteRun {
   SqliteJournal journal_;
   sqlite3* db_ = nullptr;
   std::string path_;
+  std::uint64_t syncsAtStart_ = 0;
   RunResult result_;
 };
 

@@ -6,6 +6,9 @@
 
 #include "appointments/planner/planner_commands.h"
 
+#include "addresses/book/address_book_dialog.h"
+#include "addresses/control/export_dialog.h"
+#include "addresses/records/address_store.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
 #include "appointments/dialogs/object_names_dialog.h"
 #include "appointments/dialogs/open_file_dialog.h"
@@ -50,6 +53,15 @@ void editColours(DIALOGBOXFKT& planner, int) {
   (void)views::runPaletteDialog(planner.state(), &planner);
   planner.redraw();
 }
+// The address book; its birthdays show in the rows, which are refilled
+// when it closes. The export from the planner writes in name order.
+void editAddresses(DIALOGBOXFKT& planner, int) {
+  addresses::runAddressBook(planner.state(), &planner);
+  planner.refillRows();
+}
+void exportAddresses(DIALOGBOXFKT& planner, int) {
+  addresses::runExportDialog(planner.state(), &planner, addresses::kNameIndex);
+}
 void enterAppointment(DIALOGBOXFKT& planner, int) {
   (void)appointments::runAppointmentEntryDialog(planner.state(), &planner);
 }
@@ -81,6 +93,8 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdColours, kNeedsFile, editColours},
       {kCmdColoursButton, kNeedsFile, editColours},
       {kCmdEntry, kNeedsFile | kNeedsDivision | kNeedsObject, enterAppointment},
+      {kCmdAddresses, kNeedsNothing, editAddresses},
+      {kCmdAddressExport, kNeedsNothing, exportAddresses},
 
       {kCmdAlarmOn, kNeedsNothing, toggleAlarm},
       {kCmdAlarmOff, kNeedsNothing, toggleAlarm},

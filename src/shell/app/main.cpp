@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "addresses/records/address_store.h"
 #include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/slot_labels.h"
 #include "appointments/planner/planner_window.h"
@@ -96,8 +97,12 @@ int main(int argc, char** argv) {
   options.programPath = QCoreApplication::applicationFilePath().toStdString();
   if (!line.infoBox) options.infoBox = [](QWidget*) {};
   if (!orbilo::shell::startProgram(state, mainWindow, options)) return 0;
-  if (!line.dialog.isEmpty())
-    QTimer::singleShot(0, &mainWindow, [&state, &line] { showRequestedDialog(state, line.dialog); });
+  // The launcher's item "Adressen" names the address file: it opens the address book.
+  const QString dialog = line.dialog.isEmpty() && orbilo::addresses::isAddressFileName(line.file)
+                             ? QStringLiteral("ADRESSENDB")
+                             : line.dialog;
+  if (!dialog.isEmpty())
+    QTimer::singleShot(0, &mainWindow, [&state, dialog] { showRequestedDialog(state, dialog); });
 
   const int code = QApplication::exec();
   delete state.plannerWindow.data();
