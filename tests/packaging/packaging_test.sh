@@ -35,7 +35,11 @@ expected=(
 )
 for n in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${n}x${n}/apps/orbilo.png"); done
 for page in orbilo orbilo-store orbilo-kalender orbilo-demo orbilo-install start; do
-  expected+=("share/man/de/man1/$page.1.gz")
+  expected+=("share/man/de/man1/$page.1.gz" "share/man/man1/$page.1.gz")
+done
+# An English page only where a German one is there.
+for page in "$source"/packaging/man/en/*.1; do
+  [ -f "$source/packaging/man/$(basename "$page")" ] || fail "englische Seite ohne deutsche: $(basename "$page")"
 done
 for f in "${expected[@]}"; do [ -f "$prefix/$f" ] || fail "fehlt nach cmake --install: $f"; done
 extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
@@ -55,7 +59,7 @@ xmllint --noout "$prefix/share/mime/packages/orbilo-termine.xml" "$prefix/share/
 update-mime-database "$prefix/share/mime" 2>/dev/null || fail "update-mime-database"
 [ -f "$prefix/share/mime/application/x-orbilo-termine.xml" ] || fail "MIME-Typ nicht eingetragen"
 grep -q '\*\.dt' "$prefix/share/mime/globs" || fail "Muster *.dt fehlt in globs"
-for page in "$prefix"/share/man/de/man1/*.1.gz; do
+for page in "$prefix"/share/man/de/man1/*.1.gz "$prefix"/share/man/man1/*.1.gz; do
   lint=$(zcat "$page" | mandoc -T lint -W warning 2>&1) || true
   [ -z "$lint" ] || fail "mandoc $(basename "$page"): $lint"
   MANWIDTH=80 man -l "$page" >/dev/null 2>"$work/man.err" || fail "man -l $(basename "$page")"
