@@ -68,6 +68,13 @@ done
 for c in "$prefix"/share/bash-completion/completions/*; do bash -n "$c" || fail "bash -n $c"; done
 
 # The installed programs run from the prefix.
+# The help pages are resources inside the planner, not files: the installed
+# program carries them wherever it lies.
+"$prefix/bin/orbilo" --help >/dev/null 2>&1 || fail "orbilo --help aus dem Präfix"
+# (resource names are stored as UTF-16, big-endian).
+for page in index.html hilfe.html; do
+  strings -e b -n 6 "$prefix/bin/orbilo" | grep -qx "$page" || fail "Hilfeseite $page fehlt im installierten Planer"
+done
 "$prefix/bin/orbilo-kalender" --tag 24.12.2026 | grep -q 'Donnerstag' || fail "orbilo-kalender aus dem Präfix"
 "$prefix/bin/orbilo-demo" "$work/demo" >/dev/null || fail "orbilo-demo aus dem Präfix"
 "$prefix/bin/orbilo-store" check "$work/demo/demo" >/dev/null || fail "orbilo-store check aus dem Präfix"
@@ -89,6 +96,7 @@ else
   mkdir -p "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
   file "$work/unpacked/usr/bin/orbilo" | grep -q 'stripped' && ! file "$work/unpacked/usr/bin/orbilo" | grep -q 'not stripped' ||
     fail "orbilo im Paket nicht gestrippt"
+  strings -e b -n 6 "$work/unpacked/usr/bin/orbilo" | grep -qx index.html || fail "Hilfeseiten fehlen im Paket"
   errors=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep '^E:')
   [ -z "$errors" ] || fail "lintian: $errors"
 fi
