@@ -45,6 +45,8 @@ double fromWholeMinutes(std::int64_t minutes) {
 
 double DateCalc::timeToMinutes(double clockTime) { return static_cast<double>(wholeMinutes(clockTime)); }
 
+long DateCalc::minutesOf(double clockTime) { return std::lround(timeToMinutes(clockTime)); }
+
 double DateCalc::minutesToTime(double minutes) { return fromWholeMinutes(roundedMinutes(minutes)); }
 
 double DateCalc::addTimes(double clockTime, double duration) {

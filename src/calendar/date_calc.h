@@ -201,6 +201,8 @@ class DateCalc {
   // with h = t truncated toward zero (8.45 -> 525, -1.30 -> -90). Always a
   // whole number; 0 for a non-finite or absurdly large input (beyond 1e12).
   [[nodiscard]] static double timeToMinutes(double clockTime);
+  // timeToMinutes as an integer, for comparing and packing (8.45 -> 525).
+  [[nodiscard]] static long minutesOf(double clockTime);
 
   // Clock time of a number of minutes, rounded to the nearest whole minute;
   // negative values keep their sign (-90 -> -1.30). Never yields -0.00.

@@ -1,20 +1,16 @@
 #include "alarms/settings/alarm_steps.h"
 
-#include <cmath>
-
 #include "calendar/date_calc.h"
 
 namespace orbilo::alarms {
-namespace {
 
 using calendar::DateCalc;
 
-int minutesOf(double clockTime) { return static_cast<int>(std::lround(DateCalc::timeToMinutes(clockTime))); }
-
-}  // namespace
-
 std::uint32_t alarmWordFrom(int daysBefore, double interval, double startOfDay) {
-  return appointments::AlarmWord::pack(daysBefore, minutesOf(interval), minutesOf(startOfDay)).raw();
+  // Both are at most a day's minutes (the dialog's steps keep them so).
+  const int intervalMinutes = static_cast<int>(DateCalc::minutesOf(interval));
+  const int startMinute = static_cast<int>(DateCalc::minutesOf(startOfDay));
+  return appointments::AlarmWord::pack(daysBefore, intervalMinutes, startMinute).raw();
 }
 
 int stepDaysBefore(int daysBefore, int direction) {
@@ -24,12 +20,13 @@ int stepDaysBefore(int daysBefore, int direction) {
 
 double intervalUp(double interval) {
   const double next = DateCalc::addTimes(interval, kIntervalStep);
-  return minutesOf(next) > kMaxIntervalMinutes ? interval : next;
+  return DateCalc::minutesOf(next) > kMaxIntervalMinutes ? interval : next;
 }
 
 double intervalDown(double interval) {
   const double next = DateCalc::timeDifference(kIntervalStep, interval);
-  return minutesOf(next) < kMinIntervalMinutes ? DateCalc::minutesToTime(kMinIntervalMinutes) : next;
+  return DateCalc::minutesOf(next) < kMinIntervalMinutes ? DateCalc::minutesToTime(kMinIntervalMinutes)
+                                                         : next;
 }
 
 }  // namespace orbilo::alarms

@@ -13,6 +13,7 @@
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
+#include "appstate/time_division.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/code_messages.h"
 #include "dialogkit/cp1252_guard.h"
@@ -100,14 +101,8 @@ void TERMINEINGABE::initSpan() {
 }
 
 void TERMINEINGABE::readSlotLength() {
-  slotLengthText_ = kMissingSlotLength;
-  if (!state_.hasAppointmentFile()) return;
-  AppointmentRecord& probe = state_.probeRecord;
-  probe.setPrimaryKey(kTimeDivisionKey);
-  (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
-  if (state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
-    slotLengthText_ = timeDivisionTextsOf(probe).slotLength;
-  }
+  const auto texts = shell::readTimeDivision(state_);
+  slotLengthText_ = texts ? texts->slotLength : kMissingSlotLength;
 }
 
 bool TERMINEINGABE::plannerDate(std::string& sortDay, int& weekday) {

@@ -7,6 +7,7 @@
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
+#include "appstate/time_division.h"
 #include "calendar/date_calc.h"
 #include "platform/codec/codec.h"
 #include "shell/settings/settings_block.h"
@@ -107,11 +108,9 @@ OpenResult FileOpener::open(const QString& typed, const QString& directory) {
 
 void FileOpener::finishOpening() {
   state_.clearSlotLabels();
-  if (state_.hasAppointmentFile() && readByKey(state_, kTimeDivisionKey)) {
-    // A division that makes no day is not loaded (the file then has none).
-    if (auto labels = slotLabelsFromTexts(timeDivisionTextsOf(state_.probeRecord))) {
-      state_.setSlotLabels(std::move(*labels));
-    }
+  // A division that makes no day is not loaded (the file then has none).
+  if (const auto texts = shell::readTimeDivision(state_)) {
+    if (auto labels = slotLabelsFromTexts(*texts)) state_.setSlotLabels(std::move(*labels));
   }
   if (state_.planner) {
     state_.planner->refillObjectBox();

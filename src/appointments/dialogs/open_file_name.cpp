@@ -1,7 +1,8 @@
 #include "appointments/dialogs/open_file_name.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/codec/ascii_case.h"
 
 namespace orbilo::appointments {
 namespace {
@@ -22,13 +23,6 @@ std::string_view cutExtension(std::string_view text) {
   return dot == std::string_view::npos ? text : text.substr(0, dot);
 }
 
-std::string asciiLower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 }  // namespace
 
 TypedName appointmentNameFrom(std::string_view typed) {
@@ -38,7 +32,7 @@ TypedName appointmentNameFrom(std::string_view typed) {
   const auto slash = name.rfind(kSeparator);
   const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
   if (base.empty()) return {NameVerdict::Empty, {}};
-  if (asciiLower(base) == "adressen") return {NameVerdict::AddressFile, {}};
+  if (codec::asciiLower(base) == "adressen") return {NameVerdict::AddressFile, {}};
   return {NameVerdict::Accepted, std::string(name)};
 }
 

@@ -9,8 +9,6 @@ namespace {
 
 using calendar::DateCalc;
 
-long minutesOf(double clockTime) { return std::lround(DateCalc::timeToMinutes(clockTime)); }
-
 }  // namespace
 
 std::string slotLabelOf(double clockTime) {
@@ -22,7 +20,7 @@ std::string slotLabelOf(double clockTime) {
 double clockValueOf(std::string_view text) { return DateCalc::readClockTime(text); }
 
 std::optional<SlotLabels> buildSlotLabels(double start, double length, double end) {
-  if (minutesOf(length) <= 0) return std::nullopt;
+  if (DateCalc::minutesOf(length) <= 0) return std::nullopt;
   SlotLabels labels{std::string(kTopicLabel), slotLabelOf(start)};
   double p = start;
   do {
@@ -43,9 +41,9 @@ std::optional<SlotLabels> slotLabelsFromTexts(const TimeDivisionTexts& texts) {
 
 int slotIndexOf(const SlotLabels& labels, std::string_view label) {
   if (label == kTopicLabel || labels.empty()) return 0;
-  const long wanted = minutesOf(clockValueOf(label));
+  const long wanted = DateCalc::minutesOf(clockValueOf(label));
   for (std::size_t i = 1; i < labels.size(); ++i) {
-    if (minutesOf(clockValueOf(labels[i])) == wanted) return static_cast<int>(i);
+    if (DateCalc::minutesOf(clockValueOf(labels[i])) == wanted) return static_cast<int>(i);
   }
   return 0;
 }

@@ -1,7 +1,6 @@
 #include "appointments/dialogs/slot_steps.h"
 
 #include <array>
-#include <cmath>
 
 #include "calendar/date_calc.h"
 
@@ -13,7 +12,6 @@ using calendar::DateCalc;
 constexpr long kFiveMinutes = 5;
 constexpr long kWholeDay = 24 * 60;
 
-long minutesOf(double clockTime) { return std::lround(DateCalc::timeToMinutes(clockTime)); }
 double timeOf(long minutes) { return DateCalc::minutesToTime(static_cast<double>(minutes)); }
 
 struct DivisionStep {
@@ -23,9 +21,9 @@ struct DivisionStep {
   bool (*keeps)(const TimeDivisionValues&, long);
 };
 
-long len(const TimeDivisionValues& v) { return minutesOf(v.length); }
-long start(const TimeDivisionValues& v) { return minutesOf(v.start); }
-long end(const TimeDivisionValues& v) { return minutesOf(v.end); }
+long len(const TimeDivisionValues& v) { return DateCalc::minutesOf(v.length); }
+long start(const TimeDivisionValues& v) { return DateCalc::minutesOf(v.start); }
+long end(const TimeDivisionValues& v) { return DateCalc::minutesOf(v.end); }
 
 const std::array<DivisionStep, 6> kDivisionSteps{{
     {kLengthDown, &TimeDivisionValues::length, [](const auto& v) { return len(v) - kFiveMinutes; },
@@ -42,7 +40,7 @@ const std::array<DivisionStep, 6> kDivisionSteps{{
      [](const auto&, long r) { return r <= kWholeDay; }},
 }};
 
-long valueOf(std::string_view text) { return minutesOf(clockValueOf(text)); }
+long valueOf(std::string_view text) { return DateCalc::minutesOf(clockValueOf(text)); }
 
 }  // namespace
 
@@ -59,7 +57,7 @@ bool applyTimeDivisionStep(int buttonId, TimeDivisionValues& values) {
 
 bool applyEntryStep(int buttonId, EntrySpan& span, const SlotLabels& labels) {
   if (labels.size() < 2) return false;
-  const long length = minutesOf(span.slotLength);
+  const long length = DateCalc::minutesOf(span.slotLength);
   const long first = valueOf(labels[1]);
   const long last = valueOf(labels.back());
   const bool fromTopic = span.from == kTopicLabel;

@@ -7,6 +7,7 @@
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
+#include "appstate/time_division.h"
 #include "calendar/date_calc.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
@@ -45,17 +46,10 @@ ZEITRAUM::~ZEITRAUM() = default;
 
 void ZEITRAUM::showStored() {
   TimeDivisionTexts texts = initialTimeDivisionTexts();
-  if (state_.hasAppointmentFile()) {
-    AppointmentRecord& probe = state_.probeRecord;
-    probe.setPrimaryKey(kTimeDivisionKey);
-    (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
-    if (state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
-      const TimeDivisionTexts stored = timeDivisionTextsOf(probe);
-      // A record whose values make no day (changed outside the program) is
-      // not shown: OK would store it again.
-      if (slotLabelsFromTexts(stored)) texts = stored;
-    }
-  }
+  // A record whose values make no day (changed outside the program) is not
+  // shown: OK would store it again.
+  if (const auto stored = shell::readTimeDivision(state_); stored && slotLabelsFromTexts(*stored))
+    texts = *stored;
   ui_->id976->setText(QString::fromStdString(texts.slotLength));
   ui_->id970->setText(QString::fromStdString(texts.dayStart));
   ui_->id972->setText(QString::fromStdString(texts.dayEnd));

@@ -9,6 +9,7 @@
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
+#include "appstate/time_division.h"
 #include "dialogkit/wait_cursor.h"
 
 namespace orbilo::planner {
@@ -59,11 +60,6 @@ void DIALOGBOXFKT::deleteSelectedRows() {
   if (state_.overviewWindow) state_.overviewWindow->update();
 }
 
-bool timeDivisionStored(shell::AppState& state) {
-  if (!state.hasAppointmentFile()) return false;
-  (void)state.access.select(state.appointmentStore, 0);
-  state.workRecord.setPrimaryKey(appointments::kTimeDivisionKey);
-  return state.access.recRead(state.appointmentStore, state.workRecord.data()) == 1;
-}
+bool timeDivisionStored(shell::AppState& state) { return shell::readTimeDivision(state).has_value(); }
 
 }  // namespace orbilo::planner

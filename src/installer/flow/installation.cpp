@@ -2,12 +2,12 @@
 // the progress bar, and the change into the installed directory.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 
 #include "installer/flow/installer.h"
 #include "installer/flow/screen_text.h"
 #include "installer/flow/target_path.h"
+#include "platform/codec/ascii_case.h"
 
 namespace orbilo::installer {
 namespace {
@@ -55,8 +55,7 @@ Installer::Step Installer::install() {
   screen_.drawFrame(window);
   screen_.clearWindow(window);
   std::string& drive = fields_[kDriveField];
-  const char letter =
-      static_cast<char>(std::tolower(static_cast<unsigned char>(drive.empty() ? 'c' : drive[0])));
+  const char letter = codec::asciiLower(drive.empty() ? 'c' : drive[0]);
   const auto root = host_.driveRoot(letter);
   const TargetPath target =
       targetPath(letter, root.value_or(std::filesystem::path()), fields_[kDirectoryField]);

@@ -1,11 +1,10 @@
 #include "installer/flow/installer.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 #include "installer/flow/screen_text.h"
 #include "installer/flow/text_viewer.h"
+#include "platform/codec/ascii_case.h"
 
 namespace orbilo::installer {
 namespace keys = console::keys;
@@ -84,8 +83,7 @@ InstallerOutcome Installer::run() {
     int cursor = 0;
     const KeyCode key = editField(screen_, text, fieldSetupOf(current), cursor);
     if (current == kDriveField && key != keys::kEsc) {
-      std::transform(text.begin(), text.end(), text.begin(),
-                     [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+      text = codec::asciiLower(text);
       const Step step = checkDrive();
       if (step == Step::end) return InstallerOutcome{};
       if (step == Step::again) continue;

@@ -1,9 +1,10 @@
 #include "platform/console/drive_map.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "platform/codec/ascii_case.h"
 
 namespace orbilo::console {
 namespace {
@@ -14,8 +15,6 @@ std::string_view trim(std::string_view text) {
   const auto last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
 }
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ bool DriveMap::parseLine(std::string_view raw) {
   std::string_view name = trim(line.substr(0, equals));
   if (!name.empty() && name.back() == ':') name.remove_suffix(1);
   if (name.size() != 1) return false;
-  const char letter = lower(name[0]);
+  const char letter = codec::asciiLower(name[0]);
   if (letter < kFirst || letter > kLast) return false;
   const std::string_view value = trim(line.substr(equals + 1));
   std::filesystem::path root;
@@ -69,7 +68,7 @@ bool DriveMap::load(const std::filesystem::path& file) {
 }
 
 std::optional<std::filesystem::path> DriveMap::rootOf(char letter) const {
-  const auto found = roots_.find(lower(letter));
+  const auto found = roots_.find(codec::asciiLower(letter));
   if (found == roots_.end()) return std::nullopt;
   return found->second;
 }

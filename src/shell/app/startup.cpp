@@ -12,6 +12,7 @@
 #include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "appstate/info_box.h"
+#include "appstate/time_division.h"
 #include "appstate/window_messages.h"
 #include "ddeclient/dde_client.h"
 #include "dialogkit/wait_cursor.h"
@@ -68,11 +69,9 @@ void makeAddressFile(AppState& state, MainWindow& main) {
 
 void loadTimeDivision(AppState& state) {
   state.clearSlotLabels();
-  (void)state.access.select(state.appointmentStore, 0);
-  state.workRecord.setPrimaryKey(appointments::kTimeDivisionKey);
-  if (state.access.recRead(state.appointmentStore, state.workRecord.data()) != 1) return;
-  const auto labels = appointments::slotLabelsFromTexts(appointments::timeDivisionTextsOf(state.workRecord));
-  if (labels) state.setSlotLabels(*labels);
+  const auto texts = readTimeDivision(state);
+  if (!texts) return;
+  if (auto labels = appointments::slotLabelsFromTexts(*texts)) state.setSlotLabels(*labels);
 }
 
 void askCatchUp(AppState& state) {

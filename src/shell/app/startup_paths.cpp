@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/codec/ascii_case.h"
+
 namespace orbilo::shell {
 
 namespace {
@@ -9,9 +11,6 @@ namespace {
 constexpr std::size_t kTitleRoom = 17;
 constexpr std::string_view kAddressStore = "adressen";
 
-std::string lower(std::string_view text) {
-  return QString::fromStdString(std::string(text)).toLower().toStdString();
-}
 std::string upper(std::string_view text) {
   return QString::fromStdString(std::string(text)).toUpper().toStdString();
 }
@@ -48,7 +47,7 @@ std::optional<std::string> storeNameToOpen(std::string_view commandLine, std::st
   } else {
     name = stem(fileNamePart(lastFileName));
   }
-  if (name.empty() || lower(name) == kAddressStore) return std::nullopt;
+  if (name.empty() || codec::asciiLower(name) == kAddressStore) return std::nullopt;
   return directory + std::string(name);
 }
 

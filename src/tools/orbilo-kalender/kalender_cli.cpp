@@ -10,6 +10,7 @@
 
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
+#include "platform/codec/ascii_case.h"
 #include "tools/orbilo-kalender/month_sheet.h"
 
 namespace orbilo::kalender {
@@ -62,23 +63,15 @@ std::optional<int> yearArgument(Io& io, const std::string& text, int& exitCode) 
   return year;
 }
 
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // 1..12, or a month name as the calendar shows it, in any case; March may be
 // written with the umlaut as well ("März").
 std::optional<int> monthArgument(const std::string& text) {
   const std::optional<int> number = wholeNumber(text);
   if (number) return *number >= 1 && *number <= 12 ? number : std::nullopt;
-  std::string wanted = lowerAscii(text);
+  std::string wanted = codec::asciiLower(text);
   if (wanted == "m\xc3\xa4rz" || wanted == "m\xc3\x84rz") wanted = "maerz";
   for (std::size_t i = 0; i < calendar::monthNames.size(); ++i) {
-    if (lowerAscii(calendar::monthNames[i]) == wanted) return static_cast<int>(i) + 1;
+    if (codec::asciiLower(calendar::monthNames[i]) == wanted) return static_cast<int>(i) + 1;
   }
   return std::nullopt;
 }
