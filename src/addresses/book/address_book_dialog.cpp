@@ -303,7 +303,7 @@ void ADRESSENDB::next() {
 }
 
 void ADRESSENDB::previous() {
-  if (!hasFile()) return;
+  if (!hasFile() || state_.access.ops().btCount(state_.addressStore) < 1) return;
   R& cur = state_.currentAddress;
   if (state_.access.recPrev(state_.addressStore, cur.data()) != 1) return;
   // Step back over category records; names sorting before "?" lie in front

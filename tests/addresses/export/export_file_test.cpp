@@ -91,7 +91,8 @@ class FailingSteps final : public store::StoreOps {
   int btPrev(int h, std::uint8_t* r) override { return real_.btPrev(h, r); }
   int btSelect(int h, int i) override { return real_.btSelect(h, i); }
   std::int16_t btStatus() const override {
-    return failing_ ? std::int16_t { -3 }  // moved : real_.btStatus();
+    constexpr std::int16_t kMoved = -3;  // a step that moved, as a broken one claims
+    return failing_ ? kMoved : real_.btStatus();
   }
   const std::string& btError() const override { return real_.btError(); }
   bool allowsDuplicates(int h) const override { return real_.allowsDuplicates(h); }

@@ -1,0 +1,312 @@
+// "Adressenbuch": saving, browsing, searching and deleting over a real
+// address file.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "addresses/book/address_book_dialog.h"
+#include "addresses/records/address_store.h"
+#include "dialogkit/standard_buttons.h"
+#include "platform/qt/control_id.h"
+#include "tests/addresses/book/book_fixture.h"
+#include "tests/store/access/temp_store.h"
+
+namespace orbilo::addresses {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class AddressBook : public orbilo::testing::BookFixture {
+ protected:
+  static QLineEdit* field(ADRESSENDB& d, int id) { return platform::control<QLineEdit>(&d, id); }
+  static QComboBox* matchcode(ADRESSENDB& d) { return platform::control<QComboBox>(&d, kIdMatchcode); }
+  static void click(ADRESSENDB& d, int id) { platform::control<QPushButton>(&d, id)->click(); }
+  static QString shownName(ADRESSENDB& d) { return field(d, kIdName)->text(); }
+  static QStringList listed(ADRESSENDB& d) {
+    QStringList out;
+    auto* list = platform::control<QListWidget>(&d, kIdResults);
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+  }
+  static QStringList comboItems(ADRESSENDB& d) {
+    QStringList out;
+    for (int i = 0; i < matchcode(d)->count(); ++i) out << matchcode(d)->itemText(i);
+    return out;
+  }
+  // Types an address into the form and saves it.
+  static void enter(ADRESSENDB& d, const QString& name, const QString& birthday = {},
+                    const QString& code = {}) {
+    field(d, kIdName)->setText(name);
+    field(d, kIdBirthday)->setText(birthday);
+    matchcode(d)->setEditText(code);
+    click(d, dialogkit::kIdSave);
+  }
+  // Clicks the buttons in turn and collects the name shown after each.
+  static QStringList browse(ADRESSENDB& d, std::initializer_list<int> ids) {
+    QStringList out;
+    for (const int id : ids) {
+      click(d, id);
+      out << shownName(d);
+    }
+    return out;
+  }
+  void putPeople() {
+    put({"Zander", "", "Freund"});
+    put({"Berger", "07.03.1961", "Kunde"});
+    put({"Meier", "", "Kunde"});
+    put({"1. FC K\xF6ln", "", ""});
+    putCategory("Kunde");
+    putCategory("Freund");
+  }
+};
+
+TEST_F(AddressBook, NewEmptyFile) {
+  ADRESSENDB d(state, nullptr);
+  EXPECT_EQ(matchcode(d)->count(), 0);
+  EXPECT_TRUE(shownName(d).isEmpty());
+  click(d, kIdSearch);
+  EXPECT_TRUE(listed(d).isEmpty());
+  EXPECT_EQ(browse(d, {kIdFirst, kIdNext, kIdPrevious}), QStringList({"", "", ""}));
+  EXPECT_EQ(responder.count(), 0u);
+  click(d, kIdLast);
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_EQ(responder.requests()[0].text, "Dateiende ?");
+}
+
+TEST_F(AddressBook, OnlyCategoriesFillTheComboAndAreNeverShown) {
+  putCategory("Kunde");
+  putCategory("freund");
+  putCategory("Arzt");
+  ADRESSENDB d(state, nullptr);
+  EXPECT_EQ(comboItems(d), QStringList({"Arzt", "freund", "Kunde"}));
+  EXPECT_TRUE(matchcode(d)->currentText().isEmpty());
+  EXPECT_EQ(browse(d, {kIdFirst, kIdNext, kIdLast, kIdPrevious}), QStringList({"", "", "", ""}));
+}
+
+TEST_F(AddressBook, SavingAddsTheCategoryOnceAndEmptiesTheForm) {
+  ADRESSENDB d(state, nullptr);
+  enter(d, QStringLiteral("Müller"), QStringLiteral("07.03.1961"), QStringLiteral("Kunde"));
+  EXPECT_TRUE(shownName(d).isEmpty()) << "a new address empties the form";
+  enter(d, QStringLiteral("Berger"), {}, QStringLiteral("Kunde"));
+  enter(d, QStringLiteral("Zander"));
+  EXPECT_EQ(stored(), Names({"?|", "?Kunde|", "Berger|Kunde", "M\xFCller|Kunde", "Zander|"}));
+  EXPECT_EQ(comboItems(d), QStringList({"", "Kunde"})) << "the empty matchcode has its entry too";
+  EXPECT_EQ(responder.count(), 0u);
+}
+
+TEST_F(AddressBook, SavingAStoredNameAsksAndOnlyYesOverwrites) {
+  put({"Berger", "", "", "Alte Str. 1"});
+  ADRESSENDB d(state, nullptr);
+  for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+    responder.queueAnswer(answer);
+    field(d, kIdName)->setText(QStringLiteral("Berger"));
+    field(d, kIdStreet)->setText(QStringLiteral("Neue Str. 2"));
+    click(d, dialogkit::kIdSave);
+    EXPECT_EQ(field(d, kIdStreet)->text(), "Neue Str. 2") << "the form stays";
+  }
+  ASSERT_EQ(responder.count(), 2u);
+  EXPECT_EQ(responder.requests()[0].text, "Wollen Sie den Datensatz überschreiben ");
+  EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestion);
+  EXPECT_EQ(count(), 2) << "Berger and the category \"?\", nothing else";
+  click(d, kIdFirst);
+  EXPECT_EQ(field(d, kIdStreet)->text(), "Neue Str. 2");
+}
+
+TEST_F(AddressBook, NamesThatCannotBeSavedAreRefused) {
+  ADRESSENDB d(state, nullptr);
+  const std::pair<QString, QString> cases[] = {
+      {QString(), "Geben Sie einen Namen ein!"},
+      {QStringLiteral("?Kunde"), "Ein Name darf nicht mit „?“ beginnen."},
+  };
+  for (const auto& [name, message] : cases) {
+    responder.clear();
+    enter(d, name);
+    ASSERT_EQ(responder.count(), 1u) << name.toStdString();
+    EXPECT_EQ(responder.requests()[0].text, message);
+  }
+  EXPECT_EQ(count(), 0);
+}
+
+TEST_F(AddressBook, BirthdayCheckAndKey) {
+  ADRESSENDB d(state, nullptr);
+  struct Case {
+    const char* typed;
+    bool accepted;
+  } const cases[] = {{"7.3.1961", false},  {"31.04.1961", false}, {"29.02.1961", false},
+                     {"07.03.1961", true}, {"29.02.1960", true},  {"", true}};
+  for (const Case& c : cases) {
+    responder.clear();
+    field(d, kIdBirthday)->setText(QString::fromLatin1(c.typed));
+    emit field(d, kIdBirthday)->editingFinished();
+    EXPECT_EQ(responder.count(), c.accepted ? 0u : 1u) << c.typed;
+    EXPECT_EQ(field(d, kIdBirthday)->text().isEmpty(), !c.accepted || !*c.typed) << c.typed;
+    if (!c.accepted) {
+      EXPECT_EQ(responder.requests()[0].text, "Datum ungültig!");
+    }
+  }
+  // A save by Enter skips the focus change: the check runs there again.
+  responder.clear();
+  enter(d, QStringLiteral("Berger"), QStringLiteral("7.3.1961"));
+  EXPECT_EQ(responder.countText(QStringLiteral("Datum ungültig!")), 1u);
+  EXPECT_EQ(count(), 0);
+
+  enter(d, QStringLiteral("Berger"), QStringLiteral("07.03.1961"));
+  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 3, 7), Names({"Berger"}));
+  EXPECT_EQ(state.currentAddress.birthdayKey(), "*0307Berger");
+
+  // Removing the birthday takes the address out of that day's lookup.
+  responder.queueAnswer(platform::kIdYes);
+  enter(d, QStringLiteral("Berger"), QString());
+  EXPECT_TRUE(birthdaysOn(state.access, state.addressStore, state.currentAddress, 3, 7).empty());
+}
+
+TEST_F(AddressBook, BrowsingReachesEveryAddressAndNoCategory) {
+  putPeople();
+  ADRESSENDB d(state, nullptr);
+  EXPECT_EQ(browse(d, {kIdFirst, kIdNext, kIdNext, kIdNext, kIdNext}),
+            QStringList({"1. FC Köln", "Berger", "Meier", "Zander", "Zander"}));
+  EXPECT_EQ(browse(d, {kIdPrevious, kIdPrevious, kIdPrevious, kIdPrevious}),
+            QStringList({"Meier", "Berger", "1. FC Köln", "1. FC Köln"}));
+  EXPECT_EQ(browse(d, {kIdLast}), QStringList({"Zander"}));
+  EXPECT_EQ(responder.count(), 0u);
+}
+
+TEST_F(AddressBook, StepBackFromTheFirstLetterNameReturnsToIt) {
+  put({"Berger"});
+  put({"Meier"});
+  putCategory("Kunde");
+  ADRESSENDB d(state, nullptr);
+  EXPECT_EQ(browse(d, {kIdNext, kIdPrevious, kIdPrevious}), QStringList({"Berger", "Berger", "Berger"}))
+      << "> on an empty form shows the first address";
+  EXPECT_EQ(responder.count(), 0u);
+}
+
+TEST_F(AddressBook, BrowsingInMatchcodeOrder) {
+  putPeople();
+  ADRESSENDB d(state, nullptr);
+  platform::control<QRadioButton>(&d, kIdByMatchcode)->click();
+  EXPECT_EQ(browse(d, {kIdFirst, kIdNext, kIdNext, kIdNext}),
+            QStringList({"1. FC Köln", "Zander", "Berger", "Meier"}));
+}
+
+TEST_F(AddressBook, SearchByNameAndByMatchcode) {
+  for (const char* name : {"Mayer", "Meier", "M\xFCller", "Mustermann", "Neumann", "Berger"}) put({name});
+  put({"Kaiser", "", "Kunde"});
+  putCategory("Kunde");
+  putCategory("");
+  ADRESSENDB d(state, nullptr);
+  struct Case {
+    int radio;
+    QString name;
+    QString code;
+    QStringList listed;
+  } const cases[] = {
+      {kIdByName, QStringLiteral("Me"), {}, {"Meier", "Mustermann", "Müller"}},
+      {kIdByName, QStringLiteral("Zz"), {}, {}},
+      {kIdByMatchcode, {}, QStringLiteral("Kunde"), {"Kaiser"}},
+      {kIdByMatchcode,
+       {},
+       {},
+       {"?", "?Kunde", "Mayer", "Meier", "Müller", "Mustermann", "Neumann", "Berger"}},
+  };
+  for (const Case& c : cases) {
+    click(d, kIdNew);
+    platform::control<QRadioButton>(&d, c.radio)->click();
+    field(d, kIdName)->setText(c.name);
+    matchcode(d)->setEditText(c.code);
+    click(d, kIdSearch);
+    QStringList got = listed(d);
+    if (c.radio == kIdByMatchcode && c.code.isEmpty()) {
+      // Equal matchcodes lie in the order they were stored.
+      std::sort(got.begin(), got.end());
+      QStringList want = c.listed;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want);
+    } else {
+      EXPECT_EQ(got, c.listed) << c.name.toStdString();
+    }
+  }
+  // A double click loads the address by name.
+  click(d, kIdNew);
+  platform::control<QRadioButton>(&d, kIdByMatchcode)->click();
+  matchcode(d)->setEditText(QStringLiteral("Kunde"));
+  click(d, kIdSearch);
+  auto* list = platform::control<QListWidget>(&d, kIdResults);
+  click(d, kIdNew);
+  ASSERT_TRUE(listed(d).isEmpty());
+  matchcode(d)->setEditText(QStringLiteral("Kunde"));
+  click(d, kIdSearch);
+  ASSERT_EQ(list->count(), 1);
+  field(d, kIdName)->clear();
+  list->setCurrentRow(0);
+  emit list->itemDoubleClicked(list->item(0));
+  EXPECT_EQ(shownName(d), "Kaiser");
+  EXPECT_TRUE(platform::control<QRadioButton>(&d, kIdByName)->isChecked());
+}
+
+TEST_F(AddressBook, DeleteRemovesTheShownAddressAndFlushes) {
+  putPeople();
+  ADRESSENDB d(state, nullptr);
+  // After "Neu" there is nothing to delete.
+  click(d, kIdNew);
+  responder.queueAnswer(platform::kIdYes);
+  click(d, kIdDelete);
+  EXPECT_EQ(count(), 6);
+
+  browse(d, {kIdFirst, kIdNext, kIdNext});
+  ASSERT_EQ(shownName(d), "Meier");
+  // Something else moves the file's current record meanwhile (an export).
+  ASSERT_EQ(state.access.recLast(state.addressStore, state.currentAddress.data()), 1);
+  responder.queueAnswer(platform::kIdNo);
+  click(d, kIdDelete);
+  EXPECT_EQ(count(), 6) << "No keeps it";
+  responder.queueAnswer(platform::kIdYes);
+  click(d, kIdDelete);
+  EXPECT_EQ(responder.requests().back().text, "Möchten Sie diesen Datensatz loeschen?");
+  EXPECT_EQ(stored(), Names({"1. FC K\xF6ln|", "?Freund|", "?Kunde|", "Berger|Kunde", "Zander|Freund"}));
+  EXPECT_TRUE(shownName(d).isEmpty());
+  EXPECT_EQ(orbilo::testing::openMark("adressen.dt"), 0) << "the deletion is on disk at once";
+}
+
+TEST_F(AddressBook, SteuerdateiOpensOverTheBookInItsIndexOrder) {
+  ADRESSENDB d(state, nullptr);
+  std::vector<int> indexes;
+  d.openExportDialog = [&](QWidget* owner, int index) {
+    EXPECT_EQ(owner, &d);
+    indexes.push_back(index);
+  };
+  click(d, kIdExportDialog);
+  platform::control<QRadioButton>(&d, kIdByMatchcode)->click();
+  click(d, kIdExportDialog);
+  EXPECT_EQ(indexes, std::vector<int>({kNameIndex, kMatchcodeIndex}));
+}
+
+TEST_F(AddressBook, EnterInAFieldSavesAndNeverGoesBackOrDeletes) {
+  ADRESSENDB d(state, nullptr);
+  for (const int id : {dialogkit::kIdBack, kIdDelete, kIdNew, kIdSearch, kIdExportDialog})
+    EXPECT_FALSE(platform::control<QPushButton>(&d, id)->autoDefault()) << id;
+  EXPECT_TRUE(platform::control<QPushButton>(&d, dialogkit::kIdSave)->isDefault());
+}
+
+TEST_F(AddressBook, NoteKeepsItsLineBreaksAsCrLf) {
+  ADRESSENDB d(state, nullptr);
+  field(d, kIdName)->setText(QStringLiteral("Berger"));
+  platform::control<QPlainTextEdit>(&d, kIdNote)->setPlainText(QStringLiteral("Zeile 1\nZeile 2"));
+  click(d, dialogkit::kIdSave);
+  click(d, kIdFirst);
+  EXPECT_EQ(state.currentAddress.get(AddressRecord::kNote), "Zeile 1\r\nZeile 2");
+  EXPECT_EQ(platform::control<QPlainTextEdit>(&d, kIdNote)->toPlainText(), "Zeile 1\nZeile 2");
+}
+
+TEST(AddressFileName, RecognisedInAnyCase) {
+  EXPECT_TRUE(isAddressFileName("adressen.dt"));
+  EXPECT_TRUE(isAddressFileName("/home/u/ADRESSEN.DT"));
+  EXPECT_FALSE(isAddressFileName("/home/adressen/termine.dt"));
+  EXPECT_FALSE(isAddressFileName("adressen2.dt"));
+}
+
+}  // namespace
+}  // namespace orbilo::addresses

@@ -1,0 +1,130 @@
+// "Adressensteuerdatei": what the form writes, the check list, failures.
+#include "addresses/control/export_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "addresses/records/address_store.h"
+#include "platform/qt/control_id.h"
+#include "tests/addresses/book/book_fixture.h"
+
+namespace orbilo::addresses {
+namespace {
+
+class ExportDialog : public orbilo::testing::BookFixture {
+ protected:
+  void SetUp() override {
+    put({"Berger", "07.03.1961", "Kunde", "Am Hof 3", "04109 Leipzig", "0341 555"});
+    put({"M\xFCller", "", "", "Hauptstr. 1", "12345 K\xF6ln", "0221 123"});
+  }
+  static void click(STEUERDATEI& d, int id) { platform::control<QPushButton>(&d, id)->click(); }
+  static QCheckBox* box(STEUERDATEI& d, int field) {
+    return platform::control<QCheckBox>(&d, kIdFirstFieldBox + field);
+  }
+  static QLineEdit* edit(STEUERDATEI& d, int id) { return platform::control<QLineEdit>(&d, id); }
+  static QStringList checkList(STEUERDATEI& d) {
+    QStringList out;
+    auto* list = platform::control<QComboBox>(&d, kIdCheckList);
+    for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
+    return out;
+  }
+  static std::string bytes() {
+    std::ifstream in("adressen.txt", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(ExportDialog, OpensWithGleichEverywhereAndFiltersOnlyForChosenFields) {
+  STEUERDATEI d(state, nullptr, kNameIndex);
+  for (int i = 0; i < 4; ++i) {
+    auto* comparison = platform::control<QComboBox>(&d, kIdFirstComparison + i);
+    ASSERT_EQ(comparison->count(), 3);
+    EXPECT_EQ(comparison->currentText(), "gleich");
+    EXPECT_EQ(comparison->itemText(2), "größer");
+    EXPECT_FALSE(comparison->isEnabled());
+    box(d, i)->setChecked(true);
+    EXPECT_TRUE(edit(d, kIdFirstFilter + i)->isEnabled());
+  }
+  EXPECT_EQ(d.targetPath(), QDir::current().absoluteFilePath(QStringLiteral("adressen.txt")));
+}
+
+TEST_F(ExportDialog, WordButtonShowsItsFormWritesAndListsTheFile) {
+  STEUERDATEI d(state, nullptr, kNameIndex);
+  click(d, kIdExportWord);
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(box(d, i)->isChecked()) << i;
+  EXPECT_EQ(edit(d, kIdFieldSeparator)->text(), ";");
+  EXPECT_TRUE(edit(d, kIdRecordSeparator)->text().isEmpty());
+  EXPECT_EQ(edit(d, kIdControlRecord)->text(),
+            "Name;Strasse;Ort;Matchcode;Geburtstag;Telefon1;Telefon2;BTX;Telefax");
+  const QStringList lines = checkList(d);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[2], "\"Müller\";\"Hauptstr. 1\";\"12345 Köln\";\"\";\"\";\"0221 123\";\"\";\"\";\"\"");
+  EXPECT_NE(bytes().find("M\xC3\xBCller"), std::string::npos) << "UTF-8 unless Windows-1252 is chosen";
+  EXPECT_EQ(platform::control<QLabel>(&d, kIdExportResult)->text(),
+            QStringLiteral("2 Adressen geschrieben nach %1").arg(d.targetPath()));
+  EXPECT_EQ(state.currentAddress.name(),
+            "M\xFC"
+            "ller")
+      << "the buffer holds the last address of the walk";
+}
+
+TEST_F(ExportDialog, CustomExportTwiceListsOnlyTheNewLines) {
+  STEUERDATEI d(state, nullptr, kNameIndex);
+  platform::control<QCheckBox>(&d, kIdWindowsCharset)->setChecked(true);
+  box(d, kExportName)->setChecked(true);
+  edit(d, kIdControlRecord)->setText(QStringLiteral("KOPF"));
+  click(d, kIdExportCustom);
+  EXPECT_EQ(checkList(d), QStringList({"KOPF", "Berger", "Müller"}));
+  EXPECT_EQ(bytes(), "KOPF\r\nBerger\r\nM\xFCller\r\n");
+  edit(d, kIdFirstFilter)->setText(QStringLiteral("m"));
+  edit(d, kIdRecordSeparator)->setText(QStringLiteral("Tab"));
+  click(d, kIdExportCustom);
+  EXPECT_EQ(checkList(d), QStringList({"KOPF", "Müller\t"}));
+  EXPECT_EQ(platform::control<QLabel>(&d, kIdExportResult)->text(),
+            QStringLiteral("1 Adresse geschrieben nach %1").arg(d.targetPath()));
+}
+
+TEST_F(ExportDialog, FailedExportSaysWhyAndEmptiesTheCheckList) {
+  STEUERDATEI d(state, nullptr, kNameIndex);
+  click(d, kIdExportWord);
+  ASSERT_FALSE(checkList(d).isEmpty());
+  d.setTargetPath(QStringLiteral("fehlt/adressen.txt"));
+  click(d, kIdExportWord);
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_EQ(responder.requests()[0].text,
+            "Die Datei fehlt/adressen.txt konnte nicht geschrieben werden: Das Verzeichnis gibt es nicht.");
+  EXPECT_TRUE(checkList(d).isEmpty());
+  EXPECT_TRUE(platform::control<QLabel>(&d, kIdExportResult)->text().isEmpty());
+}
+
+TEST_F(ExportDialog, ChosenFieldsAndSeparatorsAreRememberedInWinIni) {
+  {
+    STEUERDATEI d(state, nullptr, kNameIndex);
+    box(d, kExportName)->setChecked(true);
+    box(d, kExportFax)->setChecked(true);
+    edit(d, kIdFieldSeparator)->setText(QStringLiteral("\\t"));
+    edit(d, kIdRecordSeparator)->setText(QStringLiteral(" "));
+    platform::control<QCheckBox>(&d, kIdWindowsCharset)->setChecked(true);
+    click(d, kIdExportCustom);
+  }
+  EXPECT_EQ(platform.profile().readString(QStringLiteral("Adressensteuerdatei"), QStringLiteral("Felder")),
+            "100000001");
+  STEUERDATEI again(state, nullptr, kNameIndex);
+  EXPECT_TRUE(box(again, kExportName)->isChecked());
+  EXPECT_FALSE(box(again, kExportStreet)->isChecked());
+  EXPECT_TRUE(box(again, kExportFax)->isChecked());
+  EXPECT_EQ(edit(again, kIdFieldSeparator)->text(), "\\t");
+  EXPECT_EQ(edit(again, kIdRecordSeparator)->text(), " ");
+  EXPECT_TRUE(platform::control<QCheckBox>(&again, kIdWindowsCharset)->isChecked());
+  EXPECT_TRUE(edit(again, kIdControlRecord)->text().isEmpty()) << "the control record is typed anew";
+}
+
+}  // namespace
+}  // namespace orbilo::addresses
