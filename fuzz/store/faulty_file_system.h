@@ -18,6 +18,14 @@ class FaultyFileSystem final : public store::FileSystem {
 
   int create(const std::string& path) override { return real_.create(path); }
   int open(const std::string& path) override { return real_.open(path); }
+  int openReadOnly(const std::string& path) override { return real_.openReadOnly(path); }
+  store::PathType typeOf(const std::string& path) override { return real_.typeOf(path); }
+  bool lock(int handle, store::LockRange range, store::LockMode mode, int waitMilliseconds) override {
+    return real_.lock(handle, range, mode, waitMilliseconds);
+  }
+  long lockHolder(int handle, store::LockRange range, store::LockMode mode) override {
+    return real_.lockHolder(handle, range, mode);
+  }
   long readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) override {
     return real_.readAt(handle, buffer, length, offset);
   }

@@ -5,7 +5,7 @@
 
 namespace orbilo::store {
 
-void ErrorText::fail(const char* format, ...) {
+int ErrorText::fail(int result, const char* format, ...) {
   // Messages carry whole paths, which may be long: size the text first.
   va_list args;
   va_start(args, format);
@@ -22,6 +22,7 @@ void ErrorText::fail(const char* format, ...) {
     text_.resize(at + static_cast<std::size_t>(length));
   }
   va_end(again);
+  return result;
 }
 
 }  // namespace orbilo::store

@@ -14,8 +14,9 @@ class ErrorText {
     operation_ = operation;
     if (clear) text_.clear();
   }
-  // Composes "<operation>: <message>" from a printf-style message.
-  [[gnu::format(printf, 2, 3)]] void fail(const char* format, ...);
+  // Composes "<operation>: <message>" from a printf-style message and gives
+  // back `result`, so that a failing step reads `return error.fail(-1, ...)`.
+  [[gnu::format(printf, 3, 4)]] int fail(int result, const char* format, ...);
   const std::string& text() const { return text_; }
   const char* operation() const { return operation_; }
 

@@ -29,6 +29,7 @@ bool FileLayer::needsFlush(const FileEntry& e) const {
 }
 
 bool FileLayer::writeCleanHeader(FileEntry& e) {
+  if (!holdChange(e)) return false;
   const FileHeader next = cleanHeader(e);
   return fs_.writeAt(e.handle, next.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize);
 }
@@ -48,6 +49,7 @@ int FileLayer::lioFlush(int file) {
   if (cache_.flushCache() != 0) return -1;
   if (e.broken) return -1;
   if (!needsFlush(e)) return 0;  // the disk image is current already
+  if (e.readOnly) return -1;     // nothing can have changed it
   // Pages first, then the header that declares them clean: a crash in between
   // leaves the open mark set, never a clean header over lost pages.
   if (!sync(e)) return -1;

@@ -77,53 +77,90 @@ bool FileLayer::validHeader(FileEntry& e, std::int64_t fileSize) const {
   // The smallest data record still holds one key descriptor (2 + 4 bytes),
   // and so a free-slot link.
   if (e.slotSize < 6) return false;
-  if (e.kind == FileKind::Index) {
-    if (h.duplicates() > 1 || e.keyLength < (e.duplicates ? 4 : 1) || e.keyLength > kMaxKeyLength ||
-        e.slotSize != indexPageSize(e.keyLength))
-      return false;
-    if ((e.root == 0) != (e.keyCount == 0)) return false;
-    if (e.keyCount > 14ull * e.usedCount) return false;
-  }
+  if (e.kind == FileKind::Index && (h.duplicates() > 1 || e.keyLength < (e.duplicates ? 4 : 1) ||
+                                    e.keyLength > kMaxKeyLength || e.slotSize != indexPageSize(e.keyLength)))
+    return false;
   const std::uint64_t slots =
       static_cast<std::uint64_t>(fileSize - FileHeader::kSize) / static_cast<std::uint64_t>(e.slotSize);
   e.highestSlot = static_cast<std::uint32_t>(std::min<std::uint64_t>(slots, kMaxSlotNumber));
-  return e.usedCount <= e.highestSlot && e.freeHead <= e.highestSlot && e.root <= e.highestSlot;
+  return true;
 }
 
-int FileLayer::lioOpen(const std::string& path, bool allowMarked) {
+bool FileLayer::countsFit(const FileEntry& e) {
+  if (e.kind == FileKind::Index &&
+      ((e.root == 0) != (e.keyCount == 0) || e.keyCount > 14ull * e.usedCount || e.root > e.highestSlot))
+    return false;
+  if (e.usedCount > e.highestSlot || e.freeHead > e.highestSlot) return false;
+  // Walk the free list: each step must land on a slot that looks free and
+  // was not met before, and the walk must end within the file.
+  std::vector<bool> seen(static_cast<std::size_t>(e.highestSlot) + 1, false);
+  std::uint32_t freeSlots = 0;
+  const auto size = static_cast<std::size_t>(e.slotSize);
+  for (std::uint32_t n = e.freeHead; n != 0; n = getLe32(scratch_.data()), ++freeSlots) {
+    if (seen[n]) return false;
+    seen[n] = true;
+    if (fs_.readAt(e.handle, scratch_.data(), size, slotOffset(e, n)) != static_cast<long>(size) ||
+        !looksFree(e, n, scratch_.data()))
+      return false;
+  }
+  return static_cast<std::uint64_t>(e.usedCount) + freeSlots == e.highestSlot;
+}
+
+OpenFailure FileLayer::openInto(FileEntry& e, const std::string& actual, const OpenOptions& options) {
+  e = FileEntry{};
+  const auto classify = [this](PathType type) {
+    lastOpenType_ = type;
+    if (type == PathType::Missing) return OpenFailure::Missing;
+    if (type == PathType::Unknown || type == PathType::Regular) return OpenFailure::NoAccess;
+    return OpenFailure::NotRegular;
+  };
+  if (const PathType type = fs_.typeOf(actual); type != PathType::Regular) return classify(type);
+  e.handle = options.readOnly ? fs_.openReadOnly(actual) : fs_.open(actual);
+  // A regular file that does not open may not be opened by us, or was
+  // replaced since the look (fs_.open checks the type again).
+  if (e.handle < 0) return classify(fs_.typeOf(actual));
+  e.readOnly = options.readOnly;
+  if (options.lockStore && !takeStoreLock(e, options)) return OpenFailure::Locked;
+  const std::int64_t size = fs_.size(e.handle);
+  if (size < static_cast<std::int64_t>(FileHeader::kSize) ||
+      fs_.readAt(e.handle, e.header.bytes(), FileHeader::kSize, 0) != static_cast<long>(FileHeader::kSize) ||
+      !validHeader(e, size))
+    return OpenFailure::Header;
+  const bool marked = e.header.openMark() != 0;
+  if (marked && !options.allowMarked) return OpenFailure::Marked;
+  // A marked file's counts are stale by nature; repair recomputes them.
+  if (!marked && options.checkCounts && !countsFit(e)) return OpenFailure::Counts;
+  return OpenFailure::None;
+}
+
+OpenFailure FileLayer::inspect(const std::string& path, FileEntry& e) {
+  const OpenFailure failure = openInto(e, resolvePath(path), {true, true, false, true});
+  if (e.handle >= 0) fs_.close(e.handle);
+  e.handle = -1;
+  return failure;
+}
+
+int FileLayer::lioOpen(const std::string& path, OpenOptions options) {
   auto free = std::find_if(entries_.begin(), entries_.end(), [](const FileEntry& e) { return !e.inUse; });
+  const std::string actual = resolvePath(path);
+  lastOpenPath_ = actual;
+  lastLockHolder_ = 0;
   if (free == entries_.end()) {
     lastOpenFailure_ = OpenFailure::TableFull;
     return -1;
   }
-  const std::string actual = resolvePath(path);
-  const int handle = fs_.open(actual);
-  if (handle < 0) {
-    lastOpenFailure_ = OpenFailure::Missing;
-    return -1;
-  }
   FileEntry& e = *free;
-  e = FileEntry{};
-  const std::int64_t size = fs_.size(handle);
-  bool ok =
-      size >= static_cast<std::int64_t>(FileHeader::kSize) &&
-      fs_.readAt(handle, e.header.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize);
-  lastOpenFailure_ = OpenFailure::Damaged;
-  if (ok && e.header.openMark() != 0 && !allowMarked) {
-    lastOpenFailure_ = OpenFailure::Marked;
-    ok = false;
-  }
-  if (!ok || !validHeader(e, size)) {
-    fs_.close(handle);
+  lastOpenFailure_ = openInto(e, actual, options);
+  if (lastOpenFailure_ != OpenFailure::None) {
+    if (e.handle >= 0) fs_.close(e.handle);  // read-only or unchanged: nothing to lose
     e = FileEntry{};
     return -1;
   }
-  lastOpenFailure_ = OpenFailure::None;
   e.inUse = true;
-  e.handle = handle;
   e.filePath = actual;
+  if (options.lockStore) e.lockFile = static_cast<int>(free - entries_.begin());
   // A marked file opened for repair must be flushed even if nothing is written.
-  e.changed = e.header.openMark() != 0;
+  e.changed = e.header.openMark() != 0 && !e.readOnly;
   e.markDurable = e.changed;
   e.flushedSlots = e.highestSlot;
   return static_cast<int>(free - entries_.begin());
@@ -134,6 +171,7 @@ int FileLayer::lioClose(int file) {
   FileEntry& e = entry(file);
   if (!fs_.close(e.handle)) return -1;
   e = FileEntry{};
+  uncover(file);
   return 0;
 }
 
@@ -143,6 +181,7 @@ void FileLayer::forceClose(int file) {
   cache_.discard(file);
   fs_.close(e.handle);
   e = FileEntry{};
+  uncover(file);
 }
 
 std::uint32_t FileLayer::recordCount(int file) const {

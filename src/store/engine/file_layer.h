@@ -32,8 +32,23 @@ inline constexpr std::uint32_t kMaxSlotNumber = 0xFFFFFF;
 using KeyBytes = std::array<std::uint8_t, kMaxKeyLength + 1>;
 
 // Why the last lioOpen failed, so that btOpen can tell "not there" from
-// "damaged".
-enum class OpenFailure { None, TableFull, Missing, Marked, Damaged };
+// "damaged". Header: no header of this file layer's format; Counts: a sound
+// header whose counts do not fit the file and its free list.
+enum class OpenFailure { None, TableFull, Missing, NotRegular, NoAccess, Locked, Marked, Header, Counts };
+
+struct OpenOptions {
+  bool allowMarked = false;  // repair and probe: a file with its open mark set
+  bool readOnly = false;     // no call may change the file
+  // The data file of a store: take the store's lock (store_engine.h), WRITER
+  // for writing, CHANGE shared for reading, before the open mark is looked at.
+  bool lockStore = false;
+  // Off for repair, which recomputes the counts from the slots.
+  bool checkCounts = true;
+};
+
+// How long a reader waits for a writer's flush, and a writer's change for
+// the readers to close.
+inline constexpr int kLockWaitMilliseconds = 2000;
 
 struct FileEntry {
   bool inUse = false;
@@ -44,8 +59,13 @@ struct FileEntry {
   // the file is never flushed as clean again; its open mark stays set and
   // the next open asks for a repair.
   bool broken = false;
-  std::string filePath;  // the whole path used to open the file
-  FileHeader header;     // the header image as last read or written
+  bool readOnly = false;
+  // The data file whose CHANGE lock covers this file (the data file itself,
+  // or an index file's store); -1 none (a file opened on its own).
+  int lockFile = -1;
+  bool changeLocked = false;  // on a data file: this writer holds CHANGE
+  std::string filePath;       // the whole path used to open the file
+  FileHeader header;          // the header image as last read or written
 
   FileKind kind = FileKind::Data;
   int keyLength = 0;
@@ -77,8 +97,18 @@ class FileLayer {
   // case, exists already).
   [[nodiscard]] int lioCreate(const std::string& path, int length, FileKind kind, bool duplicates);
   // Entry number 0..29; -1 failure, reason in lastOpenFailure(). A file with
-  // its open mark set is refused unless allowMarked (repair).
-  [[nodiscard]] int lioOpen(const std::string& path, bool allowMarked = false);
+  // its open mark set is refused unless allowMarked (repair). A clean file's
+  // counts must fit: usedCount plus the free list (each slot on it looking
+  // free, no cycle) is exactly the slots the file holds.
+  [[nodiscard]] int lioOpen(const std::string& path, OpenOptions options = {});
+  // What lioOpen would find, read-only, without a table entry or a lock:
+  // the header fields land in `e`, whose handle is closed again.
+  [[nodiscard]] OpenFailure inspect(const std::string& path, FileEntry& e);
+  // Gives back the CHANGE lock of a data file when every file it covers is
+  // clean again.
+  void releaseChange(int dataFile);
+  // The file's changes from now on take the CHANGE lock of dataFile's store.
+  void coverBy(int file, int dataFile);
   [[nodiscard]] int lioFlush(int file);
   // lioFlush of a data file and then of its indexes, with the same order per
   // file and the data file's records on disk before any index is declared
@@ -109,6 +139,11 @@ class FileLayer {
   const PageCache& cache() const { return cache_; }
   FileSystem& fileSystem() { return fs_; }
   OpenFailure lastOpenFailure() const { return lastOpenFailure_; }
+  // The path the last failed open met (as found on disk), what it is, and
+  // for Locked the writer's process id (0 not known).
+  const std::string& lastOpenPath() const { return lastOpenPath_; }
+  PathType lastOpenType() const { return lastOpenType_; }
+  long lastLockHolder() const { return lastLockHolder_; }
   // Set by every lioAlloc; the B-tree clears it before an insertion.
   bool slotAllocated = false;
 
@@ -123,6 +158,14 @@ class FileLayer {
     return FileHeader::kSize + static_cast<std::uint64_t>(n - 1) * e.slotSize;
   }
   [[nodiscard]] bool validHeader(FileEntry& e, std::int64_t fileSize) const;
+  [[nodiscard]] bool countsFit(const FileEntry& e);
+  [[nodiscard]] OpenFailure openInto(FileEntry& e, const std::string& actual, const OpenOptions& options);
+  [[nodiscard]] bool takeStoreLock(FileEntry& e, const OpenOptions& options);
+  // A writer's CHANGE lock, taken before the first change of any file of its
+  // store; false when readers still hold it after the wait.
+  [[nodiscard]] bool holdChange(FileEntry& e);
+  // A closing lock file covers nothing any more (its entry may be reused).
+  void uncover(int dataFile);
   // Sets changed and the open mark; with inPlace also makes the mark durable.
   [[nodiscard]] bool beginChange(FileEntry& e, bool inPlace);
   [[nodiscard]] bool markOpen(FileEntry& e);
@@ -144,6 +187,9 @@ class FileLayer {
   PageCache cache_;
   std::vector<std::uint8_t> scratch_;  // one slot image, for data-file free-list work
   OpenFailure lastOpenFailure_ = OpenFailure::None;
+  std::string lastOpenPath_;
+  PathType lastOpenType_ = PathType::Regular;
+  long lastLockHolder_ = 0;
 };
 
 // Splits "dir/name" at the last separator: {"dir/", "name"}; {"", path} when

@@ -51,6 +51,7 @@ int FileLayer::lioRead(int file, std::uint32_t n, std::uint8_t* buffer) {
 }
 
 bool FileLayer::beginChange(FileEntry& e, bool inPlace) {
+  if (!holdChange(e)) return false;
   if (!e.changed) {
     if (e.header.openMark() == 0 && !markOpen(e)) return false;
     e.changed = true;
@@ -78,8 +79,11 @@ bool FileLayer::looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_
 std::int64_t FileLayer::lioAlloc(int file) {
   FileEntry& e = entry(file);
   slotAllocated = true;
+  if (e.readOnly) return -1;
   if (e.freeHead == 0) {
-    if (e.usedCount >= kMaxSlotNumber) return -1;
+    // With the free list empty every existing slot is in use (checked at
+    // open): a count below them would hand out a live slot.
+    if (e.usedCount >= kMaxSlotNumber || e.usedCount < e.highestSlot) return -1;
     ++e.usedCount;
     e.highestSlot = std::max(e.highestSlot, e.usedCount);
     return e.usedCount;
@@ -101,7 +105,7 @@ std::int64_t FileLayer::lioAlloc(int file) {
 
 int FileLayer::lioFree(int file, std::uint32_t n) {
   FileEntry& e = entry(file);
-  if (n < 1 || n > e.highestSlot || e.usedCount == 0) return -1;
+  if (e.readOnly || n < 1 || n > e.highestSlot || e.usedCount == 0) return -1;
   const std::size_t size = static_cast<std::size_t>(e.slotSize);
   if (e.kind == FileKind::Index) {
     std::uint8_t* page = cache_.acquireWrite(file, n);

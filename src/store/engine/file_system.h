@@ -5,6 +5,17 @@
 //
 // Handles are small non-negative integers chosen by the implementation;
 // -1 means failure everywhere.
+//
+// Every open refuses anything but a regular file without blocking (a FIFO
+// or a device is never opened for a wait), and never follows a link in the
+// last component of the path: a store file reached through a link could be
+// another store's file, or a file that is no store at all. Links in the
+// directory part are followed as usual.
+//
+// Locks are advisory byte-range locks owned by the open file (not by the
+// process), so two engines in one process exclude each other just as two
+// programs do; closing the handle releases them. The lock ranges and what
+// each lock state means are described in store_engine.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "store/engine/store_engine.h"
+
 namespace orbilo::store {
+
+enum class LockRange { Writer, Change };
+enum class LockMode { Unlock, Shared, Exclusive };
 
 class FileSystem {
  public:
@@ -24,6 +40,18 @@ class FileSystem {
   // Opens an existing regular file for reading and writing; -1 on failure,
   // also when the path names something other than a regular file.
   [[nodiscard]] virtual int open(const std::string& path) = 0;
+  // The same for reading only (what a reader of another writer's store uses).
+  [[nodiscard]] virtual int openReadOnly(const std::string& path) = 0;
+  // What the path names, a final link not followed; never blocks.
+  [[nodiscard]] virtual PathType typeOf(const std::string& path) = 0;
+  // Takes, changes or drops a lock on the range of an open file. Without a
+  // wait a conflicting lock refuses at once; with one the request is tried
+  // again until the wait has passed. True when granted (Unlock: always).
+  [[nodiscard]] virtual bool lock(int handle, LockRange range, LockMode mode, int waitMilliseconds) = 0;
+  // Who holds a lock on the range that conflicts with `mode`, without taking
+  // anything: -1 nobody, 0 somebody whose process id is not known, else the
+  // process id.
+  [[nodiscard]] virtual long lockHolder(int handle, LockRange range, LockMode mode) = 0;
   // Whole-buffer positional transfers: the number of bytes moved, -1 on error.
   [[nodiscard]] virtual long readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) = 0;
   [[nodiscard]] virtual long writeAt(int handle, const void* buffer, std::size_t length,
@@ -64,6 +92,10 @@ class PosixFileSystem final : public FileSystem {
 
   int create(const std::string& path) override;
   int open(const std::string& path) override;
+  int openReadOnly(const std::string& path) override;
+  PathType typeOf(const std::string& path) override;
+  bool lock(int handle, LockRange range, LockMode mode, int waitMilliseconds) override;
+  long lockHolder(int handle, LockRange range, LockMode mode) override;
   long readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) override;
   long writeAt(int handle, const void* buffer, std::size_t length, std::uint64_t offset) override;
   bool sync(int handle) override;

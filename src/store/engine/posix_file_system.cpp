@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "store/engine/file_system.h"
 #include "store/engine/sync_pool.h"
@@ -16,15 +18,54 @@ namespace orbilo::store {
 
 namespace {
 
+// O_NONBLOCK: opening a FIFO or a device must not wait for a peer; on a
+// regular file the flag changes nothing. O_NOFOLLOW: see file_system.h.
 int openRegular(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    errno = EINVAL;
     return -1;
   }
   return fd;
+}
+
+// The lock bytes lie far beyond any store file's end, so no lock ever
+// covers bytes that are read or written (as SQLite keeps its lock bytes
+// apart). kOwnerByte carries a classic process-owned lock beside the
+// writer's lock, only so that others can learn the writer's process id:
+// the locks owned by the open file do not tell it.
+constexpr off_t kLockBase = off_t{1} << 62;
+constexpr off_t kOwnerByte = kLockBase + 2;
+
+off_t lockOffset(LockRange range) { return kLockBase + (range == LockRange::Writer ? 0 : 1); }
+
+short lockType(LockMode mode) {
+  switch (mode) {
+    case LockMode::Unlock: return F_UNLCK;
+    case LockMode::Shared: return F_RDLCK;
+    case LockMode::Exclusive: return F_WRLCK;
+  }
+  return F_UNLCK;
+}
+
+struct flock lockRequest(off_t offset, short type) {
+  struct flock request {};
+  request.l_type = type;
+  request.l_whence = SEEK_SET;
+  request.l_start = offset;
+  request.l_len = 1;
+  return request;
+}
+
+bool setOfdLock(int handle, off_t offset, short type) {
+  struct flock request = lockRequest(offset, type);
+  int rc = 0;
+  do rc = ::fcntl(handle, F_OFD_SETLK, &request);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
 }
 
 }  // namespace
@@ -35,6 +76,50 @@ int PosixFileSystem::open(const std::string& path) {
   // Reads need not update the access time; only the owner may ask for that.
   const int fd = openRegular(path, O_RDWR | O_NOATIME);
   return fd >= 0 || errno != EPERM ? fd : openRegular(path, O_RDWR);
+}
+
+int PosixFileSystem::openReadOnly(const std::string& path) {
+  const int fd = openRegular(path, O_RDONLY | O_NOATIME);
+  return fd >= 0 || errno != EPERM ? fd : openRegular(path, O_RDONLY);
+}
+
+PathType PosixFileSystem::typeOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? PathType::Missing : PathType::Unknown;
+  if (S_ISREG(st.st_mode)) return PathType::Regular;
+  if (S_ISDIR(st.st_mode)) return PathType::Directory;
+  if (S_ISFIFO(st.st_mode)) return PathType::Fifo;
+  if (S_ISSOCK(st.st_mode)) return PathType::Socket;
+  if (S_ISCHR(st.st_mode)) return PathType::CharDevice;
+  if (S_ISBLK(st.st_mode)) return PathType::BlockDevice;
+  if (S_ISLNK(st.st_mode)) return PathType::Symlink;
+  return PathType::Other;
+}
+
+bool PosixFileSystem::lock(int handle, LockRange range, LockMode mode, int waitMilliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  const short type = lockType(mode);
+  while (!setOfdLock(handle, lockOffset(range), type)) {
+    if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (range == LockRange::Writer && mode != LockMode::Shared) {
+    // The name tag only tells others who writes: when it cannot be set the
+    // writer lock, which is what excludes, is held all the same.
+    struct flock owner = lockRequest(kOwnerByte, type);
+    if (::fcntl(handle, F_SETLK, &owner) != 0) return true;
+  }
+  return true;
+}
+
+long PosixFileSystem::lockHolder(int handle, LockRange range, LockMode mode) {
+  struct flock probe = lockRequest(lockOffset(range), lockType(mode));
+  if (::fcntl(handle, F_OFD_GETLK, &probe) != 0 || probe.l_type == F_UNLCK) return -1;
+  if (range != LockRange::Writer) return 0;
+  struct flock owner = lockRequest(kOwnerByte, F_WRLCK);
+  if (::fcntl(handle, F_GETLK, &owner) != 0 || owner.l_type == F_UNLCK) return 0;
+  return static_cast<long>(owner.l_pid);
 }
 
 long PosixFileSystem::readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) {

@@ -27,19 +27,28 @@ StoreEngine::~StoreEngine() {
 
 StoreEntry* StoreEngine::Impl::check(int handle, bool closing) {
   if (handle < 1 || handle > kMaxStores) {
-    error.fail("fd out of range (%d)", handle - 1);
+    error.fail(0, "fd out of range (%d)", handle - 1);
     return nullptr;
   }
   StoreEntry& s = stores[static_cast<std::size_t>(handle - 1)];
   if (!s.inUse) {
-    error.fail("bad fd given (%d)", handle);
+    error.fail(0, "bad fd given (%d)", handle);
     return nullptr;
   }
   if (s.unusable && !closing) {
-    error.fail("store unusable after a failed index change (%d)", handle);
+    error.fail(0, "store unusable after a failed index change (%d)", handle);
     return nullptr;
   }
   return &s;
+}
+
+StoreEntry* StoreEngine::Impl::checkWritable(int handle) {
+  StoreEntry* s = check(handle);
+  if (s != nullptr && s->readOnly) {
+    error.fail(0, "store opened read-only (%d)", handle);
+    return nullptr;
+  }
+  return s;
 }
 
 void StoreEngine::Impl::keyInto(const StoreEntry& s, int index, const std::uint8_t* rec,

@@ -14,6 +14,32 @@
 //
 // This header is the contract other subsystems build on: signatures here are
 // frozen; additions are fine.
+//
+// Two programs on one store. The store's locks live on its data file (the
+// index files follow it) as advisory locks owned by the open file, on two
+// lock bytes far beyond the file's end:
+//
+//   WRITER  exclusive, held by a store opened for writing (btOpen, btCreate
+//           while it writes record 1, btRepair) from open to close: a second
+//           writer is refused at once, and told who holds it where the
+//           system knows (probe(), lastOpen()).
+//   CHANGE  exclusive, taken by the writer before its first change after an
+//           open or a flush and given back when a flush has left every file
+//           of the store clean; shared, held by every reader (btOpenReadOnly)
+//           from open to close.
+//
+// The states of a store, and what a newcomer meets:
+//   free                   writer: opens.       reader: opens.
+//   writer, clean          writer: refused.     reader: opens (shares CHANGE).
+//   writer, changing       writer: refused.     reader: waits up to 2 s for
+//                          the flush, else refused (busy).
+//   readers                writer: opens; its first change waits up to 2 s
+//                          for the readers to close, else that change fails.
+// So a reader sees only flushed states, never half a flush, and a writer
+// never changes what a reader is reading. The open mark stays what it was:
+// a mark on a file that no writer holds means a program ended without
+// flushing (left open, repairable); under a writer it is just work in
+// progress. A killed program's locks go with its open files.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +54,52 @@ struct KeyDescriptor {
 };
 
 class FileSystem;
+
+// Iteration status after a navigation call (btStatus; see the contracts).
+enum : std::int16_t {
+  kStatusNone = 0,    // after btOpen, btSelect, a find or read by key
+  kStatusEnd = -1,    // after btEnd, or a btNext that did not move
+  kStatusStart = -2,  // after btStart, or a btPrev that did not move
+  kStatusMoved = -3,  // after a btNext or btPrev that moved
+};
+
+// What a path names, a final link not followed.
+// Unknown: it could not be looked at (no permission on the directory).
+enum class PathType {
+  Missing,
+  Regular,
+  Directory,
+  Fifo,
+  Socket,
+  CharDevice,
+  BlockDevice,
+  Symlink,
+  Other,
+  Unknown
+};
+
+// A store as found before opening it (probe), or why the last open failed
+// (lastOpen).
+enum class StoreState {
+  Clean,       // every file sound, no open mark, no writer
+  Missing,     // the data file does not exist (file: its name)
+  NotRegular,  // a file of the store is no regular file (file, type)
+  NoAccess,    // a file of the store exists but may not be opened (permissions)
+  NotAStore,   // the data file's header is no store header (random bytes, text)
+  Damaged,     // the data file is a store, but a count, an index file or the
+               // key record does not fit: btRepair can mend it
+  LeftOpen,    // a file carries the open mark and no writer holds the store:
+               // a program ended without flushing; btRepair mends it
+  Locked,      // another writer holds the store (holder), or for a reader:
+               // a writer is in the middle of a change
+};
+
+struct StoreProbe {
+  StoreState state = StoreState::Clean;
+  std::string file;                   // the file the answer is about, as found on disk
+  PathType type = PathType::Regular;  // NotRegular: what the file is
+  long holder = 0;                    // Locked: process id of the writer, 0 not known
+};
 
 // Page cache counters, for tests and benchmarks.
 struct CacheStats {
@@ -58,6 +130,20 @@ class StoreEngine {
   // Handle 1..15; 0 no free entry or data file not openable (also: open mark
   // set on the data file); -1 any other failure.
   [[nodiscard]] int btOpen(const std::string& base);
+  // The same for reading only: any number of readers, beside one writer in
+  // another program (lock states above). Every call that would change the
+  // store gives -1. Close it with btClose.
+  [[nodiscard]] int btOpenReadOnly(const std::string& base);
+  // Why the last btOpen, btOpenReadOnly or btRepair failed (state Clean
+  // after a success).
+  [[nodiscard]] const StoreProbe& lastOpen() const;
+  // Looks at the store `base` without opening it for use and without ever
+  // blocking: each file must be a regular file, the data file's header a
+  // store header, the counts must fit the files, no open mark may be set
+  // and no writer may hold it. The first finding in that order is the
+  // answer; names are found in any letter case, as btOpen does. Writes
+  // nothing and takes no lock.
+  [[nodiscard]] StoreProbe probe(const std::string& base);
   // Commits the store: index pages, then per file a sync, the header with its
   // open mark cleared, and a sync. 1 flushed; -1 bad handle or any failed
   // flush (the data file's included), the open marks then stay set.

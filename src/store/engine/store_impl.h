@@ -24,14 +24,6 @@ namespace orbilo::store {
 
 inline constexpr int kMaxStores = 15;
 
-// Iteration status values returned by btStatus (part of the interface).
-enum : std::int16_t {
-  kStatusNone = 0,
-  kStatusEnd = -1,    // after btEnd, or a btNext that did not move
-  kStatusStart = -2,  // after btStart, or a btPrev that did not move
-  kStatusMoved = -3,  // after a btNext or btPrev that moved
-};
-
 struct StoreEntry {
   bool inUse = false;
   std::string base;
@@ -46,6 +38,7 @@ struct StoreEntry {
   // record 1 and the data file keeps its open mark, so only btClose is
   // accepted; the next open asks for a repair.
   bool unusable = false;
+  bool readOnly = false;              // btOpenReadOnly: every change refused
   std::vector<std::uint8_t> buffer;   // copy of the current record
   std::vector<std::uint8_t> scratch;  // reads land here before they are accepted
 };
@@ -56,6 +49,8 @@ struct StoreEngine::Impl {
   // Handle check of every operation: the entry, or nullptr with the message.
   // Only closing accepts an unusable store.
   StoreEntry* check(int handle, bool closing = false);
+  // check() for a call that changes the store: a read-only store refuses.
+  StoreEntry* checkWritable(int handle);
   // Key `index` of a record, zero-padded in the key buffer.
   const std::uint8_t* keyOf(const StoreEntry& s, int index, const std::uint8_t* rec);
   void keyInto(const StoreEntry& s, int index, const std::uint8_t* rec, KeyBytes& out) const;
@@ -63,6 +58,11 @@ struct StoreEngine::Impl {
   int updateOrder(const StoreEntry& s, int position) const;
   std::string fileName(const std::string& base, int index) const;
 
+  int openStore(const std::string& base, bool readOnly);
+  // Records why an open failed (lastOpen) and the error text; gives result.
+  int refuseOpen(StoreState state, int result, const char* format, const std::string& path);
+  // The same from the file layer's reason for the file at path.
+  int refuseFile(bool dataFile, const std::string& path);
   void clearCurrent(StoreEntry& s);
   [[nodiscard]] bool readRecord(StoreEntry& s, std::int64_t r, std::uint8_t* into);
   [[nodiscard]] int reposition(StoreEntry& s, std::uint32_t r);
@@ -82,6 +82,7 @@ struct StoreEngine::Impl {
   FileLayer files;
   BTree tree;
   ErrorText error;
+  StoreProbe opened;  // why the last open failed
   std::array<StoreEntry, kMaxStores> stores;
   std::int16_t status = kStatusNone;
   KeyBytes keyBuffer{};

@@ -22,16 +22,16 @@ bool StoreEngine::Impl::writeDescriptors(StoreEntry& s) {
 int StoreEngine::btDelInx(int handle, int index) {
   Impl& m = *impl_;
   m.error.enter("btDelInx");
-  StoreEntry* s = m.check(handle);
+  StoreEntry* s = m.checkWritable(handle);
   if (s == nullptr) return -1;
   if (index < 0 || index >= s->keys)
-    return (m.error.fail("Index number out of range (keyCount==%d)", s->keys), 0);
-  if (s->keys == 1) return (m.error.fail("Cannot delete the only index!"), 0);
+    return m.error.fail(0, "Index number out of range (keyCount==%d)", s->keys);
+  if (s->keys == 1) return m.error.fail(0, "Cannot delete the only index!");
   FileSystem& fs = m.files.fileSystem();
   auto slot = [&](int i) -> int& { return s->indexFiles[static_cast<std::size_t>(i)]; };
   for (int i = 0; i < s->keys; ++i)
-    if (m.files.lioFlush(slot(i)) != 0) return (m.error.fail("flush failure"), -1);
-  if (!m.files.lioMarkChanged(s->dataFile)) return (m.error.fail("Header write failed"), -1);
+    if (m.files.lioFlush(slot(i)) != 0) return m.error.fail(-1, "flush failure");
+  if (!m.files.lioMarkChanged(s->dataFile)) return m.error.fail(-1, "Header write failed");
 
   const int oldKeys = s->keys;
   auto abandon = [&](const char* message, const std::string& name) {
@@ -41,8 +41,7 @@ int StoreEngine::btDelInx(int handle, int index) {
     }
     m.markBroken(s->dataFile);
     s->unusable = true;
-    m.error.fail("%s%s", message, name.c_str());
-    return -1;
+    return m.error.fail(-1, "%s%s", message, name.c_str());
   };
   const std::string gone = m.files.entry(slot(index)).filePath;
   const bool closed = m.files.lioClose(slot(index)) == 0;
@@ -59,6 +58,7 @@ int StoreEngine::btDelInx(int handle, int index) {
     if (!fs.rename(from, to)) return abandon("could not rename index ", from);
     slot(j - 1) = m.files.lioOpen(to);
     if (slot(j - 1) < 0) return abandon("could not open index file ", to);
+    m.files.coverBy(slot(j - 1), s->dataFile);
   }
   s->keys = oldKeys - 1;
   fs.syncDirectory(splitPath(gone).first);
@@ -69,7 +69,7 @@ int StoreEngine::btDelInx(int handle, int index) {
   if (!m.writeDescriptors(*s)) {
     // Record 1 still names the removed index: never declare it clean.
     m.markBroken(s->dataFile);
-    return (m.error.fail("Header write failed"), -1);
+    return m.error.fail(-1, "Header write failed");
   }
   return 1;
 }
@@ -77,23 +77,24 @@ int StoreEngine::btDelInx(int handle, int index) {
 int StoreEngine::btAddInx(int handle, int offset, int length) {
   Impl& m = *impl_;
   m.error.enter("btAddInx", false);
-  StoreEntry* s = m.check(handle);
+  StoreEntry* s = m.checkWritable(handle);
   if (s == nullptr) return -1;
-  if (s->keys == kMaxKeys) return (m.error.fail("Maximum number of indices already defined"), 0);
-  if (offset < 0 || length < 1 || offset + length > s->dataSize) return (m.error.fail("Key size is bad"), 0);
+  if (s->keys == kMaxKeys) return m.error.fail(0, "Maximum number of indices already defined");
+  if (offset < 0 || length < 1 || offset + length > s->dataSize) return m.error.fail(0, "Key size is bad");
   const int k = s->keys;
   // Record 1 must hold one more descriptor.
   if (descriptorRecordSize(k + 1) > s->dataSize)
-    return (m.error.fail("datasize too small. minSize==%d", descriptorRecordSize(k + 1)), 0);
+    return m.error.fail(0, "datasize too small. minSize==%d", descriptorRecordSize(k + 1));
   const std::string name = m.fileName(s->base, k);
   FileSystem& fs = m.files.fileSystem();
   if (m.files.lioCreate(name, length, FileKind::Index, true) != 0)
-    return (m.error.fail("Could not create index '%s'", name.c_str()), 0);
+    return m.error.fail(0, "Could not create index '%s'", name.c_str());
   const int file = m.files.lioOpen(name);
   if (file < 0) {
     (void)fs.remove(name);
-    return (m.error.fail("Could not open index '%s'", name.c_str()), -1);
+    return m.error.fail(-1, "Could not open index '%s'", name.c_str());
   }
+  m.files.coverBy(file, s->dataFile);
   s->descriptors[static_cast<std::size_t>(k)] = {static_cast<std::int16_t>(offset),
                                                  static_cast<std::int16_t>(length)};
   s->indexFiles[static_cast<std::size_t>(k)] = file;
@@ -106,8 +107,7 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
     s->indexFiles[static_cast<std::size_t>(k)] = -1;
     (void)fs.remove(name);
     (void)m.reposition(*s, remembered);
-    m.error.fail("%s", message);
-    return 0;
+    return m.error.fail(0, "%s", message);
   };
   if (m.first(*s, s->buffer.data(), true) < 0) return undo("Could not read first record");
   for (std::uint32_t i = 0; i < n; ++i) {

@@ -12,15 +12,15 @@ int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int1
   m.error.enter("btCreate");
   int k = 0;
   while (keys != nullptr && k < 0x7FFF && keys[2 * k] >= 0) ++k;
-  if (k < 1 || k > kMaxKeys) return (m.error.fail("bad number of indices (%d)", k), -1);
+  if (k < 1 || k > kMaxKeys) return m.error.fail(-1, "bad number of indices (%d)", k);
   if (dataSize < descriptorRecordSize(k))
-    return (m.error.fail("datasize too small. minSize==%d", descriptorRecordSize(k)), -1);
+    return m.error.fail(-1, "datasize too small. minSize==%d", descriptorRecordSize(k));
   // The header holds the record size in 16 bits.
-  if (dataSize > 0xFFFF) return (m.error.fail("datasize too large. maxSize==%d", 0xFFFF), -1);
+  if (dataSize > 0xFFFF) return m.error.fail(-1, "datasize too large. maxSize==%d", 0xFFFF);
 
   const std::string dataName = base + ".dt";
   if (m.files.lioCreate(dataName, dataSize, FileKind::Data, false) != 0)
-    return (m.error.fail("could not create %s (already exists?)", dataName.c_str()), 0);
+    return m.error.fail(0, "could not create %s (already exists?)", dataName.c_str());
 
   KeyDescriptors d;
   d.count = k;
@@ -28,81 +28,137 @@ int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int1
     const int offset = keys[2 * i];
     const int length = keys[2 * i + 1];
     if (length < 1 || length > kMaxKeyLength)
-      return (m.error.fail("bad keysize for index %d of %d", i, length), -1);
+      return m.error.fail(-1, "bad keysize for index %d of %d", i, length);
     // A key field beyond the record would be read from outside every record.
-    if (offset + length > dataSize) return (m.error.fail("bad key offset for index %d of %d", i, offset), -1);
+    if (offset + length > dataSize) return m.error.fail(-1, "bad key offset for index %d of %d", i, offset);
     d.keys[static_cast<std::size_t>(i)] = {static_cast<std::int16_t>(offset),
                                            static_cast<std::int16_t>(length)};
     const std::string indexName = m.fileName(base, i);
     if (m.files.lioCreate(indexName, length, FileKind::Index, duplicates) != 0)
-      return (m.error.fail("could not create index %s", indexName.c_str()), -1);
+      return m.error.fail(-1, "could not create index %s", indexName.c_str());
   }
 
-  const int data = m.files.lioOpen(dataName);
-  if (data < 0) return (m.error.fail("could not open data file for index data update"), -1);
+  // WRITER from here on: nobody opens the store before record 1 is there.
+  OpenOptions options;
+  options.lockStore = true;
+  const int data = m.files.lioOpen(dataName, options);
+  if (data < 0) return m.error.fail(-1, "could not open data file for index data update");
   if (m.files.lioAlloc(data) != 1) {
     m.files.forceClose(data);
-    return (m.error.fail("could not allocate HEADER"), -1);
+    return m.error.fail(-1, "could not allocate HEADER");
   }
   std::vector<std::uint8_t> record(static_cast<std::size_t>(dataSize));
   d.encode(record.data(), dataSize);
   if (m.files.lioWrite(data, 1, record.data()) == 0) {
     m.files.forceClose(data);
-    return (m.error.fail("Header write failed"), -1);
+    return m.error.fail(-1, "Header write failed");
   }
   if (m.files.lioClose(data) != 0) {
     m.files.forceClose(data);
-    return (m.error.fail("Header write failed"), -1);
+    return m.error.fail(-1, "Header write failed");
   }
   m.files.fileSystem().syncDirectory(splitPath(dataName).first);
   return 1;
 }
 
-int StoreEngine::btOpen(const std::string& base) {
-  Impl& m = *impl_;
-  m.error.enter("btOpen");
-  auto slot = std::find_if(m.stores.begin(), m.stores.end(), [](const StoreEntry& s) { return !s.inUse; });
-  if (slot == m.stores.end()) return (m.error.fail("fsys[] full!"), 0);
+int StoreEngine::btOpen(const std::string& base) { return impl_->openStore(base, false); }
+
+int StoreEngine::btOpenReadOnly(const std::string& base) { return impl_->openStore(base, true); }
+
+const StoreProbe& StoreEngine::lastOpen() const { return impl_->opened; }
+
+int StoreEngine::Impl::refuseOpen(StoreState state, int result, const char* format, const std::string& path) {
+  opened.state = state;
+  opened.file = files.lastOpenPath().empty() ? path : files.lastOpenPath();
+  opened.type = state == StoreState::NotRegular ? files.lastOpenType() : PathType::Regular;
+  opened.holder = state == StoreState::Locked ? files.lastLockHolder() : 0;
+  return error.fail(result, format, path.c_str());
+}
+
+int StoreEngine::Impl::refuseFile(bool dataFile, const std::string& path) {
+  switch (files.lastOpenFailure()) {
+    case OpenFailure::None:
+    case OpenFailure::TableFull:
+      return dataFile ? refuseOpen(StoreState::Clean, 0, "could not open data file (%s)", path)
+                      : refuseOpen(StoreState::Clean, -1, "could not open index file %s", path);
+    case OpenFailure::Missing:
+      return dataFile ? refuseOpen(StoreState::Missing, 0, "could not open data file (%s)", path)
+                      : refuseOpen(StoreState::Damaged, -1, "could not open index file %s", path);
+    case OpenFailure::NotRegular:
+      return refuseOpen(StoreState::NotRegular, -1, "not a regular file (%s)", path);
+    case OpenFailure::NoAccess:
+      return refuseOpen(StoreState::NoAccess, dataFile ? 0 : -1, "no access to %s", path);
+    case OpenFailure::Locked:
+      return refuseOpen(StoreState::Locked, 0, "store is locked by another program (%s)", path);
+    case OpenFailure::Marked:
+      return dataFile ? refuseOpen(StoreState::LeftOpen, 0, "could not open data file (%s)", path)
+                      : refuseOpen(StoreState::LeftOpen, -1, "could not open index file %s", path);
+    case OpenFailure::Header:
+      return dataFile ? refuseOpen(StoreState::NotAStore, -1, "damaged data file header (%s)", path)
+                      : refuseOpen(StoreState::Damaged, -1, "could not open index file %s", path);
+    case OpenFailure::Counts:
+      return refuseOpen(StoreState::Damaged, -1, "counts do not fit the file (%s)", path);
+  }
+  return -1;
+}
+
+int StoreEngine::Impl::openStore(const std::string& base, bool readOnly) {
+  error.enter("btOpen");
+  opened = StoreProbe{};
+  auto slot = std::find_if(stores.begin(), stores.end(), [](const StoreEntry& s) { return !s.inUse; });
+  if (slot == stores.end()) return error.fail(0, "fsys[] full!");
 
   const std::string dataName = base + ".dt";
-  const int data = m.files.lioOpen(dataName);
-  if (data < 0) {
-    if (m.files.lastOpenFailure() == OpenFailure::Damaged)
-      return (m.error.fail("damaged data file header (%s)", dataName.c_str()), -1);
-    return (m.error.fail("could not open data file (%s)", dataName.c_str()), 0);
-  }
-  FileEntry& de = m.files.entry(data);
+  OpenOptions options;
+  options.readOnly = readOnly;
+  options.lockStore = true;
+  const int data = files.lioOpen(dataName, options);
+  if (data < 0) return refuseFile(true, dataName);
+  FileEntry& de = files.entry(data);
+  auto abandon = [&](StoreState state, const char* format, const std::string& path) {
+    files.forceClose(data);
+    return refuseOpen(state, -1, format, path);
+  };
   std::vector<std::uint8_t> record(static_cast<std::size_t>(de.slotSize));
-  if (de.kind != FileKind::Data || m.files.lioRead(data, 1, record.data()) == 0) {
-    m.files.forceClose(data);
-    return (m.error.fail("could not read header record (improper btCreate?\?)"), -1);
-  }
+  if (de.kind != FileKind::Data) return abandon(StoreState::NotAStore, "not a data file (%s)", de.filePath);
+  if (files.lioRead(data, 1, record.data()) == 0)
+    return abandon(StoreState::Damaged, "could not read header record (improper btCreate?\?) (%s)",
+                   de.filePath);
   KeyDescriptors d;
-  if (!d.decode(record.data(), de.slotSize)) {
-    m.files.forceClose(data);
-    return (m.error.fail("damaged key descriptor record (%s)", dataName.c_str()), -1);
-  }
+  if (!d.decode(record.data(), de.slotSize))
+    return abandon(StoreState::Damaged, "damaged key descriptor record (%s)", de.filePath);
 
   StoreEntry& s = *slot;
   s = StoreEntry{};
+  options.lockStore = false;
   for (int i = 0; i < d.count; ++i) {
-    const std::string indexName = m.fileName(base, i);
-    const int file = m.files.lioOpen(indexName);
-    bool ok = file >= 0;
-    if (ok) {
-      const FileEntry& ie = m.files.entry(file);
+    const std::string indexName = fileName(base, i);
+    const int file = files.lioOpen(indexName, options);
+    std::string problem;
+    if (file < 0) {
+      refuseFile(false, indexName);
+      problem = error.text();
+    } else {
+      const FileEntry& ie = files.entry(file);
       const int expected = d.keys[static_cast<std::size_t>(i)].length + (ie.duplicates ? 3 : 0);
-      ok = ie.kind == FileKind::Index && ie.keyLength == expected;
-      if (!ok) m.files.forceClose(file);
+      // Every index holds one key per record (record 1 excepted).
+      if (ie.kind != FileKind::Index || ie.keyLength != expected || ie.keyCount + 1 != de.usedCount) {
+        const std::string path = ie.filePath;
+        files.forceClose(file);
+        refuseOpen(StoreState::Damaged, -1, "index file does not fit the data file (%s)", path);
+        problem = error.text();
+      }
     }
-    if (!ok) {
-      for (int j = 0; j < i; ++j) m.files.forceClose(s.indexFiles[static_cast<std::size_t>(j)]);
-      m.files.forceClose(data);
-      return (m.error.fail("could not open index file %s", indexName.c_str()), -1);
+    if (!problem.empty()) {
+      for (int j = 0; j < i; ++j) files.forceClose(s.indexFiles[static_cast<std::size_t>(j)]);
+      files.forceClose(data);
+      return -1;
     }
+    files.coverBy(file, data);
     s.indexFiles[static_cast<std::size_t>(i)] = file;
   }
   s.inUse = true;
+  s.readOnly = readOnly;
   s.base = base;
   s.dataFile = data;
   s.dataSize = de.slotSize;
@@ -110,7 +166,7 @@ int StoreEngine::btOpen(const std::string& base) {
   s.descriptors = d.keys;
   s.buffer.assign(static_cast<std::size_t>(s.dataSize), 0);
   s.scratch.assign(static_cast<std::size_t>(s.dataSize), 0);
-  return static_cast<int>(slot - m.stores.begin()) + 1;
+  return static_cast<int>(slot - stores.begin()) + 1;
 }
 
 int StoreEngine::btSync(int handle) {
@@ -121,7 +177,8 @@ int StoreEngine::btSync(int handle) {
   // The data file first: an index must never be clean over records that
   // did not reach the disk.
   const std::vector<int> indexes(s->indexFiles.begin(), s->indexFiles.begin() + s->keys);
-  if (m.files.lioFlushTogether(s->dataFile, indexes) != 0) return (m.error.fail("flush failure"), -1);
+  if (m.files.lioFlushTogether(s->dataFile, indexes) != 0) return m.error.fail(-1, "flush failure");
+  m.files.releaseChange(s->dataFile);
   return 1;
 }
 
@@ -132,10 +189,16 @@ void StoreEngine::Impl::closeFiles(StoreEntry& s, bool* flushFailed) {
       files.forceClose(file);
     }
   };
-  closeOne(s.dataFile);
-  // An unusable store has closed its index files already (-1).
+  // The whole store flushed first, as btSync does; the data file closes
+  // last, so that its locks cover every file until all are closed. An
+  // unusable store has closed its index files already (-1).
+  std::vector<int> indexes;
   for (int i = 0; i < s.keys; ++i)
-    if (s.indexFiles[static_cast<std::size_t>(i)] >= 0) closeOne(s.indexFiles[static_cast<std::size_t>(i)]);
+    if (s.indexFiles[static_cast<std::size_t>(i)] >= 0)
+      indexes.push_back(s.indexFiles[static_cast<std::size_t>(i)]);
+  if (!s.readOnly && !s.unusable && files.lioFlushTogether(s.dataFile, indexes) != 0) *flushFailed = true;
+  for (int file : indexes) closeOne(file);
+  closeOne(s.dataFile);
 }
 
 int StoreEngine::btClose(int handle) {
@@ -146,7 +209,7 @@ int StoreEngine::btClose(int handle) {
   bool flushFailed = false;
   m.closeFiles(*s, &flushFailed);
   *s = StoreEntry{};
-  if (flushFailed) return (m.error.fail("flush failure"), -1);
+  if (flushFailed) return m.error.fail(-1, "flush failure");
   return 1;
 }
 

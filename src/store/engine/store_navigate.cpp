@@ -9,9 +9,9 @@ namespace orbilo::store {
 
 int StoreEngine::Impl::takeFound(StoreEntry& s, int r, std::uint8_t* rec) {
   // A failing index (r < 0) is an error, not an empty store.
-  if (r <= 0) return (error.fail("Search operation failed"), r < 0 ? -1 : 0);
+  if (r <= 0) return error.fail(r < 0 ? -1 : 0, "Search operation failed");
   if (!readRecord(s, r, s.scratch.data()))
-    return (error.fail("read failed on record #%ld\n", static_cast<long>(r)), -1);
+    return error.fail(-1, "read failed on record #%ld\n", static_cast<long>(r));
   std::memcpy(rec, s.scratch.data(), s.scratch.size());
   std::memcpy(s.buffer.data(), rec, s.buffer.size());
   s.currentRecord = static_cast<std::uint32_t>(r);
@@ -68,7 +68,7 @@ int StoreEngine::btSelect(int handle, int index) {
   StoreEntry* s = m.check(handle);
   if (s == nullptr) return -1;
   if (index < 0 || index >= s->keys)
-    return (m.error.fail("key given is out of range (0 <= keyNum < %d", s->keys), 0);
+    return m.error.fail(0, "key given is out of range (0 <= keyNum < %d", s->keys);
   s->currentIndex = index;
   return m.reposition(*s, s->currentRecord);
 }
@@ -81,8 +81,8 @@ std::int32_t StoreEngine::btCount(int handle) {
   const std::uint32_t n = m.files.recordCount(s->indexFiles[0]);
   for (int i = 1; i < s->keys; ++i)
     if (m.files.recordCount(s->indexFiles[static_cast<std::size_t>(i)]) != n)
-      return (m.error.fail("Indices out of sync"), -1);
-  if (m.files.recordCount(s->dataFile) != n + 1) return (m.error.fail("Data file out of sync"), -1);
+      return m.error.fail(-1, "Indices out of sync");
+  if (m.files.recordCount(s->dataFile) != n + 1) return m.error.fail(-1, "Data file out of sync");
   return static_cast<std::int32_t>(n);
 }
 

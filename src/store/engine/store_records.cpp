@@ -15,7 +15,7 @@ int StoreEngine::Impl::reposition(StoreEntry& s, std::uint32_t r) {
   if (r != s.currentRecord) {
     if (!readRecord(s, r, s.buffer.data())) {
       clearCurrent(s);
-      error.fail("Could not read record #%ld", static_cast<long>(r));
+      error.fail(0, "Could not read record #%ld", static_cast<long>(r));
       return 0;
     }
     s.currentRecord = r;
@@ -23,7 +23,7 @@ int StoreEngine::Impl::reposition(StoreEntry& s, std::uint32_t r) {
   const int file = s.indexFiles[static_cast<std::size_t>(s.currentIndex)];
   if (tree.lioFindRecord(file, keyOf(s, s.currentIndex, s.buffer.data()), r) == static_cast<int>(r)) return 1;
   clearCurrent(s);
-  error.fail("Could not find key for data record");
+  error.fail(0, "Could not find key for data record");
   return -1;
 }
 
@@ -47,15 +47,15 @@ void StoreEngine::Impl::undoRemove(StoreEntry& s, int index, const std::uint8_t*
 int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
   Impl& m = *impl_;
   m.error.enter("btAdd");
-  StoreEntry* s = m.check(handle);
+  StoreEntry* s = m.checkWritable(handle);
   if (s == nullptr) return -1;
   const std::uint32_t remembered = s->currentRecord;
   const std::int64_t allocated = m.files.lioAlloc(s->dataFile);
-  if (allocated < 0) return (m.error.fail("could not allocate data record"), 0);
+  if (allocated < 0) return m.error.fail(0, "could not allocate data record");
   const auto r = static_cast<std::uint32_t>(allocated);
   if (m.files.lioWrite(s->dataFile, r, rec) == 0) {
     if (m.files.lioFree(s->dataFile, r) != 0) m.markBroken(s->dataFile);
-    return (m.error.fail("data write failed"), -1);
+    return m.error.fail(-1, "data write failed");
   }
   for (int pos = 0; pos < s->keys; ++pos) {
     const int index = m.updateOrder(*s, pos);
@@ -69,7 +69,7 @@ int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
     }
     if (m.files.lioFree(s->dataFile, r) != 0) m.markBroken(s->dataFile);
     (void)m.reposition(*s, remembered);
-    return (m.error.fail("could not insert key #%d", index), 0);
+    return m.error.fail(0, "could not insert key #%d", index);
   }
   std::memcpy(s->buffer.data(), rec, s->buffer.size());
   s->currentRecord = r;
@@ -87,9 +87,9 @@ int StoreEngine::btRead(int handle, std::uint8_t* rec) {
   if (r == 0) {
     const KeyBytes searched = m.keyBuffer;
     (void)m.reposition(*s, remembered);
-    return (m.error.fail("key '%s' not found.", reinterpret_cast<const char*>(searched.data())), 0);
+    return m.error.fail(0, "key '%s' not found.", reinterpret_cast<const char*>(searched.data()));
   }
-  if (!m.readRecord(*s, r, s->scratch.data())) return (m.error.fail("lioRead failed"), -1);
+  if (!m.readRecord(*s, r, s->scratch.data())) return m.error.fail(-1, "lioRead failed");
   std::memcpy(rec, s->scratch.data(), s->scratch.size());
   std::memcpy(s->buffer.data(), rec, s->buffer.size());
   s->currentRecord = static_cast<std::uint32_t>(r);
@@ -102,8 +102,8 @@ int StoreEngine::Impl::findAtLeast(StoreEntry& s, std::uint8_t* rec) {
   clearCurrent(s);
   KeyBytes out{};
   const int r = tree.lioFindAtLeast(file, key, out.data());
-  if (r == 0) return (error.fail("Search partial failed (?\?)"), 0);
-  if (!readRecord(s, r, s.scratch.data())) return (error.fail("lioRead failed"), -1);
+  if (r == 0) return error.fail(0, "Search partial failed (?\?)");
+  if (!readRecord(s, r, s.scratch.data())) return error.fail(-1, "lioRead failed");
   std::memcpy(rec, s.scratch.data(), s.scratch.size());
   std::memcpy(s.buffer.data(), rec, s.buffer.size());
   s.currentRecord = static_cast<std::uint32_t>(r);

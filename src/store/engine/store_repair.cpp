@@ -16,18 +16,27 @@ namespace orbilo::store {
 
 namespace {
 
-// Whether an index allowed equal keys, from its old header; the planner's
-// stores all do, so that is the answer when the old file is unreadable.
-bool oldDuplicatesFlag(FileSystem& fs, const std::string& path) {
-  const int h = fs.open(path);
-  if (h < 0) return true;
-  FileHeader header;
-  const bool read =
-      fs.readAt(h, header.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize);
-  fs.close(h);
-  if (!read || header.kind() != static_cast<std::uint16_t>(FileKind::Index) || header.duplicates() > 1)
-    return true;
-  return header.duplicates() == 1;
+// Whether the store allowed equal keys. The flag applies to the whole store,
+// so one damaged index header must not decide it: each readable old index
+// votes, by its key length where that tells (the stored key is 3 bytes
+// longer with duplicates), else by its flag; the majority wins, and a tie or
+// no vote at all gives true, as the planner's stores all allow them.
+bool storeDuplicatesFlag(FileLayer& files, const std::vector<std::string>& oldNames,
+                         const KeyDescriptors& d) {
+  int yes = 0;
+  int no = 0;
+  for (std::size_t i = 0; i < oldNames.size(); ++i) {
+    FileEntry old;
+    const OpenFailure failure = files.inspect(oldNames[i], old);
+    if ((failure != OpenFailure::None && failure != OpenFailure::Counts) || old.kind != FileKind::Index)
+      continue;
+    const int length = d.keys[i].length;
+    const bool duplicates = old.keyLength == length + 3 ? true
+                            : old.keyLength == length   ? false
+                                                        : old.duplicates;
+    ++(duplicates ? yes : no);
+  }
+  return yes >= no;
 }
 
 }  // namespace
@@ -36,11 +45,19 @@ int StoreEngine::btRepair(const std::string& base) {
   Impl& m = *impl_;
   m.error.enter("btRepair");
   for (const StoreEntry& s : m.stores)
-    if (s.inUse && s.base == base) return (m.error.fail("store is open (%s)", base.c_str()), -1);
+    if (s.inUse && s.base == base) return m.error.fail(-1, "store is open (%s)", base.c_str());
   FileSystem& fs = m.files.fileSystem();
   const std::string dataName = base + ".dt";
-  const int data = m.files.lioOpen(dataName, true);
-  if (data < 0) return (m.error.fail("could not open data file (%s)", dataName.c_str()), -1);
+  m.opened = StoreProbe{};
+  OpenOptions options;
+  options.allowMarked = true;
+  options.lockStore = true;
+  options.checkCounts = false;
+  const int data = m.files.lioOpen(dataName, options);
+  if (data < 0) {
+    m.refuseFile(true, dataName);
+    return -1;
+  }
   FileEntry& de = m.files.entry(data);
   const int size = de.slotSize;
   std::vector<std::uint8_t> slot(static_cast<std::size_t>(size));
@@ -48,12 +65,23 @@ int StoreEngine::btRepair(const std::string& base) {
   if (de.kind != FileKind::Data || m.files.lioRead(data, 1, slot.data()) == 0 ||
       !d.decode(slot.data(), size)) {
     m.files.forceClose(data);
-    return (m.error.fail("damaged key descriptor record (%s)", dataName.c_str()), -1);
+    return m.error.fail(-1, "damaged key descriptor record (%s)", dataName.c_str());
+  }
+  std::vector<std::string> oldNames;
+  for (int i = 0; i < d.count; ++i) {
+    oldNames.push_back(m.files.resolvePath(m.fileName(base, i)));
+    // Only a store's own files are replaced: a FIFO, a directory or a link
+    // under an index's name is left for the user to look at.
+    const PathType type = fs.typeOf(oldNames.back());
+    if (type != PathType::Regular && type != PathType::Missing) {
+      m.files.forceClose(data);
+      m.opened = StoreProbe{StoreState::NotRegular, oldNames.back(), type, 0};
+      return m.error.fail(-1, "not a regular file (%s)", oldNames.back().c_str());
+    }
   }
   auto fail = [&](const char* message, const std::string& what) {
     m.files.forceClose(data);  // no flush: the open mark stays set
-    m.error.fail("%s%s", message, what.c_str());
-    return -1;
+    return m.error.fail(-1, "%s%s", message, what.c_str());
   };
 
   // Census of every whole slot of the file; a torn slot at the end is cut off.
@@ -86,16 +114,17 @@ int StoreEngine::btRepair(const std::string& base) {
   de.keyCount = 0;
   de.dupCounter = 0;
 
+  const bool duplicates = storeDuplicatesFlag(m.files, oldNames, d);
   for (int i = 0; i < d.count; ++i) {
     const KeyDescriptor key = d.keys[static_cast<std::size_t>(i)];
     const std::string name = m.fileName(base, i);
-    const std::string old = m.files.resolvePath(name);
-    const bool duplicates = oldDuplicatesFlag(fs, old);
+    const std::string& old = oldNames[static_cast<std::size_t>(i)];
     if (fs.exists(old) && !fs.remove(old)) return fail("could not remove ", old);
     if (m.files.lioCreate(name, key.length, FileKind::Index, duplicates) != 0)
       return fail("could not create index ", name);
     const int file = m.files.lioOpen(name);
     if (file < 0) return fail("could not open index file ", name);
+    m.files.coverBy(file, data);
     for (std::uint32_t r : live) {
       KeyBytes k{};
       if (m.files.lioRead(data, r, slot.data()) == 0) {

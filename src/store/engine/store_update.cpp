@@ -22,9 +22,9 @@ struct Touched {
 int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
   Impl& m = *impl_;
   m.error.enter("btWrite");
-  StoreEntry* s = m.check(handle);
+  StoreEntry* s = m.checkWritable(handle);
   if (s == nullptr) return -1;
-  if (s->currentRecord == 0) return (m.error.fail("Current record is undefined"), 0);
+  if (s->currentRecord == 0) return m.error.fail(0, "Current record is undefined");
   const std::uint32_t cur = s->currentRecord;
   const int want = static_cast<int>(cur);
   std::array<bool, kMaxKeys> changed{};
@@ -52,9 +52,14 @@ int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
   for (int pos = 0; pos < s->keys; ++pos) {
     const int i = m.updateOrder(*s, pos);
     if (!changed[static_cast<std::size_t>(i)]) continue;
-    if (m.tree.lioFindRecord(file(i), m.oldKeys[static_cast<std::size_t>(i)].data(), cur) != want)
-      return (undo(), m.error.fail("old key returned wrong record number!"), -1);
-    if (m.tree.lioDelete(file(i), nullptr) != want) return (undo(), m.error.fail("lioDelete failed"), -1);
+    if (m.tree.lioFindRecord(file(i), m.oldKeys[static_cast<std::size_t>(i)].data(), cur) != want) {
+      undo();
+      return m.error.fail(-1, "old key returned wrong record number!");
+    }
+    if (m.tree.lioDelete(file(i), nullptr) != want) {
+      undo();
+      return m.error.fail(-1, "lioDelete failed");
+    }
     removed.add(i);
   }
   for (int pos = 0; pos < s->keys; ++pos) {
@@ -63,14 +68,14 @@ int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
     const auto& fresh = m.newKeys[static_cast<std::size_t>(i)];
     if (m.tree.lioInsert(file(i), fresh.data(), cur) != want) {
       undo();
-      return (m.error.fail("system error inserting '%s'", reinterpret_cast<const char*>(fresh.data())), -1);
+      return m.error.fail(-1, "system error inserting '%s'", reinterpret_cast<const char*>(fresh.data()));
     }
     inserted.add(i);
   }
   if (m.files.lioWrite(s->dataFile, cur, rec) == 0) {
     undo();
     if (m.files.lioWrite(s->dataFile, cur, s->buffer.data()) == 0) m.markBroken(s->dataFile);
-    return (m.error.fail("data write failed"), -1);
+    return m.error.fail(-1, "data write failed");
   }
   std::memcpy(s->buffer.data(), rec, s->buffer.size());
   return 1;
@@ -79,9 +84,9 @@ int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
 int StoreEngine::btDelete(int handle) {
   Impl& m = *impl_;
   m.error.enter("btDelete");
-  StoreEntry* s = m.check(handle);
+  StoreEntry* s = m.checkWritable(handle);
   if (s == nullptr) return -1;
-  if (s->currentRecord == 0) return (m.error.fail("Current record is undefined"), 0);
+  if (s->currentRecord == 0) return m.error.fail(0, "Current record is undefined");
   const std::uint32_t cur = s->currentRecord;
   const int want = static_cast<int>(cur);
   auto file = [&](int i) { return s->indexFiles[static_cast<std::size_t>(i)]; };
@@ -89,19 +94,22 @@ int StoreEngine::btDelete(int handle) {
     auto& old = m.oldKeys[static_cast<std::size_t>(i)];
     m.keyInto(*s, i, s->buffer.data(), old);
     if (m.tree.lioFindRecord(file(i), old.data(), cur) != want)
-      return (m.error.fail("Inconsistent keys. (failed on %d)", i), -1);
+      return m.error.fail(-1, "Inconsistent keys. (failed on %d)", i);
   }
   auto undo = [&](int upTo) {
     for (int i = upTo - 1; i >= 0; --i)
       m.undoRemove(*s, i, m.oldKeys[static_cast<std::size_t>(i)].data(), cur);
   };
   for (int i = 0; i < s->keys; ++i) {
-    if (m.tree.lioDelete(file(i), nullptr) != want) return (undo(i), m.error.fail("lioDelete failed"), -1);
+    if (m.tree.lioDelete(file(i), nullptr) != want) {
+      undo(i);
+      return m.error.fail(-1, "lioDelete failed");
+    }
   }
   if (m.files.lioFree(s->dataFile, cur) != 0) {
     undo(s->keys);
     m.markBroken(s->dataFile);  // the slot may be half-written
-    return (m.error.fail("could not free data record"), -1);
+    return m.error.fail(-1, "could not free data record");
   }
   (void)m.findAtLeast(*s, s->buffer.data());
   return 1;

@@ -38,6 +38,14 @@ class FaultyFileSystem final : public FileSystem {
 
   int create(const std::string& path) override { return remember(real_.create(path), path); }
   int open(const std::string& path) override { return remember(real_.open(path), path); }
+  int openReadOnly(const std::string& path) override { return remember(real_.openReadOnly(path), path); }
+  PathType typeOf(const std::string& path) override { return real_.typeOf(path); }
+  bool lock(int handle, LockRange range, LockMode mode, int waitMilliseconds) override {
+    return real_.lock(handle, range, mode, waitMilliseconds);
+  }
+  long lockHolder(int handle, LockRange range, LockMode mode) override {
+    return real_.lockHolder(handle, range, mode);
+  }
   long readAt(int h, void* b, std::size_t n, std::uint64_t off) override {
     return real_.readAt(h, b, n, off);
   }

@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"leafRecordBeyondData", Target::FirstLeaf, 4 + 11 + 3, 3, 0xFFFFFF, 1},
                       Damage{"leafKeyCountZero", Target::FirstLeaf, 0, 1, 0, 1},
                       Damage{"leafGainsAChild", Target::FirstLeaf, 1, 3, 1, 1},
-                      Damage{"freeSlotLinksItself", Target::DataFreeHeadSlot, 0, 4, 0, 1},
-                      Damage{"freeSlotHoldsData", Target::DataFreeHeadSlot, 8, 1, 'x', 1}),
+                      Damage{"freeSlotLinksItself", Target::DataFreeHeadSlot, 0, 4, 0, -1},
+                      Damage{"freeSlotHoldsData", Target::DataFreeHeadSlot, 8, 1, 'x', -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The root's leftmost child pointing back at the root: a cycle.
@@ -164,8 +164,8 @@ TEST_F(StoreCorruption, CycleInTheTreeEndsWithAnError) {
   ASSERT_NO_FATAL_FAILURE(exercise(h));
 }
 
-// A free list whose head holds a live record: the add is refused instead of
-// overwriting it.
+// A free list whose head holds a live record: the store is refused as
+// damaged instead of overwriting it on the next add, and repair keeps it.
 TEST_F(StoreCorruption, FreeListIntoALiveRecordIsNotFollowed) {
   Bytes b = readFile(base + ".dt");
   std::size_t live = 2;
@@ -176,14 +176,16 @@ TEST_F(StoreCorruption, FreeListIntoALiveRecordIsNotFollowed) {
     return Bytes(f.begin() + kHeaderSize + (live - 1) * kSize, f.begin() + kHeaderSize + live * kSize);
   };
   const Bytes before = slotOf(b);
+  EXPECT_EQ(engine.btOpen(base), -1);
+  EXPECT_EQ(engine.lastOpen().state, StoreState::Damaged);
+  EXPECT_EQ(slotOf(readFile(base + ".dt")), before);
+  ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
   const int h = engine.btOpen(base);
-  ASSERT_GT(h, 0);
+  ASSERT_GT(h, 0) << engine.btError();
   Bytes fresh = recordFor(5000);
-  EXPECT_EQ(engine.btAdd(h, fresh.data()), 0);
-  EXPECT_EQ(engine.btError(), "btAdd: could not allocate data record");
+  EXPECT_EQ(engine.btAdd(h, fresh.data()), 1);
   ASSERT_EQ(engine.btClose(h), 1);
-  const Bytes after = readFile(base + ".dt");
-  EXPECT_EQ(slotOf(after), before);
+  EXPECT_EQ(slotOf(readFile(base + ".dt")), before);
 }
 
 TEST_F(StoreCorruption, RandomPagesNeverCrash) {
@@ -195,9 +197,14 @@ TEST_F(StoreCorruption, RandomPagesNeverCrash) {
       b[kHeaderSize + rng() % (b.size() - kHeaderSize)] = static_cast<std::uint8_t>(rng());
     writeFile(base + ".nx0", b);
     const int h = engine.btOpen(base);
-    ASSERT_GT(h, 0) << "the header is untouched";
-    ASSERT_NO_FATAL_FAILURE(exercise(h));
-    (void)engine.btClose(h);
+    if (h < 0) {
+      // A free page that no longer looks free: the counts do not fit.
+      EXPECT_EQ(engine.lastOpen().state, StoreState::Damaged) << engine.btError();
+    } else {
+      ASSERT_GT(h, 0) << "the header is untouched";
+      ASSERT_NO_FATAL_FAILURE(exercise(h));
+      (void)engine.btClose(h);
+    }
     // A failed flush leaves the mark set; clear it for the next round.
     std::filesystem::remove(base + ".nx0");
   }

@@ -218,7 +218,9 @@ TEST_F(StoreOps, FailingWriteUndoesItsIndexChanges) {
   expectSound(base);
 }
 
-TEST_F(StoreOps, CountReportsIndexesOutOfStep) {
+// An index whose key count disagrees with the data file's record count is
+// refused at open, naming the index.
+TEST_F(StoreOps, OpenRefusesIndexesOutOfStep) {
   damagedOnPurpose("count");
   createOpen();
   ASSERT_EQ(add("a", "1"), 1);
@@ -226,9 +228,10 @@ TEST_F(StoreOps, CountReportsIndexesOutOfStep) {
   Bytes ix = readFile(file(".nx1"));
   putLe32(ix, kKeyCount, 2);
   writeFile(file(".nx1"), ix);
-  open();
-  EXPECT_EQ(engine.btCount(h), -1);
-  EXPECT_EQ(engine.btError(), "btSync: Indices out of sync");
+  EXPECT_EQ(engine.btOpen(base), -1);
+  EXPECT_EQ(engine.lastOpen().state, StoreState::Damaged);
+  EXPECT_EQ(engine.btError(),
+            "btOpen: index file does not fit the data file (" + file(".nx1").string() + ")");
 }
 
 }  // namespace
