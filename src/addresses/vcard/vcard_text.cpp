@@ -131,7 +131,9 @@ std::vector<std::string> ContentLine::types() const {
   std::vector<std::string> out;
   for (const Parameter& p : parameters) {
     if (p.name == "TYPE") {
-      for (const std::string& v : p.values) out.push_back(lower(v));
+      // TYPE="work,voice" is a list too.
+      for (const std::string& v : p.values)
+        for (const std::string& t : splitUnescaped(v, ',')) out.push_back(lower(t));
     } else if (p.values.empty()) {
       out.push_back(lower(p.name));
     }
