@@ -13,6 +13,7 @@
 #include "tools/orbilo-store/raw_file.h"
 #include "tools/orbilo-store/raw_header.h"
 #include "tools/orbilo-store/store_check.h"
+#include "tools/orbilo-store/store_reading.h"
 #include "tools/orbilo-store/tool_commands.h"
 
 namespace orbilo::storetools {
@@ -83,6 +84,11 @@ int runAdd(store::StoreEngine& engine, const Args& args, ToolIo io) {
   std::vector<InputRecord> records;
   if (!readRecords(io.in, size, records, io)) return kExitFailed;
   const int handle = engine.btOpen(args[0]);
+  if (handle <= 0 && engine.lastOpen().state == store::StoreState::Locked) {
+    io.err << "orbilo-store: " << writtenByOther(args[0], engine.lastOpen().holder)
+           << "; add ist erst möglich, wenn es den Speicher geschlossen hat.\n";
+    return kExitFailed;
+  }
   if (handle <= 0) {
     io.err << "orbilo-store: " << args[0] << " lässt sich nicht öffnen (" << engine.btError() << ").\n";
     return kExitFailed;

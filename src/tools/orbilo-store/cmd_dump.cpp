@@ -1,8 +1,8 @@
 // dump BASE [--index K] [--records]: one line per key in index order, the
 // key's prefix (escaped), a tab and the record number; with --records a
 // further tab and the record as hex, the form add reads. Read-only: the tree
-// is walked raw, and a damaged tree is dumped as far as it can be followed
-// with a note on standard error and exit code 1.
+// is walked raw (beside a writer after its flush: store_reading.h), and a damaged tree is dumped as far as it
+// can be followed with a note on standard error and exit code 1.
 
 #include <ostream>
 
@@ -10,6 +10,7 @@
 #include "tools/orbilo-store/hex_text.h"
 #include "tools/orbilo-store/index_tree.h"
 #include "tools/orbilo-store/store_check.h"
+#include "tools/orbilo-store/store_reading.h"
 #include "tools/orbilo-store/tool_commands.h"
 
 namespace orbilo::storetools {
@@ -53,6 +54,11 @@ int runDump(const Args& args, ToolIo io) {
   DumpRequest req;
   std::string problem;
   if (!parseRequest(args, req, problem)) return usageError(io, problem);
+  const ReadingLock lock(req.base);
+  if (lock.busy()) {
+    io.err << "orbilo-store: " << writtenByOther(req.base, lock.writer()) << "; bitte später noch einmal.\n";
+    return kExitFailed;
+  }
   Violations ignored;
   auto data = loadDataFile(storeFileName(req.base, -1), 0, ignored);
   if (!data || data->keys.empty()) {

@@ -5,6 +5,7 @@
 
 #include "store/engine/store_engine.h"
 #include "tools/orbilo-store/store_check.h"
+#include "tools/orbilo-store/store_reading.h"
 #include "tools/orbilo-store/tool_commands.h"
 
 namespace orbilo::storetools {
@@ -12,7 +13,12 @@ namespace orbilo::storetools {
 int runRepair(store::StoreEngine& engine, const Args& args, ToolIo io) {
   if (args.size() != 1) return usageError(io, "repair erwartet nur den Namen des Speichers.");
   if (engine.btRepair(args[0]) != 1) {
-    io.err << "orbilo-store: Reparatur von " << args[0] << " fehlgeschlagen (" << engine.btError() << ").\n";
+    if (engine.lastOpen().state == store::StoreState::Locked)
+      io.err << "orbilo-store: " << writtenByOther(args[0], engine.lastOpen().holder)
+             << "; repariert wird erst, wenn es den Speicher geschlossen hat.\n";
+    else
+      io.err << "orbilo-store: Reparatur von " << args[0] << " fehlgeschlagen (" << engine.btError()
+             << ").\n";
     return kExitFailed;
   }
   const CheckReport report = checkStore(args[0]);

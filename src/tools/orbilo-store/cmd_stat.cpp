@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "tools/orbilo-store/store_check.h"
+#include "tools/orbilo-store/store_reading.h"
 #include "tools/orbilo-store/tool_commands.h"
 
 namespace orbilo::storetools {
@@ -41,6 +42,11 @@ void printIndex(const IndexSummary& x, std::ostream& out) {
 
 int runStat(const Args& args, ToolIo io) {
   if (args.size() != 1) return usageError(io, "stat erwartet nur den Namen des Speichers.");
+  const ReadingLock lock(args[0]);
+  if (lock.busy()) {
+    io.err << "orbilo-store: " << writtenByOther(args[0], lock.writer()) << "; bitte später noch einmal.\n";
+    return kExitFailed;
+  }
   const CheckReport report = checkStore(args[0]);
   if (!report.data.present) {
     io.err << "orbilo-store: " << storeFileName(args[0], -1) << " fehlt oder ist nicht lesbar.\n";

@@ -1,15 +1,56 @@
 #include "tools/orbilo-store/slot_file.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 namespace orbilo::storetools {
 namespace {
 
 std::string num(std::uint64_t v) { return std::to_string(v); }
 
+// Control characters and bytes beyond ASCII as \xNN, so that a damaged name
+// shows what it holds.
+std::string printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The name field holds the path the file was last flushed under, so its
+// last part is the file's own name (in any letter case: old DOS names). A
+// path cut to the field's 64 characters may have lost that part: such a name
+// is not judged.
+void checkName(const SlotFile& f, Violations& out) {
+  const std::string name = f.header.name();
+  if (name.size() >= FileHeader::kNameSize - 1) return;
+  const std::size_t slash = name.rfind('/');
+  const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  const std::string own = f.file->path().filename().string();
+  if (!sameIgnoringCase(last, own))
+    out.add(f.label, atHeader(), "Name \"" + printable(name) + "\" passt nicht zur Datei " + own);
+}
+
 void checkCommonHeader(const SlotFile& f, std::uint16_t kind, Violations& out) {
   const FileHeader& h = f.header;
-  if (!h.nameTerminated()) out.add(f.label, atHeader(), "Name ohne abschließendes NUL in 65 Bytes");
+  if (!h.nameTerminated())
+    out.add(f.label, atHeader(), "Name ohne abschließendes NUL in 65 Bytes");
+  else
+    checkName(f, out);
   if (h.constant() != kHeaderConstant)
     out.add(f.label, atHeader(), "Konstante ist " + num(h.constant()) + " statt 7");
   if (h.kind() != kind) out.add(f.label, atHeader(), "Dateiart ist " + num(h.kind()) + " statt " + num(kind));

@@ -8,6 +8,26 @@ std::string storeFileName(const std::string& base, int index) {
   return index < 0 ? base + ".dt" : base + ".nx" + std::to_string(index);
 }
 
+namespace {
+
+// The duplicates flag applies to the whole store: indexes that disagree
+// refuse equal keys in one index and take them in another.
+void checkDuplicatesAgree(const CheckReport& report, Violations& out) {
+  std::string allowing;
+  std::string refusing;
+  for (const IndexSummary& index : report.indexes) {
+    if (!index.file.present) continue;
+    std::string& list = index.file.header.duplicates() == 1 ? allowing : refusing;
+    list += (list.empty() ? "" : ", ") + index.file.label;
+  }
+  if (!allowing.empty() && !refusing.empty())
+    out.add(
+        report.data.label, atHeader(),
+        "die Indizes sind uneins über doppelte Schlüssel: erlaubt in " + allowing + ", nicht in " + refusing);
+}
+
+}  // namespace
+
 CheckReport checkStore(const std::string& base, std::size_t preloadLimit) {
   CheckReport report;
   Violations& out = report.violations;
@@ -28,6 +48,7 @@ CheckReport checkStore(const std::string& base, std::size_t preloadLimit) {
               "usedCount ist " + std::to_string(used) + ", " + index.file.label + " hat keyCount " +
                   std::to_string(index.file.header.keyCount()) + " (erwartet keyCount + 1)");
   }
+  checkDuplicatesAgree(report, out);
   return report;
 }
 

@@ -128,6 +128,8 @@ const Damage kDamages[] = {
     {"PageSizeWrong", "nx0", "004b: 92", "Seitengröße 146 statt 145"},
     {"KeyLengthMismatch", "nx0", "0045: 05\n004b: a0", "passt nicht zur Feldlänge 4"},
     {"DupCounterWithoutDuplicates", "nx0", "0099: 05", "dupCounter ist 5 ohne erlaubte Duplikate"},
+    {"NameOfAnotherFile", "nx0", "0000: 2e 2f 64 65 6d 6f 2e 6e 68 34 08 00",
+     "t.nx0: Kopf: Name \"./demo.nh4\\x08\" passt nicht zur Datei t.nx0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(HexPatches, DamagedStore, ::testing::ValuesIn(kDamages),

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -317,6 +318,45 @@ TEST_F(StoreTool, IndexesAddedAndRemovedLeaveASoundStore) {
   EXPECT_EQ(check.exit, kExitOk) << check.out;
   EXPECT_FALSE(std::filesystem::exists(base_ + ".nx2"));
   EXPECT_EQ(run({"dump", base_, "--index", "1"}).out.substr(0, 9), "z100\t2\nz1");
+}
+
+// One index header with its duplicates flag flipped (and the key length to
+// match, so every header is sound on its own): check names the disagreement.
+TEST_F(StoreTool, CheckReportsIndexesDisagreeingOnDuplicates) {
+  workOnDamagedCopy();
+  createSmall(true);
+  std::vector<std::uint8_t> nx1 = testing::readAll(storeFileName(base_, 1));
+  nx1[151] = 0;                                      // duplicates
+  nx1[69] = 4;                                       // key length without the suffix
+  nx1[75] = static_cast<std::uint8_t>(14 * 10 + 5);  // its page size
+  std::ofstream(storeFileName(base_, 1), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(nx1.data()), static_cast<std::streamsize>(nx1.size()));
+  const ToolRun check = run({"check", base_});
+  EXPECT_EQ(check.exit, kExitFailed);
+  EXPECT_NE(check.out.find("termine.dt: Kopf: die Indizes sind uneins über doppelte Schlüssel: erlaubt in "
+                           "termine.nx0, nicht in termine.nx1"),
+            std::string::npos)
+      << check.out;
+}
+
+// The planner holds the store for writing: add and repair are refused with
+// the writer named, the reading commands work.
+TEST_F(StoreTool, BesideAWriterReadsWorkAndWritesAreRefused) {
+  createSmall();
+  ASSERT_EQ(run({"add", base_}, record("aaaa", "0001")).exit, kExitOk);
+  store::StoreEngine planner;
+  const int h = planner.btOpen(base_);
+  ASSERT_GT(h, 0) << planner.btError();
+  const ToolRun added = run({"add", base_}, record("bbbb", "0002"));
+  EXPECT_EQ(added.exit, kExitFailed);
+  EXPECT_EQ(added.err,
+            "orbilo-store: " + base_ +
+                " wird gerade von einem anderen Programm geschrieben; add ist erst möglich, wenn es "
+                "den Speicher geschlossen hat.\n");
+  EXPECT_EQ(run({"repair", base_}).exit, kExitFailed);
+  EXPECT_EQ(run({"dump", base_}).out, "aaaa\t2\n");
+  EXPECT_EQ(run({"check", base_}).exit, kExitOk);
+  EXPECT_EQ(planner.btClose(h), 1);
 }
 
 TEST(StoreToolProgram, RunsAsACommand) {
