@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "addresses/records/address_record.h"
+#include "alarms/search/search_flags.h"
 #include "appointments/records/appointment_record.h"
 #include "appstate/planner_row.h"
 #include "appstate/planner_view.h"
@@ -148,6 +149,8 @@ class AppState {
   // Set when the catch-up search was asked for; the alarm list then opens in
   // its catch-up form and clears it on OK.
   bool openAlarmList = false;
+  // clearAlarmListFirst and the alarm search's re-entrancy guard.
+  alarms::AlarmSearchFlags alarmSearch;
 
   // ---- dates and time ------------------------------------------------------
   calendar::DateCalc sharedDate;

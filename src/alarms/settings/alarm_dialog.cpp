@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "alarms/fixed/fixed_records.h"
 #include "alarms/settings/alarm_steps.h"
 #include "appointments/records/appointment_record_qt.h"
 #include "appointments/records/appointment_store.h"
@@ -63,11 +64,20 @@ TEMP_ALARM::TEMP_ALARM(shell::AppState& state, QWidget* owner)
 
 TEMP_ALARM::~TEMP_ALARM() = default;
 
+bool TEMP_ALARM::isFixed() const {
+  return record_.primaryKeyBytes()[0] == static_cast<std::uint8_t>(appointments::kFixedMarker);
+}
+
 void TEMP_ALARM::readRecord() {
   AppointmentRecord stored = record_;
   const int handle = state_.appointmentStore;
   if (state_.hasAppointmentFile()) (void)state_.access.select(handle, appointments::kPrimaryIndex);
-  if (state_.hasAppointmentFile() && state_.access.recRead(handle, stored.data()) == 1) {
+  // A fixed appointment's key can compare equal to another rule's (a 0 byte
+  // ends the comparison): it is found by all of its bytes.
+  const bool found = state_.hasAppointmentFile() &&
+                     (isFixed() ? findFixedRecord(state_.access, handle, record_, stored)
+                                : state_.access.recRead(handle, stored.data()) == 1);
+  if (found) {
     record_ = stored;
   } else {
     record_.setAlarmWord(0);
@@ -101,8 +111,7 @@ void TEMP_ALARM::showAlarm() {
 }
 
 void TEMP_ALARM::showAppointment() {
-  const bool fixed = record_.primaryKeyBytes()[0] == static_cast<std::uint8_t>(appointments::kFixedMarker);
-  if (!fixed) {
+  if (!isFixed()) {
     std::string dateText;
     DateCalc::sortTextToText(dateText, record_.dateText());
     DateCalc date;
@@ -147,8 +156,11 @@ void TEMP_ALARM::save() {
   if (state_.hasAppointmentFile()) {
     const dialogkit::WaitCursor wait;
     state_.workRecord = record_;
-    (void)appointments::writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord,
-                                   state_.probeRecord);
+    if (isFixed())
+      (void)writeOrAddFixed(state_.access, state_.appointmentStore, record_);
+    else
+      (void)appointments::writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord,
+                                     state_.probeRecord);
   }
   accept();
 }

@@ -51,6 +51,7 @@ class TEMP_ALARM : public QDialog {
   void done(int result) override;
 
  private:
+  [[nodiscard]] bool isFixed() const;
   void readRecord();
   void fillStartList();
   void showAlarm();

@@ -1,28 +1,56 @@
 #pragma once
-// Stand-in for the sound driver and the system beep: QApplication::beep()
-// plus a freedesktop desktop notification over the D-Bus session bus when one
-// is there. Without a session bus (tests, a bare console) only the beep is
-// given; nothing ever waits for the notification daemon longer than a short
-// call timeout.
+// Stand-in for the sound driver and the system beep of an alarm, plus the
+// desktop notification that reaches a user whose alarm list is hidden.
+//
+//   beep()         QApplication::beep()
+//   alarmSound()   the alarm's three beeps; where a notification server
+//                  cannot play sounds, the theme sound "alarm-clock-elapsed"
+//                  through libcanberra
+//   showAlarm()    a freedesktop notification over the session D-Bus:
+//                  asynchronous (the timer never waits for the server), also
+//                  to a server that D-Bus starts on demand, one notification
+//                  updated in place (replaces_id) until it is closed or acted
+//                  on, urgency critical and no expiry, the sound hint
+//                  "alarm-clock-elapsed", and an action "default" that runs
+//                  the activation handler (which raises the alarm list)
+//
+// Without a session bus (tests, a bare console) only the beeps are given.
+// The header stays free of QObject: it is included nearly everywhere.
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace orbilo::platform {
 
 class Notifier {
  public:
-  // The beep of the alarm.
+  // The session bus, or the bus at `busAddress` (tests start a private one).
+  explicit Notifier(const QString& busAddress = {});
+  ~Notifier();
+  Notifier(const Notifier&) = delete;
+  Notifier& operator=(const Notifier&) = delete;
+
   void beep();
-  // Beep and, if available, a desktop notification with `summary` and `body`.
-  // Returns true when the notification server accepted it.
-  [[nodiscard]] bool notify(const QString& summary, const QString& body);
+  void alarmSound();
+  void showAlarm(const QString& summary, const QString& body);
+  // Closes the notification shown last (the alarm was acknowledged).
+  void withdrawAlarm();
+  // Runs when the user acts on the notification.
+  void setActivationHandler(std::function<void()> handler);
 
-  // Whether a notification server is reachable on the session bus.
-  [[nodiscard]] static bool notificationsAvailable();
-
+  [[nodiscard]] bool hasBus() const;
   [[nodiscard]] int beepCount() const { return beeps_; }
+  [[nodiscard]] int soundsPlayed() const;
+  // The id the server gave the notification shown last, 0 while none is open.
+  [[nodiscard]] uint notificationId() const;
+  // Calls sent that have not been answered yet.
+  [[nodiscard]] int pendingCalls() const;
+
+  class Bus;
 
  private:
+  std::unique_ptr<Bus> bus_;
   int beeps_ = 0;
 };
 

@@ -2,7 +2,8 @@
 
 namespace orbilo::platform {
 
-PlatformServices::PlatformServices(const QString& profilePath) : profile_(profilePath) {}
+PlatformServices::PlatformServices(const QString& profilePath, const QString& notificationBus)
+    : profile_(profilePath), notifier_(notificationBus) {}
 
 PlatformServices::~PlatformServices() = default;
 

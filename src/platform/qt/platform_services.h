@@ -28,8 +28,9 @@ namespace orbilo::platform {
 
 class PlatformServices {
  public:
-  // `profilePath` empty: Profile::defaultPath().
-  explicit PlatformServices(const QString& profilePath = {});
+  // `profilePath` empty: Profile::defaultPath(). `notificationBus` empty:
+  // notifications go to the session bus (tests name a private one).
+  explicit PlatformServices(const QString& profilePath = {}, const QString& notificationBus = {});
   ~PlatformServices();
   PlatformServices(const PlatformServices&) = delete;
   PlatformServices& operator=(const PlatformServices&) = delete;

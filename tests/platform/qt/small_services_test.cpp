@@ -47,9 +47,12 @@ TEST(InstanceLock, SecondInstanceIsRefusedUntilTheFirstEnds) {
 
 TEST(Notifier, WithoutASessionBusOnlyBeeps) {
   Notifier notifier;  // the sandbox has no D-Bus session
-  EXPECT_FALSE(Notifier::notificationsAvailable());
-  EXPECT_FALSE(notifier.notify(QStringLiteral("Alarm"), QStringLiteral("10:00 Besprechung")));
-  EXPECT_EQ(notifier.beepCount(), 1);
+  EXPECT_FALSE(notifier.hasBus());
+  notifier.showAlarm(QStringLiteral("Alarm"), QStringLiteral("10:00 Besprechung"));
+  notifier.alarmSound();
+  EXPECT_EQ(notifier.beepCount(), 3) << "the alarm's three beeps";
+  EXPECT_EQ(notifier.pendingCalls(), 0) << "nothing is sent without a bus";
+  EXPECT_EQ(notifier.notificationId(), 0u);
 }
 
 TEST(InstanceLock, ALockLeftByADeadProcessIsTakenOver) {

@@ -1,0 +1,345 @@
+#include "alarms/fixeddialog/fixed_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "alarms/settings/alarm_dialog.h"
+#include "appointments/records/appointment_record_qt.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
+#include "appstate/app_state.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_tables.h"
+#include "dialogkit/code_message_box.h"
+#include "dialogkit/code_messages.h"
+#include "dialogkit/cp1252_guard.h"
+#include "dialogkit/modal_run.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
+#include "platform/codec/qstring_codec.h"
+#include "platform/qt/control_id.h"
+#include "ui_FESTE_TERMINE.h"
+
+namespace orbilo::alarms {
+
+namespace {
+
+using appointments::AppointmentRecord;
+using appointments::FixedRule;
+using calendar::DateCalc;
+
+constexpr int kWeekdayCount = 7;
+constexpr int kPeriodBase = kFixedEveryWeek - 1;  // 611 is a period of 1 week
+constexpr int kWeekdayNameFirst = 870;
+constexpr int kWeekNumberFirst = 872;
+
+// The sort text of a date as typed (normalised as parse normalises it), or
+// "" when it is no date.
+std::string sortTextOf(const QString& text) {
+  DateCalc date;
+  if (date.parse(text.trimmed().toStdString()) < 0) return {};
+  DateCalc real;
+  if (real.parse(date.textView()) < 0) return {};
+  return std::string(real.sortTextView());
+}
+
+}  // namespace
+
+FESTETERMINE::FESTETERMINE(shell::AppState& state, QWidget* owner)
+    : QDialog(owner), state_(state), ui_(std::make_unique<Ui::FESTE_TERMINE>()) {
+  ui_->setupUi(this);
+  dialogkit::wireStandardButtons(this, state_, dialogkit::kIdSave, platform::ButtonPicture::Save,
+                                 kFixedHelpContext);
+  dialogkit::setButtonPicture(this, kFixedCheck, platform::ButtonPicture::Search);
+  dialogkit::setButtonPicture(this, kFixedAlarm, platform::ButtonPicture::Alarm);
+  dialogkit::setButtonPicture(this, kFixedNew, platform::ButtonPicture::New);
+  dialogkit::setButtonPicture(this, kFixedDelete, platform::ButtonPicture::Delete);
+  periods_ = new QButtonGroup(this);
+  for (int id = kFixedEveryWeek; id < kFixedEveryWeek + 4; ++id)
+    platform::addValueButton(periods_, platform::control<QRadioButton>(this, id), id);
+  objects_ = new QButtonGroup(this);
+  for (int id = appointments::kFirstObject; id <= appointments::kAllObjects; ++id)
+    platform::addValueButton(objects_, platform::control<QRadioButton>(this, id), id);
+  new dialogkit::Cp1252Guard(ui_->id600, static_cast<int>(kFixedTextLimit), state_);
+  ui_->id625->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  ui_->id602->installEventFilter(this);
+  ui_->id603->installEventFilter(this);
+
+  connect(ui_->id250, &QPushButton::clicked, this, &FESTETERMINE::save);
+  connect(ui_->id200, &QPushButton::clicked, this, &FESTETERMINE::check);
+  connect(ui_->id804, &QPushButton::clicked, this, &FESTETERMINE::editAlarm);
+  connect(ui_->id261, &QPushButton::clicked, this, &FESTETERMINE::clearForm);
+  connect(ui_->id251, &QPushButton::clicked, this, &FESTETERMINE::deleteSelected);
+  connect(objects_, &QButtonGroup::idClicked, this, &FESTETERMINE::chooseObject);
+  connect(ui_->id601, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { showRow(ui_->id601->row(item)); });
+
+  nameObjects();
+  fillSlots();
+  clearForm();
+}
+
+FESTETERMINE::~FESTETERMINE() = default;
+
+void FESTETERMINE::nameObjects() {
+  for (int code = appointments::kFirstObject; code <= appointments::kLastObject; ++code) {
+    AppointmentRecord name;
+    name.setPrimaryKey(appointments::objectNameKey(code));
+    bool named = false;
+    if (state_.hasAppointmentFile()) {
+      (void)state_.access.select(state_.appointmentStore, appointments::kPrimaryIndex);
+      named = state_.access.recRead(state_.appointmentStore, name.data()) == 1;
+    }
+    QAbstractButton* button = objects_->button(code);
+    if (named) button->setText(appointments::textOf(name));
+    // An object exists when its name does; a rule for a missing one would
+    // be shown nowhere.
+    button->setEnabled(named);
+  }
+}
+
+void FESTETERMINE::fillSlots() {
+  for (const std::string& label : state_.slotLabels) ui_->id625->addItem(QString::fromStdString(label));
+}
+
+int FESTETERMINE::chosenObject() const {
+  const int id = objects_->checkedId();
+  return id < 0 ? appointments::kFirstObject : id;
+}
+
+void FESTETERMINE::chooseObject(int objectCode) {
+  (void)platform::checkValue(objects_, objectCode);
+  listFor(objectCode);
+}
+
+void FESTETERMINE::listFor(int objectCode) {
+  const dialogkit::WaitCursor wait;
+  listedObject_ = objectCode;
+  rows_ = listFixedAppointments(state_.access, state_.appointmentStore, objectCode);
+  ui_->id601->clear();
+  for (const FixedRow& row : rows_) {
+    const char* picture = row.kind == FixedRow::kOwnKind ? "BFEST" : "BHGRUPPEF";
+    auto* item = new QListWidgetItem(state_.rowBitmaps.value(QString::fromLatin1(picture)),
+                                     codec::fromCp1252(row.text), ui_->id601);
+    item->setData(Qt::UserRole, row.kind);
+  }
+}
+
+void FESTETERMINE::clearForm() {
+  for (int i = 0; i < kWeekdayCount; ++i)
+    platform::control<QCheckBox>(this, kFixedMonday + i)->setChecked(false);
+  (void)platform::checkValue(periods_, kFixedEveryWeek);
+  int object = appointments::kAllObjects;
+  for (int code = appointments::kLastObject; code >= appointments::kFirstObject; --code)
+    if (objects_->button(code)->isEnabled()) object = code;
+  ui_->id625->clearSelection();
+  for (QLineEdit* field : {ui_->id600, ui_->id602, ui_->id603}) field->clear();
+  for (int id : {870, 871, 872, 873}) platform::control<QLabel>(this, id)->clear();
+  checkedFirst_.clear();
+  checkedLast_.clear();
+  rule_.clear();
+  // The list shows the rules of the object the form now names.
+  chooseObject(object);
+}
+
+bool FESTETERMINE::takeSlots(int& first, int& last) {
+  std::vector<int> rows;
+  for (const QModelIndex& index : ui_->id625->selectionModel()->selectedIndexes())
+    rows.push_back(index.row());
+  if (rows.empty()) {
+    dialogkit::showCodeMessage(state_, dialogkit::kCodeNoSlots);
+    return false;
+  }
+  std::sort(rows.begin(), rows.end());
+  first = rows.front();
+  last = rows.back();
+  if (last - first + 1 != static_cast<int>(rows.size())) {
+    (void)state_.message(kGappedSlotsMessage);
+    return false;
+  }
+  if (last > kHighestFixedSlot) {
+    (void)state_.message(kSlotBeyondRangeMessage);
+    return false;
+  }
+  return true;
+}
+
+bool FESTETERMINE::buildRule() {
+  FixedRule rule;
+  if (!takeSlots(rule.firstSlot, rule.lastSlot)) return false;
+  for (int i = 0; i < kWeekdayCount; ++i)
+    if (platform::control<QCheckBox>(this, kFixedMonday + i)->isChecked()) rule.weekdayMask |= 1u << i;
+  if (rule.weekdayMask == 0) {
+    dialogkit::showCodeMessage(state_, dialogkit::kCodeNoWeekday);
+    return false;
+  }
+  rule.objectCode = chosenObject();
+  rule.periodWeeks = std::max(1, periods_->checkedId() - kPeriodBase);
+  rule.firstDay = sortTextOf(ui_->id602->text());
+  rule.lastDay = sortTextOf(ui_->id603->text());
+  if (rule.firstDay.empty() || rule.lastDay.empty() || std::stol(rule.lastDay) <= std::stol(rule.firstDay)) {
+    dialogkit::showCodeMessage(state_, dialogkit::kCodeInvalidDate);
+    return false;
+  }
+  const QString text = ui_->id600->text();
+  AppointmentRecord built;
+  if (text.isEmpty() || !appointments::setTextFrom(built, text.left(static_cast<int>(kFixedTextLimit)))) {
+    dialogkit::showCodeMessage(state_, dialogkit::kCodeNoTitle);
+    return false;
+  }
+  appointments::buildFixedKey(built, rule);
+  built.setTimeText(state_.slotLabels[static_cast<std::size_t>(rule.firstSlot)]);
+  rule_ = built;
+  return true;
+}
+
+void FESTETERMINE::save() {
+  if (!state_.hasAppointmentFile() || !buildRule()) return;
+  const dialogkit::WaitCursor wait;
+  AppointmentRecord stored;
+  if (findFixedRecord(state_.access, state_.appointmentStore, rule_, stored)) return;  // stored already
+  if (state_.access.recSave(state_.appointmentStore, rule_.data()) != 1) return;       // form kept
+  const int object = rule_.objectCode();
+  clearForm();
+  chooseObject(object);
+}
+
+void FESTETERMINE::check() {
+  if (!state_.hasAppointmentFile() || !buildRule()) return;
+  const int object = rule_.objectCode();
+  bool free = true;
+  {
+    const dialogkit::WaitCursor wait;
+    const int first = object == appointments::kAllObjects ? appointments::kFirstObject : object;
+    const int last = object == appointments::kAllObjects ? appointments::kLastObject : object;
+    for (int o = first; o <= last && free; ++o)
+      free = fixedSlotsFree(state_.access, state_.appointmentStore, rule_, o) == 1;
+  }
+  dialogkit::showCodeMessage(state_, free ? dialogkit::kCodeFixedOk : dialogkit::kCodeOverlap);
+}
+
+void FESTETERMINE::editAlarm() {
+  if (!state_.hasAppointmentFile() || !buildRule()) return;
+  AppointmentRecord stored;
+  const bool existed = findFixedRecord(state_.access, state_.appointmentStore, rule_, stored);
+  state_.workRecord = rule_;
+  (void)runAlarmDialog(state_, this);
+  // Decided by what the file now holds: the dialog may have stored the rule
+  // (also with no alarm), or failed to.
+  const bool exists = findFixedRecord(state_.access, state_.appointmentStore, rule_, stored);
+  if (existed || !exists) return;
+  const int object = rule_.objectCode();
+  clearForm();
+  chooseObject(object);
+}
+
+void FESTETERMINE::deleteSelected() {
+  const int row = ui_->id601->currentRow();
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || ui_->id601->selectedItems().isEmpty()) return;
+  const int handle = state_.appointmentStore;
+  AppointmentRecord stored;
+  if (!findFixedRecord(state_.access, handle, rows_[static_cast<std::size_t>(row)].rule, stored)) {
+    dialogkit::showCodeMessage(state_, dialogkit::kCodeNoRecord);
+    return;
+  }
+  {
+    const dialogkit::WaitCursor wait;
+    if (state_.access.recDelete(handle) != 1) return;
+    (void)state_.access.ops().btSync(handle);  // a crash must not bring it back
+  }
+  const int object = listedObject_;
+  clearForm();
+  chooseObject(object);
+}
+
+void FESTETERMINE::showRow(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  AppointmentRecord stored;
+  if (!findFixedRecord(state_.access, state_.appointmentStore, rows_[static_cast<std::size_t>(row)].rule,
+                       stored)) {
+    dialogkit::showCodeMessage(state_, dialogkit::kCodeNoRecord);
+    return;
+  }
+  const auto rule = appointments::fixedRuleOf(stored);
+  if (!rule) return;
+  rule_ = stored;
+  ui_->id600->setText(appointments::textOf(stored));
+  (void)platform::checkValue(periods_, kPeriodBase + std::clamp(rule->periodWeeks, 1, 4));
+  (void)platform::checkValue(objects_, rule->objectCode);
+  std::string text;
+  DateCalc::sortTextToText(text, rule->firstDay);
+  ui_->id602->setText(QString::fromStdString(text));
+  DateCalc::sortTextToText(text, rule->lastDay);
+  ui_->id603->setText(QString::fromStdString(text));
+  showDay(ui_->id602);
+  showDay(ui_->id603);
+  checkedFirst_ = ui_->id602->text();
+  checkedLast_ = ui_->id603->text();
+  for (int i = 0; i < kWeekdayCount; ++i)
+    platform::control<QCheckBox>(this, kFixedMonday + i)
+        ->setChecked(DateCalc::isBitSet(rule->weekdayMask, i) != 0);
+  // Only slots the time division still has (it may have changed since).
+  ui_->id625->clearSelection();
+  const int count = ui_->id625->count();
+  for (int slot = rule->firstSlot; slot <= rule->lastSlot && slot < count; ++slot)
+    ui_->id625->item(slot)->setSelected(true);
+  if (rule->firstSlot < count)
+    ui_->id625->scrollToItem(ui_->id625->item(rule->firstSlot), QAbstractItemView::PositionAtTop);
+}
+
+void FESTETERMINE::showDay(QLineEdit* field) {
+  const int offset = field == ui_->id602 ? 0 : 1;
+  auto* name = platform::control<QLabel>(this, kWeekdayNameFirst + offset);
+  auto* week = platform::control<QLabel>(this, kWeekNumberFirst + offset);
+  DateCalc date;
+  const std::string text = field->text().trimmed().toStdString();
+  const int weekday = date.parse(text);
+  if (weekday < 0) {
+    name->clear();
+    week->clear();
+    return;
+  }
+  name->setText(QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(weekday)].data(), 10));
+  week->setText(QString::number(DateCalc::weekNumber(text)));
+}
+
+void FESTETERMINE::dateLeft(QLineEdit* field, QString& lastChecked) {
+  // The message box takes the focus from the field: checked once per text.
+  if (checkingDate_) return;
+  const QString text = field->text().trimmed();
+  if (text.isEmpty() || text == lastChecked) return;
+  lastChecked = text;
+  checkingDate_ = true;
+  DateCalc date;
+  if (date.parse(text.toStdString()) < 0) {
+    showDay(field);
+    dialogkit::showCodeMessage(state_, dialogkit::kCodeInvalidDate);
+    if (field == ui_->id603) field->setFocus();
+  } else {
+    showDay(field);
+  }
+  checkingDate_ = false;
+}
+
+bool FESTETERMINE::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == ui_->id602) dateLeft(ui_->id602, checkedFirst_);
+    if (watched == ui_->id603) dateLeft(ui_->id603, checkedLast_);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+int runFixedAppointmentsDialog(shell::AppState& state, QWidget* owner) {
+  FESTETERMINE dialog(state, owner);
+  (void)dialogkit::runWindowModal(dialog);
+  return 1;
+}
+
+}  // namespace orbilo::alarms

@@ -1,0 +1,105 @@
+#pragma once
+// "Feste Termine" (template FESTE_TERMINE): enters, checks, gives an alarm
+// to, lists and deletes fixed appointments.
+//
+// The rule being edited and the listed rows are the dialog's own (the
+// timer's alarm search may run inside any of its message boxes). "Zeitraum"
+// selects one contiguous block of slots, as a rule can hold no other; slot
+// indexes above 255 do not fit the rule's key bytes and are refused. Rules
+// are found by all 26 bytes of their key (fixed_records.h).
+//
+// Messages (the program's coded ones): no slot (30), a block that is not
+// contiguous or reaches beyond slot 255 (texts below), no weekday (92), a
+// bad date or a last day not after the first (10), no description (35);
+// Check gives 50 or 40; Delete of a rule no longer there gives 60.
+
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+#include "alarms/fixed/fixed_records.h"
+#include "appointments/records/appointment_record.h"
+
+namespace Ui {
+class FESTE_TERMINE;
+}
+namespace orbilo::shell {
+class AppState;
+}
+class QButtonGroup;
+class QLineEdit;
+
+namespace orbilo::alarms {
+
+inline constexpr int kFixedHelpContext = 105;
+// Controls (frozen ids).
+inline constexpr int kFixedText = 600;
+inline constexpr int kFixedRules = 601;
+inline constexpr int kFixedFirstDay = 602;
+inline constexpr int kFixedLastDay = 603;
+inline constexpr int kFixedMonday = 604;     // .. 610 Sunday
+inline constexpr int kFixedEveryWeek = 611;  // .. 614 every 4th week
+inline constexpr int kFixedSlots = 625;
+inline constexpr int kFixedCheck = 200;
+inline constexpr int kFixedAlarm = 804;
+inline constexpr int kFixedNew = 261;
+inline constexpr int kFixedDelete = 251;
+inline constexpr std::size_t kFixedTextLimit = 98;
+// The highest slot index the rule's key bytes can hold.
+inline constexpr int kHighestFixedSlot = 255;
+
+inline const QString kGappedSlotsMessage =
+    QStringLiteral("Wählen Sie im Zeitraum einen zusammenhängenden Block von Zeitabschnitten!");
+inline const QString kSlotBeyondRangeMessage =
+    QStringLiteral("Ein fester Termin kann nur in den ersten 256 Zeitabschnitten liegen.");
+
+class FESTETERMINE : public QDialog {
+  Q_OBJECT
+
+ public:
+  FESTETERMINE(shell::AppState& state, QWidget* owner);
+  ~FESTETERMINE() override;
+
+  // The rows listed, in list order.
+  [[nodiscard]] const std::vector<FixedRow>& rows() const { return rows_; }
+  // The object whose rules are listed.
+  [[nodiscard]] int listedObject() const { return listedObject_; }
+
+  void save();
+  void check();
+  void editAlarm();
+  void clearForm();
+  void deleteSelected();
+  void showRow(int row);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void nameObjects();
+  void fillSlots();
+  void chooseObject(int objectCode);
+  void listFor(int objectCode);
+  // Builds the rule from the form into rule_; false after the message.
+  [[nodiscard]] bool buildRule();
+  [[nodiscard]] bool takeSlots(int& first, int& last);
+  void dateLeft(QLineEdit* field, QString& lastChecked);
+  void showDay(QLineEdit* field);
+  [[nodiscard]] int chosenObject() const;
+
+  shell::AppState& state_;
+  std::unique_ptr<Ui::FESTE_TERMINE> ui_;
+  QButtonGroup* periods_ = nullptr;
+  QButtonGroup* objects_ = nullptr;
+  appointments::AppointmentRecord rule_;
+  std::vector<FixedRow> rows_;
+  int listedObject_ = 0;
+  QString checkedFirst_;
+  QString checkedLast_;
+  bool checkingDate_ = false;
+};
+
+// Runs the dialog window-modal over `owner`. Returns 1.
+int runFixedAppointmentsDialog(shell::AppState& state, QWidget* owner);
+
+}  // namespace orbilo::alarms

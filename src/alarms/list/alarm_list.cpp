@@ -1,0 +1,260 @@
+#include "alarms/list/alarm_list.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "alarms/search/alarm_line.h"
+#include "alarms/search/alarm_search.h"
+#include "alarms/search/catch_up.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/settings_records.h"
+#include "appstate/app_state.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_tables.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
+#include "platform/codec/qstring_codec.h"
+#include "platform/qt/control_id.h"
+#include "ui_ALARMLISTE.h"
+
+namespace orbilo::alarms {
+
+namespace {
+
+using appointments::AppointmentRecord;
+using calendar::DateCalc;
+
+constexpr int kMsPerMinute = 60 * 1000;
+const QString kNotificationSummary = QStringLiteral("Orbilo: Alarm");
+
+QString weekdayOf(const QString& dateText) {
+  DateCalc date;
+  const int weekday = date.parse(dateText.toStdString());
+  return weekday < 0
+             ? QString()
+             : QString::fromLatin1(calendar::weekdayShortNames[static_cast<std::size_t>(weekday)].data(), 2);
+}
+
+// Reads the record under `key` of the open file into rec (index 0).
+bool readSettingsRecord(shell::AppState& state, std::string_view key, AppointmentRecord& rec) {
+  if (!state.hasAppointmentFile()) return false;
+  (void)state.access.select(state.appointmentStore, appointments::kPrimaryIndex);
+  rec.clear();
+  rec.setPrimaryKey(key);
+  return state.access.recRead(state.appointmentStore, rec.data()) == 1;
+}
+
+AlarmSearch searchOf(shell::AppState& state) {
+  return AlarmSearch(state.access, &state.engine, state.appointmentStore, state.alarmSearch);
+}
+
+}  // namespace
+
+ALARMLISTE::ALARMLISTE(shell::AppState& state, const calendar::LocalDateTime& now)
+    : QDialog(nullptr), state_(state), ui_(std::make_unique<Ui::ALARMLISTE>()) {
+  ui_->setupUi(this);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  setModal(false);
+  dialogkit::setButtonPicture(this, dialogkit::kIdOk, platform::ButtonPicture::Ok);
+  dialogkit::setButtonPicture(this, dialogkit::kIdHelp, platform::ButtonPicture::Help);
+  connect(ui_->id1, &QPushButton::clicked, this, &ALARMLISTE::acknowledge);
+  connect(ui_->id998, &QPushButton::clicked, this,
+          [this] { state_.platform.showHelp(this, kAlarmListHelpContext); });
+  connect(ui_->snoozeButton, &QPushButton::clicked, this,
+          [this] { snooze(kSnoozeMinutes[std::max(0, ui_->snoozeChoice->currentIndex())]); });
+  connect(ui_->id102, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { openLineDay(item->text()); });
+  snoozeTimer_.setSingleShot(true);
+  connect(&snoozeTimer_, &QTimer::timeout, this, &ALARMLISTE::wakeUp);
+  state_.alarmListWindow = this;
+
+  const QPointer<ALARMLISTE> self(this);
+  state_.platform.notifier().setActivationHandler([self] {
+    if (!self) return;
+    self->show();
+    self->raise();
+    self->activateWindow();
+  });
+
+  if (state_.openAlarmList) {
+    fillCatchUp(now);
+  } else {
+    ui_->id109->setTitle(kLastAlarmCaption);
+    showLastAlarm();
+    fillNormal(now);
+  }
+}
+
+ALARMLISTE::~ALARMLISTE() {
+  state_.platform.notifier().setActivationHandler({});
+  if (state_.alarmListWindow == this) state_.alarmListWindow = nullptr;
+}
+
+void ALARMLISTE::showToday(const calendar::LocalDateTime& now) {
+  const QString today = QString::fromStdString(dateTextOf(now));
+  ui_->id107->setText(today);
+  ui_->id114->setText(weekdayOf(today));
+}
+
+void ALARMLISTE::showLine(const QString& dateText, const QString& timeText) {
+  ui_->id112->setText(dateText);
+  ui_->id113->setText(timeText);
+  ui_->id115->setText(weekdayOf(dateText));
+}
+
+void ALARMLISTE::showLastAlarm() {
+  AppointmentRecord rec;
+  if (readSettingsRecord(state_, appointments::kLastAlarmKey, rec))
+    showLine(QString::fromStdString(rec.dateText()), QString::fromStdString(rec.timeText()));
+}
+
+void ALARMLISTE::fillNormal(const calendar::LocalDateTime& now) {
+  showToday(now);
+  if (!state_.hasAppointmentFile()) return;
+  AlarmSearch search = searchOf(state_);
+  (void)search.findDueAlarms(this, SearchMode::Fill, now);
+  (void)search.findDueFixedAlarms(this, SearchMode::Fill, now);
+}
+
+void ALARMLISTE::refill(const calendar::LocalDateTime& now) {
+  const bool wasSnoozed = isSnoozed();
+  const int before = linesAdded_;
+  fillNormal(now);
+  if (wasSnoozed && linesAdded_ > before) wakeUp();
+}
+
+void ALARMLISTE::fillCatchUp(const calendar::LocalDateTime& now) {
+  catchUpForm_ = true;
+  ui_->id109->setTitle(kLastSessionCaption);
+  ui_->id102->clear();
+  ui_->id112->clear();
+  ui_->id113->clear();
+  ui_->id115->clear();
+  showToday(now);
+  AppointmentRecord rec;
+  if (!readSettingsRecord(state_, appointments::kLastRunKey, rec)) return;
+  const auto span = catchUpSpan(rec.dateText(), now);
+  if (!span) return;  // a stored day that is no date counts as no record
+  std::string shownDay;
+  DateCalc::sortTextToText(shownDay, rec.dateText());
+  showLine(QString::fromStdString(shownDay), QString::fromStdString(rec.timeText()));
+  const dialogkit::WaitCursor wait;
+  AlarmSearch search = searchOf(state_);
+  inCatchUp_ = true;
+  builtInCatchUp_ = false;
+  runCatchUp(search, *this, *span, now);
+  inCatchUp_ = false;
+  if (builtInCatchUp_) signalAlarm();
+}
+
+void ALARMLISTE::forgetLines() {
+  ui_->id102->clear();
+  fresh_.clear();
+  state_.alarmSearch.clearAlarmListFirst = true;
+}
+
+QStringList ALARMLISTE::lines() const {
+  QStringList out;
+  for (int i = 0; i < ui_->id102->count(); ++i) out << ui_->id102->item(i)->text();
+  return out;
+}
+
+void ALARMLISTE::clearLines() { ui_->id102->clear(); }
+
+bool ALARMLISTE::hasLine(const std::string& line) const {
+  const QString text = codec::fromCp1252(line);
+  for (int i = 0; i < ui_->id102->count(); ++i)
+    if (ui_->id102->item(i)->text() == text) return true;
+  return false;
+}
+
+void ALARMLISTE::addLine(const std::string& line) {
+  const QString text = codec::fromCp1252(line);
+  // Sorted as text without regard to case, as the list always was.
+  int row = 0;
+  while (row < ui_->id102->count() &&
+         QString::compare(ui_->id102->item(row)->text(), text, Qt::CaseInsensitive) <= 0)
+    ++row;
+  ui_->id102->insertItem(row, text);
+  fresh_ << text;
+  ++linesAdded_;
+}
+
+void ALARMLISTE::showNow(const std::string& clockText) {
+  ui_->id105->setText(QString::fromStdString(clockText));
+}
+
+void ALARMLISTE::alarmsBuilt() {
+  if (inCatchUp_) {
+    builtInCatchUp_ = true;  // one signal for the whole span
+    return;
+  }
+  signalAlarm();
+}
+
+void ALARMLISTE::signalAlarm() {
+  platform::Notifier& notifier = state_.platform.notifier();
+  notifier.alarmSound();
+  if (!fresh_.isEmpty() && (isHidden() || !isActiveWindow()))
+    notifier.showAlarm(kNotificationSummary, lines().join(QLatin1Char('\n')));
+  fresh_.clear();
+}
+
+void ALARMLISTE::openLineDay(const QString& line) {
+  const QString day = QString::fromStdString(dateOfLine(line.toStdString()));
+  if (!state_.planner || day.isEmpty()) return;
+  state_.planner->showDate(day);
+  if (QWidget* planner = state_.planner->plannerWidget()) {
+    planner->showNormal();
+    planner->raise();
+    planner->activateWindow();
+  }
+}
+
+void ALARMLISTE::acknowledge() {
+  if (acknowledged_) return;
+  acknowledged_ = true;
+  snoozeTimer_.stop();
+  state_.alarmSearch.clearAlarmListFirst = true;
+  state_.openAlarmList = false;
+  if (state_.hasAppointmentFile()) {
+    const dialogkit::WaitCursor wait;
+    const calendar::LocalDateTime now = state_.clock.now();
+    AppointmentRecord work;
+    AppointmentRecord probe;
+    appointments::makeLastAlarmRecord(work, dateTextOf(now), calendar::currentClockTime(state_.clock));
+    (void)appointments::writeOrAdd(state_.access, state_.appointmentStore, work, probe);
+  }
+  state_.alarmListWindow = nullptr;
+  state_.platform.notifier().withdrawAlarm();
+  hide();
+  deleteLater();
+}
+
+void ALARMLISTE::snooze(int minutes) {
+  if (minutes < 1) return;
+  snoozeTimer_.start(minutes * kMsPerMinute);
+  state_.platform.notifier().withdrawAlarm();
+  hide();
+}
+
+void ALARMLISTE::wakeUp() {
+  snoozeTimer_.stop();
+  show();
+  raise();
+  activateWindow();
+  fillNormal(state_.clock.now());
+  QApplication::alert(this);
+}
+
+void ALARMLISTE::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  acknowledge();
+}
+
+}  // namespace orbilo::alarms
