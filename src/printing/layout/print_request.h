@@ -1,0 +1,30 @@
+#pragma once
+// What a print job prints: the range, the rows, the object, the layout and
+// the list's options, taken from the print dialog when OK is pressed (or
+// from a command line), so the layouts never read a dialog's controls.
+
+#include <string>
+#include <vector>
+
+#include "calendar/week_rule.h"
+
+namespace orbilo::printing {
+
+enum class PrintLayout { List, FoldSheet };
+
+struct PrintRequest {
+  std::string from;       // first day, dd.mm.yyyy (a real date)
+  std::string to;         // last day, dd.mm.yyyy, not before from
+  std::vector<int> rows;  // indexes into the slot labels, ascending; 0 is the topic row "Thema"
+  int object = 851;       // 851..855, or 856 for all objects
+  PrintLayout layout = PrintLayout::List;
+  bool notes = false;      // list: print the notes
+  bool birthdays = false;  // list: print the day's birthdays
+  bool allTimes = false;   // list: print every row, empty ones too
+  calendar::WeekRule weekRule = calendar::WeekRule::FirstJanuary;
+};
+
+// At most this many rows fit a fold-sheet day block.
+inline constexpr int kFoldSheetMaxRows = 26;
+
+}  // namespace orbilo::printing

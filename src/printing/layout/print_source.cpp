@@ -1,0 +1,60 @@
+#include "printing/layout/print_source.h"
+
+#include "addresses/records/address_store.h"
+#include "alarms/fixed/fixed_appointments.h"
+#include "appointments/records/record_keys.h"
+#include "platform/codec/codec.h"
+
+namespace orbilo::printing {
+
+PrintSource::PrintSource(store::RecordAccess& access, int appointments, int addresses,
+                         std::vector<std::string> slotLabels)
+    : access_(access), appointments_(appointments), addresses_(addresses), labels_(std::move(slotLabels)) {}
+
+std::string PrintSource::objectName(int object) {
+  if (!appointments::isObjectCode(object) || appointments_ <= 0) return {};
+  record_.clear();
+  record_.setPrimaryKey(appointments::objectNameKey(object));
+  if (access_.select(appointments_, 0) < 0 || access_.recRead(appointments_, record_.data()) != 1) return {};
+  return record_.textUtf8();
+}
+
+std::optional<std::string> PrintSource::readText(const std::string& sortDate, int object, int row,
+                                                 bool note) {
+  if (appointments_ <= 0 || row < 0 || row >= static_cast<int>(labels_.size())) return std::nullopt;
+  record_.clear();
+  record_.setDateText(sortDate);
+  record_.setTimeText(labels_[static_cast<std::size_t>(row)]);
+  if (note)
+    appointments::buildNoteKey(record_, object, 0, row, 0);
+  else
+    appointments::buildAppointmentKey(record_, object, 0, row, 0);
+  if (access_.select(appointments_, 0) < 0 || access_.recRead(appointments_, record_.data()) != 1)
+    return std::nullopt;
+  return record_.textUtf8();
+}
+
+std::optional<std::string> PrintSource::appointment(const std::string& sortDate, int object, int row) {
+  return readText(sortDate, object, row, false);
+}
+
+std::optional<std::string> PrintSource::note(const std::string& sortDate, int object, int row) {
+  return readText(sortDate, object, row, true);
+}
+
+std::optional<std::string> PrintSource::fixed(const std::string& dateText, int object, int row) {
+  if (appointments_ <= 0) return std::nullopt;
+  const alarms::FixedLookup lookup{access_, appointments_, date_, record_};
+  if (alarms::fixedAppointmentOn(lookup, dateText, object, row) != 1) return std::nullopt;
+  return record_.textUtf8();
+}
+
+std::vector<std::string> PrintSource::birthdays(int month, int day) {
+  std::vector<std::string> names;
+  if (addresses_ <= 0) return names;
+  for (const std::string& name : addresses::birthdaysOn(access_, addresses_, address_, month, day))
+    names.push_back(codec::cp1252ToUtf8(name));
+  return names;
+}
+
+}  // namespace orbilo::printing

@@ -1,0 +1,20 @@
+#pragma once
+// The small month calendar of the fold sheet, in the surface's current font:
+// with w and h the size of "123",
+//   line 1 (y)       the month name, in a box as wide as the calendar (9 w)
+//   line 2 (y + h)   "Mo" .. "So" in cells of width w from x + 2 w
+//   line 3 on        at x the week number of the line's first day, then the
+//                    days in the columns of their weekdays (Monday at x + 2 w)
+// A line ends after Sunday; a month ending on a Sunday adds no empty line.
+// Every line's week number is the program's own for that line's first day,
+// so the calendar agrees with the planner at the year's end (53, 54).
+
+#include "calendar/week_rule.h"
+#include "printing/layout/print_surface.h"
+
+namespace orbilo::printing {
+
+// Draws the month of (month, year) at (x, y); returns the y of its last line.
+int drawSmallCalendar(PrintSurface& surface, int x, int y, int month, int year, calendar::WeekRule rule);
+
+}  // namespace orbilo::printing

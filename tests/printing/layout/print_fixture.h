@@ -1,0 +1,91 @@
+#pragma once
+// A small appointment file and address file for the print layouts: a time
+// division 08.00 to 11.00 by hours, and whatever a test puts in.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "addresses/records/address_record.h"
+#include "addresses/records/address_store.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
+#include "calendar/date_calc.h"
+#include "printing/layout/print_source.h"
+#include "store/access/record_access.h"
+#include "tests/store/access/temp_store.h"
+
+namespace orbilo::printing::testing {
+
+class PrintFixture : public ::testing::Test {
+ protected:
+  const std::vector<std::string> labels{"Thema", "08.00", "09.00", "10.00", "11.00"};
+
+  void SetUp() override {
+    const std::string base = orbilo::testing::freshBase("druck");
+    ASSERT_EQ(appointments::createAppointmentStore(engine, base), 1);
+    appointmentFile = access.recOpen(base);
+    ASSERT_GT(appointmentFile, 0);
+    const std::string addressBase = orbilo::testing::freshBase("adressen");
+    ASSERT_EQ(addresses::createAddressStore(engine, addressBase), 1);
+    addressFile = access.recOpen(addressBase);
+    ASSERT_GT(addressFile, 0);
+  }
+
+  void TearDown() override {
+    if (appointmentFile > 0) access.recClose(appointmentFile);
+    if (addressFile > 0) access.recClose(addressFile);
+  }
+
+  // An appointment (row > 0) or the topic (row 0) of the object on a day.
+  void put(const char* dateText, int object, int row, const std::string& text, bool note = false) {
+    calendar::DateCalc d;
+    const int weekday = d.parse(dateText);
+    ASSERT_GE(weekday, 0) << dateText;
+    work.clear();
+    work.setDateText(d.sortTextView());
+    work.setTimeText(labels[static_cast<std::size_t>(row)]);
+    if (note)
+      appointments::buildNoteKey(work, object, weekday, row, 170);
+    else
+      appointments::buildAppointmentKey(work, object, weekday, row, row == 0 ? 0 : 160);
+    ASSERT_TRUE(work.setTextUtf8(text)) << text;
+    ASSERT_EQ(appointments::writeOrAdd(access, appointmentFile, work, probe), 1) << text;
+  }
+
+  void putFixed(const appointments::FixedRule& rule, const std::string& text) {
+    work.clear();
+    appointments::buildFixedKey(work, rule);
+    work.setTimeText(labels[static_cast<std::size_t>(rule.firstSlot)]);
+    ASSERT_TRUE(work.setTextUtf8(text));
+    ASSERT_EQ(appointments::writeOrAdd(access, appointmentFile, work, probe), 1) << text;
+  }
+
+  void putName(int object, const std::string& name) {
+    work.clear();
+    work.setPrimaryKey(appointments::objectNameKey(object));
+    ASSERT_TRUE(work.setTextUtf8(name));
+    ASSERT_EQ(appointments::writeOrAdd(access, appointmentFile, work, probe), 1) << name;
+  }
+
+  void putBirthday(const std::string& name, const char* birthday) {
+    addresses::AddressRecord a;
+    ASSERT_TRUE(a.set(addresses::AddressRecord::kName, name));
+    ASSERT_TRUE(a.set(addresses::AddressRecord::kBirthday, birthday));
+    a.updateBirthdayKey();
+    ASSERT_EQ(access.recSave(addressFile, a.data()), 1) << name;
+  }
+
+  [[nodiscard]] PrintSource source() { return PrintSource(access, appointmentFile, addressFile, labels); }
+
+  store::StoreEngine engine;
+  store::RecordingSink sink;
+  store::RecordAccess access{engine, sink, [this] { return static_cast<int>(labels.size()); }};
+  appointments::AppointmentRecord work;
+  appointments::AppointmentRecord probe;
+  int appointmentFile = 0;
+  int addressFile = 0;
+};
+
+}  // namespace orbilo::printing::testing
