@@ -2,7 +2,10 @@
 // The real file system with one failure injected: the failAt-th call that
 // would change a file (a write, a sync or a truncation) fails. A failing
 // write with a partial flag set writes the first half of its bytes first, as
-// a full disk does. failAt 0 injects nothing.
+// a full disk does. failAt 0 injects nothing; then several files are synced
+// at once by the real pool of threads (PosixFileSystem::syncAll), while with
+// a fault armed they are synced one after the other, so that the count of
+// changing calls stays the same from run to run.
 
 #include <cstdint>
 
@@ -35,6 +38,12 @@ class FaultyFileSystem final : public store::FileSystem {
     return -1;
   }
   bool sync(int handle) override { return !failNow() && real_.sync(handle); }
+  void syncAll(const std::vector<int>& handles, std::vector<bool>& ok) override {
+    if (failAt_ == 0)
+      real_.syncAll(handles, ok);
+    else
+      FileSystem::syncAll(handles, ok);
+  }
   std::int64_t size(int handle) override { return real_.size(handle); }
   bool truncate(int handle, std::uint64_t length) override {
     return !failNow() && real_.truncate(handle, length);

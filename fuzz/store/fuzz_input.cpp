@@ -1,6 +1,8 @@
 #include "fuzz_input.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace orbilo::storefuzz {
 namespace {
@@ -27,6 +29,11 @@ FuzzCase splitInput(std::span<const std::uint8_t> input) {
   for (std::size_t i = 0; i < 1 + indexes; ++i) c.files.push_back(take(input, takeLe16(input)));
   c.script.assign(input.begin(), input.end());
   return c;
+}
+
+bool faultsWanted() {
+  const char* v = std::getenv("ORBILO_FUZZ_FAULTS");
+  return v != nullptr && std::string(v) == "1";
 }
 
 std::vector<std::uint8_t> joinInput(const FuzzCase& c) {

@@ -12,6 +12,10 @@
 //
 // A length beyond the end of the input takes what is there. The seeds are
 // real stores written by the engine and joined the same way.
+//
+// The fault field is read only when fault injection is switched on
+// (ORBILO_FUZZ_FAULTS=1, see faultsWanted); otherwise every input runs on
+// the real file system, so a clean run and a faulty run share one corpus.
 
 #include <cstdint>
 #include <span>
@@ -29,6 +33,8 @@ struct FuzzCase {
 };
 
 [[nodiscard]] FuzzCase splitInput(std::span<const std::uint8_t> input);
+// Whether ORBILO_FUZZ_FAULTS asks for the injected faults ("1").
+[[nodiscard]] bool faultsWanted();
 [[nodiscard]] std::vector<std::uint8_t> joinInput(const FuzzCase& c);
 
 }  // namespace orbilo::storefuzz

@@ -10,14 +10,13 @@ namespace {
 
 class ScriptRun {
  public:
-  ScriptRun(store::StoreEngine& engine, int handle, const std::string& base,
-            std::span<const std::uint8_t> script)
+  ScriptRun(store::StoreEngine& engine, int handle, std::string& base, std::span<const std::uint8_t> script)
       : engine_(engine), handle_(handle), base_(base), script_(script) {
     resize();
   }
 
   int run() {
-    for (int step = 0; step < kMaxSteps && handle_ > 0 && !script_.empty(); ++step) execute(next() % 16);
+    for (int step = 0; step < kMaxSteps && handle_ > 0 && !script_.empty(); ++step) execute(next() % 17);
     return handle_;
   }
 
@@ -84,6 +83,27 @@ class ScriptRun {
     if (current_ >= engine_.keyCount(handle_)) current_ = 0;
   }
 
+  // Sizes up to 510 and key lists of up to 11 pairs reach every refusal of
+  // btCreate; negative values in the list end it early, as callers do.
+  void create() {
+    const int size = 2 * next();
+    const int keys = next() % 12;
+    std::vector<std::int16_t> list;
+    for (int i = 0; i < keys; ++i) {
+      list.push_back(static_cast<std::int8_t>(next()));
+      list.push_back(next());
+    }
+    list.push_back(-1);
+    const bool duplicates = (next() & 1) != 0;
+    const std::string name = base_ + "-" + std::to_string(++created_);
+    if (engine_.btCreate(name, size, list.data(), duplicates) != 1) return;
+    engine_.btClose(handle_);
+    base_ = name;
+    handle_ = engine_.btOpen(base_);
+    current_ = 0;
+    if (handle_ > 0) resize();
+  }
+
   void execute(int op) {
     std::uint8_t* rec = record_.data();
     switch (op) {
@@ -118,13 +138,15 @@ class ScriptRun {
       case 12: reopen(); break;
       case 13: iterate(); break;
       case 14: changeIndexes(true); break;
-      default: changeIndexes(false); break;
+      case 15: changeIndexes(false); break;
+      default: create(); break;
     }
   }
 
   store::StoreEngine& engine_;
   int handle_;
-  const std::string& base_;
+  std::string& base_;
+  int created_ = 0;
   std::span<const std::uint8_t> script_;
   std::vector<std::uint8_t> record_;
   int current_ = 0;
@@ -132,7 +154,7 @@ class ScriptRun {
 
 }  // namespace
 
-int runScript(store::StoreEngine& engine, int handle, const std::string& base,
+int runScript(store::StoreEngine& engine, int handle, std::string& base,
               std::span<const std::uint8_t> script) {
   return ScriptRun(engine, handle, base, script).run();
 }

@@ -19,6 +19,10 @@
 // | 13     | iterate the whole index with btNext (at most 2000 steps)      |
 // | 14     | btAddInx: 1 offset byte, 1 length byte                        |
 // | 15     | btDelInx: 1 byte, index number (byte % (keys + 1))            |
+// | 16     | btCreate of a new store beside it: 1 byte data size (2 x b),  |
+// |        | 1 byte keys k (b % 12), k pairs (offset, length) of 1 byte,  |
+// |        | 1 byte duplicates (b & 1); once created, the script goes on   |
+// |        | on the new store                                              |
 
 #include <cstdint>
 #include <span>
@@ -31,9 +35,10 @@ class StoreEngine;
 namespace orbilo::storefuzz {
 
 // Runs at most kMaxSteps steps on the open store handle; returns the handle
-// after the last step (it changes with reopening; 0 or less once lost).
+// after the last step (it changes with reopening; 0 or less once lost) and
+// leaves in base the store it ended on.
 inline constexpr int kMaxSteps = 200;
-[[nodiscard]] int runScript(store::StoreEngine& engine, int handle, const std::string& base,
+[[nodiscard]] int runScript(store::StoreEngine& engine, int handle, std::string& base,
                             std::span<const std::uint8_t> script);
 
 }  // namespace orbilo::storefuzz

@@ -9,7 +9,9 @@
 // reason to rewrite (blameRepair). With a write or sync failure injected
 // (faulty_file_system.h) the store may be left inconsistent, but then with an
 // open mark set: a store whose every file says "clean" must be sound.
-// ORBILO_FUZZ_ORACLE=0 turns these checks off.
+// ORBILO_FUZZ_ORACLE=0 turns these checks off; ORBILO_FUZZ_FAULTS=1 turns
+// the injected faults on (fuzz_input.h). A store the script creates
+// (btCreate) is held to the same promises as one that was sound before.
 
 #include <unistd.h>
 
@@ -107,20 +109,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeFiles(base, c);
   const bool soundBefore = orbilo::storetools::checkStore(base).sound();
 
-  orbilo::storefuzz::FaultyFileSystem files(c.faultAt(), c.partialFault());
+  static const bool faults = orbilo::storefuzz::faultsWanted();
+  orbilo::storefuzz::FaultyFileSystem files(faults ? c.faultAt() : 0, faults && c.partialFault());
   orbilo::store::StoreEngine engine(files);
+  (void)engine.probe(base);  // must neither crash nor block on any input
   int handle = engine.btOpen(base);
   if (handle <= 0 && engine.btRepair(base) == 1) {
     require(base, "btRepair", true);
     handle = engine.btOpen(base);
   }
   if (handle <= 0) return 0;
-  handle = orbilo::storefuzz::runScript(engine, handle, base, c.script);
+  std::string current = base;
+  handle = orbilo::storefuzz::runScript(engine, handle, current, c.script);
   if (handle > 0) engine.btClose(handle);
-  if (!soundBefore) return 0;
+  if (!soundBefore && current == base) return 0;
   if (files.injected())
-    requireMarkedIfUnsound(base);
+    requireMarkedIfUnsound(current);
   else
-    require(base, "the script", false);
+    require(current, "the script", false);
   return 0;
 }
