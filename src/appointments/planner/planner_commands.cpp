@@ -9,6 +9,8 @@
 #include "addresses/book/address_book_dialog.h"
 #include "addresses/control/export_dialog.h"
 #include "addresses/records/address_store.h"
+#include "alarms/fixeddialog/fixed_dialog.h"
+#include "alarms/list/alarm_check.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
 #include "appointments/dialogs/object_names_dialog.h"
 #include "appointments/dialogs/open_file_dialog.h"
@@ -39,7 +41,9 @@ void chooseWidth(DIALOGBOXFKT& planner, int id) { planner.chooseSectionWidth(id)
 // The dialogs of daily work. Opening a file refills the object box and the
 // rows itself; the calendars repaint in the new file's colours.
 void openFile(DIALOGBOXFKT& planner, int) {
+  const alarms::OpenFile before = alarms::openFileOf(planner.state());
   (void)appointments::runOpenFileDialog(planner.state(), &planner);
+  alarms::afterFileDialog(planner.state(), before, planner.state().clock.now());
   if (planner.state().monthCalendarWindow) planner.state().monthCalendarWindow->update();
 }
 void editObjectNames(DIALOGBOXFKT& planner, int) {
@@ -61,6 +65,10 @@ void editAddresses(DIALOGBOXFKT& planner, int) {
 }
 void exportAddresses(DIALOGBOXFKT& planner, int) {
   addresses::runExportDialog(planner.state(), &planner, addresses::kNameIndex);
+}
+void editFixedAppointments(DIALOGBOXFKT& planner, int) {
+  (void)alarms::runFixedAppointmentsDialog(planner.state(), &planner);
+  planner.refillRows();
 }
 void enterAppointment(DIALOGBOXFKT& planner, int) {
   (void)appointments::runAppointmentEntryDialog(planner.state(), &planner);
@@ -93,6 +101,7 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdColours, kNeedsFile, editColours},
       {kCmdColoursButton, kNeedsFile, editColours},
       {kCmdEntry, kNeedsFile | kNeedsDivision | kNeedsObject, enterAppointment},
+      {kCmdFixedAppointments, kNeedsFile | kNeedsDivision | kNeedsObject, editFixedAppointments},
       {kCmdAddresses, kNeedsNothing, editAddresses},
       {kCmdAddressExport, kNeedsNothing, exportAddresses},
 

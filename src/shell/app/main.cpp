@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "addresses/records/address_store.h"
+#include "alarms/list/alarm_check.h"
+#include "alarms/list/missed_marks.h"
 #include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/slot_labels.h"
 #include "appointments/planner/planner_window.h"
@@ -67,6 +69,13 @@ void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
   auto* planner = dynamic_cast<orbilo::planner::DIALOGBOXFKT*>(state.planner);
   if (!planner) return;
   if (name.compare(QLatin1String("ALARM"), Qt::CaseInsensitive) == 0) return showAlarmDialog(state, *planner);
+  // The alarm list in its normal form, and in its catch-up form.
+  const bool catchUp = name.compare(QLatin1String("ALARMLISTE_NACHHOLEN"), Qt::CaseInsensitive) == 0;
+  if (catchUp || name.compare(QLatin1String("ALARMLISTE"), Qt::CaseInsensitive) == 0) {
+    state.openAlarmList = catchUp;
+    (void)orbilo::alarms::showAlarmList(state, state.clock.now());
+    return;
+  }
   const auto command = orbilo::shell::commandForDialog(name.toStdString());
   if (command) (void)planner->runCommand(*command);
 }
@@ -92,7 +101,18 @@ int main(int argc, char** argv) {
   orbilo::shell::AppState state(clock, platform);
   orbilo::shell::MainWindow mainWindow(state);
 
+  // The timer's alarm check, and once for each mark that passed unchecked.
+  orbilo::alarms::MissedMarks marks;
+  mainWindow.setAlarmWatch([&state, &marks](const orbilo::calendar::LocalDateTime& now, bool alarmsOn) {
+    for (const auto& mark : marks.missed(now, alarmsOn)) (void)orbilo::alarms::runAlarmCheck(state, mark);
+  });
+  mainWindow.setAlarmCheck([&state, &marks](const orbilo::calendar::LocalDateTime& now) {
+    marks.checked(now);
+    (void)orbilo::alarms::runAlarmCheck(state, now);
+  });
+
   orbilo::shell::StartupOptions options;
+  options.openAlarmList = [&state] { (void)orbilo::alarms::showAlarmList(state, state.clock.now()); };
   options.commandLine = line.file;
   options.programPath = QCoreApplication::applicationFilePath().toStdString();
   if (!line.infoBox) options.infoBox = [](QWidget*) {};
@@ -106,6 +126,8 @@ int main(int argc, char** argv) {
 
   const int code = QApplication::exec();
   delete state.plannerWindow.data();
+  // Alarms the user never confirmed stay unacknowledged.
+  orbilo::alarms::closeAlarmList(state);
   orbilo::shell::endOfRun(state);
   return code;
 }

@@ -40,7 +40,8 @@ void MainWindow::tick() {
   // (the catch-up question at start-up) the option flags stand for it.
   const bool alarmOn =
       planner ? planner->isChecked(planner::kCmdAlarmOn) : (state_.optionFlags & kFlagAlarmOn) != 0;
-  if (alarmCheckDue(now, state_.slotCount, alarmOn) && alarmCheck_) alarmCheck_();
+  if (alarmWatch_) alarmWatch_(now, alarmOn && state_.slotCount >= 2);
+  if (alarmCheckDue(now, state_.slotCount, alarmOn) && alarmCheck_) alarmCheck_(now);
 }
 
 void MainWindow::openPlanner() {

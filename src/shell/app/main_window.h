@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "calendar/date_clock.h"
 #include "ddeclient/dde_client.h"
 #include "platform/qt/dde_transport.h"
 
@@ -41,9 +42,14 @@ class MainWindow final : public QObject, public platform::DdeWindow {
   // One tick of timer 1 (the timer calls it; tests call it directly).
   void tick();
   // The alarm search that a due tick runs (timer mode: are alarms due? then
-  // open or refill the alarm list). It arrives with the alarm list; until
-  // then a due tick only evaluates the conditions.
-  void setAlarmCheck(std::function<void()> check) { alarmCheck_ = std::move(check); }
+  // open or refill the alarm list), handed the tick's own moment.
+  using AlarmCheck = std::function<void(const calendar::LocalDateTime& now)>;
+  void setAlarmCheck(AlarmCheck check) { alarmCheck_ = std::move(check); }
+  // Told at every tick while a file is open whether alarms are on (the alarm
+  // option and a time division), before the check: it finds the marks that
+  // passed without a check (a suspended machine, a blocked loop).
+  using AlarmWatch = std::function<void(const calendar::LocalDateTime& now, bool alarmsOn)>;
+  void setAlarmWatch(AlarmWatch watch) { alarmWatch_ = std::move(watch); }
 
   // Command 201: creates the day planner unless it is open.
   void openPlanner();
@@ -65,7 +71,8 @@ class MainWindow final : public QObject, public platform::DdeWindow {
   AppState& state_;
   platform::WindowHandle handle_ = 0;
   std::unique_ptr<ddeclient::DdeClient> dde_;
-  std::function<void()> alarmCheck_;
+  AlarmCheck alarmCheck_;
+  AlarmWatch alarmWatch_;
   int timerId_ = 0;
 };
 

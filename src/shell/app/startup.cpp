@@ -150,8 +150,9 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
   const std::string lastFile = codec::cp1252ToUtf8(state.settings().block().lastFileName());
   (void)views::loadCalendarPalette(state);
   if (const auto storeName = storeNameToOpen(commandLine, lastFile)) {
-    if (openAppointmentFile(state, *storeName) && state.openAlarmList && !state.alarmListWindow &&
-        options.openAlarmList)
+    // A list the timer opened while the question was shown takes the
+    // catch-up too (options.openAlarmList fills an open list afresh).
+    if (openAppointmentFile(state, *storeName) && state.openAlarmList && options.openAlarmList)
       options.openAlarmList();
   }
   postCommand(&main, kOpenPlannerCommand);

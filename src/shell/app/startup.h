@@ -41,8 +41,9 @@ struct StartupOptions {
   std::string programPath;
   // Shows the Info box and returns when it is closed; null: the real box.
   std::function<void(QWidget* owner)> infoBox;
-  // Opens the alarm list in its catch-up form (step 15). It arrives with the
-  // alarm list; until then a requested catch-up only sets openAlarmList.
+  // Opens the alarm list in its catch-up form (step 15), or fills an open
+  // one afresh in that form; null: a requested catch-up only sets
+  // openAlarmList.
   std::function<void()> openAlarmList;
 };
 

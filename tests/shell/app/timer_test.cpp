@@ -52,7 +52,7 @@ TEST(TickRule, ClockText) {
 class Tick : public ::testing::Test {
  protected:
   Tick() : mainWindow(world.state) {
-    mainWindow.setAlarmCheck([this] { ++checks; });
+    mainWindow.setAlarmCheck([this](const calendar::LocalDateTime&) { ++checks; });
   }
   planner::DIALOGBOXFKT& openPlanner() {
     mainWindow.openPlanner();
