@@ -1,0 +1,139 @@
+#include "printing/job/pdf_job.h"
+
+#include <sys/statvfs.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryFile>
+#include <cstdio>
+
+#include "printing/layout/day_list.h"
+#include "printing/layout/fold_sheet.h"
+#include "printing/painter/painter_surface.h"
+
+namespace orbilo::printing {
+namespace {
+
+constexpr qint64 kLowSpace = 4 * 1024 * 1024;
+
+// A complete PDF ends with its end-of-file marker.
+bool completePdf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() < 64) return false;
+  file.seek(std::max<qint64>(0, file.size() - 1024));
+  return file.readAll().contains("%%EOF");
+}
+
+bool lowOnSpace(const QString& path) {
+  struct statvfs s {};
+  if (::statvfs(QFileInfo(path).absolutePath().toLocal8Bit().constData(), &s) != 0) return false;
+  return static_cast<qint64>(s.f_bavail) * static_cast<qint64>(s.f_frsize) < kLowSpace;
+}
+
+// A fresh name beside `target` that no file has yet.
+QString temporaryBeside(const QString& target) {
+  QTemporaryFile file(QFileInfo(target).absolutePath() + QStringLiteral("/.orbilo-druck-XXXXXX.pdf"));
+  file.setAutoRemove(false);
+  if (!file.open()) return {};
+  return file.fileName();
+}
+
+}  // namespace
+
+int plannedPages(const PrintRequest& request) {
+  const auto from = printDay(request.from, request.weekRule);
+  const auto to = printDay(request.to, request.weekRule);
+  if (!from || !to) return 0;
+  return request.layout == PrintLayout::FoldSheet ? foldSheetPages(*from, *to) : daysInRange(*from, *to);
+}
+
+PrintResult renderPdf(const PrintRequest& request, PrintSource& source, const std::string& pdfPath,
+                      const PageProgress& progress, int dpi) {
+  const QString path = QString::fromStdString(pdfPath);
+  PrintResult result;
+  const auto from = printDay(request.from, request.weekRule);
+  const auto to = printDay(request.to, request.weekRule);
+  if (!from || !to || request.rows.empty()) return {kGeneralError, 0, "Der Druckauftrag ist unvollständig"};
+  bool cancelled = false;
+  bool deviceFailed = false;
+  {
+    QPdfWriter writer(path);
+    writer.setResolution(dpi);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    writer.setTitle(QString::fromLatin1(kJobName));
+    writer.setCreator(QStringLiteral("Orbilo"));
+    QPainter painter;
+    if (!painter.begin(&writer)) return {kGeneralError, 0, "Die PDF-Datei kann nicht geschrieben werden"};
+    const int W = writer.width();
+    const int H = writer.height();
+    int pages = 1;
+    PainterSurface surface(painter, dpi, [&] {
+      if (!progress(pages)) {
+        cancelled = true;
+        return false;
+      }
+      if (!writer.newPage()) {
+        deviceFailed = true;
+        return false;
+      }
+      ++pages;
+      return true;
+    });
+    if (request.layout == PrintLayout::FoldSheet) {
+      std::optional<PrintDay> day = *from;
+      for (bool first = true; day && day->number <= to->number; first = false) {
+        if (!first && !surface.newPage()) break;
+        day = drawFoldSheetPage(surface, source, W, H, request, *day);
+      }
+    } else {
+      (void)drawList(surface, source, W, H, request);  // a stop shows in the flags set by the page end
+    }
+    if (!cancelled && !deviceFailed && !progress(pages)) cancelled = true;
+    result.pages = pages;
+    painter.end();
+  }
+  if (cancelled || deviceFailed || !completePdf(path)) {
+    QFile::remove(path);
+    if (cancelled) return {kCancelled, result.pages, {}};
+    return {lowOnSpace(path) ? kDiskFull : kGeneralError, result.pages, {}};
+  }
+  return result;
+}
+
+PrintResult savePdf(const PrintRequest& request, PrintSource& source, const std::string& targetPath,
+                    const PageProgress& progress) {
+  const QString target = QString::fromStdString(targetPath);
+  const QString temporary = temporaryBeside(target);
+  if (temporary.isEmpty())
+    return {kGeneralError, 0, "Im Verzeichnis der PDF-Datei kann nicht geschrieben werden"};
+  PrintResult result = renderPdf(request, source, temporary.toStdString(), progress);
+  if (result.code != kPrinted) return result;
+  // rename() replaces an existing target in one step.
+  if (std::rename(temporary.toLocal8Bit().constData(), target.toLocal8Bit().constData()) != 0) {
+    QFile::remove(temporary);
+    return {kGeneralError, result.pages, "Die PDF-Datei kann nicht angelegt werden"};
+  }
+  return result;
+}
+
+PrintResult printOnQueue(const PrintRequest& request, PrintSource& source, PrintQueues& queues,
+                         const std::string& queue, const PageProgress& progress) {
+  const QString temporary = temporaryBeside(QDir::tempPath() + QStringLiteral("/x"));
+  if (temporary.isEmpty()) return {kDiskFull, 0, {}};
+  PrintResult result = renderPdf(request, source, temporary.toStdString(), progress);
+  if (result.code == kPrinted) {
+    std::string error;
+    if (!queues.submit(queue, temporary.toStdString(), kJobName, error))
+      result = {kGeneralError, result.pages, error.empty() ? std::string() : error};
+  }
+  QFile::remove(temporary);
+  return result;
+}
+
+}  // namespace orbilo::printing

@@ -1,0 +1,46 @@
+#pragma once
+// A print job: the request's pages drawn into a PDF of A4 at a fixed
+// resolution, which is then either kept (saved as PDF) or handed to a print
+// queue as one job. The PDF is written to a temporary file first and
+// checked (Qt's PDF writer reports neither write errors nor a cancel): a
+// cancelled or failed job leaves no file and sends nothing.
+//
+// `progress` is asked after every page with the pages done so far; false
+// cancels the job at once.
+
+#include <functional>
+#include <string>
+
+#include "printing/job/print_queues.h"
+#include "printing/job/print_result.h"
+#include "printing/layout/print_request.h"
+#include "printing/layout/print_source.h"
+
+namespace orbilo::printing {
+
+using PageProgress = std::function<bool(int pagesDone)>;
+
+inline constexpr int kPrintDpi = 600;
+inline constexpr const char* kJobName = "ORBILO";
+
+// Draws the request into `pdfPath` (written in place). For tests and the
+// two entry points below.
+[[nodiscard]] PrintResult renderPdf(const PrintRequest& request, PrintSource& source,
+                                    const std::string& pdfPath, const PageProgress& progress,
+                                    int dpi = kPrintDpi);
+
+// The pages as a PDF at `targetPath`: written beside it under a temporary
+// name and renamed when complete, so an existing file is replaced only by a
+// whole new one.
+[[nodiscard]] PrintResult savePdf(const PrintRequest& request, PrintSource& source,
+                                  const std::string& targetPath, const PageProgress& progress);
+
+// The pages printed on `queue` as the job "ORBILO".
+[[nodiscard]] PrintResult printOnQueue(const PrintRequest& request, PrintSource& source, PrintQueues& queues,
+                                       const std::string& queue, const PageProgress& progress);
+
+// The pages the request takes (the fold sheet: one per seven days; the list:
+// at least one per day), for the question before a long job.
+[[nodiscard]] int plannedPages(const PrintRequest& request);
+
+}  // namespace orbilo::printing

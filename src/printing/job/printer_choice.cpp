@@ -1,0 +1,21 @@
+#include "printing/job/printer_choice.h"
+
+#include <algorithm>
+
+namespace orbilo::printing {
+
+PrinterChoice choosePrinter(const std::string& deviceEntry, const std::vector<std::string>& queues,
+                            const std::string& defaultQueue) {
+  const std::string name = deviceEntry.substr(0, deviceEntry.find(','));
+  const auto known = [&](const std::string& q) {
+    return std::find(queues.begin(), queues.end(), q) != queues.end();
+  };
+  if (!name.empty()) {
+    if (known(name)) return {name, {}};
+    return {std::nullopt, "Der Drucker \"" + name + "\" ist nicht eingerichtet."};
+  }
+  if (!defaultQueue.empty() && known(defaultQueue)) return {defaultQueue, {}};
+  return {std::nullopt, kNoPrinterText};
+}
+
+}  // namespace orbilo::printing

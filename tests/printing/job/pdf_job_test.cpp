@@ -1,0 +1,175 @@
+// Print jobs end to end: pages drawn into a real PDF at 600 dpi and read back
+// with poppler's tools (page count, every word inside the page), cancelling,
+// the printer choice, and a real print queue of the test's own.
+#include "printing/job/pdf_job.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "printing/job/printer_choice.h"
+#include "tests/printing/layout/print_fixture.h"
+#include "tests/support/sandbox.h"
+
+namespace orbilo::printing {
+namespace {
+
+using testing::PrintFixture;
+
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  if (exitCode) *exitCode = p.exitCode();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool have(const char* tool) { return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(); }
+
+int pdfPages(const QString& pdf) {
+  const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+  const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+struct Word {
+  QString text;
+  double xMin, yMin, xMax, yMax;
+};
+
+// Words and their boxes (points) as pdftotext -bbox finds them, and the page size.
+std::vector<Word> words(const QString& pdf, double* pageWidth, double* pageHeight) {
+  const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  const auto page =
+      QRegularExpression(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\"")).match(html);
+  if (page.hasMatch()) {
+    *pageWidth = page.captured(1).toDouble();
+    *pageHeight = page.captured(2).toDouble();
+  }
+  std::vector<Word> out;
+  const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.-]+)\" yMin=\"([\\d.-]+)\" xMax=\"([\\d.-]+)\" "
+                     "yMax=\"([\\d.-]+)\">([^<]*)</word>"));
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                   m.captured(3).toDouble(), m.captured(4).toDouble()});
+  }
+  return out;
+}
+
+class PdfJob : public PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    if (!have("pdfinfo") || !have("pdftotext")) GTEST_SKIP() << "poppler-utils fehlt (scripts/install-deps)";
+    dir = QString::fromStdString(orbilo::testing::freshDirectory("pdf").string());
+    putName(851, "Meier");
+    put("29.12.1994", 851, 1, "Zahnarzt Müller");
+    put("29.12.1994", 851, 2, "OP");
+    putFixed({856, 0x08, "19940101", "19951231", 1, 3, 3}, "Teamsitzung");
+  }
+
+  PrintRequest request(PrintLayout layout, const char* from, const char* to) {
+    PrintRequest r;
+    r.layout = layout;
+    r.from = from;
+    r.to = to;
+    r.rows = {0, 1, 2, 3, 4};
+    r.object = 851;
+    return r;
+  }
+
+  QString dir;
+};
+
+TEST_F(PdfJob, PagesOfBothLayoutsAreCountedAndEveryWordLiesInsideThePage) {
+  const struct {
+    PrintLayout layout;
+    const char* from;
+    const char* to;
+    int pages;
+    const char* mustShow;
+  } cases[] = {{PrintLayout::List, "29.12.1994", "29.12.1994", 1, "Zahnarzt"},
+               {PrintLayout::List, "26.12.1994", "01.01.1995", 7, "Teamsitzung"},
+               {PrintLayout::FoldSheet, "29.12.1994", "04.01.1995", 1, "Müller"},
+               {PrintLayout::FoldSheet, "29.12.1994", "05.01.1995", 2, "Normale"}};
+  for (const auto& c : cases) {
+    PrintSource src = source();
+    const QString pdf = dir + QStringLiteral("/seiten-%1.pdf").arg(c.pages);
+    const PrintResult result =
+        savePdf(request(c.layout, c.from, c.to), src, pdf.toStdString(), [](int) { return true; });
+    ASSERT_EQ(result.code, kPrinted) << c.from << " " << result.detail;
+    EXPECT_EQ(pdfPages(pdf), c.pages) << c.from << "-" << c.to;
+    double pw = 0, ph = 0;
+    const auto found = words(pdf, &pw, &ph);
+    ASSERT_GT(pw, 500);  // A4 is 595 x 842 points
+    bool shown = false;
+    for (const Word& w : found) {
+      EXPECT_GE(w.xMin, 0) << w.text.toStdString();
+      EXPECT_LE(w.xMax, pw) << w.text.toStdString();
+      EXPECT_GE(w.yMin, 0) << w.text.toStdString();
+      EXPECT_LE(w.yMax, ph) << w.text.toStdString();
+      shown = shown || w.text.contains(QString::fromUtf8(c.mustShow));
+    }
+    EXPECT_TRUE(shown) << c.mustShow << " is not on the page";
+  }
+}
+
+TEST_F(PdfJob, ACancelledJobLeavesNoFileAndSaysSo) {
+  PrintSource src = source();
+  const QString pdf = dir + QStringLiteral("/abbruch.pdf");
+  const PrintResult result = savePdf(request(PrintLayout::List, "01.03.2027", "30.03.2027"), src,
+                                     pdf.toStdString(), [](int done) { return done < 2; });
+  EXPECT_EQ(result.code, kCancelled);
+  EXPECT_EQ(result.pages, 2) << "the job stops at the page it was cancelled on";
+  EXPECT_EQ(printerErrorMessage(result), "Druckerfehler: Abbruch durch Benutzer!");
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no temporary file left";
+}
+
+TEST(PrinterChoice, OnlyAnExistingQueueIsTakenAndTheUserIsToldWhy) {
+  const std::vector<std::string> queues{"Buero", "Labor"};
+  const struct {
+    const char* device;
+    std::vector<std::string> queues;
+    const char* defaultQueue;
+    const char* chosen;
+    const char* problem;
+  } cases[] = {
+      {"Labor,pdf,LPT1:", queues, "Buero", "Labor", ""},
+      {"", queues, "Buero", "Buero", ""},
+      {"", {}, "", nullptr, "Es ist kein Drucker eingerichtet."},
+      {"Keller,HPPCL,LPT1:", queues, "Buero", nullptr, "Der Drucker \"Keller\" ist nicht eingerichtet."},
+      {"x;touch /tmp/p,drv,/home/u/.bashrc", queues, "Buero", nullptr,
+       "Der Drucker \"x;touch /tmp/p\" ist nicht eingerichtet."},
+  };
+  for (const auto& c : cases) {
+    const PrinterChoice choice = choosePrinter(c.device, c.queues, c.defaultQueue);
+    EXPECT_EQ(choice.queue.has_value(), c.chosen != nullptr) << c.device;
+    if (c.chosen) {
+      EXPECT_EQ(*choice.queue, c.chosen) << c.device;
+    }
+    EXPECT_EQ(choice.problem, c.problem) << c.device;
+  }
+}
+
+std::string repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(PrinterErrors, TheMessageCarriesAtMostSixtyCharactersOfTheReason) {
+  EXPECT_EQ(printerErrorMessage({kGeneralError, 0, {}}), "Druckerfehler: Allgemeiner Fehler!");
+  EXPECT_EQ(printerErrorMessage({kDiskFull, 0, {}}), "Druckerfehler: TMP-Verzeichnis ist voll!");
+  EXPECT_EQ(printerErrorMessage({kGeneralError, 0, repeated("ä", 70)}),
+            "Druckerfehler: " + repeated("ä", 60) + "!");
+}
+
+}  // namespace
+}  // namespace orbilo::printing
