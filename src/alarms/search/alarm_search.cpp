@@ -1,6 +1,7 @@
 #include "alarms/search/alarm_search.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "alarms/search/alarm_line.h"
 #include "alarms/search/due_rule.h"
@@ -15,6 +16,7 @@ namespace orbilo::alarms {
 namespace {
 
 using appointments::AlarmWord;
+using appointments::FixedRule;
 using calendar::DateCalc;
 
 constexpr int kLookAheadDays = 7;
@@ -95,7 +97,7 @@ int AlarmSearch::findDueFixedAlarms(AlarmSink* sink, SearchMode mode, const cale
                                     std::string_view dayText) {
   const SearchScope scope(flags_, access_, engine_, handle_);
   if (!scope.entered()) return 0;
-  return walkFixed(mode == SearchMode::Test ? nullptr : sink, mode, now, dayText);
+  return walkFixed(mode == SearchMode::Test ? nullptr : sink, mode, now, dayText, 1);
 }
 
 bool AlarmSearch::offer(AlarmSink* sink, SearchMode mode, const std::string& line, bool& built) {
@@ -132,6 +134,8 @@ int AlarmSearch::walkDated(AlarmSink* sink, SearchMode mode, const calendar::Loc
   bool built = false;
   if (access_.recFind(handle_, record_.data()) == 1) {
     const int nowMinute = minuteOf(now);
+    std::string parsedDay;
+    int weekday = -1;
     do {
       const std::string key = record_.primaryKey();
       if (!isDatedKey(key)) break;
@@ -139,9 +143,14 @@ int AlarmSearch::walkDated(AlarmSink* sink, SearchMode mode, const calendar::Loc
       if (sortNumber(daySort) > endBound) break;
       const AlarmWord word(record_.alarmWord());
       if (!word.isSet()) continue;
-      std::string dayText;
-      DateCalc::sortTextToText(dayText, daySort);
-      const int weekday = date_.parse(dayText);
+      // Records come day by day: each day is parsed once.
+      if (daySort != parsedDay) {
+        parsedDay = std::string(daySort);
+        std::string dayText;
+        DateCalc::sortTextToText(dayText, daySort);
+        weekday = date_.parse(dayText);
+        if (weekday < 0) date_ = DateCalc();
+      }
       if (weekday < 0) continue;
       const std::string timeText = record_.timeText();
       if (!catchUp && !isDatedAlarmDue(word, date_.dayNumber() - today, beginMinuteOf(timeText), nowMinute))
@@ -153,54 +162,71 @@ int AlarmSearch::walkDated(AlarmSink* sink, SearchMode mode, const calendar::Loc
   return test ? 0 : 1;
 }
 
-int AlarmSearch::walkFixed(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
-                           std::string_view dayText) {
-  const bool test = mode == SearchMode::Test;
-  const bool catchUp = mode == SearchMode::CatchUp;
-  const std::string searchDay = catchUp ? std::string(dayText) : dateTextOf(now);
-  DateCalc day;
-  const int w0 = day.parse(searchDay);
-  if (w0 < 0) return test ? 0 : 1;
-  const int nowMinute = minuteOf(now);
-
+void AlarmSearch::readFixedRules() {
+  rules_.clear();
   record_.clear();
   record_.setPrimaryKey(std::string(1, appointments::kFixedMarker));
-  bool built = false;
-  if (access_.recFind(handle_, record_.data()) == 1) {
-    do {
-      if (record_.primaryKeyBytes()[0] != static_cast<std::uint8_t>(appointments::kFixedMarker)) break;
-      const AlarmWord word(record_.alarmWord());
-      if (!word.isSet()) continue;
-      const auto rule = appointments::fixedRuleOf(record_);
-      if (!rule || rule->periodWeeks < 1 || rule->periodWeeks > 4) continue;
-      const std::string timeText = record_.timeText();
-      if (!catchUp && (word.startMinute() > nowMinute || beginMinuteOf(timeText) < nowMinute)) continue;
-      // The search day itself must lie within the rule's days; the day
-      // announced is the first of the warning days that really is an
-      // occurrence.
-      if (DateCalc::weekNumberInRange(rule->firstDay, rule->lastDay, searchDay) == 0) continue;
-      const int lastK = catchUp ? 0 : word.daysBefore();
-      date_ = day;
-      int k = 0;
-      bool found = false;
-      for (; k <= lastK; ++k) {
-        if (k > 0 && date_.shiftDays(1) < 0) break;
-        const std::string_view candidate = date_.textView();
-        if (DateCalc::isBitSet(rule->weekdayMask, (w0 + k) % 7) &&
-            DateCalc::weekNumberInRange(rule->firstDay, rule->lastDay, candidate) != 0 &&
-            DateCalc::isOnWeeklySeries(rule->firstDay, candidate, rule->periodWeeks)) {
-          found = true;
-          break;
-        }
-      }
-      if (!found) continue;
-      if (!catchUp && !isAlarmMoment(word, nowMinute)) continue;
-      if (offer(sink, mode, alarmLine(date_.textView(), (w0 + k) % 7, timeText, record_.text()), built))
-        return 1;
-    } while (store::stepForward(access_, handle_, record_.data()));
+  if (access_.recFind(handle_, record_.data()) != 1) return;
+  do {
+    if (record_.primaryKeyBytes()[0] != static_cast<std::uint8_t>(appointments::kFixedMarker)) break;
+    if (!AlarmWord(record_.alarmWord()).isSet()) continue;
+    const auto rule = appointments::fixedRuleOf(record_);
+    if (!rule || rule->periodWeeks < 1 || rule->periodWeeks > 4) continue;
+    rules_.push_back({*rule, record_.alarmWord(), record_.timeText(), record_.text()});
+  } while (store::stepForward(access_, handle_, record_.data()));
+}
+
+std::optional<std::string> AlarmSearch::fixedLine(const AlarmedRule& alarmed, SearchMode mode,
+                                                  const DateCalc& day, int nowMinute) {
+  const bool catchUp = mode == SearchMode::CatchUp;
+  const FixedRule& rule = alarmed.rule;
+  const AlarmWord word(alarmed.word);
+  if (!catchUp && (word.startMinute() > nowMinute || beginMinuteOf(alarmed.timeText) < nowMinute))
+    return std::nullopt;
+  // The search day itself must lie within the rule's days; the day
+  // announced is the first of the warning days that really is an
+  // occurrence.
+  if (DateCalc::weekNumberInRange(rule.firstDay, rule.lastDay, day.textView()) == 0) return std::nullopt;
+  const int w0 = day.weekday;
+  const int lastK = catchUp ? 0 : word.daysBefore();
+  date_ = day;
+  for (int k = 0; k <= lastK; ++k) {
+    if (k > 0 && date_.shiftDays(1) < 0) return std::nullopt;
+    const std::string_view candidate = date_.textView();
+    if (!DateCalc::isBitSet(rule.weekdayMask, (w0 + k) % 7) ||
+        DateCalc::weekNumberInRange(rule.firstDay, rule.lastDay, candidate) == 0 ||
+        !DateCalc::isOnWeeklySeries(rule.firstDay, candidate, rule.periodWeeks))
+      continue;
+    if (!catchUp && !isAlarmMoment(word, nowMinute)) return std::nullopt;
+    return alarmLine(candidate, (w0 + k) % 7, alarmed.timeText, alarmed.text);
   }
-  finish(sink, mode, built);
+  return std::nullopt;
+}
+
+int AlarmSearch::walkFixed(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
+                           std::string_view firstDayText, int days) {
+  const bool test = mode == SearchMode::Test;
+  DateCalc day;
+  if (day.parse(mode == SearchMode::CatchUp ? firstDayText : dateTextOf(now)) < 0) return test ? 0 : 1;
+  const int nowMinute = minuteOf(now);
+  readFixedRules();
+  for (int i = 0; i < days; ++i) {
+    if (i > 0 && day.shiftDays(1) < 0) break;
+    bool built = false;
+    for (const AlarmedRule& rule : rules_) {
+      const auto line = fixedLine(rule, mode, day, nowMinute);
+      if (line && offer(sink, mode, *line, built)) return 1;
+    }
+    finish(sink, mode, built);
+  }
   return test ? 0 : 1;
+}
+
+int AlarmSearch::findDueFixedAlarmsOverDays(AlarmSink* sink, const calendar::LocalDateTime& now,
+                                            std::string_view firstDayText, int days) {
+  const SearchScope scope(flags_, access_, engine_, handle_);
+  if (!scope.entered()) return 0;
+  return walkFixed(sink, SearchMode::CatchUp, now, firstDayText, days);
 }
 
 }  // namespace orbilo::alarms

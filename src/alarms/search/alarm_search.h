@@ -26,12 +26,15 @@
 // text that begins another's is a different alarm.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "alarms/search/alarm_sink.h"
 #include "alarms/search/search_flags.h"
 #include "appointments/records/appointment_record.h"
+#include "appointments/records/record_keys.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_clock.h"
 #include "store/access/record_access.h"
@@ -61,12 +64,28 @@ class AlarmSearch {
   // day searched in CatchUp mode (otherwise today).
   int findDueFixedAlarms(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
                          std::string_view dayText = {});
+  // CatchUp of the fixed appointments for `days` days from `firstDayText`
+  // (dd.mm.yyyy) in turn, as that many calls of findDueFixedAlarms would do
+  // it, reading the rules once.
+  int findDueFixedAlarmsOverDays(AlarmSink* sink, const calendar::LocalDateTime& now,
+                                 std::string_view firstDayText, int days);
 
  private:
+  // An alarmed fixed appointment as the walk read it.
+  struct AlarmedRule {
+    appointments::FixedRule rule;
+    std::uint32_t word = 0;
+    std::string timeText;
+    std::string text;  // Windows-1252
+  };
   int walkDated(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
                 std::string_view firstDaySort);
   int walkFixed(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
-                std::string_view dayText);
+                std::string_view firstDayText, int days);
+  void readFixedRules();
+  // The line of the rule for the search day `day`, if it is due.
+  std::optional<std::string> fixedLine(const AlarmedRule& rule, SearchMode mode,
+                                       const calendar::DateCalc& day, int nowMinute);
   // Adds the line unless listed; true in Test mode (the caller stops).
   bool offer(AlarmSink* sink, SearchMode mode, const std::string& line, bool& built);
   void finish(AlarmSink* sink, SearchMode mode, bool built);
@@ -77,6 +96,7 @@ class AlarmSearch {
   AlarmSearchFlags& flags_;
   appointments::AppointmentRecord record_;
   calendar::DateCalc date_;
+  std::vector<AlarmedRule> rules_;
 };
 
 // True when the first twelve characters of the key are digits (day and

@@ -26,12 +26,7 @@ std::optional<CatchUpSpan> catchUpSpan(std::string_view lastRunSort, const calen
 
 void runCatchUp(AlarmSearch& search, AlarmSink& sink, const CatchUpSpan& span,
                 const calendar::LocalDateTime& now) {
-  DateCalc day;
-  if (day.parse(span.firstDayText) < 0) return;
-  for (int i = 0; i < span.days; ++i) {
-    if (i > 0 && day.shiftDays(1) < 0) break;
-    (void)search.findDueFixedAlarms(&sink, SearchMode::CatchUp, now, day.textView());
-  }
+  (void)search.findDueFixedAlarmsOverDays(&sink, now, span.firstDayText, span.days);
   (void)search.findDueAlarms(&sink, SearchMode::CatchUp, now, span.firstDaySort);
 }
 
