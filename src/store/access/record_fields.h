@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/engine/byte_order.h"
+
 namespace orbilo::store {
 
 struct Field {
@@ -60,16 +62,9 @@ inline void writeTextTruncated(std::uint8_t* rec, Field f, std::string_view text
   writeTextUnchecked(rec, f, text.substr(0, text.find('\0')));
 }
 
-[[nodiscard]] inline std::uint32_t readLe32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-
-inline void writeLe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
+// 32-bit fields of records, little-endian as everything in store files: the
+// store's own byte-order helpers under the names the record types use.
+[[nodiscard]] inline std::uint32_t readLe32(const std::uint8_t* p) { return getLe32(p); }
+inline void writeLe32(std::uint8_t* p, std::uint32_t v) { putLe32(p, v); }
 
 }  // namespace orbilo::store

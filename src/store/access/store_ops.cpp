@@ -6,22 +6,6 @@
 
 namespace orbilo::store {
 
-namespace {
-
-// The engine grows its introspection calls over time; use the duplicates
-// flag where the engine offers it. Both of this program's stores are
-// created with duplicates allowed, which is the answer without it.
-template <class Engine>
-bool duplicatesFlag(const Engine& engine, int handle) {
-  if constexpr (requires { engine.allowsDuplicates(handle); }) {
-    return engine.allowsDuplicates(handle);
-  } else {
-    return true;
-  }
-}
-
-}  // namespace
-
 int EngineStoreOps::btOpen(const std::string& base) { return engine_.btOpen(base); }
 int EngineStoreOps::btSync(int h) { return engine_.btSync(h); }
 int EngineStoreOps::btClose(int h) { return engine_.btClose(h); }
@@ -40,7 +24,7 @@ std::int16_t EngineStoreOps::btStatus() const { return engine_.btStatus(); }
 const std::string& EngineStoreOps::btError() const { return engine_.btError(); }
 std::int32_t EngineStoreOps::currentRecord(int h) const { return engine_.currentRecord(h); }
 
-bool EngineStoreOps::allowsDuplicates(int handle) const { return duplicatesFlag(engine_, handle); }
+bool EngineStoreOps::allowsDuplicates(int handle) const { return engine_.allowsDuplicates(handle); }
 
 // Here rather than beside the other constructor, so that code using the
 // access layer over a scripted StoreOps links without the engine.

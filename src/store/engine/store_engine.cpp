@@ -22,6 +22,8 @@ StoreEngine::StoreEngine(FileSystem& fileSystem, int cacheSlots)
 StoreEngine::~StoreEngine() {
   // Closing flushes: whatever the program forgot to close still reaches disk.
   for (int h = 1; h <= kMaxStores; ++h)
+    // Nobody is left to hear a failure; a store whose flush fails keeps its
+    // open mark, and the next open asks for a repair.
     if (impl_->stores[static_cast<std::size_t>(h - 1)].inUse) (void)btClose(h);
 }
 

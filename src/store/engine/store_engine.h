@@ -152,6 +152,48 @@ class StoreEngine {
   // failed flush (the handle is freed all the same).
   int btClose(int handle);
 
+  // The record calls. "Position" is the current record (currentRecord) and
+  // its copy in the store's buffer after the call; "status" is btStatus().
+  // Only the four walking calls change the status (btAddInx through the
+  // walk it runs); every call on a bad handle gives -1 and changes nothing.
+  // A read-only store (btOpenReadOnly) refuses every change with -1.
+  //
+  // CALL      RESULT                                      POSITION AFTER
+  // btAdd     1 added; 0 refused: an equal key in an      1: the new record;
+  //           index without duplicates, no slot (0 =     0/-1: as before
+  //           the store is full or damaged); -1 error
+  // btRead    1 exact key of the current index found,     1: that record (the
+  //           record copied to rec; 0 not found; -1       first of equal keys);
+  //           error                                        0: as before
+  // btFind    1 first key >= rec's key found, copied;     1: that record;
+  //           0 none is >= it; -1 error                   else none
+  // btWrite   1 the current record overwritten with rec   unchanged
+  //           (its keys moved in every index); 0 no
+  //           current record; -1 error (a new key
+  //           refused included; the old keys are back)
+  // btDelete  1 the current record deleted; 0 no current  the next record of
+  //           record; -1 error                            the index, or none
+  // btStart   1 first record of the current index; 0      1: that record
+  //  btEnd    empty; -1 error. status kStatusStart          (last for btEnd)
+  //           (btEnd: kStatusEnd)
+  // btNext    1 the record after (before) the current     1: that record; at
+  //  btPrev   one, kStatusMoved; at the end (start) the    the end it stays;
+  //           same record again with kStatusEnd (Start);   no position: as
+  //           no current record: as btStart; 0 empty       btStart
+  // btSelect  1 the current index is now `index` and the  the same record,
+  //           current record found in it; 0 out of range   found in the new
+  //           (nothing changed) or no current record; -1   index
+  //           the record is not in the new index (damage)
+  // btStatus  the status (kStatus* above), shared by all stores
+  // btCount   records in the store (every index agrees    unchanged
+  //           with the data file); -1 they disagree
+  // btAddInx  1 index k = keyCount() added and built; 0   as before
+  //           refused (10 keys, bad field, a key clash
+  //           in the build); -1 the new file cannot be
+  //           opened
+  // btDelInx  1 index removed, later ones renumbered; 0   none when the
+  //           refused (out of range, the only index);     current index goes
+  //           -1 failed half-way: only btClose accepted
   [[nodiscard]] int btAdd(int handle, const std::uint8_t* rec);
   [[nodiscard]] int btRead(int handle, std::uint8_t* rec);
   [[nodiscard]] int btFind(int handle, std::uint8_t* rec);
@@ -166,6 +208,8 @@ class StoreEngine {
   [[nodiscard]] std::int32_t btCount(int handle);
   [[nodiscard]] int btAddInx(int handle, int offset, int length);
   [[nodiscard]] int btDelInx(int handle, int index);
+  // "OPERATION: message" of the last failure; empty after a success of an
+  // operation that empties it (all but btSync, btCount and btAddInx).
   [[nodiscard]] const std::string& btError() const;
 
   // Rebuilds a store whose open mark is set (the program was killed): every

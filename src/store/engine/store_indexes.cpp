@@ -91,7 +91,7 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
     return m.error.fail(0, "Could not create index '%s'", name.c_str());
   const int file = m.files.lioOpen(name);
   if (file < 0) {
-    (void)fs.remove(name);
+    (void)fs.remove(name);  // as in undo below: a leftover is no part of the store
     return m.error.fail(-1, "Could not open index '%s'", name.c_str());
   }
   m.files.coverBy(file, s->dataFile);
@@ -105,7 +105,10 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
     s->keys = k;
     m.files.forceClose(file);
     s->indexFiles[static_cast<std::size_t>(k)] = -1;
+    // Record 1 does not name the new file, so a leftover is no part of the
+    // store; it only makes the next btAddInx of this number fail to create.
     (void)fs.remove(name);
+    // A lost position is cleared (see btAdd).
     (void)m.reposition(*s, remembered);
     return m.error.fail(0, "%s", message);
   };
@@ -123,6 +126,7 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
     if (!m.writeDescriptors(*s)) m.markBroken(s->dataFile);
     return 0;
   }
+  // The index is added; a lost position is cleared (see btAdd).
   (void)m.reposition(*s, remembered);
   return 1;
 }

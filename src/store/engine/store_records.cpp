@@ -23,8 +23,7 @@ int StoreEngine::Impl::reposition(StoreEntry& s, std::uint32_t r) {
   const int file = s.indexFiles[static_cast<std::size_t>(s.currentIndex)];
   if (tree.lioFindRecord(file, keyOf(s, s.currentIndex, s.buffer.data()), r) == static_cast<int>(r)) return 1;
   clearCurrent(s);
-  error.fail(0, "Could not find key for data record");
-  return -1;
+  return error.fail(-1, "Could not find key for data record");
 }
 
 // Removes the key of record r from one index: positions on exactly that key
@@ -68,6 +67,8 @@ int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
       m.undoInsert(*s, undo, key.data(), r);
     }
     if (m.files.lioFree(s->dataFile, r) != 0) m.markBroken(s->dataFile);
+    // The refusal is what the caller hears; a position that cannot be found
+    // again is cleared by reposition, and the next call reports it.
     (void)m.reposition(*s, remembered);
     return m.error.fail(0, "could not insert key #%d", index);
   }
@@ -86,6 +87,7 @@ int StoreEngine::btRead(int handle, std::uint8_t* rec) {
   const int r = m.tree.lioFind(file, m.keyOf(*s, s->currentIndex, rec));
   if (r == 0) {
     const KeyBytes searched = m.keyBuffer;
+    // "Not found" is the answer; a lost position is cleared (see btAdd).
     (void)m.reposition(*s, remembered);
     return m.error.fail(0, "key '%s' not found.", reinterpret_cast<const char*>(searched.data()));
   }

@@ -111,6 +111,8 @@ int StoreEngine::btDelete(int handle) {
     m.markBroken(s->dataFile);  // the slot may be half-written
     return m.error.fail(-1, "could not free data record");
   }
+  // The delete is done: where the position lands after it (the next key, or
+  // none at the end, cleared then) is no failure of the delete.
   (void)m.findAtLeast(*s, s->buffer.data());
   return 1;
 }
