@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <fstream>
 
 #include "addresses/book/address_book_dialog.h"
 #include "addresses/records/address_store.h"
@@ -306,6 +307,68 @@ TEST(AddressFileName, RecognisedInAnyCase) {
   EXPECT_TRUE(isAddressFileName("/home/u/ADRESSEN.DT"));
   EXPECT_FALSE(isAddressFileName("/home/adressen/termine.dt"));
   EXPECT_FALSE(isAddressFileName("adressen2.dt"));
+}
+
+}  // namespace
+}  // namespace orbilo::addresses
+
+namespace orbilo::addresses {
+namespace {
+
+class VcardExchange : public AddressBook {};
+
+TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
+  put({"Berger, Anna", "07.03.1961", "Kunde", "Am Hof 3", "04109 Leipzig", "0341 555"});
+  putCategory("Kunde");
+  put({"Zander", "", ""});
+  const QString file = QString::fromStdString((dir / "alle.vcf").string());
+  {
+    ADRESSENDB d(state, nullptr);
+    d.chooseVcardExportFile = [&](const QString&) { return file; };
+    click(d, kIdVcardExport);
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.requests()[0].text, QStringLiteral("2 Adressen nach %1 exportiert.").arg(file));
+  }
+  // Another address book changed Anna's street and added a new person with
+  // a new category and an e-mail address.
+  {
+    std::ofstream out(dir / "neu.vcf", std::ios::binary);
+    out << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berger;Anna;;;\r\nFN:Anna Berger\r\nBDAY:1961-03-07\r\n"
+           "ADR;TYPE=HOME:;;Neuer Weg 9;Leipzig;;04109;\r\nCATEGORIES:Kunde\r\nEND:VCARD\r\n"
+           "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Otto Neu\r\nN:Neu;Otto;;;\r\nCATEGORIES:Verein\r\n"
+           "EMAIL:otto@example.org\r\nEND:VCARD\r\n";
+  }
+  responder.clear();
+  responder.queueAnswer(platform::kIdYes);  // overwrite Anna
+  ADRESSENDB d(state, nullptr);
+  d.chooseVcardImportFile = [&](const QString&) {
+    return QString::fromStdString((dir / "neu.vcf").string());
+  };
+  click(d, kIdVcardImport);
+  ASSERT_EQ(responder.count(), 2u);
+  EXPECT_EQ(responder.requests()[0].text, "Wollen Sie den Datensatz überschreiben (Berger, Anna)?");
+  const QString summary = responder.requests()[1].text;
+  EXPECT_TRUE(
+      summary.startsWith(QStringLiteral("Neu: 1, überschrieben: 1, behalten: 0, nicht übernommen: 0.")))
+      << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("Neu, Otto: EMAIL „otto@example.org“ nicht übernommen.")))
+      << summary.toStdString();
+  EXPECT_EQ(stored(), Names({"?Kunde|", "?Verein|", "Berger, Anna|Kunde", "Neu, Otto|Verein", "Zander|"}));
+  EXPECT_TRUE(comboItems(d).contains(QStringLiteral("Verein")));
+  click(d, kIdFirst);
+  EXPECT_EQ(field(d, kIdStreet)->text(), "Neuer Weg 9");
+  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 3, 7),
+            Names({"Berger, Anna"}));
+}
+
+TEST_F(VcardExchange, UnreadableFileIsReported) {
+  ADRESSENDB d(state, nullptr);
+  d.chooseVcardImportFile = [](const QString&) { return QStringLiteral("fehlt.vcf"); };
+  click(d, kIdVcardImport);
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_TRUE(responder.requests()[0].text.startsWith(
+      QStringLiteral("Die Datei fehlt.vcf konnte nicht gelesen werden")));
+  EXPECT_EQ(count(), 0);
 }
 
 }  // namespace
