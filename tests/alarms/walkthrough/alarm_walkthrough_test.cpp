@@ -1,0 +1,193 @@
+// A new user's alarm, end to end in one program run and the next, on a clock
+// the test moves: an appointment with an alarm, the five-minute mark passes,
+// the alarm list comes with a desktop notification, the user snoozes it,
+// it comes back, the user confirms it, ends the program, starts it again
+// and finds "Letzter Alarm" in the list of the next alarm.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <functional>
+
+#include "alarms/list/alarm_check.h"
+#include "alarms/list/alarm_list.h"
+#include "appointments/planner/planner_ids.h"
+#include "appointments/planner/planner_window.h"
+#include "appointments/records/alarm_word.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/records/settings_records.h"
+#include "appstate/app_state.h"
+#include "calendar/date_clock.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/platform_services.h"
+#include "shell/app/main_window.h"
+#include "shell/app/startup.h"
+#include "store/access/message_sink.h"
+#include "store/engine/store_engine.h"
+#include "tests/platform/qt/notification_server.h"
+#include "tests/platform/qt/private_bus.h"
+#include "tests/support/sandbox.h"
+
+namespace orbilo::testing {
+namespace {
+
+using appointments::AlarmWord;
+using appointments::AppointmentRecord;
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
+  }
+  return done();
+}
+
+// An appointment file as the user has made it: a division 08.00 to 17.00, one
+// object, and "Zahnarzt" at 10.00 on 15.03.1994 with an alarm every hour
+// from 08.00.
+void makeFile(const std::filesystem::path& dir) {
+  store::StoreEngine engine;
+  store::RecordingSink sink;
+  store::RecordAccess access(engine, sink, [] { return 11; });
+  const std::string base = (dir / "praxis").string();
+  ASSERT_EQ(appointments::createAppointmentStore(engine, base), 1);
+  const int handle = access.recOpen(base);
+  ASSERT_GT(handle, 0);
+  AppointmentRecord work;
+  AppointmentRecord probe;
+  appointments::makeTimeDivisionRecord(work, {"1.00", "08.00", "17.00"});
+  ASSERT_EQ(appointments::writeOrAdd(access, handle, work, probe), 1);
+  work.clear();
+  work.setPrimaryKey(appointments::objectNameKey(851));
+  ASSERT_TRUE(work.setText("Dr. Berger"));
+  ASSERT_EQ(appointments::writeOrAdd(access, handle, work, probe), 1);
+  work.clear();
+  work.setDateText("19940315");
+  work.setTimeText("10.00");
+  ASSERT_TRUE(work.setText("Zahnarzt"));
+  work.setAlarmWord(AlarmWord::pack(0, 60, 480).raw());
+  appointments::buildAppointmentKey(work, 851, 1, 3, appointments::kPriorityNormal);
+  ASSERT_EQ(appointments::writeOrAdd(access, handle, work, probe), 1);
+  (void)access.recClose(handle);
+}
+
+// One run of the program, as main() makes it, with the alarm check wired.
+class ProgramRun {
+ public:
+  ProgramRun(calendar::Clock& clock, const std::filesystem::path& dir, const QString& bus)
+      : platform({}, bus), state(clock, platform), main(state) {
+    platform.messageBoxes().setResponder(&answers);
+    main.setAlarmCheck(
+        [this](const calendar::LocalDateTime& now) { (void)alarms::runAlarmCheck(state, now); });
+    shell::StartupOptions options;
+    options.programPath = (dir / "bin" / "orbilo").string();
+    options.commandLine = "praxis.dt";
+    options.infoBox = [](QWidget*) {};
+    options.openAlarmList = [this] { (void)alarms::showAlarmList(state, state.clock.now()); };
+    started = shell::startProgram(state, main, options);
+    QCoreApplication::sendPostedEvents();  // command 201 opens the planner
+    planner = dynamic_cast<planner::DIALOGBOXFKT*>(state.planner);
+  }
+  ~ProgramRun() {
+    alarms::closeAlarmList(state);
+    if (planner) planner->close();
+    QCoreApplication::sendPostedEvents();
+    shell::endOfRun(state);
+    platform.messageBoxes().setResponder(nullptr);
+  }
+  [[nodiscard]] alarms::ALARMLISTE* list() const {
+    return qobject_cast<alarms::ALARMLISTE*>(state.alarmListWindow.data());
+  }
+
+  platform::PlatformServices platform;
+  platform::ScriptedResponder answers;
+  shell::AppState state;
+  shell::MainWindow main;
+  bool started = false;
+  QPointer<planner::DIALOGBOXFKT> planner;
+};
+
+QString text(QWidget* w, int id) { return platform::control<QLabel>(w, id)->text(); }
+
+TEST(AlarmWalkthrough, TheAlarmComesIsSnoozedComesBackAndIsRememberedAfterARestart) {
+  const std::filesystem::path dir = freshDirectory("alarmwalk");
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+  makeFile(dir);
+  PrivateBus bus;
+  const QString address = bus.start();
+  if (address.isEmpty()) GTEST_SKIP() << "dbus-daemon could not be started (package dbus)";
+  NotificationServer server;
+  ASSERT_TRUE(server.serveOn(QDBusConnection::connectToBus(address, QStringLiteral("walk-server"))));
+
+  calendar::ManualClock clock({1994, 3, 15, 8, 55, 3});
+  {
+    ProgramRun run(clock, dir, address);
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.planner);
+    run.planner->setChecked(planner::kCmdAlarmOn, true);  // Optionen / Alarm ein
+    run.planner->setChecked(planner::kCmdAlarmOff, false);
+
+    ASSERT_TRUE(run.state.hasAppointmentFile());
+    ASSERT_EQ(run.state.slotCount, 11);
+    ASSERT_TRUE(run.planner->isChecked(planner::kCmdAlarmOn));
+    run.main.tick();
+    EXPECT_EQ(run.list(), nullptr) << "08:55 is no alarm moment";
+    clock.set({1994, 3, 15, 9, 0, 3});
+    run.main.tick();
+    alarms::ALARMLISTE* list = run.list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lines(), QStringList{QStringLiteral("15.03.1994   Di   10.00   Zahnarzt")});
+    EXPECT_EQ(list->parentWidget(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !server.received.empty(); }));
+    EXPECT_EQ(server.received.front().body, QStringLiteral("15.03.1994   Di   10.00   Zahnarzt"));
+
+    run.main.tick();  // 09:00:08, the same mark again: still one line
+    EXPECT_EQ(list->lines().size(), 1);
+
+    auto* choice = list->findChild<QComboBox*>(QStringLiteral("snoozeChoice"));
+    choice->setCurrentIndex(0);  // in 5 minutes
+    list->findChild<QPushButton*>(QStringLiteral("snoozeButton"))->click();
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_EQ(list->snoozeIntervalMs(), 5 * 60 * 1000);
+    clock.set({1994, 3, 15, 9, 5, 3});
+    list->wakeUp();  // what the snooze timer does after five minutes
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->lines().size(), 1);
+
+    platform::control<QPushButton>(list, 1)->click();  // OK
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(run.list(), nullptr);
+  }
+  clock.set({1994, 3, 15, 9, 58, 0});
+  {
+    ProgramRun run(clock, dir, address);
+    ASSERT_TRUE(run.started);
+    run.planner->setChecked(planner::kCmdAlarmOn, true);  // Optionen / Alarm ein
+    run.planner->setChecked(planner::kCmdAlarmOff, false);
+    clock.set({1994, 3, 15, 10, 0, 2});
+    run.main.tick();
+    alarms::ALARMLISTE* list = run.list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(platform::control<QGroupBox>(list, alarms::kLastFrame)->title(),
+              QStringLiteral("Letzter Alarm"));
+    EXPECT_EQ(text(list, 112), QStringLiteral("15.03.1994"));
+    EXPECT_EQ(text(list, 113), QStringLiteral("9.05"));
+    EXPECT_EQ(text(list, 115), QStringLiteral("Di"));
+    EXPECT_EQ(list->lines(), QStringList{QStringLiteral("15.03.1994   Di   10.00   Zahnarzt")});
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("walk-server"));
+}
+
+}  // namespace
+}  // namespace orbilo::testing
