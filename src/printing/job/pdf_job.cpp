@@ -52,15 +52,47 @@ int plannedPages(const PrintRequest& request) {
   return request.layout == PrintLayout::FoldSheet ? foldSheetPages(*from, *to) : daysInRange(*from, *to);
 }
 
+DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi, const PrintRequest& request,
+                     PrintSource& source, const PageProgress& progress) {
+  DrawnPages drawn;
+  const auto from = printDay(request.from, request.weekRule);
+  const auto to = printDay(request.to, request.weekRule);
+  if (!from || !to || request.rows.empty()) {
+    drawn.failed = true;
+    return drawn;
+  }
+  const int W = device.width();
+  const int H = device.height();
+  drawn.pages = 1;
+  PainterSurface surface(painter, dpi, [&] {
+    if (!progress(drawn.pages)) {
+      drawn.cancelled = true;
+      return false;
+    }
+    if (!device.newPage()) {
+      drawn.failed = true;
+      return false;
+    }
+    ++drawn.pages;
+    return true;
+  });
+  if (request.layout == PrintLayout::FoldSheet) {
+    std::optional<PrintDay> day = *from;
+    for (bool first = true; day && day->number <= to->number; first = false) {
+      if (!first && !surface.newPage()) break;
+      day = drawFoldSheetPage(surface, source, W, H, request, *day);
+    }
+  } else {
+    (void)drawList(surface, source, W, H, request);  // a stop shows in the flags the page end sets
+  }
+  if (!drawn.cancelled && !drawn.failed && !progress(drawn.pages)) drawn.cancelled = true;
+  return drawn;
+}
+
 PrintResult renderPdf(const PrintRequest& request, PrintSource& source, const std::string& pdfPath,
                       const PageProgress& progress, int dpi) {
   const QString path = QString::fromStdString(pdfPath);
-  PrintResult result;
-  const auto from = printDay(request.from, request.weekRule);
-  const auto to = printDay(request.to, request.weekRule);
-  if (!from || !to || request.rows.empty()) return {kGeneralError, 0, "Der Druckauftrag ist unvollständig"};
-  bool cancelled = false;
-  bool deviceFailed = false;
+  DrawnPages drawn;
   {
     QPdfWriter writer(path);
     writer.setResolution(dpi);
@@ -70,40 +102,15 @@ PrintResult renderPdf(const PrintRequest& request, PrintSource& source, const st
     writer.setCreator(QStringLiteral("Orbilo"));
     QPainter painter;
     if (!painter.begin(&writer)) return {kGeneralError, 0, "Die PDF-Datei kann nicht geschrieben werden"};
-    const int W = writer.width();
-    const int H = writer.height();
-    int pages = 1;
-    PainterSurface surface(painter, dpi, [&] {
-      if (!progress(pages)) {
-        cancelled = true;
-        return false;
-      }
-      if (!writer.newPage()) {
-        deviceFailed = true;
-        return false;
-      }
-      ++pages;
-      return true;
-    });
-    if (request.layout == PrintLayout::FoldSheet) {
-      std::optional<PrintDay> day = *from;
-      for (bool first = true; day && day->number <= to->number; first = false) {
-        if (!first && !surface.newPage()) break;
-        day = drawFoldSheetPage(surface, source, W, H, request, *day);
-      }
-    } else {
-      (void)drawList(surface, source, W, H, request);  // a stop shows in the flags set by the page end
-    }
-    if (!cancelled && !deviceFailed && !progress(pages)) cancelled = true;
-    result.pages = pages;
+    drawn = drawPages(painter, writer, dpi, request, source, progress);
     painter.end();
   }
-  if (cancelled || deviceFailed || !completePdf(path)) {
+  if (drawn.cancelled || drawn.failed || !completePdf(path)) {
     QFile::remove(path);
-    if (cancelled) return {kCancelled, result.pages, {}};
-    return {lowOnSpace(path) ? kDiskFull : kGeneralError, result.pages, {}};
+    if (drawn.cancelled) return {kCancelled, drawn.pages, {}};
+    return {lowOnSpace(path) ? kDiskFull : kGeneralError, drawn.pages, {}};
   }
-  return result;
+  return {kPrinted, drawn.pages, {}};
 }
 
 PrintResult savePdf(const PrintRequest& request, PrintSource& source, const std::string& targetPath,

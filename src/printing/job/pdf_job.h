@@ -9,6 +9,9 @@
 // cancels the job at once.
 
 #include <functional>
+
+class QPainter;
+class QPagedPaintDevice;
 #include <string>
 
 #include "printing/job/print_queues.h"
@@ -22,6 +25,19 @@ using PageProgress = std::function<bool(int pagesDone)>;
 
 inline constexpr int kPrintDpi = 600;
 inline constexpr const char* kJobName = "ORBILO";
+
+// Draws the request's pages on any paged device (a PDF writer, a printer, a
+// preview) through `painter`, which is active on it. Returns the pages
+// drawn; `cancelled` tells a stop by `progress`, `failed` a page the device
+// refused.
+struct DrawnPages {
+  int pages = 0;
+  bool cancelled = false;
+  bool failed = false;
+};
+[[nodiscard]] DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi,
+                                   const PrintRequest& request, PrintSource& source,
+                                   const PageProgress& progress);
 
 // Draws the request into `pdfPath` (written in place). For tests and the
 // two entry points below.

@@ -10,8 +10,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
+#include "printing/job/print_queues.h"
 #include "printing/job/printer_choice.h"
+#include "tests/printing/job/private_cups.h"
 #include "tests/printing/layout/print_fixture.h"
 #include "tests/support/sandbox.h"
 
@@ -130,6 +133,38 @@ TEST_F(PdfJob, ACancelledJobLeavesNoFileAndSaysSo) {
   EXPECT_EQ(printerErrorMessage(result), "Druckerfehler: Abbruch durch Benutzer!");
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no temporary file left";
+}
+
+// A real scheduler takes the job: the queue is listed, the job arrives
+// whole, as one PDF named ORBILO with the pages drawn.
+TEST_F(PdfJob, AFoldSheetReachesARealPrintQueueAsOneCompleteJob) {
+  testing::PrivateCups cups;
+  if (!cups.ok()) GTEST_SKIP() << cups.problem().toStdString();
+  CupsQueues queues;
+  const auto names = queues.names();
+  ASSERT_NE(std::find(names.begin(), names.end(), testing::PrivateCups::queue().toStdString()), names.end());
+  PrintSource src = source();
+  const PrintResult result =
+      printOnQueue(request(PrintLayout::FoldSheet, "29.12.1994", "05.01.1995"), src, queues,
+                   testing::PrivateCups::queue().toStdString(), [](int) { return true; });
+  ASSERT_EQ(result.code, kPrinted) << result.detail;
+  ASSERT_TRUE(cups.waitForJob()) << "the job never reached the queue's backend";
+  EXPECT_EQ(pdfPages(cups.jobFile()), 2);
+  EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {cups.jobFile()}).contains(QStringLiteral("ORBILO")));
+  EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral(".orbilo-druck-*")}, QDir::Files | QDir::Hidden),
+            QStringList())
+      << "the temporary PDF is removed once the job is sent";
+}
+
+TEST_F(PdfJob, AQueueThatIsGoneIsReportedWithTheSchedulersReason) {
+  testing::PrivateCups cups;
+  if (!cups.ok()) GTEST_SKIP() << cups.problem().toStdString();
+  CupsQueues queues;
+  PrintSource src = source();
+  const PrintResult result = printOnQueue(request(PrintLayout::List, "29.12.1994", "29.12.1994"), src, queues,
+                                          "verschwunden", [](int) { return true; });
+  EXPECT_EQ(result.code, kGeneralError);
+  EXPECT_FALSE(result.detail.empty()) << "the scheduler's reason is kept";
 }
 
 TEST(PrinterChoice, OnlyAnExistingQueueIsTakenAndTheUserIsToldWhy) {
