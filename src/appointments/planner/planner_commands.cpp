@@ -6,6 +6,8 @@
 
 #include "appointments/planner/planner_commands.h"
 
+#include <QCoreApplication>
+
 #include "addresses/book/address_book_dialog.h"
 #include "addresses/control/export_dialog.h"
 #include "addresses/records/address_store.h"
@@ -19,11 +21,17 @@
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"
 #include "appstate/info_box.h"
+#include "platform/qt/autostart.h"
 #include "views/palette/palette_dialog.h"
 
 namespace orbilo::planner {
 
 namespace {
+
+const QString kAutostartNotWritten =
+    QStringLiteral("Der Eintrag für den Start beim Anmelden konnte nicht geschrieben werden:\n%1");
+const QString kAutostartNotRemoved =
+    QStringLiteral("Der Eintrag für den Start beim Anmelden konnte nicht entfernt werden:\n%1");
 
 void closePlanner(DIALOGBOXFKT& planner, int) { planner.close(); }
 void showInfo(DIALOGBOXFKT& planner, int) { (void)shell::showInfoBox(&planner); }
@@ -70,6 +78,14 @@ void editFixedAppointments(DIALOGBOXFKT& planner, int) {
   (void)alarms::runFixedAppointmentsDialog(planner.state(), &planner);
   planner.refillRows();
 }
+// Qt has flipped the mark already; it ends showing what the entry says.
+void toggleStartAtLogin(DIALOGBOXFKT& planner, int id) {
+  const bool wanted = planner.isChecked(id);
+  if (!platform::setStartAtLogin(wanted, QCoreApplication::applicationFilePath()))
+    (void)planner.state().message(wanted ? kAutostartNotWritten.arg(platform::autostartEntryPath())
+                                         : kAutostartNotRemoved.arg(platform::autostartEntryPath()));
+  planner.setChecked(id, platform::isStartedAtLogin());
+}
 void enterAppointment(DIALOGBOXFKT& planner, int) {
   (void)appointments::runAppointmentEntryDialog(planner.state(), &planner);
 }
@@ -102,6 +118,7 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdColoursButton, kNeedsFile, editColours},
       {kCmdEntry, kNeedsFile | kNeedsDivision | kNeedsObject, enterAppointment},
       {kCmdFixedAppointments, kNeedsFile | kNeedsDivision | kNeedsObject, editFixedAppointments},
+      {kCmdStartAtLogin, kNeedsNothing, toggleStartAtLogin},
       {kCmdAddresses, kNeedsNothing, editAddresses},
       {kCmdAddressExport, kNeedsNothing, exportAddresses},
 

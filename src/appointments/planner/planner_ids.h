@@ -45,6 +45,7 @@ inline constexpr int kCmdWidth2 = 152;
 inline constexpr int kCmdWidth8 = 158;
 inline constexpr int kCmdSearchOn = 175;
 inline constexpr int kCmdSearchOff = 176;
+inline constexpr int kCmdStartAtLogin = 178;  // the autostart entry, not a settings flag
 inline constexpr int kCmdDelete = 251;
 inline constexpr int kCmdEntry = 259;
 inline constexpr int kCmdColoursButton = 270;

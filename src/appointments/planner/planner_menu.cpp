@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appointments/planner/planner_ids.h"
+#include "platform/qt/autostart.h"
 #include "platform/qt/control_id.h"
 
 namespace orbilo::planner {
@@ -58,6 +59,7 @@ constexpr std::array kMenu{
     MenuLine{Entry::Check, kCmdSearchOff, "Aus"},
     MenuLine{Entry::EndPopup, 0, ""},
     MenuLine{Entry::Check, kCmdAllSlots, "&Alle Zeiten anzeigen"},
+    MenuLine{Entry::Check, kCmdStartAtLogin, "Beim Anmelden &starten"},
     MenuLine{Entry::Popup, 0, "&Breite der Grafik"},
     MenuLine{Entry::Check, 152, "&2 Zeichen"},
     MenuLine{Entry::Check, 153, "&3 Zeichen"},
@@ -97,7 +99,12 @@ void buildPlannerMenu(QMenuBar& bar) {
       case Entry::EndPopup: open.pop_back(); break;
       case Entry::Separator: open.back()->addSeparator(); break;
       case Entry::Item:
-      case Entry::Check: addItem(*open.back(), line); break;
+      case Entry::Check: {
+        QAction* action = addItem(*open.back(), line);
+        // Kept in the autostart entry itself, not in the settings block.
+        if (line.id == kCmdStartAtLogin) action->setChecked(platform::isStartedAtLogin());
+        break;
+      }
     }
   }
 }

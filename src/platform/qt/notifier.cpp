@@ -119,7 +119,7 @@ void Notifier::Bus::show(const QString& summary, const QString& body) {
   QVariantMap hints;
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyCritical));
   hints.insert(QStringLiteral("sound-name"), kSoundName);
-  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("orbilo"));
+  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("de.orbilo.Orbilo"));
   hints.insert(QStringLiteral("category"), QStringLiteral("x-orbilo.alarm"));
   const QStringList actions{QStringLiteral("default"), QStringLiteral("Anzeigen")};
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));

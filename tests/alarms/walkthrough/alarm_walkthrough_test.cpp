@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QThread>
 #include <functional>
@@ -26,6 +29,7 @@
 #include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
+#include "platform/qt/autostart.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
@@ -187,6 +191,34 @@ TEST(AlarmWalkthrough, TheAlarmComesIsSnoozedComesBackAndIsRememberedAfterAResta
     EXPECT_EQ(list->lines(), QStringList{QStringLiteral("15.03.1994   Di   10.00   Zahnarzt")});
   }
   QDBusConnection::disconnectFromBus(QStringLiteral("walk-server"));
+}
+
+TEST(AlarmWalkthrough, BeimAnmeldenStartenWritesAndRemovesTheAutostartEntry) {
+  const std::filesystem::path dir = freshDirectory("autostart");
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+  makeFile(dir);
+  calendar::ManualClock clock({1994, 3, 15, 8, 55, 3});
+  const QString noBus = QStringLiteral("unix:path=/nonexistent/orbilo-test-bus");
+  {
+    ProgramRun run(clock, dir, noBus);
+    ASSERT_TRUE(run.planner);
+    auto* item = platform::control<QAction>(run.planner->menuBar(), planner::kCmdStartAtLogin);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();  // as the user chooses it in the Optionen menu
+    EXPECT_TRUE(item->isChecked());
+    QFile entry(platform::autostartEntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("--no-info-box"));
+  }
+  {
+    ProgramRun run(clock, dir, noBus);
+    auto* item = platform::control<QAction>(run.planner->menuBar(), planner::kCmdStartAtLogin);
+    EXPECT_TRUE(item->isChecked()) << "the next start reads the entry";
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(QFile::exists(platform::autostartEntryPath()));
+  }
 }
 
 }  // namespace
