@@ -30,11 +30,14 @@
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
 #include "platform/qt/autostart.h"
+#include "platform/qt/config_paths.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
 #include "shell/app/main_window.h"
 #include "shell/app/startup.h"
+#include "shell/settings/settings_block.h"
+#include "shell/settings/settings_host.h"
 #include "store/access/message_sink.h"
 #include "store/engine/store_engine.h"
 #include "tests/platform/qt/notification_server.h"
@@ -87,11 +90,16 @@ void makeFile(const std::filesystem::path& dir) {
 }
 
 // One run of the program, as main() makes it, with the alarm check wired.
+// `atQuestion` runs while the catch-up question is shown, before it is
+// answered (ticks arrive inside message boxes).
 class ProgramRun {
  public:
-  ProgramRun(calendar::Clock& clock, const std::filesystem::path& dir, const QString& bus)
+  ProgramRun(calendar::Clock& clock, const std::filesystem::path& dir, const QString& bus,
+             std::function<void(ProgramRun&)> atQuestion = {})
       : platform({}, bus), state(clock, platform), main(state) {
-    platform.messageBoxes().setResponder(&answers);
+    questionHook.run = this;
+    questionHook.atQuestion = std::move(atQuestion);
+    platform.messageBoxes().setResponder(&questionHook);
     main.setAlarmCheck(
         [this](const calendar::LocalDateTime& now) { (void)alarms::runAlarmCheck(state, now); });
     shell::StartupOptions options;
@@ -114,13 +122,35 @@ class ProgramRun {
     return qobject_cast<alarms::ALARMLISTE*>(state.alarmListWindow.data());
   }
 
+  struct QuestionHook final : platform::MessageBoxResponder {
+    int answer(const platform::MessageRequest& request) override {
+      if (request.text == shell::kCatchUpQuestion && atQuestion) atQuestion(*run);
+      return answers.answer(request);
+    }
+    ProgramRun* run = nullptr;
+    std::function<void(ProgramRun&)> atQuestion;
+    platform::ScriptedResponder answers;
+  };
+
   platform::PlatformServices platform;
-  platform::ScriptedResponder answers;
+  QuestionHook questionHook;
+  platform::ScriptedResponder& answers = questionHook.answers;
   shell::AppState state;
   shell::MainWindow main;
   bool started = false;
   QPointer<planner::DIALOGBOXFKT> planner;
 };
+
+// The option flags the next start reads from the settings block.
+void writeOptionFlags(calendar::Clock& clock, std::uint32_t flags) {
+  platform::PlatformServices platform;
+  shell::AppState state(clock, platform);
+  state.setSettingsHost(std::make_unique<shell::FileSettingsHost>(
+      platform::settingsHostPath(QStringLiteral("orbilo")).toStdString()));
+  ASSERT_EQ(state.settings().readSettingsBlock(), 1);
+  state.settings().block().setOptionFlags(flags);
+  ASSERT_EQ(state.settings().writeSettingsBlock(), 2);
+}
 
 QString text(QWidget* w, int id) { return platform::control<QLabel>(w, id)->text(); }
 
@@ -219,6 +249,47 @@ TEST(AlarmWalkthrough, BeimAnmeldenStartenWritesAndRemovesTheAutostartEntry) {
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(QFile::exists(platform::autostartEntryPath()));
   }
+}
+
+TEST(AlarmWalkthrough, ACatchUpAnsweredAfterTheTimerOpenedTheListIsShownInIt) {
+  const std::filesystem::path dir = freshDirectory("catchup");
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+  makeFile(dir);
+  {
+    store::StoreEngine engine;
+    const int handle = engine.btOpen((dir / "praxis").string());
+    ASSERT_GT(handle, 0);
+    AppointmentRecord rec;
+    appointments::makeLastRunRecord(rec, "19940314", 18.00);
+    ASSERT_EQ(engine.btAdd(handle, rec.data()), 1);
+    rec.clear();
+    rec.setDateText("19940314");
+    rec.setTimeText("16.00");
+    ASSERT_TRUE(rec.setText("Gestern"));
+    rec.setAlarmWord(AlarmWord::pack(0, 60, 480).raw());
+    appointments::buildAppointmentKey(rec, 851, 0, 9, appointments::kPriorityNormal);
+    ASSERT_EQ(engine.btAdd(handle, rec.data()), 1);
+    ASSERT_EQ(engine.btClose(handle), 1);
+  }
+  calendar::ManualClock clock({1994, 3, 15, 8, 59, 58});
+  writeOptionFlags(clock, shell::kFlagAlarmOn | shell::kFlagSearchMissed | shell::kNewBlockFlags);
+  bool listDuringQuestion = false;
+  ProgramRun run(clock, dir, QStringLiteral("unix:path=/nonexistent/orbilo-test-bus"), [&](ProgramRun& r) {
+    clock.set({1994, 3, 15, 9, 0, 3});  // the mark passes while the user reads the question
+    r.main.tick();
+    listDuringQuestion = r.list() != nullptr;
+    r.answers.queueAnswer(platform::kIdYes);
+  });
+  ASSERT_TRUE(run.started);
+  EXPECT_TRUE(listDuringQuestion) << "the timer opened the list in its normal form";
+  alarms::ALARMLISTE* list = run.list();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isCatchUpForm());
+  EXPECT_EQ(platform::control<QGroupBox>(list, alarms::kLastFrame)->title(),
+            QStringLiteral("Letzte Sitzung"));
+  EXPECT_EQ(text(list, 112), QStringLiteral("14.03.1994"));
+  EXPECT_EQ(list->lines(), (QStringList{QStringLiteral("14.03.1994   Mo   16.00   Gestern"),
+                                        QStringLiteral("15.03.1994   Di   10.00   Zahnarzt")}));
 }
 
 }  // namespace
