@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -36,7 +37,10 @@
 #include "platform/qt/platform_services.h"
 #include "shell/app/main_window.h"
 #include "shell/app/startup.h"
+#include "store/access/message_sink.h"
+#include "store/engine/store_engine.h"
 #include "tests/support/sandbox.h"
+#include "tools/orbilo-demo/demo_files.h"
 
 namespace orbilo::testing {
 namespace {
@@ -60,19 +64,21 @@ class ModalScript {
   };
   void poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == handled_) return;
+    // A dialog acted on stays handled: after a nested dialog closes, the
+    // outer one is the active modal window again until it closes itself.
+    if (!modal || std::find(handled_.begin(), handled_.end(), modal) != handled_.end()) return;
     if (steps_.empty() || modal->objectName() != steps_.front().dialog) {
       ADD_FAILURE() << "unexpected dialog " << modal->objectName().toStdString();
       modal->close();
       return;
     }
-    handled_ = modal;
+    handled_.push_back(modal);
     // Run the action from a timer of its own: it may open a nested dialog,
     // which this poll has to see while the action is still running.
     QTimer::singleShot(0, modal, [action = std::move(steps_.front().action), modal] { action(modal); });
     steps_.pop_front();
   }
-  QPointer<QWidget> handled_;
+  std::vector<QPointer<QWidget>> handled_;
   QTimer timer_;
   std::deque<Step> steps_;
 };
@@ -88,12 +94,14 @@ void click(QWidget* dialog, int id) { control<QAbstractButton>(dialog, id)->clic
 // One run of the program, as main() makes it.
 class ProgramRun {
  public:
-  ProgramRun(calendar::Clock& clock, const std::filesystem::path& dir) : state(clock, platform), main(state) {
+  ProgramRun(calendar::Clock& clock, const std::filesystem::path& dir, const std::string& file = {})
+      : state(clock, platform), main(state) {
     platform.messageBoxes().setResponder(&answers);
     launcher = &platform.startLauncher({QString::fromStdString((dir / "share").string()),
                                         QString::fromStdString((dir / "config").string())});
     shell::StartupOptions options;
     options.programPath = (dir / "bin" / "orbilo").string();
+    options.commandLine = file;
     options.infoBox = [](QWidget*) {};
     started = shell::startProgram(state, main, options);
     QCoreApplication::sendPostedEvents();  // command 201 opens the planner
@@ -223,6 +231,36 @@ TEST(NewUser, CreatesAFileAndFindsTheAppointmentAgainAfterARestart) {
     ASSERT_EQ(again.state.access.recRead(again.state.appointmentStore, rec.data()), 1);
     EXPECT_EQ(rec.textUtf8(), "Röntgenbilder mitbringen");
   }
+}
+
+// The first thing a new user sees: the demo file, opened from the command
+// line, shows its day (its labels and keys are read as written, whatever the
+// locale).
+TEST(NewUser, SeesTheDemoFilesAppointments) {
+  const std::filesystem::path dir = freshDirectory("demo");
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+  calendar::ManualClock clock({2024, 3, 6, 8, 15, 0});  // a Wednesday of the demo fortnight
+  {
+    store::StoreEngine engine;
+    store::RecordingSink sink;
+    const demo::DemoResult made = demo::createDemoFiles(engine, sink, ".", clock);
+    ASSERT_TRUE(made.ok()) << made.error;
+  }
+  ProgramRun run(clock, dir, "demo.dt");
+  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.planner);
+  ASSERT_TRUE(run.state.hasAppointmentFile());
+  ASSERT_EQ(run.state.slotCount, 11);
+  EXPECT_EQ(run.state.slotLabels[1], "08.00");
+  EXPECT_EQ(run.planner->currentObjectName(), QStringLiteral("Dr. Berger"));
+  ASSERT_GE(run.state.plannerRowCount, 4);
+  EXPECT_EQ(run.state.plannerRows[0].rowLabel, "Thema");
+  EXPECT_EQ(run.state.plannerRows[0].rowText, "Quartalsabrechnung fertigstellen");
+  int appointments = 0;
+  for (int r = 1; r < run.state.plannerRowCount; ++r)
+    appointments +=
+        run.state.plannerRows[r].rowLabel.size() == 5 && !run.state.plannerRows[r].rowText.empty();
+  EXPECT_GE(appointments, 3);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "appointments/dialogs/entry_save.h"
 #include "appointments/records/appointment_record_qt.h"
@@ -30,6 +31,10 @@ constexpr const char* kPriorityPictures[] = {"BNORMAL", "BPRIO1", "BPRIO2", "BPR
 constexpr int kPriorityPictureBase = 140;
 
 bool isPriority(int value) { return value >= kPriorityNormal && value <= kPriorityVeryImportant; }
+
+bool isSlotOrTopic(const SlotLabels& labels, const std::string& label) {
+  return !label.empty() && std::find(labels.begin(), labels.end(), label) != labels.end();
+}
 
 }  // namespace
 
@@ -107,7 +112,7 @@ void TERMINEINGABE::readSlotLength() {
 
 bool TERMINEINGABE::plannerDate(std::string& sortDay, int& weekday) {
   const QString text = state_.planner ? state_.planner->dateText().trimmed() : QString();
-  const int parsed = text.isEmpty() ? -1 : state_.sharedDate.parse(text.toStdString());
+  const int parsed = text.isEmpty() ? -1 : state_.sharedDate.parseNormalised(text.toStdString());
   if (parsed < 0) {
     dialogkit::showCodeMessage(state_, dialogkit::kCodeInvalidDate);
     return false;
@@ -121,9 +126,10 @@ void TERMINEINGABE::showFocusedRecord() {
   const int row = state_.planner ? state_.planner->focusedRow() : -1;
   const QString date = state_.planner ? state_.planner->dateText().trimmed() : QString();
   if (row < 0 || row >= state_.plannerRowCount || date.isEmpty() || !state_.hasAppointmentFile()) return;
-  const int weekday = state_.sharedDate.parse(date.toStdString());
+  const int weekday = state_.sharedDate.parseNormalised(date.toStdString());
   if (weekday < 0) return;
   const std::string label = state_.plannerRows[row].rowLabel;
+  if (!isSlotOrTopic(state_.slotLabels, label)) return;
   AppointmentRecord& work = state_.workRecord;
   work.clear();
   work.setTimeText(label);
@@ -179,6 +185,9 @@ void TERMINEINGABE::openAlarm() {
   const int row = state_.planner ? state_.planner->focusedRow() : -1;
   if (row < 0 || row >= state_.plannerRowCount || ui_->id858->text().isEmpty()) return;
   const std::string label = state_.plannerRows[row].rowLabel;
+  // A birthday row (no label) or a row of a division no longer loaded
+  // names no record of this file: an alarm there could never be seen.
+  if (!isSlotOrTopic(state_.slotLabels, label)) return;
   EntryInput input;
   input.sortDay = sortDay;
   input.weekday = weekday;

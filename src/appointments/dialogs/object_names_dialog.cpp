@@ -37,7 +37,9 @@ void NAMEN::showStored() {
     AppointmentRecord& probe = state_.probeRecord;
     probe.setPrimaryKey(objectNameKey(code));
     if (state_.access.recRead(state_.appointmentStore, probe.data()) == 1) {
-      platform::control<QLineEdit>(this, code)->setText(textOf(probe).left(kObjectNameLimit));
+      auto* field = platform::control<QLineEdit>(this, code);
+      field->setText(textOf(probe).left(kObjectNameLimit));
+      shown_[static_cast<std::size_t>(code - kFirstObject)] = field->text();
     }
   }
 }
@@ -47,7 +49,7 @@ void NAMEN::save() {
     dialogkit::WaitCursor wait;
     for (int code = kFirstObject; code <= kLastObject; ++code) {
       const QString name = platform::control<QLineEdit>(this, code)->text();
-      if (name.isEmpty()) continue;
+      if (name.isEmpty() || name == shown_[static_cast<std::size_t>(code - kFirstObject)]) continue;
       AppointmentRecord& work = state_.workRecord;
       work.clear();
       work.setPrimaryKey(objectNameKey(code));

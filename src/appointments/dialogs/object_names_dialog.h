@@ -1,9 +1,13 @@
 #pragma once
 // "Terminobjekte" (template TERMINBOXEN): the names of the file's five
 // appointment objects. An object exists while it has a name; a field left
-// empty keeps the stored name, so saving never removes an object.
+// empty keeps the stored name, so saving never removes an object. A field
+// that still shows what was stored is not written again: a name stored
+// longer than the field's 12 characters (by another program) stays whole.
 
 #include <QDialog>
+#include <QString>
+#include <array>
 #include <memory>
 
 namespace Ui {
@@ -31,6 +35,8 @@ class NAMEN : public QDialog {
 
   shell::AppState& state_;
   std::unique_ptr<Ui::TERMINBOXEN> ui_;
+  // What each field showed of its stored name (empty: none stored).
+  std::array<QString, 5> shown_;
 };
 
 // Runs the dialog modally over `owner`; the caller refills its object box.

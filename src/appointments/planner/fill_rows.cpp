@@ -89,12 +89,13 @@ int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dat
   state.plannerRowCount = 0;
   if (!state.hasAppointmentFile() || state.slotCount == 0) return 0;
   calendar::DateCalc& date = state.sharedDate;
-  if (date.parse(dateText) < 0) return 0;
-  // The key and the birthdays follow the date as typed (31.04. is kept as
-  // 0431), as the records were stored.
+  if (date.parseNormalised(dateText) < 0) return 0;
+  // The key and the birthdays follow the real day (31.04. is read as 01.05.),
+  // under which everything for it is stored.
   const std::string sortText(date.sortTextView());
-  const int month = date.givenMonth;
-  const int day = date.givenDay;
+  const int month = date.month;
+  const int day = date.day;
+  const std::string shownDay(date.textView());
   const std::string prefix = sortText + appointments::objectCodeText(objectCode);
 
   state.resetPlannerRows(static_cast<std::size_t>(state.slotCount) + shell::kInitialPlannerRows);
@@ -102,7 +103,7 @@ int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dat
   for (int slot = 0; slot < state.slotCount; ++slot) {
     if (slot == 1) r = addBirthdays(state, r, month, day);
     shell::PlannerRow& row = rowAt(state, r);
-    fillSlot(state, row, prefix, dateText, objectCode, slot);
+    fillSlot(state, row, prefix, shownDay, objectCode, slot);
     if (showAllSlots || row.rowKind != shell::kRowEmpty) ++r;
   }
   if (static_cast<std::size_t>(r) < state.plannerRows.size())

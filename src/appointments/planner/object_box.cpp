@@ -27,11 +27,12 @@ int objectFromName(shell::AppState& state, const QString& text) {
   return 0;
 }
 
-void fillObjectBox(shell::AppState& state, QComboBox& box) {
+void fillObjectBox(shell::AppState& state, QComboBox& box, int keepCode) {
   const QSignalBlocker quiet(box);
   box.clear();
   for (const ObjectName& object : readObjectNames(state)) box.addItem(object.name, object.code);
-  if (box.count() > 0) box.setCurrentIndex(0);
+  const int kept = keepCode != 0 ? box.findData(keepCode) : -1;
+  if (box.count() > 0) box.setCurrentIndex(kept >= 0 ? kept : 0);
 }
 
 int objectFromBox(shell::AppState& state, const QComboBox& box) {

@@ -29,8 +29,9 @@ struct ObjectName {
 // The code of the first object whose name equals `text`, 0 when none.
 [[nodiscard]] int objectFromName(shell::AppState& state, const QString& text);
 
-// Empties the box, adds the names and selects the first.
-void fillObjectBox(shell::AppState& state, QComboBox& box);
+// Empties the box, adds the names and selects the first, or the object
+// `keepCode` while it has a name.
+void fillObjectBox(shell::AppState& state, QComboBox& box, int keepCode = 0);
 // currentObject for the box's text.
 [[nodiscard]] int objectFromBox(shell::AppState& state, const QComboBox& box);
 

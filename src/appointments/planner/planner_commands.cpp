@@ -56,10 +56,12 @@ void openFile(DIALOGBOXFKT& planner, int) {
 }
 void editObjectNames(DIALOGBOXFKT& planner, int) {
   (void)appointments::runObjectNamesDialog(planner.state(), &planner);
-  planner.refillObjectBox();
+  planner.refillObjectBoxKeepingObject();
 }
 void editTimeDivision(DIALOGBOXFKT& planner, int) {
   (void)appointments::runTimeDivisionDialog(planner.state(), &planner);
+  // Its OK rebuilds the slot table and clears the rows.
+  planner.refillRows();
 }
 void editColours(DIALOGBOXFKT& planner, int) {
   (void)views::runPaletteDialog(planner.state(), &planner);
@@ -87,6 +89,7 @@ void toggleStartAtLogin(DIALOGBOXFKT& planner, int id) {
   planner.setChecked(id, platform::isStartedAtLogin());
 }
 void enterAppointment(DIALOGBOXFKT& planner, int) {
+  (void)planner.rowsMatchView();
   (void)appointments::runAppointmentEntryDialog(planner.state(), &planner);
 }
 

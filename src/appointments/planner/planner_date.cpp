@@ -1,7 +1,8 @@
 // The planner's date: field 411 with its check when it is left, the
 // date-changed message 94, the navigation buttons and "Heute". The rows show
-// plannerDate, the date as typed (31.04. stays 31.04., as its records are
-// keyed); sharedDate holds the parsed day while the facts are shown.
+// plannerDate, the normalised date: an accepted 31.04.2027 becomes 01.05.2027
+// in the field too, so what is entered then is stored under the day the user
+// sees; sharedDate holds the parsed day while the facts are shown.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,12 +30,15 @@ void DIALOGBOXFKT::showDateFacts() {
 
 void DIALOGBOXFKT::dateChanged() {
   const std::string typed = dateText().toStdString();
-  if (state_.sharedDate.parse(typed) < 0) {
+  if (state_.sharedDate.parseNormalised(typed) < 0) {
     (void)state_.message(kBadDateMessage);
     dateField()->clear();
     return;
   }
-  plannerDate_ = typed;
+  // An accepted day beyond the month's end (31.04.) is shown, and its rows
+  // read and stored, as the day it is (01.05.).
+  plannerDate_ = std::string(state_.sharedDate.textView());
+  if (plannerDate_ != typed) dateField()->setText(QString::fromStdString(plannerDate_));
   showDateFacts();
   refillRows();
 }

@@ -26,11 +26,14 @@ bool deleteIfPresent(shell::AppState& state) {
 }  // namespace
 
 void DIALOGBOXFKT::deleteSelectedRows() {
+  if (!rowsMatchView()) return;
   const std::vector<int> rows = selectedRows();
   if (rows.empty() || !state_.hasAppointmentFile()) return;
   if (state_.message(kDeleteQuestion, platform::kStyleQuestion, kDeleteCaption) != platform::kIdYes) return;
+  // The question ran an event loop: the rows must still be the ones asked about.
+  if (!rowsMatchView()) return;
   const std::string typed = dateText().toStdString();
-  const int weekday = typed.empty() ? -1 : state_.sharedDate.parse(typed);
+  const int weekday = typed.empty() ? -1 : state_.sharedDate.parseNormalised(typed);
   if (weekday < 0) {
     (void)state_.message(kBadDateMessage);
     return;
@@ -46,7 +49,7 @@ void DIALOGBOXFKT::deleteSelectedRows() {
       appointments::AppointmentRecord& rec = state_.workRecord;
       rec.setTimeText(row.rowLabel);
       rec.setDateText(sortText);
-      appointments::buildAppointmentKey(rec, currentObject_, weekday, q, 0);
+      appointments::buildAppointmentKey(rec, rowsObject_, weekday, q, 0);
       const std::string key = rec.primaryKey();
       (void)deleteIfPresent(state_);
       rec.setPrimaryKey(key + appointments::kNoteSuffix);

@@ -191,9 +191,29 @@ void DIALOGBOXFKT::refillObjectBox() {
   currentObject_ = objectFromBox(state_, *objectBox());
 }
 
+void DIALOGBOXFKT::refillObjectBoxKeepingObject() {
+  fillObjectBox(state_, *objectBox(), currentObject_);
+  currentObject_ = objectFromBox(state_, *objectBox());
+  refillRows();
+}
+
+bool DIALOGBOXFKT::rowsMatchView() {
+  calendar::DateCalc shown;
+  const bool dateShown =
+      shown.parseNormalised(dateText().toStdString()) < 0 || std::string(shown.textView()) == rowsDate_;
+  if (rowList()->count() == state_.plannerRowCount && rowsObject_ == objectFromBox(state_, *objectBox()) &&
+      dateShown)
+    return true;
+  currentObject_ = objectFromBox(state_, *objectBox());
+  refillRows();
+  return false;
+}
+
 void DIALOGBOXFKT::refillRows() {
   const dialogkit::WaitCursor wait;
   const int count = fillPlannerRows(state_, currentObject_, plannerDate_, isChecked(kCmdAllSlots));
+  rowsObject_ = currentObject_;
+  rowsDate_ = plannerDate_;
   QListWidget* list = rowList();
   list->clear();
   for (int r = 0; r < count; ++r) {

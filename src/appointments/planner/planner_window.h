@@ -98,6 +98,17 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   // The planner's date as the rows show it (plannerDate).
   [[nodiscard]] const std::string& plannerDate() const { return plannerDate_; }
 
+  // After the object names changed: refills the box, keeps the object that
+  // was chosen while it still has a name (else the first), and refills the
+  // rows for it.
+  void refillObjectBoxKeepingObject();
+  // True while the list shows the rows of AppState, built for the object in
+  // the box and the day in the date field. Otherwise (the table was reset
+  // elsewhere, the box or the field changed without a refill) the rows are
+  // refilled, which drops the selection, and false: delete and entry must
+  // never act on rows of another object or day.
+  bool rowsMatchView();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +127,9 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   std::map<int, PlannerCommand> commands_;
   std::string plannerDate_;
   int currentObject_ = 0;
+  // What the rows in the list were built for.
+  int rowsObject_ = 0;
+  std::string rowsDate_;
   bool checkingDate_ = false;
   bool ended_ = false;
 };

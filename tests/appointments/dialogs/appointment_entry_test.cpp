@@ -267,6 +267,73 @@ TEST_F(AppointmentEntry, AlarmButtonStoresTheFocusedRowsAppointmentWithItsAlarm)
   EXPECT_EQ(planner.rowRefills, 1);
 }
 
+// A birthday row carries no slot label; a key built from it would hold an
+// alarm that no planner row ever shows or deletes.
+TEST_F(AppointmentEntry, AlarmOnARowThatIsNoSlotIsRefused) {
+  shell::PlannerRow birthday;
+  birthday.rowText = "Berger, Anna";
+  birthday.rowKind = shell::kRowBirthday;
+  state.plannerRows.insert(state.plannerRows.begin() + 1, birthday);
+  ++state.plannerRowCount;
+  select({1});
+  TERMINEINGABE dialog(state, nullptr);
+  dialog.show();
+  field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Blumen"));
+  bool alarmShown = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* alarm = QApplication::activeModalWidget()) {
+      alarmShown = true;
+      platform::control<QPushButton>(alarm, 250)->click();
+    }
+  });
+  click(dialog, kAlarmButton);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(alarmShown);
+  EXPECT_EQ(recordCount(), 1) << "only the division";
+  EXPECT_FALSE(dialog.isHidden());
+}
+
+// Whatever the shared buffers last held (the timer's alarm search reads
+// records with alarms into them), a record that is new starts without one.
+TEST_F(AppointmentEntry, NewRecordsCarryNoAlarmFromTheSharedBuffers) {
+  putAppointment(kDay, "15.00", "Mit Alarm", 160, 0x00106258u);
+  ASSERT_EQ(read(key("15.00"))->alarmWord(), 0x00106258u);
+  state.workRecord.setAlarmWord(0x00106258u);
+  state.probeRecord.setAlarmWord(0x00106258u);
+  select({2, 3});
+  TERMINEINGABE dialog(state, nullptr);
+  field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Neu"));
+  field<QPlainTextEdit>(dialog, 300)->setPlainText(QStringLiteral("Notiz"));
+  click(dialog, 250);
+  for (const char* k : {"09.00", "09.00N", "10.00"}) {
+    const auto rec = read(key(k));
+    ASSERT_TRUE(rec) << k;
+    EXPECT_EQ(rec->alarmWord(), 0u) << k;
+  }
+}
+
+// A date the planner accepts beyond the month's end names the next day:
+// what is entered goes under that day, the one the user sees.
+TEST_F(AppointmentEntry, ImpossibleDateIsStoredUnderTheDayItNames) {
+  const struct {
+    const char* typed;
+    const char* sortDay;
+  } cases[] = {{"31.04.2027", "20270501"}, {"29.02.2027", "20270301"}, {"31.06.2027", "20270701"}};
+  for (const auto& c : cases) {
+    planner.date = QString::fromLatin1(c.typed);
+    select({2});
+    TERMINEINGABE dialog(state, nullptr);
+    field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Termin"));
+    click(dialog, 250);
+    const auto rec = read(std::string(c.sortDay) + "0851" + "09.00");
+    ASSERT_TRUE(rec) << c.typed;
+    EXPECT_EQ(rec->dateText(), c.sortDay);
+    const std::string typed(c.typed);
+    const std::string typedDay = typed.substr(6, 4) + typed.substr(3, 2) + typed.substr(0, 2);
+    EXPECT_FALSE(read(typedDay + "0851" + "09.00")) << "nothing under the day " << typedDay;
+  }
+}
+
 TEST_F(AppointmentEntry, EmptyOrInvalidPlannerDateIsRefused) {
   for (const char* date : {"", "30.02.2002"}) {
     responder.clear();

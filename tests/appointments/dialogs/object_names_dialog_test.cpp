@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "appointments/records/appointment_record_qt.h"
 #include "platform/qt/control_id.h"
 #include "tests/appointments/dialogs/dialog_fixture.h"
 
@@ -54,6 +55,29 @@ TEST_F(ObjectNames, EmptiedFieldKeepsTheStoredName) {
   EXPECT_EQ(read("880")->textUtf8(), "Müller");
   EXPECT_EQ(read("881")->textUtf8(), "Schulz");
   EXPECT_EQ(recordCount(), 2) << "a renamed object is rewritten, not added twice";
+}
+
+// Another program (or an older version) may have stored a longer name; the
+// 12-character field shows its start, and saving must not cut it.
+TEST_F(ObjectNames, LongerStoredNameStaysWholeWhenItsFieldIsLeftAlone) {
+  AppointmentRecord stored;
+  stored.setPrimaryKey("880");
+  ASSERT_TRUE(setTextFrom(stored, QStringLiteral("Besprechungsraum Nord")));
+  put(stored);
+  {
+    NAMEN dialog(state, nullptr);
+    EXPECT_EQ(field(dialog, 851)->text(), "Besprechungs");
+    field(dialog, 852)->setText(QStringLiteral("Empfang"));
+    save(dialog);
+  }
+  EXPECT_EQ(read("880")->textUtf8(), "Besprechungsraum Nord");
+  EXPECT_EQ(read("881")->textUtf8(), "Empfang");
+  {
+    NAMEN dialog(state, nullptr);
+    field(dialog, 851)->setText(QStringLiteral("Saal"));
+    save(dialog);
+  }
+  EXPECT_EQ(read("880")->textUtf8(), "Saal") << "a name typed over it is stored";
 }
 
 TEST_F(ObjectNames, CharacterTheFileCannotHoldIsRefusedWithAMessage) {

@@ -201,17 +201,20 @@ TEST(FillRowsWithout, FileOrDivisionOrValidDateGivesNoRows) {
   EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 11);
 }
 
-TEST(FillRowsDate, ThirtyFirstOfAprilReadsTheRecordsStoredUnderThatDay) {
+// 31.04. is accepted as a date and is the 1st of May: its rows are that
+// day's, birthdays included.
+TEST(FillRowsDate, ThirtyFirstOfAprilShowsTheFirstOfMay) {
   PlannerWorld world;
   world.createAppointmentFile();
+  world.createAddressFile();
   world.setTimeDivision();
-  world.addAppointment("31.04.2002", kBerger, "09.00", "am 31. April", 160);
-  ASSERT_TRUE(
-      world.hasRecord("200204310851"
-                      "09.00"));
-  ASSERT_EQ(planner::fillPlannerRows(world.state, kBerger, "31.04.2002", false), 1);
-  EXPECT_EQ(world.state.plannerRows[0].rowText, "am 31. April");
-  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, "01.05.2002", false), 0);
+  world.addAppointment("01.05.2002", kBerger, "09.00", "am 1. Mai", 160);
+  world.addAddress("Mai, Maria", "01.05.1970");
+  for (const char* day : {"31.04.2002", "01.05.2002"}) {
+    ASSERT_EQ(planner::fillPlannerRows(world.state, kBerger, day, false), 2) << day;
+    EXPECT_EQ(world.state.plannerRows[0].rowText, "Mai, Maria") << day;
+    EXPECT_EQ(world.state.plannerRows[1].rowText, "am 1. Mai") << day;
+  }
 }
 
 TEST(RowPictures, EveryKindHasItsPicture) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -19,7 +20,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyleOptionViewItem>
+#include <QTimer>
+#include <functional>
 #include <map>
 
 #include "appointments/planner/planner_commands.h"
@@ -124,9 +128,9 @@ TEST_F(PlannerWindow, ButtonsMoveTheDateAndRefillTheRows) {
   EXPECT_EQ(world.answers.count(), 0u);
 }
 
-TEST_F(PlannerWindow, DateFieldRefusesAnImpossibleDateAndAcceptsThe31stOfApril) {
+TEST_F(PlannerWindow, DateFieldRefusesAnImpossibleDateAndNormalisesThe31stOfApril) {
   withDivisionAndObject();
-  world.addAppointment("31.04.2002", 851, "09.00", "Ende April");
+  world.addAppointment("01.05.2002", 851, "09.00", "Maifeiertag");
   DIALOGBOXFKT& p = open();
   p.dateField()->setText(QStringLiteral("30.02.2002"));
   leaveDateField();
@@ -137,9 +141,10 @@ TEST_F(PlannerWindow, DateFieldRefusesAnImpossibleDateAndAcceptsThe31stOfApril) 
 
   p.dateField()->setText(QStringLiteral("31.04.2002"));
   leaveDateField();
-  EXPECT_EQ(p.dateText(), QStringLiteral("31.04.2002"));
-  EXPECT_EQ(p.plannerDate(), "31.04.2002");
-  EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("09.00 Ende April")});
+  EXPECT_EQ(p.dateText(), QStringLiteral("01.05.2002")) << "the field shows the day it is";
+  EXPECT_EQ(p.plannerDate(), "01.05.2002");
+  EXPECT_TRUE(shown(planner::kWeekdayName).startsWith(QStringLiteral("Mittwoch")));
+  EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("09.00 Maifeiertag")});
   EXPECT_EQ(world.answers.count(), 1u);
 }
 
@@ -284,6 +289,104 @@ TEST_F(PlannerDelete, NothingSelectedAsksNothing) {
   EXPECT_TRUE(
       world.hasRecord("200112310851"
                       "09.00"));
+}
+
+// Terminobjekte and Zeiteinteilung come back to the object and day shown,
+// with rows built afresh for them, so delete acts on what is on screen. Both
+// objects hold 10.00, so a delete for the wrong object would hit a record.
+class PlannerAfterDialogs : public PlannerWindow {
+ protected:
+  void SetUp() override {
+    PlannerWindow::SetUp();
+    withDivisionAndObject();
+    world.nameObject(852, "Raum");
+    world.addAppointment("31.12.2001", 851, "10.00", "Zahnarzt");
+    world.addAppointment("31.12.2001", 852, "10.00", "Raum reinigen");
+    open();
+  }
+  // Clicks `button` of the next modal dialog once the command has it up.
+  static void answerDialog(int button) {
+    QTimer::singleShot(0, [button] {
+      if (QWidget* dialog = QApplication::activeModalWidget())
+        platform::control<QPushButton>(dialog, button)->click();
+    });
+  }
+  void deleteFirstRow() {
+    planner->rowList()->clearSelection();
+    planner->rowList()->item(0)->setSelected(true);
+    world.answers.queueAnswer(platform::kIdYes);
+    click(planner::kCmdDelete);
+  }
+};
+
+TEST_F(PlannerAfterDialogs, ObjectNamesKeepTheChosenObjectAndItsRows) {
+  for (const int button : {250, 275}) {  // Sichern, Zurück
+    planner->objectBox()->setCurrentIndex(1);
+    answerDialog(button);
+    ASSERT_TRUE(planner->runCommand(planner::kCmdObjects));
+    EXPECT_EQ(planner->currentObject(), 852) << button;
+    EXPECT_EQ(planner->objectBox()->currentText(), QStringLiteral("Raum")) << button;
+    EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("10.00 Raum reinigen")}) << button;
+    EXPECT_EQ(world.state.plannerRows[0].rowText, "Raum reinigen") << button;
+  }
+  deleteFirstRow();
+  EXPECT_FALSE(
+      world.hasRecord("200112310852"
+                      "10.00"));
+  EXPECT_TRUE(
+      world.hasRecord("200112310851"
+                      "10.00"))
+      << "the other object's appointment was never shown";
+}
+
+TEST_F(PlannerAfterDialogs, TimeDivisionOkRefillsTheRows) {
+  answerDialog(250);
+  ASSERT_TRUE(planner->runCommand(planner::kCmdTimeDivision));
+  EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("10.00 Zahnarzt")});
+  ASSERT_EQ(world.state.plannerRowCount, 1);
+  EXPECT_EQ(world.state.plannerRows[0].rowLabel, "10.00");
+  deleteFirstRow();
+  EXPECT_FALSE(
+      world.hasRecord("200112310851"
+                      "10.00"));
+  EXPECT_TRUE(
+      world.hasRecord("200112310852"
+                      "10.00"));
+}
+
+// Rows that no longer belong to the object and day shown are refilled, not
+// acted on: the selection the user made on them is gone with them.
+TEST_F(PlannerAfterDialogs, DeleteRefusesRowsBuiltForSomethingElse) {
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"table reset elsewhere", [this] { world.state.resetPlannerRows(20); }},
+      {"box moved without a refill",
+       [this] {
+         const QSignalBlocker quiet(planner->objectBox());
+         planner->objectBox()->setCurrentIndex(1);
+       }},
+  };
+  for (const auto& c : cases) {
+    planner->objectBox()->setCurrentIndex(0);
+    planner->refillRows();
+    planner->rowList()->item(0)->setSelected(true);
+    c.change();
+    world.answers.clear();
+    click(planner::kCmdDelete);
+    EXPECT_EQ(world.answers.count(), 0u) << c.name << ": nothing asked";
+    EXPECT_TRUE(
+        world.hasRecord("200112310851"
+                        "10.00"))
+        << c.name;
+    EXPECT_TRUE(
+        world.hasRecord("200112310852"
+                        "10.00"))
+        << c.name;
+    EXPECT_TRUE(planner->selectedRows().empty()) << c.name;
+    EXPECT_EQ(planner->rowList()->count(), world.state.plannerRowCount) << c.name;
+  }
 }
 
 TEST_F(PlannerWindow, OptionPairsAndTheWidthGroupKeepTheirMarks) {
