@@ -54,6 +54,8 @@ constexpr LineField kLineFields[] = {
 const QString kOverwriteQuestion = QStringLiteral("Wollen Sie den Datensatz überschreiben ");
 const QString kDeleteQuestion = QStringLiteral("Möchten Sie diesen Datensatz loeschen?");
 const QString kInvalidDate = QStringLiteral("Datum ungültig!");
+const QString kNoAddressFile = QStringLiteral(
+    "Die Adressen-Datei „adressen.dt“ ist nicht geöffnet; das Adressenbuch steht nicht zur Verfügung.");
 
 int limitOf(store::Field f) { return static_cast<int>(f.size) - 1; }
 
@@ -396,6 +398,10 @@ void ADRESSENDB::importVcards() {
 }
 
 void runAddressBook(shell::AppState& state, QWidget* owner) {
+  if (state.addressStore < 1) {
+    (void)state.message(kNoAddressFile);
+    return;
+  }
   auto wait = std::make_unique<dialogkit::WaitCursor>();
   ADRESSENDB dialog(state, owner);
   wait.reset();

@@ -104,7 +104,8 @@ class ADRESSENDB : public QDialog {
   std::optional<AddressRecord> shown_;  // the stored record the form shows
 };
 
-// Runs the dialog modally over `owner` with the hourglass while it opens.
+// Runs the dialog modally over `owner` with the hourglass while it opens;
+// without an open address file only says so.
 void runAddressBook(shell::AppState& state, QWidget* owner);
 
 }  // namespace orbilo::addresses

@@ -302,6 +302,14 @@ TEST_F(AddressBook, NoteKeepsItsLineBreaksAsCrLf) {
   EXPECT_EQ(platform::control<QPlainTextEdit>(&d, kIdNote)->toPlainText(), "Zeile 1\nZeile 2");
 }
 
+TEST_F(AddressBook, WithoutAnAddressFileOnlyAMessage) {
+  (void)state.access.recClose(state.addressStore);
+  state.addressStore = 0;
+  runAddressBook(state, nullptr);
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_TRUE(responder.requests()[0].text.contains(QStringLiteral("nicht geöffnet")));
+}
+
 TEST(AddressFileName, RecognisedInAnyCase) {
   EXPECT_TRUE(isAddressFileName("adressen.dt"));
   EXPECT_TRUE(isAddressFileName("/home/u/ADRESSEN.DT"));
