@@ -1,7 +1,6 @@
 #include "addresses/records/address_store.h"
 
-#include <cctype>
-
+#include "platform/codec/ascii_case.h"
 #include "store/access/record_walk.h"
 
 namespace orbilo::addresses {
@@ -10,10 +9,7 @@ bool isAddressFileName(std::string_view path) {
   const auto slash = path.rfind('/');
   std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
   file = file.substr(0, file.find('.'));
-  if (file.size() != kAddressStoreName.size()) return false;
-  for (std::size_t i = 0; i < file.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(file[i])) != kAddressStoreName[i]) return false;
-  return true;
+  return codec::asciiLower(file) == kAddressStoreName;
 }
 
 int createAddressStore(store::StoreEngine& engine, const std::string& base) {

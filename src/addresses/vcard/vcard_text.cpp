@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/codec/ascii_case.h"
+
 namespace orbilo::addresses::vcard {
 
 namespace {
@@ -12,12 +14,6 @@ constexpr std::size_t kMaxOctets = 75;
 std::string upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -133,9 +129,9 @@ std::vector<std::string> ContentLine::types() const {
     if (p.name == "TYPE") {
       // TYPE="work,voice" is a list too.
       for (const std::string& v : p.values)
-        for (const std::string& t : splitUnescaped(v, ',')) out.push_back(lower(t));
+        for (const std::string& t : splitUnescaped(v, ',')) out.push_back(codec::asciiLower(t));
     } else if (p.values.empty()) {
-      out.push_back(lower(p.name));
+      out.push_back(codec::asciiLower(p.name));
     }
   }
   return out;
