@@ -15,6 +15,7 @@
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
+#include "appstate/durable_delete.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
 #include "dialogkit/code_message_box.h"
@@ -252,7 +253,7 @@ void FESTETERMINE::deleteSelected() {
   {
     const dialogkit::WaitCursor wait;
     if (state_.access.recDelete(handle) != 1) return;
-    (void)state_.access.ops().btSync(handle);  // a crash must not bring it back
+    shell::makeDeletionDurable(state_, handle);
   }
   const int object = listedObject_;
   clearForm();

@@ -9,6 +9,7 @@
 #include "appointments/records/record_keys.h"
 #include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
+#include "appstate/durable_delete.h"
 #include "appstate/time_division.h"
 #include "dialogkit/wait_cursor.h"
 
@@ -51,13 +52,11 @@ void DIALOGBOXFKT::deleteSelectedRows() {
       rec.setDateText(sortText);
       appointments::buildAppointmentKey(rec, rowsObject_, weekday, q, 0);
       const std::string key = rec.primaryKey();
-      (void)deleteIfPresent(state_);
+      (void)deleteIfPresent(state_);  // a failure has been reported by the access layer
       rec.setPrimaryKey(key + appointments::kNoteSuffix);
       if (!deleteIfPresent(state_)) (void)state_.message(kUnknownErrorMessage);
     }
-    // A deletion would otherwise reach the disk only with the next save or
-    // close; a crash before that would bring the entries back.
-    (void)state_.engine.btSync(state_.appointmentStore);
+    shell::makeDeletionDurable(state_, state_.appointmentStore);
   }
   refillRows();
   if (state_.overviewWindow) state_.overviewWindow->update();

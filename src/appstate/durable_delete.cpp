@@ -1,0 +1,15 @@
+#include "appstate/durable_delete.h"
+
+#include <QString>
+
+#include "appstate/app_state.h"
+
+namespace orbilo::shell {
+
+bool makeDeletionDurable(AppState& state, int handle) {
+  if (state.access.ops().btSync(handle) == 1) return true;
+  (void)state.message(QStringLiteral("Die Löschung konnte nicht gesichert werden!"));  // OK only
+  return false;
+}
+
+}  // namespace orbilo::shell
