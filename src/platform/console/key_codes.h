@@ -48,4 +48,10 @@ inline constexpr KeyCode kCtrlRight = extended(0x74);  // 372
 inline constexpr KeyCode kCtrlEnd = extended(0x75);
 inline constexpr KeyCode kCtrlHome = extended(0x77);
 
+// Frozen values, checked where they are made.
+static_assert(kF1 == 315 && kF2 == 316 && kF10 == 324);
+static_assert(kHome == 327 && kUp == 328 && kPageUp == 329 && kLeft == 331 && kRight == 333);
+static_assert(kEnd == 335 && kDown == 336 && kPageDown == 337 && kInsert == 338 && kDel == 339);
+static_assert(kCtrlLeft == 371 && kCtrlRight == 372 && kCtrlEnd == 373 && kCtrlHome == 375);
+
 }  // namespace orbilo::console::keys

@@ -8,13 +8,16 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
 #include "appointments/dialogs/entry_save.h"
 #include "appointments/records/alarm_word.h"
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/record_keys.h"
+#include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
 #include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/modal_dialogs.h"
 
 namespace orbilo::appointments {
 namespace {
@@ -246,17 +249,13 @@ TEST_F(AppointmentEntry, AlarmButtonStoresTheFocusedRowsAppointmentWithItsAlarm)
   EXPECT_FALSE(dialog.isHidden());
   field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Physiotherapie"));
   field<QRadioButton>(dialog, 163)->setChecked(true);
-  bool alarmShown = false;
-  // The alarm dialog runs modally; act on it once it is up.
-  QTimer::singleShot(0, [&] {
-    QWidget* alarm = QApplication::activeModalWidget();
-    ASSERT_NE(alarm, nullptr);
-    alarmShown = alarm->objectName() == "ALARM";
-    platform::control<QPushButton>(alarm, 1004)->click();
-    platform::control<QPushButton>(alarm, 250)->click();
+  testing::ModalDialogs dialogs;
+  dialogs.then("ALARM", [](QWidget* alarm) {
+    platform::control<QPushButton>(alarm, alarms::kDaysUp)->click();
+    platform::control<QPushButton>(alarm, dialogkit::kIdSave)->click();
   });
   click(dialog, kAlarmButton);
-  EXPECT_TRUE(alarmShown);
+  dialogs.finish();
   const auto rec = read(key("10.00"));
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->textUtf8(), "Physiotherapie");

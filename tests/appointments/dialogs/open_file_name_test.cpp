@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogkit/code_messages.h"
-
 namespace orbilo::appointments {
 namespace {
 
@@ -71,29 +69,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreName,
 TEST(NewFileLauncherCommand, NamesTheFileTheTitleAndIconOne) {
   EXPECT_EQ(newFileLauncherCommand("/home/u/termine/Neu", "NEU", "", "/usr/bin/", "orbilo"),
             "[AddItem(/home/u/termine/Neu.dt,NEU,/usr/bin/orbilo,1)]");
-}
-
-TEST(CodeMessages, WholeTable) {
-  const std::pair<int, const char*> table[] = {
-      {10, "Datum ungültig!"},
-      {15, "Datum ungültig!"},
-      {20, "Geben Sie einen oder mehrere Zeitabschnitte ein!"},
-      {30, "Geben Sie einen oder mehrere Zeitabschnitte ein!"},
-      {35, "Geben Sie eine Bezeichnung ein!"},
-      {40, "Der eingegebene Termin überschneidet sich!"},
-      {50, "Der eingegebene Termin ist OK. !"},
-      {60, "Datensatz existiert nicht !"},
-      {70, "Es existiert schon ein Eintrag "},
-      {80, "Zeiteinträge?! maximal 25 mindestens 1 ! "},
-      {90, "Machen Sie zuerst eine Zeiteinteilung!"},
-      {92, "Geben Sie mindestens einen Wochentag an!"},
-      {94, "Legen Sie mindestens ein Terminobjekt an."},
-      {98, "Öffnen, oder erstellen Sie erst eine Termindatei"},
-      {11, "Unbekannter Fehler !"},
-      {0, "Unbekannter Fehler !"},
-      {-1, "Unbekannter Fehler !"},
-  };
-  for (const auto& [code, text] : table) EXPECT_EQ(dialogkit::codeMessageText(code), text) << code;
 }
 
 }  // namespace

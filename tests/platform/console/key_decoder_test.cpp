@@ -92,17 +92,25 @@ TEST(KeyDecoderPendingTest, HoldsAnEscUntilTheRestOrAPauseArrives) {
   EXPECT_FALSE(decoder.pending());
 }
 
-TEST(KeyCodesTest, ExtendedKeysAreTheirScanCodesPlus256) {
-  EXPECT_EQ(keys::kHome, 327);
-  EXPECT_EQ(keys::kUp, 328);
-  EXPECT_EQ(keys::kLeft, 331);
-  EXPECT_EQ(keys::kRight, 333);
-  EXPECT_EQ(keys::kEnd, 335);
-  EXPECT_EQ(keys::kDown, 336);
-  EXPECT_EQ(keys::kDel, 339);
-  EXPECT_EQ(keys::kF2, 316);
-  EXPECT_EQ(keys::kCtrlLeft, 371);
-  EXPECT_EQ(keys::kCtrlRight, 372);
+// The installer's exit-key lists hold PC scan codes and compare them with a
+// key's low byte, so what the terminal sends must arrive as exactly that.
+TEST(KeyCodesTest, DecodedExtendedKeysCarryTheirPcScanCodeInTheLowByte) {
+  const struct {
+    const char* sequence;
+    std::uint8_t scanCode;
+  } cases[] = {
+      {"\x1b[H", 0x47},   {"\x1b[A", 0x48},    {"\x1b[5~", 0x49},   {"\x1b[D", 0x4B},
+      {"\x1b[C", 0x4D},   {"\x1b[F", 0x4F},    {"\x1b[B", 0x50},    {"\x1b[6~", 0x51},
+      {"\x1b[2~", 0x52},  {"\x1b[3~", 0x53},   {"\x1bOP", 0x3B},    {"\x1bOQ", 0x3C},
+      {"\x1b[21~", 0x44}, {"\x1b[1;5D", 0x73}, {"\x1b[1;5C", 0x74}, {"\x1b[1;5F", 0x75},
+  };
+  for (const auto& c : cases) {
+    const std::vector<KeyCode> keys = decode(c.sequence);
+    ASSERT_EQ(keys.size(), 1u) << c.sequence + 1;
+    EXPECT_TRUE(keys::isExtended(keys[0])) << c.sequence + 1;
+    EXPECT_EQ(keys[0] & 0xFF, c.scanCode) << c.sequence + 1;
+  }
+  for (const KeyCode plain : decode("a\r\t\x08\x1b")) EXPECT_FALSE(keys::isExtended(plain)) << plain;
 }
 
 }  // namespace
