@@ -32,6 +32,7 @@
 #include "appointments/planner/planner_messages.h"
 #include "appointments/planner/row_layout.h"
 #include "appstate/window_messages.h"
+#include "shell/settings/settings_block.h"
 #include "platform/qt/control_id.h"
 #include "tests/appointments/planner/planner_world.h"
 
@@ -39,6 +40,10 @@ namespace orbilo::testing {
 namespace {
 
 using planner::DIALOGBOXFKT;
+
+// The menu item of a graphic width of 2 to 8 characters, and its option flag.
+constexpr int widthCommand(int characters) { return planner::kCmdWidth2 + characters - 2; }
+constexpr std::uint32_t widthFlag(int characters) { return shell::kFlagWidth2 << (characters - 2); }
 
 // Stands for the hidden main window: counts the destroy messages it gets.
 class MainWindowProbe final : public QObject {
@@ -391,31 +396,33 @@ TEST_F(PlannerAfterDialogs, DeleteRefusesRowsBuiltForSomethingElse) {
 
 TEST_F(PlannerWindow, OptionPairsAndTheWidthGroupKeepTheirMarks) {
   DIALOGBOXFKT& p = open();
+  using namespace planner;
   p.applyOptionMarks();  // a new settings block: every slot, width 7, alarms and search off
-  EXPECT_TRUE(p.isChecked(105));
-  EXPECT_FALSE(p.isChecked(106));
-  EXPECT_TRUE(p.isChecked(176));
-  EXPECT_TRUE(p.isChecked(151));
-  EXPECT_TRUE(p.isChecked(157));
+  EXPECT_TRUE(p.isChecked(kCmdAlarmOff));
+  EXPECT_FALSE(p.isChecked(kCmdAlarmOn));
+  EXPECT_TRUE(p.isChecked(kCmdSearchOff));
+  EXPECT_TRUE(p.isChecked(kCmdAllSlots));
+  EXPECT_TRUE(p.isChecked(widthCommand(7)));
   EXPECT_EQ(world.state.overviewSectionWidth, 7);
 
-  trigger(106);
-  EXPECT_TRUE(p.isChecked(106));
-  EXPECT_FALSE(p.isChecked(105));
-  trigger(106);
-  EXPECT_FALSE(p.isChecked(106));
-  EXPECT_TRUE(p.isChecked(105));
-  trigger(105);
-  EXPECT_TRUE(p.isChecked(106));
-  EXPECT_FALSE(p.isChecked(105));
-  trigger(176);
-  EXPECT_TRUE(p.isChecked(175));
-  EXPECT_FALSE(p.isChecked(176));
+  trigger(kCmdAlarmOn);
+  EXPECT_TRUE(p.isChecked(kCmdAlarmOn));
+  EXPECT_FALSE(p.isChecked(kCmdAlarmOff));
+  trigger(kCmdAlarmOn);
+  EXPECT_FALSE(p.isChecked(kCmdAlarmOn));
+  EXPECT_TRUE(p.isChecked(kCmdAlarmOff));
+  trigger(kCmdAlarmOff);
+  EXPECT_TRUE(p.isChecked(kCmdAlarmOn));
+  EXPECT_FALSE(p.isChecked(kCmdAlarmOff));
+  trigger(kCmdSearchOff);
+  EXPECT_TRUE(p.isChecked(kCmdSearchOn));
+  EXPECT_FALSE(p.isChecked(kCmdSearchOff));
 
-  trigger(155);
-  for (int id = 152; id <= 158; ++id) EXPECT_EQ(p.isChecked(id), id == 155) << id;
+  trigger(widthCommand(5));
+  for (int id = kCmdWidth2; id <= kCmdWidth8; ++id) EXPECT_EQ(p.isChecked(id), id == widthCommand(5)) << id;
   EXPECT_EQ(world.state.overviewSectionWidth, 5);
-  EXPECT_EQ(world.state.optionFlags, 0x0001u | 0x0010u | 0x0100u | 0x0200u);
+  EXPECT_EQ(world.state.optionFlags,
+            shell::kFlagAlarmOn | widthFlag(5) | shell::kFlagAllSlots | shell::kFlagSearchMissed);
   ASSERT_EQ(world.state.settings().readSettingsBlock(), 1);
   EXPECT_EQ(world.state.settings().block().optionFlags(), world.state.optionFlags)
       << "a width is saved at once";
@@ -425,11 +432,11 @@ TEST_F(PlannerWindow, AllSlotsMarkRefillsTheRows) {
   withDivisionAndObject();
   world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt");
   DIALOGBOXFKT& p = open();
-  ASSERT_FALSE(p.isChecked(151));
+  ASSERT_FALSE(p.isChecked(planner::kCmdAllSlots));
   EXPECT_EQ(p.rowList()->count(), 1);
-  trigger(151);
+  trigger(planner::kCmdAllSlots);
   EXPECT_EQ(p.rowList()->count(), 11);
-  trigger(151);
+  trigger(planner::kCmdAllSlots);
   EXPECT_EQ(p.rowList()->count(), 1);
 }
 
@@ -455,13 +462,13 @@ TEST_F(PlannerWindow, ObjectBoxListsNamesInObjectOrderAndTheLowerCodeWinsATie) {
 TEST_F(PlannerWindow, ClosingSavesTheMarksForgetsThePlannerAndEndsTheProgram) {
   DIALOGBOXFKT& p = open();
   p.applyOptionMarks();
-  trigger(106);
+  trigger(planner::kCmdAlarmOn);
   EXPECT_TRUE(p.close());
   EXPECT_EQ(world.state.planner, nullptr);
   EXPECT_TRUE(world.state.plannerWindow.isNull());
-  EXPECT_EQ(world.state.optionFlags & 0x0001u, 0x0001u);
+  EXPECT_EQ(world.state.optionFlags & shell::kFlagAlarmOn, shell::kFlagAlarmOn);
   ASSERT_EQ(world.state.settings().readSettingsBlock(), 1);
-  EXPECT_EQ(world.state.settings().block().optionFlags() & 0x0001u, 0x0001u);
+  EXPECT_EQ(world.state.settings().block().optionFlags() & shell::kFlagAlarmOn, shell::kFlagAlarmOn);
   EXPECT_EQ(mainProbe.destroys, 0) << "the destroy message is posted, not sent";
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(mainProbe.destroys, 1);
