@@ -1,0 +1,327 @@
+#include "printing/dialog/print_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+
+#include "appointments/records/record_keys.h"
+#include "appstate/app_state.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_tables.h"
+#include "calendar/week_rule.h"
+#include "dialogkit/code_message_box.h"
+#include "dialogkit/code_messages.h"
+#include "dialogkit/modal_run.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/profile.h"
+#include "printing/job/pdf_job.h"
+#include "printing/job/print_queues.h"
+#include "printing/job/printer_choice.h"
+#include "printing/layout/print_day.h"
+#include "printing/layout/print_source.h"
+#include "ui_DRUCK1.h"
+
+namespace orbilo::printing {
+namespace {
+
+constexpr int kFromField = 602, kToField = 603;
+constexpr int kFromWeekday = 870, kToWeekday = 871, kFromWeek = 872, kToWeek = 873;
+constexpr int kRowList = 625;
+constexpr int kFoldSheet = 874, kList = 875, kNotes = 876, kBirthdays = 877, kAllTimes = 880;
+constexpr int kToday = 883, kThisWeek = 884, kThisMonth = 885;
+
+QString fromUtf8(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+DRUCK1::DRUCK1(shell::AppState& state, PrintQueues& queues, calendar::WeekRule weekRule, QWidget* owner)
+    : QDialog(owner),
+      state_(state),
+      queues_(queues),
+      weekRule_(weekRule),
+      ui_(std::make_unique<Ui::DRUCK1>()) {
+  ui_->setupUi(this);
+  dialogkit::wireStandardButtons(this, state_, dialogkit::kIdOk, platform::ButtonPicture::Ok,
+                                 kPrintHelpContext);
+  auto* objects = new QButtonGroup(this);
+  for (int code = appointments::kFirstObject; code <= appointments::kAllObjects; ++code)
+    platform::addValueButton(objects, platform::control<QRadioButton>(this, code), code);
+  objects->button(appointments::kFirstObject)->setChecked(true);
+  ui_->id875->setChecked(true);
+  fillRows();
+  showObjectNames();
+  for (QLineEdit* field : {ui_->id602, ui_->id603}) field->installEventFilter(this);
+  connect(ui_->id874, &QRadioButton::toggled, this, [this](bool on) { chooseLayout(on); });
+  connect(ui_->id880, &QCheckBox::toggled, this, &DRUCK1::toggleAllTimes);
+  connect(ui_->id625, &QListWidget::itemSelectionChanged, this, [this] {
+    const QSignalBlocker block(ui_->id880);
+    ui_->id880->setChecked(false);
+  });
+  connect(ui_->id883, &QPushButton::clicked, this, [this] { setRange(kToday); });
+  connect(ui_->id884, &QPushButton::clicked, this, [this] { setRange(kThisWeek); });
+  connect(ui_->id885, &QPushButton::clicked, this, [this] { setRange(kThisMonth); });
+  connect(ui_->id1, &QPushButton::clicked, this, &DRUCK1::print);
+  connect(ui_->id881, &QPushButton::clicked, this, &DRUCK1::saveAsPdf);
+  connect(ui_->id882, &QPushButton::clicked, this, &DRUCK1::preview);
+}
+
+DRUCK1::~DRUCK1() = default;
+
+void DRUCK1::fillRows() {
+  for (const std::string& label : state_.slotLabels) {
+    if (label.empty()) break;
+    ui_->id625->addItem(QString::fromLatin1(label.c_str()));
+  }
+}
+
+void DRUCK1::showObjectNames() {
+  PrintSource source(state_.access, state_.appointmentStore, 0, state_.slotLabels);
+  for (int code = appointments::kFirstObject; code <= appointments::kLastObject; ++code) {
+    const std::string name = source.objectName(code);
+    if (!name.empty()) platform::control<QRadioButton>(this, code)->setText(fromUtf8(name));
+  }
+}
+
+bool DRUCK1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == ui_->id602) checkDateField(kFromField);
+    if (watched == ui_->id603) checkDateField(kToField);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void DRUCK1::checkDateField(int field) {
+  auto* edit = platform::control<QLineEdit>(this, field);
+  auto* weekday = platform::control<QLabel>(this, field == kFromField ? kFromWeekday : kToWeekday);
+  auto* week = platform::control<QLabel>(this, field == kFromField ? kFromWeek : kToWeek);
+  if (edit->text().isEmpty()) return;
+  const auto day = printDay(edit->text().toStdString(), weekRule_);
+  if (!day) {
+    edit->clear();
+    dialogkit::showCodeMessage(state_, dialogkit::kCodeInvalidDate);
+    return;
+  }
+  // The field shows the day that is printed: 31.04. becomes 01.05.
+  edit->setText(fromUtf8(day->text));
+  weekday->setText(
+      QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(day->weekday)].data(), 10));
+  week->setText(QString::number(day->week));
+}
+
+namespace {
+
+// The day `offset` days after the n-th day of `year`, or nothing.
+std::optional<PrintDay> dayOfYearIn(int year, int n, calendar::WeekRule rule) {
+  calendar::DateCalc c;
+  c.setDayOfYear(year, n);
+  (void)c.compose(c.day, c.month, c.year);  // only its date text is wanted
+  return printDay(c.textView(), rule);
+}
+
+}  // namespace
+
+void DRUCK1::setRange(int kind) {
+  const calendar::LocalDateTime now = state_.clock.now();
+  const int doy = calendar::DateCalc::dayOfYear(now.day, now.month, now.year);
+  const auto today = dayOfYearIn(now.year, doy, weekRule_);
+  if (!today) return;
+  std::optional<PrintDay> first = today, last = today;
+  if (kind == kThisWeek) {
+    first = dayOfYearIn(today->year, today->dayOfYear - today->weekday, weekRule_);
+    last = dayOfYearIn(today->year, today->dayOfYear - today->weekday + 6, weekRule_);
+  } else if (kind == kThisMonth) {
+    first = dayOfYearIn(today->year, today->dayOfYear - today->day + 1, weekRule_);
+    last = dayOfYearIn(
+        today->year,
+        today->dayOfYear - today->day + calendar::DateCalc::monthLength(today->month, today->year),
+        weekRule_);
+  }
+  if (!first || !last) return;
+  ui_->id602->setText(fromUtf8(first->text));
+  ui_->id603->setText(fromUtf8(last->text));
+  checkDateField(kFromField);
+  checkDateField(kToField);
+}
+
+void DRUCK1::chooseLayout(bool foldSheet) {
+  if (foldSheet) {
+    ui_->id876->setChecked(false);
+    ui_->id877->setChecked(false);
+  }
+  ui_->id876->setEnabled(!foldSheet);
+  ui_->id877->setEnabled(!foldSheet);
+}
+
+void DRUCK1::toggleAllTimes(bool on) {
+  const QSignalBlocker block(ui_->id625);
+  if (on)
+    ui_->id625->selectAll();  // the rows there are, no more
+  else
+    ui_->id625->clearSelection();
+}
+
+void DRUCK1::selectAllRows() {
+  const QSignalBlocker block(ui_->id625);
+  ui_->id625->selectAll();
+}
+
+void DRUCK1::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) selectAllRows();
+  QDialog::mousePressEvent(event);
+}
+
+std::optional<PrintRequest> DRUCK1::request(int* failedCode) const {
+  PrintRequest r;
+  for (int i = 0; i < ui_->id625->count(); ++i)
+    if (ui_->id625->item(i)->isSelected()) r.rows.push_back(i);
+  r.layout = ui_->id874->isChecked() ? PrintLayout::FoldSheet : PrintLayout::List;
+  const auto refuse = [failedCode](int code) {
+    *failedCode = code;
+    return std::nullopt;
+  };
+  if (r.rows.empty() ||
+      (r.layout == PrintLayout::FoldSheet && static_cast<int>(r.rows.size()) > kFoldSheetMaxRows))
+    return refuse(dialogkit::kCodeSlotCountRange);
+  if (ui_->id602->text().isEmpty() || ui_->id603->text().isEmpty())
+    return refuse(dialogkit::kCodeNoSlotsForPrint);
+  const auto from = printDay(ui_->id602->text().toStdString(), weekRule_);
+  const auto to = printDay(ui_->id603->text().toStdString(), weekRule_);
+  // Days compared by day number, as the layouts step them.
+  if (!from || !to || to->number < from->number) return refuse(dialogkit::kCodeInvalidDateAlt);
+  r.from = from->text;
+  r.to = to->text;
+  for (int code = appointments::kFirstObject; code <= appointments::kAllObjects; ++code)
+    if (platform::control<QRadioButton>(this, code)->isChecked()) {
+      r.object = code;
+      break;
+    }
+  r.notes = ui_->id876->isChecked();
+  r.birthdays = ui_->id877->isChecked();
+  r.allTimes = ui_->id880->isChecked();
+  r.weekRule = weekRule_;
+  *failedCode = 0;
+  return r;
+}
+
+std::optional<PrintRequest> DRUCK1::checkedRequest() {
+  checkDateField(kFromField);
+  checkDateField(kToField);
+  int code = 0;
+  auto r = request(&code);
+  if (!r) {
+    dialogkit::showCodeMessage(state_, code);
+    return std::nullopt;
+  }
+  const int pages = plannedPages(*r);
+  if (pages > kAskAbovePages &&
+      state_.message(QStringLiteral("Der Ausdruck umfasst %1 Seiten. Trotzdem drucken?").arg(pages),
+                     platform::kStyleQuestion) != platform::kIdYes)
+    return std::nullopt;
+  return r;
+}
+
+namespace {
+
+// Runs a job with the progress box; the dialog is disabled meanwhile.
+template <typename Job>
+PrintResult withProgress(QDialog& dialog, Job job) {
+  QProgressDialog box(QString(), QStringLiteral("Abbrechen"), 0, 0, &dialog);
+  box.setWindowTitle(QString::fromLatin1(kPrintCaption));
+  box.setWindowModality(Qt::WindowModal);
+  box.setMinimumDuration(0);
+  box.setLabelText(QStringLiteral("Seite 1"));
+  dialog.setEnabled(false);
+  const PrintResult result = job([&](int done) {
+    box.setLabelText(QStringLiteral("Seite %1").arg(done + 1));
+    QCoreApplication::processEvents();
+    return !box.wasCanceled();
+  });
+  dialog.setEnabled(true);
+  return result;
+}
+
+}  // namespace
+
+void DRUCK1::report(const PrintResult& result) {
+  lastResult_ = result;
+  if (result.code <= 0)
+    (void)state_.message(fromUtf8(printerErrorMessage(result)), platform::kStyleExclamation,
+                         QString::fromLatin1(kPrintCaption));
+}
+
+void DRUCK1::print() {
+  const auto r = checkedRequest();
+  if (!r) return;
+  const QString device =
+      state_.platform.profile().readString(QStringLiteral("windows"), QStringLiteral("device"));
+  const PrinterChoice choice = choosePrinter(device.toStdString(), queues_.names(), queues_.defaultName());
+  if (!choice.queue) {
+    lastResult_ = PrintResult{kNoPrinter, 0, choice.problem};
+    if (state_.message(fromUtf8(choice.problem) + QStringLiteral(" Als PDF-Datei speichern?"),
+                       platform::kStyleQuestion) == platform::kIdYes)
+      saveAsPdf();
+    return;
+  }
+  PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
+  report(withProgress(*this, [&](const PageProgress& progress) {
+    return printOnQueue(*r, source, queues_, *choice.queue, progress);
+  }));
+  if (lastResult_ && lastResult_->code == kPrinted) accept();
+}
+
+void DRUCK1::saveAsPdf() {
+  const auto r = checkedRequest();
+  if (!r) return;
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Als PDF speichern"),
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/termine.pdf"),
+      QStringLiteral("PDF-Dateien (*.pdf)"));
+  if (path.isEmpty()) return;
+  PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
+  report(withProgress(*this, [&](const PageProgress& progress) {
+    return savePdf(*r, source, path.toStdString(), progress);
+  }));
+}
+
+void DRUCK1::preview() {
+  const auto r = checkedRequest();
+  if (!r) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  QPrintPreviewDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("Vorschau"));
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
+    PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
+    QPainter painter(target);
+    (void)drawPages(painter, *target, target->resolution(), *r, source, [](int) { return true; });
+  });
+  (void)dialogkit::runWindowModal(dialog);
+}
+
+int runPrintDialog(shell::AppState& state, QWidget* owner, calendar::WeekRule weekRule) {
+  CupsQueues queues;
+  std::unique_ptr<DRUCK1> dialog;
+  {
+    const dialogkit::WaitCursor wait;
+    dialog = std::make_unique<DRUCK1>(state, queues, weekRule, owner);
+  }
+  return dialogkit::runWindowModal(*dialog);
+}
+
+}  // namespace orbilo::printing

@@ -1,0 +1,80 @@
+#pragma once
+// "Drucken" (template DRUCK1): range, object, rows and layout of a print
+// job, checked on OK in this order (the coded messages of the entry):
+//   no row chosen, or more than 26 rows for the fold sheet   code 80
+//   a day field empty                                        code 20
+//   the last day before the first                            code 15
+// A day field checks its date when it loses the focus (code 10, field
+// emptied) and shows the normalised date with its weekday and week.
+// Printing goes to the queue the profile names (or the system's default);
+// "Als PDF …" saves the same pages, "Vorschau" shows them. A job of more than
+// 62 pages is asked for first; while it runs the dialog is disabled and a
+// progress box "Orbilo druckt.." can cancel it.
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+#include "calendar/week_rule.h"
+#include "printing/job/print_result.h"
+#include "printing/layout/print_request.h"
+
+namespace Ui {
+class DRUCK1;
+}
+namespace orbilo::shell {
+class AppState;
+}
+
+namespace orbilo::printing {
+
+class PrintQueues;
+
+inline constexpr int kPrintHelpContext = 103;
+inline constexpr int kAskAbovePages = 62;
+
+class DRUCK1 : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `queues`: the printing system (tests pass their own); `weekRule`: the
+  // week numbers the user chose, for the fields and the printout.
+  DRUCK1(shell::AppState& state, PrintQueues& queues, calendar::WeekRule weekRule, QWidget* owner);
+  ~DRUCK1() override;
+
+  // The request the controls describe, or the code of the first check that
+  // fails.
+  [[nodiscard]] std::optional<PrintRequest> request(int* failedCode) const;
+
+  // How the last job ended (for tests).
+  [[nodiscard]] const std::optional<PrintResult>& lastResult() const { return lastResult_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void fillRows();
+  void showObjectNames();
+  void checkDateField(int field);
+  void chooseLayout(bool foldSheet);
+  void toggleAllTimes(bool on);
+  void selectAllRows();
+  void setRange(int kind);
+  [[nodiscard]] std::optional<PrintRequest> checkedRequest();
+  void print();
+  void saveAsPdf();
+  void preview();
+  void report(const PrintResult& result);
+
+  shell::AppState& state_;
+  PrintQueues& queues_;
+  calendar::WeekRule weekRule_;
+  std::unique_ptr<Ui::DRUCK1> ui_;
+  std::optional<PrintResult> lastResult_;
+};
+
+// Opens the dialog over `owner` (window-modal).
+int runPrintDialog(shell::AppState& state, QWidget* owner, calendar::WeekRule weekRule);
+
+}  // namespace orbilo::printing
