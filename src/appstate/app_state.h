@@ -31,6 +31,7 @@
 #include "appstate/planner_view.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_clock.h"
+#include "calendar/week_rule.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
 #include "shell/settings/settings.h"
@@ -154,6 +155,8 @@ class AppState {
 
   // ---- dates and time ------------------------------------------------------
   calendar::DateCalc sharedDate;
+  // Which week numbers every view shows (week_rule_option.h); read at start-up.
+  calendar::WeekRule weekRule = calendar::WeekRule::FirstJanuary;
   const calendar::Clock& clock;
   // The year calendar's first month (set at start-up from today).
   int yearCalendarMonth = 1;

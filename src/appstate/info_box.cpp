@@ -17,9 +17,4 @@ INFO::INFO(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::INFO>()) {
 
 INFO::~INFO() = default;
 
-int showInfoBox(QWidget* owner) {
-  INFO box(owner);
-  return box.exec();
-}
-
 }  // namespace orbilo::shell

@@ -2,7 +2,7 @@
 // The Info box "INFO": the program's name (control 100) and version (101)
 // with an OK button (1). Shown at every start and from the planner's menu
 // item "&Info". OK, Enter, Escape and the window's close button all end it
-// with result 1.
+// with result 1. Callers run it with dialogkit::runWindowModal.
 
 #include <QDialog>
 #include <memory>
@@ -23,8 +23,5 @@ class INFO final : public QDialog {
  private:
   std::unique_ptr<Ui::INFO> ui_;
 };
-
-// Shows the Info box modally and returns when the user has closed it.
-int showInfoBox(QWidget* owner);
 
 }  // namespace orbilo::shell

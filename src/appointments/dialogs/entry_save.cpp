@@ -36,9 +36,16 @@ bool EntrySaver::exists(const AppointmentRecord& rec) {
   return recordExists(state_.access, state_.appointmentStore, rec, state_.probeRecord);
 }
 
+QString overwriteQuestion(const char* question, const std::string& label, const QString& storedText) {
+  return QStringLiteral("%1\n\n%2: \u201E%3\u201C")
+      .arg(QString::fromUtf8(question), QString::fromStdString(label), storedText);
+}
+
+// Called right after exists() found the record: probeRecord still holds it.
 bool EntrySaver::confirm(const char* question, const std::string& caption) {
-  return state_.message(QString::fromUtf8(question), platform::kStyleQuestion,
-                        QString::fromStdString(caption)) == platform::kIdYes;
+  const QString text = overwriteQuestion(question, caption, textOf(state_.probeRecord));
+  return state_.message(text, platform::kStyleQuestionDefaultNo, QString::fromStdString(caption)) ==
+         platform::kIdYes;
 }
 
 void EntrySaver::store(AppointmentRecord rec) {

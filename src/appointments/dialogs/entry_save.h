@@ -24,10 +24,16 @@ class AppState;
 
 namespace orbilo::appointments {
 
-// Questions (caption: the slot label, or "Thema").
+// Questions (caption: the slot label, or "Thema"). Nein is their default
+// button, and the box names what would be lost: the question, a blank line,
+// then the label and the stored text, "10.00: „Zahnarzt“".
 inline constexpr const char* kOverwriteNoteQuestion = "Notiz für den Zeitabschnitt überschreiben";
 inline constexpr const char* kOverwriteTopicQuestion = "Text für Thema überschreiben";
 inline constexpr const char* kOverwriteSlotQuestion = "Text für den Zeitabschnitt überschreiben";
+
+// The text of such a question.
+[[nodiscard]] QString overwriteQuestion(const char* question, const std::string& label,
+                                        const QString& storedText);
 
 struct EntryInput {
   std::string sortDay;  // yyyymmdd

@@ -9,6 +9,7 @@
 #include "appstate/app_state.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
+#include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
@@ -62,7 +63,7 @@ void NAMEN::save() {
 
 int runObjectNamesDialog(shell::AppState& state, QWidget* owner) {
   NAMEN dialog(state, owner);
-  dialog.exec();
+  dialogkit::runWindowModal(dialog);
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "appstate/app_state.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
+#include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "ui_OPENFILE.h"
@@ -109,7 +110,7 @@ void FILEORBILO::confirm() {
 
 int runOpenFileDialog(shell::AppState& state, QWidget* owner) {
   FILEORBILO dialog(state, owner);
-  dialog.exec();
+  dialogkit::runWindowModal(dialog);
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "calendar/date_calc.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
+#include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
@@ -89,7 +90,7 @@ void ZEITRAUM::save() {
 
 int runTimeDivisionDialog(shell::AppState& state, QWidget* owner) {
   ZEITRAUM dialog(state, owner);
-  dialog.exec();
+  dialogkit::runWindowModal(dialog);
   return 1;
 }
 

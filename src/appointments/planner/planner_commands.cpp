@@ -22,6 +22,8 @@
 #include "appstate/app_state.h"
 #include "appstate/info_box.h"
 #include "platform/qt/autostart.h"
+#include "dialogkit/modal_run.h"
+#include "views/calendars/holiday_list.h"
 #include "views/palette/palette_dialog.h"
 
 namespace orbilo::planner {
@@ -34,7 +36,10 @@ const QString kAutostartNotRemoved =
     QStringLiteral("Der Eintrag für den Start beim Anmelden konnte nicht entfernt werden:\n%1");
 
 void closePlanner(DIALOGBOXFKT& planner, int) { planner.close(); }
-void showInfo(DIALOGBOXFKT& planner, int) { (void)shell::showInfoBox(&planner); }
+void showInfo(DIALOGBOXFKT& planner, int) {
+  shell::INFO box(&planner);
+  (void)dialogkit::runWindowModal(box);
+}
 void showPlannerHelp(DIALOGBOXFKT& planner, int) {
   planner.state().platform.showHelp(&planner, kPlannerHelpContext);
 }
@@ -45,6 +50,7 @@ void toggleAlarm(DIALOGBOXFKT& planner, int id) { planner.toggleAlarm(id); }
 void toggleSearch(DIALOGBOXFKT& planner, int id) { planner.toggleSearch(id); }
 void toggleAllSlots(DIALOGBOXFKT& planner, int) { planner.toggleAllSlots(); }
 void chooseWidth(DIALOGBOXFKT& planner, int id) { planner.chooseSectionWidth(id); }
+void toggleIsoWeeks(DIALOGBOXFKT& planner, int) { planner.toggleIsoWeeks(); }
 
 // The dialogs of daily work. Opening a file refills the object box and the
 // rows itself; the calendars repaint in the new file's colours.
@@ -130,6 +136,7 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdSearchOn, kNeedsNothing, toggleSearch},
       {kCmdSearchOff, kNeedsNothing, toggleSearch},
       {kCmdAllSlots, kNeedsNothing, toggleAllSlots},
+      {kCmdIsoWeeks, kNeedsNothing, toggleIsoWeeks},
       {152, kNeedsNothing, chooseWidth},
       {153, kNeedsNothing, chooseWidth},
       {154, kNeedsNothing, chooseWidth},

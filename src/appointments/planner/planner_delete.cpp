@@ -30,7 +30,8 @@ void DIALOGBOXFKT::deleteSelectedRows() {
   if (!rowsMatchView()) return;
   const std::vector<int> rows = selectedRows();
   if (rows.empty() || !state_.hasAppointmentFile()) return;
-  if (state_.message(kDeleteQuestion, platform::kStyleQuestion, kDeleteCaption) != platform::kIdYes) return;
+  if (state_.message(kDeleteQuestion, platform::kStyleQuestionDefaultNo, kDeleteCaption) != platform::kIdYes)
+    return;
   // The question ran an event loop: the rows must still be the ones asked about.
   if (!rowsMatchView()) return;
   const std::string typed = dateText().toStdString();

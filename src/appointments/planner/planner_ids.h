@@ -45,6 +45,8 @@ inline constexpr int kCmdWidth2 = 152;
 inline constexpr int kCmdWidth8 = 158;
 inline constexpr int kCmdSearchOn = 175;
 inline constexpr int kCmdSearchOff = 176;
+// Ours: the week-number rule (profile entry, not a settings-block flag).
+inline constexpr int kCmdIsoWeeks = 177;
 inline constexpr int kCmdStartAtLogin = 178;  // the autostart entry, not a settings flag
 inline constexpr int kCmdDelete = 251;
 inline constexpr int kCmdEntry = 259;

@@ -1,6 +1,7 @@
 #include "appointments/planner/planner_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <array>
@@ -20,17 +21,19 @@ struct MenuLine {
   Entry entry;
   int id;
   const char* text;
+  const char* keys = "";  // shortcut in portable text, shown in the menu's shortcut column
 };
 
 // The menu as the user sees it, top to bottom. Texts keep their "&" mnemonics.
+// The shortcuts are listed on the help page "Tastatur" (tastatur.html).
 constexpr std::array kMenu{
     MenuLine{Entry::Popup, 0, "&Datei"},
-    MenuLine{Entry::Item, kCmdOpenFile, "&Datei öffnen / neu"},
-    MenuLine{Entry::Item, kCmdPrint, "&Termine drucken"},
+    MenuLine{Entry::Item, kCmdOpenFile, "&Datei öffnen / neu", "Ctrl+O"},
+    MenuLine{Entry::Item, kCmdPrint, "&Termine drucken", "Ctrl+P"},
     MenuLine{Entry::Separator, 0, ""},
     MenuLine{Entry::Item, kCmdAddressExport, "&Adressen Steuerdatei"},
     MenuLine{Entry::Separator, 0, ""},
-    MenuLine{Entry::Item, kCmdQuit, "&Beenden"},
+    MenuLine{Entry::Item, kCmdQuit, "&Beenden", "Ctrl+Q"},
     MenuLine{Entry::EndPopup, 0, ""},
 
     MenuLine{Entry::Popup, 0, "&Termine"},
@@ -42,9 +45,9 @@ constexpr std::array kMenu{
     MenuLine{Entry::EndPopup, 0, ""},
 
     MenuLine{Entry::Popup, 0, "&Ansicht"},
-    MenuLine{Entry::Item, kCmdMonthCalendar, "&Monatskalender"},
-    MenuLine{Entry::Item, kCmdYearCalendar, "&Jahreskalender"},
-    MenuLine{Entry::Item, kCmdOverviewMenu, "&Grafische Übersicht"},
+    MenuLine{Entry::Item, kCmdMonthCalendar, "&Monatskalender", "Ctrl+M"},
+    MenuLine{Entry::Item, kCmdYearCalendar, "&Jahreskalender", "Ctrl+J"},
+    MenuLine{Entry::Item, kCmdOverviewMenu, "&Grafische Übersicht", "Ctrl+G"},
     MenuLine{Entry::Item, kCmdHolidays, "&Feiertage"},
     MenuLine{Entry::Separator, 0, ""},
     MenuLine{Entry::Item, kCmdColours, "&Farben"},
@@ -59,6 +62,7 @@ constexpr std::array kMenu{
     MenuLine{Entry::Check, kCmdSearchOff, "Aus"},
     MenuLine{Entry::EndPopup, 0, ""},
     MenuLine{Entry::Check, kCmdAllSlots, "&Alle Zeiten anzeigen"},
+    MenuLine{Entry::Check, kCmdIsoWeeks, "&Kalenderwochen nach ISO 8601"},
     MenuLine{Entry::Check, kCmdStartAtLogin, "Beim Anmelden &starten"},
     MenuLine{Entry::Popup, 0, "&Breite der Grafik"},
     MenuLine{Entry::Check, 152, "&2 Zeichen"},
@@ -72,7 +76,7 @@ constexpr std::array kMenu{
     MenuLine{Entry::EndPopup, 0, ""},
 
     MenuLine{Entry::Popup, 0, "&Hilfe"},
-    MenuLine{Entry::Item, kCmdHelp, "&Terminplaner"},
+    MenuLine{Entry::Item, kCmdHelp, "&Terminplaner", "F1"},
     MenuLine{Entry::Separator, 0, ""},
     MenuLine{Entry::Item, kCmdInfo, "&Info"},
     MenuLine{Entry::EndPopup, 0, ""},
@@ -82,6 +86,8 @@ QAction* addItem(QMenu& menu, const MenuLine& line) {
   QAction* action = menu.addAction(QString::fromUtf8(line.text));
   platform::setControlId(action, line.id);
   action->setCheckable(line.entry == Entry::Check);
+  if (*line.keys)
+    action->setShortcut(QKeySequence(QString::fromLatin1(line.keys), QKeySequence::PortableText));
   return action;
 }
 

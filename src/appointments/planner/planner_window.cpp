@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -13,12 +14,14 @@
 #include <algorithm>
 
 #include "alarms/settings/alarm_dialog.h"
+#include "appointments/planner/date_caption.h"
 #include "appointments/planner/fill_rows.h"
 #include "appointments/planner/object_box.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_menu.h"
 #include "appointments/planner/planner_messages.h"
 #include "appointments/planner/row_delegate.h"
+#include "appointments/planner/window_placement.h"
 #include "appstate/app_state.h"
 #include "appstate/window_messages.h"
 #include "dialogkit/wait_cursor.h"
@@ -51,16 +54,16 @@ constexpr ButtonPictureEntry kButtonPictures[] = {
 };
 
 // Keys for the buttons that have no mnemonic of their own (the letters of
-// the menu bar are taken: Datei, Termine, Ansicht, Optionen, Hilfe).
+// the menu bar are taken: Datei, Termine, Ansicht, Optionen, Hilfe). The
+// menu items carry their own shortcuts (planner_menu.cpp).
 struct ButtonKey {
   int id;
   QKeyCombination key;
 };
 constexpr ButtonKey kButtonKeys[] = {
-    {kDayBack, Qt::ALT | Qt::Key_Left},      {kDayForward, Qt::ALT | Qt::Key_Right},
-    {kWeekBack, Qt::ALT | Qt::Key_Up},       {kWeekForward, Qt::ALT | Qt::Key_Down},
-    {kMonthBack, Qt::ALT | Qt::Key_PageUp},  {kMonthForward, Qt::ALT | Qt::Key_PageDown},
-    {kCmdHelp, QKeyCombination(Qt::Key_F1)},
+    {kDayBack, Qt::ALT | Qt::Key_Left},     {kDayForward, Qt::ALT | Qt::Key_Right},
+    {kWeekBack, Qt::ALT | Qt::Key_Up},      {kWeekForward, Qt::ALT | Qt::Key_Down},
+    {kMonthBack, Qt::ALT | Qt::Key_PageUp}, {kMonthForward, Qt::ALT | Qt::Key_PageDown},
 };
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -84,6 +87,9 @@ DIALOGBOXFKT::DIALOGBOXFKT(shell::AppState& state, QWidget* parent)
   state_.plannerWindow = this;
   state_.planner = this;
   state_.plannerMenu = menu_;
+  setChecked(kCmdIsoWeeks, state_.weekRule == calendar::WeekRule::Iso8601);
+  keepHeaderInPlace();
+  restorePlacement(*this, state_.platform.profile());
 
   // Start on today, for the first object.
   std::string today;
@@ -109,6 +115,14 @@ QListWidget* DIALOGBOXFKT::rowList() const { return ui_->id851; }
 
 // ---- wiring -----------------------------------------------------------------
 
+// The labels beside the date change with every day; each keeps the width of
+// its widest text, so nothing beside them moves.
+void DIALOGBOXFKT::keepHeaderInPlace() {
+  ui_->id870->setMinimumWidth(widestWeekdayCaption(ui_->id870->fontMetrics()));
+  ui_->id871->setMinimumWidth(ui_->id871->fontMetrics().horizontalAdvance(QStringLiteral("54")));
+  ui_->id1000->setMinimumWidth(ui_->id1000->fontMetrics().horizontalAdvance(QStringLiteral("366")));
+}
+
 void DIALOGBOXFKT::wireCommand(int id) {
   const bool known = hasCommand(id);
   if (auto* button = platform::control<QPushButton>(this, id)) {
@@ -133,6 +147,9 @@ void DIALOGBOXFKT::wireControls() {
   for (const ButtonPictureEntry& entry : kButtonPictures)
     if (auto* button = platform::control<QPushButton>(this, entry.id))
       button->setIcon(platform::buttonIcon(entry.picture));
+  // A menu item's shortcut works while the planner is active, menu closed.
+  for (QAction* action : menu_->findChildren<QAction*>())
+    if (!action->shortcut().isEmpty()) addAction(action);
   for (const ButtonKey& key : kButtonKeys) {
     auto* shortcut = new QShortcut(QKeySequence(key.key), this);
     const int id = key.id;
@@ -269,6 +286,7 @@ void DIALOGBOXFKT::endPlanner() {
   if (ended_) return;
   ended_ = true;
   saveOptionMarks();
+  (void)storePlacement(*this, state_.platform.profile());  // a lost place is no reason to stay open
   state_.plannerWindow = nullptr;
   state_.planner = nullptr;
   state_.plannerMenu = nullptr;

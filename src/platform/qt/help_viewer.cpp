@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/qt/help_window.h"
 #include "platform/qt/icons.h"
@@ -61,6 +65,8 @@ HelpWindow::HelpWindow() : browser_(new HelpBrowser(this)), note_(new QLabel(thi
   layout->addWidget(note_);
   layout->addWidget(browser_, 1);
   resize(560, 640);
+  // Esc closes the help as it closes a dialog.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 }
 
 void HelpWindow::showPage(const QUrl& url, const QString& note) {
@@ -70,6 +76,30 @@ void HelpWindow::showPage(const QUrl& url, const QString& note) {
     note_->setVisible(true);
   }
 }
+
+namespace {
+
+// Beside the owner's window, on the right if it fits there, else on the
+// left; never beyond the screen's free area, shrunk if the screen is small.
+void placeBeside(QWidget& window, const QWidget& owner) {
+  const QRect frame = owner.window()->frameGeometry();
+  const QScreen* screen = owner.window()->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize decoration = window.frameGeometry().size() - window.geometry().size();
+  const QSize size = window.size().boundedTo(area.size() - decoration);
+  window.resize(size);
+  const int width = size.width() + decoration.width();
+  const int height = size.height() + decoration.height();
+  int x = frame.right() + 17;
+  if (x + width > area.right() + 1) x = frame.left() - 16 - width;
+  x = std::clamp(x, area.left(), area.right() + 1 - width);
+  const int y = std::clamp(frame.top(), area.top(), area.bottom() + 1 - height);
+  window.move(x, y);
+}
+
+}  // namespace
 
 HelpViewer::HelpViewer() = default;
 HelpViewer::~HelpViewer() { delete window_.data(); }
@@ -112,10 +142,7 @@ void HelpViewer::open(QWidget* owner, const QUrl& url, const QString& note) {
   if (!window_) window_ = new HelpWindow;
   if (window_->parentWidget() != modal) window_->setParent(modal, Qt::Window);
   window_->showPage(url, note);
-  if (owner && !window_->isVisible()) {
-    const QRect frame = owner->window()->frameGeometry();
-    window_->move(frame.topRight() + QPoint(16, 0));
-  }
+  if (owner && !window_->isVisible()) placeBeside(*window_, *owner);
   window_->show();
   window_->raise();
   window_->activateWindow();

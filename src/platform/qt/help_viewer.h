@@ -40,7 +40,7 @@ class HelpViewer {
   HelpViewer& operator=(const HelpViewer&) = delete;
 
   // "orbilo.hlp" at a context number. `owner` is the calling dialog; the help
-  // window is placed beside it and raised.
+  // window is placed beside it, wholly on the owner's screen, and raised.
   void showHelp(QWidget* owner, int context);
   // The index of "orbilo.hlp".
   void showHelpIndex(QWidget* owner);

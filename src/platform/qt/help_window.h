@@ -1,7 +1,8 @@
 #pragma once
 // The window of the help viewer: a page browser with the buttons "Inhalt"
 // (index), "Zurück" (back), "Vor" (forward) and "Hilfe benutzen" (help on
-// help), and a line for a note above the page. Internal to help_viewer.cpp.
+// help), and a line for a note above the page; Esc closes it. Internal to
+// help_viewer.cpp.
 
 #include <QTextBrowser>
 #include <QWidget>

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace orbilo::platform {
@@ -13,15 +16,17 @@ struct StyleLook {
   int style;
   QMessageBox::Icon icon;
   bool yesNo;
+  bool defaultNo;
   bool systemModal;
 };
 
 // Styles the program uses; anything else is shown like 48.
 constexpr StyleLook kLooks[] = {
-    {kStyleExclamation, QMessageBox::Warning, false, false},
-    {kStyleQuestion, QMessageBox::Question, true, false},
-    {kStyleStopSystem, QMessageBox::Critical, false, true},
-    {kStyleInformation, QMessageBox::Information, false, false},
+    {kStyleExclamation, QMessageBox::Warning, false, false, false},
+    {kStyleQuestion, QMessageBox::Question, true, false, false},
+    {kStyleQuestionDefaultNo, QMessageBox::Question, true, true, false},
+    {kStyleStopSystem, QMessageBox::Critical, false, false, true},
+    {kStyleInformation, QMessageBox::Information, false, false, false},
 };
 
 const StyleLook& lookOf(int style) {
@@ -31,6 +36,19 @@ const StyleLook& lookOf(int style) {
 }
 
 bool isQuestion(int style) { return lookOf(style).yesNo; }
+
+// A message box is as wide as its text; a longer caption (the catch-up
+// question names the last session in it) would be cut off in the title bar.
+// The box is widened to hold the caption and the title bar's buttons.
+void makeRoomForCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  constexpr int kTitleBarButtons = 140;
+  const int width = title.horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
 
 }  // namespace
 
@@ -74,13 +92,14 @@ int MessageBoxes::showBox(QWidget* owner, const QString& text, const QString& ca
   if (look.yesNo) {
     yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(look.defaultNo ? no : yes);
     box.setEscapeButton(no);
   } else {
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
   }
+  makeRoomForCaption(box);
   if (look.systemModal) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -7,6 +7,8 @@
 //   style  icon         buttons   result
 //   48     exclamation  OK        IdOk
 //   36     question     Ja, Nein  IdYes or IdNo (Escape and closing answer IdNo)
+//   292    question     Ja, Nein  as 36, but Nein is the default button (for
+//                                 questions that delete or overwrite)
 //   4112   stop         OK        IdOk; the box stays above every window of the program
 //   64     information  OK        IdOk
 //
@@ -27,10 +29,11 @@ class QWidget;
 namespace orbilo::platform {
 
 // Style numbers (frozen).
-inline constexpr int kStyleExclamation = 48;   // MB_OK | MB_ICONEXCLAMATION
-inline constexpr int kStyleQuestion = 36;      // MB_YESNO | MB_ICONQUESTION
-inline constexpr int kStyleStopSystem = 4112;  // MB_OK | MB_ICONHAND | MB_SYSTEMMODAL
-inline constexpr int kStyleInformation = 64;   // MB_OK | MB_ICONASTERISK
+inline constexpr int kStyleExclamation = 48;         // MB_OK | MB_ICONEXCLAMATION
+inline constexpr int kStyleQuestion = 36;            // MB_YESNO | MB_ICONQUESTION
+inline constexpr int kStyleQuestionDefaultNo = 292;  // MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2
+inline constexpr int kStyleStopSystem = 4112;        // MB_OK | MB_ICONHAND | MB_SYSTEMMODAL
+inline constexpr int kStyleInformation = 64;         // MB_OK | MB_ICONASTERISK
 
 // Results (frozen: callers compare with 6).
 inline constexpr int kIdOk = 1;

@@ -1,7 +1,11 @@
 #include "shell/app/dialog_requests.h"
 
+#include <QApplication>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 #include <array>
+#include <cstdio>
 
 namespace orbilo::shell {
 
@@ -30,6 +34,28 @@ std::optional<int> commandForDialog(std::string_view templateName) {
   for (const DialogCommand& d : kDialogs)
     if (wanted.compare(QLatin1String(d.templateName), Qt::CaseInsensitive) == 0) return d.command;
   return std::nullopt;
+}
+
+bool isWindowOfDialog(const QWidget& window, const QString& name) {
+  const QString own = window.objectName();
+  if (own.isEmpty()) return false;
+  if (name.compare(own, Qt::CaseInsensitive) == 0) return true;
+  return name.size() > own.size() && name.at(own.size()) == QLatin1Char('_') &&
+         name.startsWith(own, Qt::CaseInsensitive);
+}
+
+void reportWhenShown(const QString& name, QObject* context) {
+  auto* poll = new QTimer(context);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, name] {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+      if (!window->isVisible() || !isWindowOfDialog(*window, name)) continue;
+      std::printf("orbilo: Dialog %s gezeigt\n", name.toUpper().toUtf8().constData());
+      std::fflush(stdout);
+      poll->deleteLater();
+      return;
+    }
+  });
+  poll->start(100);
 }
 
 }  // namespace orbilo::shell

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <QWidget>
+#include <cstdio>
 
 #include "addresses/records/address_store.h"
 #include "alarms/list/alarm_check.h"
@@ -20,6 +22,7 @@
 #include "platform/qt/platform_services.h"
 #include "shell/app/dialog_requests.h"
 #include "shell/app/main_window.h"
+#include "shell/app/qt_translations.h"
 #include "shell/app/startup.h"
 
 namespace {
@@ -68,6 +71,7 @@ void showAlarmDialog(orbilo::shell::AppState& state, orbilo::planner::DIALOGBOXF
 void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
   auto* planner = dynamic_cast<orbilo::planner::DIALOGBOXFKT*>(state.planner);
   if (!planner) return;
+  orbilo::shell::reportWhenShown(name, planner);
   if (name.compare(QLatin1String("ALARM"), Qt::CaseInsensitive) == 0) return showAlarmDialog(state, *planner);
   // The alarm list in its normal form, and in its catch-up form.
   const bool catchUp = name.compare(QLatin1String("ALARMLISTE_NACHHOLEN"), Qt::CaseInsensitive) == 0;
@@ -77,7 +81,13 @@ void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
     return;
   }
   const auto command = orbilo::shell::commandForDialog(name.toStdString());
-  if (command) (void)planner->runCommand(*command);
+  if (!command) {
+    std::fprintf(stderr, "orbilo: unbekannter Dialog %s\n", name.toUtf8().constData());
+  } else if (!planner->hasCommand(*command)) {
+    std::fprintf(stderr, "orbilo: der Dialog %s ist noch nicht verfügbar\n", name.toUtf8().constData());
+  } else {
+    (void)planner->runCommand(*command);
+  }
 }
 
 }  // namespace
@@ -90,16 +100,29 @@ int main(int argc, char** argv) {
   // The program ends when the planner says so, not when a message box that
   // happens to be the only window closes.
   QApplication::setQuitOnLastWindowClosed(false);
+  (void)orbilo::shell::installGermanQtTexts(app);  // before --help is answered
   const CommandLine line = parseCommandLine(app);
 
+  // A second start brings the running planner to the front and ends.
   orbilo::platform::InstanceLock lock(QStringLiteral("orbilo"));
-  if (!lock.tryAcquire()) return 0;
+  if (!lock.tryAcquire()) {
+    (void)lock.askRunningToRaise();
+    return 0;
+  }
 
   orbilo::calendar::SystemClock clock;
   orbilo::platform::PlatformServices platform;
   platform.startLauncher();
   orbilo::shell::AppState state(clock, platform);
   orbilo::shell::MainWindow mainWindow(state);
+  (void)lock.listenForRaise([&state] {
+    QWidget* planner = state.plannerWindow;
+    if (!planner) return false;
+    if (planner->isMinimized()) planner->showNormal();
+    planner->raise();
+    planner->activateWindow();
+    return true;
+  });
 
   // The timer's alarm check, and once for each mark that passed unchecked.
   orbilo::alarms::MissedMarks marks;

@@ -15,6 +15,7 @@
 #include "appstate/time_division.h"
 #include "appstate/window_messages.h"
 #include "ddeclient/dde_client.h"
+#include "dialogkit/modal_run.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/config_paths.h"
@@ -135,8 +136,10 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
 
   if (options.infoBox)
     options.infoBox(nullptr);
-  else
-    (void)showInfoBox(nullptr);
+  else {
+    INFO box(nullptr);
+    (void)dialogkit::runWindowModal(box);
+  }
 
   (void)state.settings().readSettingsBlock();
   state.optionFlags = state.settings().block().optionFlags();

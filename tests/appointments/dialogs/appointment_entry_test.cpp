@@ -90,9 +90,10 @@ TEST_F(AppointmentEntry, OccupiedSlotIsAskedAboutAndEndsTheRun) {
     click(dialog, 250);
 
     ASSERT_EQ(responder.count(), 1u) << c.object;
-    EXPECT_EQ(responder.requests()[0].text, QString::fromUtf8(kOverwriteSlotQuestion));
+    EXPECT_EQ(responder.requests()[0].text,
+              QString::fromUtf8("Text für den Zeitabschnitt überschreiben\n\n10.00: „Zahnarzt“"));
     EXPECT_EQ(responder.requests()[0].caption, "10.00");
-    EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestion);
+    EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestionDefaultNo);
     EXPECT_EQ(read(prefix + "09.00")->textUtf8(), "Neu");
     EXPECT_EQ(read(prefix + "10.00")->textUtf8(), c.textAt10);
     EXPECT_FALSE(read(prefix + "11.00")) << "nothing is stored after the occupied slot";
@@ -150,7 +151,7 @@ TEST_F(AppointmentEntry, OverwriteAfterTheQuestionHitsTheAskedAboutRecord) {
   platform.messageBoxes().setResponder(&responder);
 
   ASSERT_EQ(busy.requests.size(), 2u);
-  EXPECT_EQ(busy.requests[0].text, QString::fromUtf8(kOverwriteNoteQuestion));
+  EXPECT_EQ(busy.requests[0].text, overwriteQuestion(kOverwriteNoteQuestion, "09.00", "Notiz um neun"));
   EXPECT_EQ(read(key("09.00"))->textUtf8(), "Neuer Text");
   EXPECT_EQ(read(key("09.00N"))->textUtf8(), "Neue Notiz");
   const auto other = read(key("15.00"));

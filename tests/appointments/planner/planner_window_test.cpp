@@ -262,7 +262,7 @@ TEST_F(PlannerDelete, YesRemovesAppointmentAndNoteButKeepsTheFixedAppointment) {
   ASSERT_EQ(world.answers.count(), 1u);
   EXPECT_EQ(world.answers.requests()[0].text, planner::kDeleteQuestion);
   EXPECT_EQ(world.answers.requests()[0].caption, planner::kDeleteCaption);
-  EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestion);
+  EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestionDefaultNo);
   EXPECT_FALSE(
       world.hasRecord("200112310851"
                       "09.00"));

@@ -4,7 +4,10 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
@@ -69,28 +72,69 @@ TEST(HelpViewer, StaysUsableWhileAModalDialogRuns) {
   EXPECT_EQ(help.browser()->window()->parentWidget(), nullptr);
 }
 
-TEST(HelpPages, EveryPageHasATitleAndItsLinksResolve) {
+// The pages another page links to ("108.html"), in document order.
+QStringList linksOf(const QString& html) {
+  QStringList links;
+  qsizetype at = 0;
+  while ((at = html.indexOf(QStringLiteral("href=\""), at)) >= 0) {
+    at += 6;
+    const QString target = html.mid(at, html.indexOf(QLatin1Char('"'), at) - at);
+    if (!target.contains(QLatin1Char(':'))) links << target;
+  }
+  return links;
+}
+
+QString pageText(const QString& page) {
+  QFile f(QStringLiteral(":/help/") + page);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A link to a page that does not exist leads nowhere but to the index; a
+// page that nothing links to cannot be found from the index.
+TEST(HelpPages, EveryLinkLeadsToAPageAndEveryPageCanBeReachedFromTheIndex) {
   const QStringList pages = orbilo::help::pageNames();
   ASSERT_TRUE(pages.contains(QStringLiteral("index.html")));
   ASSERT_TRUE(pages.contains(QStringLiteral("hilfe.html")));
-  for (const QString& page : pages) {
-    QFile f(QStringLiteral(":/help/") + page);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(html.contains(QStringLiteral("<title>"))) << page.toStdString();
-    // Links to other pages name pages that exist (topic pages may still be
-    // missing: the viewer then shows the index).
-    qsizetype at = 0;
-    while ((at = html.indexOf(QStringLiteral("href=\""), at)) >= 0) {
-      at += 6;
-      const QString target = html.mid(at, html.indexOf(QLatin1Char('"'), at) - at);
-      bool number = false;
-      target.chopped(5).toInt(&number);
-      if (!number && !target.contains(QLatin1Char(':'))) {
-        EXPECT_TRUE(pages.contains(target)) << page.toStdString() << " links to " << target.toStdString();
-      }
+  QStringList reached{QStringLiteral("index.html")};
+  for (qsizetype i = 0; i < reached.size(); ++i) {
+    for (const QString& target : linksOf(pageText(reached[i]))) {
+      EXPECT_TRUE(pages.contains(target))
+          << reached[i].toStdString() << " links to the missing page " << target.toStdString();
+      if (pages.contains(target) && !reached.contains(target)) reached << target;
     }
   }
+  for (const QString& page : pages) {
+    if (!page.endsWith(QLatin1String(".html"))) continue;
+    EXPECT_TRUE(pageText(page).contains(QStringLiteral("<title>"))) << page.toStdString();
+    EXPECT_TRUE(reached.contains(page)) << page.toStdString() << " is linked neither from index.html nor "
+                                        << "from a page the index leads to";
+    for (const QString& target : linksOf(pageText(page)))
+      EXPECT_TRUE(pages.contains(target)) << page.toStdString() << " links to " << target.toStdString();
+  }
+}
+
+TEST(HelpWindow, OpensWhollyOnTheScreenBesideItsOwnerAndEscClosesIt) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  QWidget owner;
+  owner.setGeometry(area.right() - 250, area.top() + 40, 240, 200);  // at the right edge
+  owner.show();
+  HelpViewer help;
+  help.showHelpIndex(&owner);
+  QWidget* window = help.browser()->window();
+  EXPECT_TRUE(area.contains(window->frameGeometry()))
+      << "help at " << window->frameGeometry().x() << "," << window->frameGeometry().y() << " size "
+      << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+  EXPECT_FALSE(window->frameGeometry().intersects(owner.frameGeometry()) &&
+               window->width() < area.width() - owner.width() - 32)
+      << "it covers its owner although there is room beside it";
+
+  ASSERT_TRUE(window->isVisible());
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(help.browser(), Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

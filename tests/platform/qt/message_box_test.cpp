@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -38,6 +39,8 @@ struct BoxLook {
   QStringList buttons;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   bool stayOnTop = false;
+  QString defaultButton;
+  int width = 0;
 };
 
 BoxLook showAndPress(MessageBoxes& boxes, int style, const QString& caption, const QString& press,
@@ -49,6 +52,8 @@ BoxLook showAndPress(MessageBoxes& boxes, int style, const QString& caption, con
     look.title = box->windowTitle();
     look.icon = box->icon();
     look.stayOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (box->defaultButton()) look.defaultButton = box->defaultButton()->text();
+    look.width = box->width();
     for (QAbstractButton* b : box->buttons()) {
       look.buttons.append(b->text());
       if (b->text() == press) b->click();
@@ -84,6 +89,39 @@ TEST(MessageBoxes, ShowsGermanButtonsIconsAndDefaultCaption) {
   BoxLook warn = showAndPress(boxes, kStyleExclamation, {}, QStringLiteral("OK"), &result);
   EXPECT_EQ(warn.icon, QMessageBox::Warning);
   EXPECT_EQ(QApplication::topLevelWidgets().size(), 0) << "a box was left open";
+}
+
+// The catch-up question names the last session in its caption: the box is
+// wide enough to show it whole, though its text is short.
+TEST(MessageBoxes, ALongCaptionFitsIntoTheTitleBar) {
+  MessageBoxes boxes;
+  int result = 0;
+  const QString caption = QStringLiteral("Letzte Sitzung am Montag, 31.12.2001 um 17.23 Uhr beendet");
+  const BoxLook look = showAndPress(boxes, kStyleQuestion, caption, QStringLiteral("&Nein"), &result);
+  EXPECT_EQ(look.title, caption);
+  // The title bar holds the caption and, beside it, the window manager's
+  // buttons (three of about 40 pixels).
+  const int captionWidth =
+      QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+  EXPECT_GE(look.width, captionWidth + 120);
+}
+
+// Enter answers a question with its default button: Nein where the answer
+// Ja deletes or overwrites.
+TEST(MessageBoxes, DestructiveQuestionDefaultsToNein) {
+  MessageBoxes boxes;
+  int result = 0;
+  EXPECT_EQ(showAndPress(boxes, kStyleQuestion, {}, QStringLiteral("&Ja"), &result).defaultButton,
+            QStringLiteral("&Ja"));
+  const BoxLook destructive =
+      showAndPress(boxes, kStyleQuestionDefaultNo, {}, QStringLiteral("&Ja"), &result);
+  EXPECT_EQ(destructive.defaultButton, QStringLiteral("&Nein"));
+  EXPECT_EQ(destructive.icon, QMessageBox::Question);
+  EXPECT_EQ(result, kIdYes);
+  ScriptedResponder responder;
+  boxes.setResponder(&responder);
+  EXPECT_EQ(boxes.messageBox(nullptr, QStringLiteral("Löschen?"), {}, kStyleQuestionDefaultNo), kIdNo)
+      << "an unscripted destructive question is answered with the safe No";
 }
 
 }  // namespace

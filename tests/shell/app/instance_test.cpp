@@ -46,5 +46,35 @@ TEST(SecondStart, EndsAtOnceWithCodeZeroAndMakesNothing) {
   ASSERT_TRUE(first.waitForFinished(10000));
 }
 
+// The running planner is asked to come to the front, as the second start
+// asks it, and says it did once its planner is there.
+TEST(SecondStart, BringsTheRunningPlannerToTheFront) {
+  const platform::InstanceLock probe(QStringLiteral("orbilo"));
+  EXPECT_FALSE(probe.askRunningToRaise(500)) << "nobody listens before the first start";
+
+  QProcess first;
+  first.setWorkingDirectory(QString::fromStdString(freshDirectory("front").string()));
+  first.start(programPath(), {QStringLiteral("--no-info-box")});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  bool raised = false;
+  QElapsedTimer waited;
+  waited.start();
+  while (!raised && waited.elapsed() < 20000 && first.state() == QProcess::Running) {
+    raised = probe.askRunningToRaise(2000);
+    if (!raised) QThread::msleep(100);
+  }
+  EXPECT_TRUE(raised) << "the running planner never answered the request";
+
+  QProcess second;
+  second.setWorkingDirectory(first.workingDirectory());
+  second.start(programPath(), {QStringLiteral("--no-info-box")});
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(10000));
+}
+
 }  // namespace
 }  // namespace orbilo::testing
