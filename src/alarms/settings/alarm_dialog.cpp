@@ -13,6 +13,7 @@
 #include "appstate/app_state.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
+#include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
@@ -173,7 +174,7 @@ void TEMP_ALARM::done(int result) {
 
 int runAlarmDialog(shell::AppState& state, QWidget* owner) {
   TEMP_ALARM dialog(state, owner);
-  dialog.exec();
+  dialogkit::runWindowModal(dialog);
   return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/code_messages.h"
 #include "dialogkit/cp1252_guard.h"
+#include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
@@ -202,7 +203,7 @@ void TERMINEINGABE::openAlarm() {
 
 int runAppointmentEntryDialog(shell::AppState& state, QWidget* owner) {
   TERMINEINGABE dialog(state, owner);
-  dialog.exec();
+  dialogkit::runWindowModal(dialog);
   return 1;
 }
 

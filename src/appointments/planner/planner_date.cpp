@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "appointments/planner/date_caption.h"
 #include "appointments/planner/date_navigation.h"
 #include "appointments/planner/planner_messages.h"
 #include "appointments/planner/planner_window.h"
@@ -21,10 +22,8 @@ QString DIALOGBOXFKT::dateText() const { return dateField()->text().left(10); }
 
 void DIALOGBOXFKT::showDateFacts() {
   const calendar::DateCalc& date = state_.sharedDate;
-  const int weekday = std::clamp<int>(date.weekday, 0, 6);
-  ui_->id870->setText(
-      QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(weekday)]).trimmed());
-  ui_->id871->setText(QString::number(calendar::DateCalc::weekNumber(date.textView())));
+  ui_->id870->setText(weekdayCaption(date));
+  ui_->id871->setText(QString::number(plannerWeekNumber(date, state_.weekRule)));
   ui_->id1000->setText(QString::number(calendar::DateCalc::dayOfYear(date.day, date.month, date.year)));
 }
 

@@ -12,6 +12,7 @@
 #include "appointments/planner/planner_menu.h"
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"
+#include "appstate/week_rule_option.h"
 #include "shell/settings/menu_option_marks.h"
 
 namespace orbilo::planner {
@@ -42,6 +43,19 @@ void DIALOGBOXFKT::chooseSectionWidth(int id) {
   for (int item = kCmdWidth2; item <= kCmdWidth8; ++item) setChecked(item, item == id);
   saveOptionMarks();
   if (state_.overviewWindow) state_.overviewWindow->update();  // it draws in the new width
+}
+
+void DIALOGBOXFKT::toggleIsoWeeks() {
+  state_.weekRule = isChecked(kCmdIsoWeeks) ? calendar::WeekRule::Iso8601 : calendar::WeekRule::FirstJanuary;
+  if (!shell::storeWeekRule(state_.platform.profile(), state_.weekRule)) {
+    (void)state_.message(
+        QStringLiteral("Die Einstellung \u201EKalenderwochen nach ISO 8601\u201C konnte nicht "
+                       "in %1 gespeichert werden.")
+            .arg(state_.platform.profile().path()));
+  }
+  showDateFacts();
+  for (QWidget* calendar : {state_.monthCalendarWindow.data(), state_.yearCalendarWindow.data()})
+    if (calendar) calendar->update();
 }
 
 void DIALOGBOXFKT::applyOptionMarks() {

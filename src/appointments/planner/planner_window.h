@@ -77,6 +77,8 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   void toggleSearch(int id);
   void toggleAllSlots();
   void chooseSectionWidth(int id);
+  // 177: ISO 8601 week numbers on or off; stored in the profile at once.
+  void toggleIsoWeeks();
   // The settings block <-> the menu marks.
   void applyOptionMarks();
   void saveOptionMarks();
@@ -117,6 +119,7 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   void wireControls();
   void wireCommand(int id);
   void showDateFacts();
+  void keepHeaderInPlace();
   void dateFieldLeft();
   void refreshDateViews();
   void endPlanner();

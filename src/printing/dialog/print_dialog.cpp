@@ -215,6 +215,11 @@ std::optional<PrintRequest> DRUCK1::request(int* failedCode) const {
   r.birthdays = ui_->id877->isChecked();
   r.allTimes = ui_->id880->isChecked();
   r.weekRule = weekRule_;
+  r.fileName = state_.fileTitle;
+  const calendar::LocalDateTime now = state_.clock.now();
+  calendar::DateCalc today;
+  (void)today.compose(now.day, now.month, now.year);  // only its date text is wanted
+  r.printedOn = std::string(today.textView());
   *failedCode = 0;
   return r;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -62,9 +63,27 @@ DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi, cons
     return drawn;
   }
   const int W = device.width();
-  const int H = device.height();
+  const bool withFooter = !request.fileName.empty() || !request.printedOn.empty();
+  // The footer takes the page's last line; the layouts get the rest.
+  const int footer = withFooter ? dpi / 4 : 0;
+  const int H = device.height() - footer;
+  const auto drawFooter = [&] {
+    if (!withFooter) return;
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, 8 * dpi / 72));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    QString text = QStringLiteral("Seite %1").arg(drawn.pages);
+    if (!request.fileName.empty()) text += QStringLiteral(" · ") + QString::fromStdString(request.fileName);
+    if (!request.printedOn.empty())
+      text += QStringLiteral(" · gedruckt am ") + QString::fromStdString(request.printedOn);
+    painter.drawText(QRect(0, H, W, footer), Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine, text);
+    painter.restore();
+  };
   drawn.pages = 1;
   PainterSurface surface(painter, dpi, [&] {
+    drawFooter();
     if (!progress(drawn.pages)) {
       drawn.cancelled = true;
       return false;
@@ -85,7 +104,10 @@ DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi, cons
   } else {
     (void)drawList(surface, source, W, H, request);  // a stop shows in the flags the page end sets
   }
-  if (!drawn.cancelled && !drawn.failed && !progress(drawn.pages)) drawn.cancelled = true;
+  if (!drawn.cancelled && !drawn.failed) {
+    drawFooter();
+    if (!progress(drawn.pages)) drawn.cancelled = true;
+  }
   return drawn;
 }
 

@@ -22,6 +22,10 @@ struct PrintRequest {
   bool birthdays = false;  // list: print the day's birthdays
   bool allTimes = false;   // list: print every row, empty ones too
   calendar::WeekRule weekRule = calendar::WeekRule::FirstJanuary;
+  // The footer of every page: "Seite n · file · gedruckt am date". No footer
+  // when both are empty.
+  std::string fileName;
+  std::string printedOn;  // dd.mm.yyyy
 };
 
 // At most this many rows fit a fold-sheet day block.

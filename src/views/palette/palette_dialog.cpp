@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "appstate/app_state.h"
+#include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
@@ -106,7 +107,7 @@ void MDFPALETTEPROC::done(int result) {
 
 int runPaletteDialog(shell::AppState& state, QWidget* owner) {
   MDFPALETTEPROC dialog(state, owner);
-  dialog.exec();
+  dialogkit::runWindowModal(dialog);
   return 1;
 }
 

@@ -84,6 +84,8 @@ class PdfJob : public PrintFixture {
     r.to = to;
     r.rows = {0, 1, 2, 3, 4};
     r.object = 851;
+    r.fileName = "TERMINE.DT";
+    r.printedOn = "24.12.2026";
     return r;
   }
 
@@ -120,6 +122,9 @@ TEST_F(PdfJob, PagesOfBothLayoutsAreCountedAndEveryWordLiesInsideThePage) {
       shown = shown || w.text.contains(QString::fromUtf8(c.mustShow));
     }
     EXPECT_TRUE(shown) << c.mustShow << " is not on the page";
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 · TERMINE.DT · gedruckt am 24.12.2026").arg(c.pages)))
+        << "the last page's footer";
   }
 }
 

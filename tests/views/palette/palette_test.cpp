@@ -38,6 +38,7 @@ TEST_F(Palette, NewFileHasRedSundaysGreyWeekdaysDarkRedHolidays) {
 TEST_F(Palette, DialogOpensOnSundays) {
   MDFPALETTEPROC dialog(state, nullptr);
   EXPECT_TRUE(platform::control<QRadioButton>(&dialog, 115)->isChecked());
+  EXPECT_EQ(platform::control<QRadioButton>(&dialog, 115)->text(), "&Sonntage");
   EXPECT_EQ(bar(dialog, kRedBar)->value(), 255);
   EXPECT_EQ(bar(dialog, kGreenBar)->maximum(), 255);
   EXPECT_EQ(value(dialog, kRedBar), "255");
