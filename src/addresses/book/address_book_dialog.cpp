@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "addresses/book/address_save.h"
 #include "addresses/book/vcard_exchange.h"

@@ -213,6 +213,22 @@ TEST_F(ExportFile, WordColumnsNameWhatTheyHoldEachOnce) {
   }
 }
 
+TEST_F(ExportFile, CsvWithHeaderHasUniqueColumnNamesAndQuotesOnlyWhereNeeded) {
+  addFixture();
+  ASSERT_TRUE(run(csvHeaderSettings({})).ok);
+  const auto lines = crlfLines(fileBytes(target));
+  ASSERT_EQ(lines.size(), 4u);
+  const auto header = csvFields(lines[0], ',');
+  ASSERT_EQ(header.size(), 9u);
+  for (std::size_t i = 0; i < header.size(); ++i)
+    for (std::size_t j = i + 1; j < header.size(); ++j) EXPECT_NE(header[i], header[j]);
+  EXPECT_EQ(header[6],
+            "Telefon gesch\xC3\xA4"
+            "ftlich")
+      << "UTF-8 like the rest of the file";
+  EXPECT_EQ(lines[1], "Berger,Am Hof 3; Hinterhaus,04109 Leipzig,Freund,,0341 555,,*1234#,");
+}
+
 TEST_F(ExportFile, CustomFormEdgeCases) {
   add({"Meier"});
   add({"m\xFCller"});
