@@ -43,6 +43,8 @@ class CardBuilder {
         bytes += static_cast<char>(*b);
       } else if (ch == U'\n' && field.offset == R::kNote.offset) {
         bytes += "\r\n";
+      } else if (ch == U'\r' && field.offset == R::kNote.offset) {
+        // a line break written as CR LF: its LF gives the record's CR LF
       } else {
         dropped = true;
       }
@@ -200,6 +202,40 @@ ImportedCard buildCard(const std::vector<ContentLine>& lines) {
   return card;
 }
 
+bool isQuotedPrintable(const ContentLine& line) {
+  const Parameter* encoding = line.parameter("ENCODING");
+  if (encoding)
+    for (const std::string& v : encoding->values)
+      if (v == "QUOTED-PRINTABLE" || v == "quoted-printable") return true;
+  return line.parameter("QUOTED-PRINTABLE") != nullptr;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// vCard 2.1's quoted-printable values: "=XX" is a byte, in the CHARSET the
+// line names (Windows-1252 when it names another or none).
+std::string decodeQuotedPrintable(const ContentLine& line) {
+  std::string bytes;
+  const std::string& v = line.value;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '=' && i + 2 < v.size() && hexValue(v[i + 1]) >= 0 && hexValue(v[i + 2]) >= 0) {
+      bytes += static_cast<char>(hexValue(v[i + 1]) * 16 + hexValue(v[i + 2]));
+      i += 2;
+    } else {
+      bytes += v[i];
+    }
+  }
+  const Parameter* charset = line.parameter("CHARSET");
+  const bool utf8 =
+      charset && !charset->values.empty() && (charset->values[0] == "UTF-8" || charset->values[0] == "utf-8");
+  return utf8 && codec::decodeUtf8(bytes) ? bytes : codec::cp1252ToUtf8(bytes);
+}
+
 }  // namespace
 
 std::vector<ImportedCard> readCards(std::string_view text) {
@@ -207,9 +243,18 @@ std::vector<ImportedCard> readCards(std::string_view text) {
   std::vector<ImportedCard> cards;
   std::vector<ContentLine> lines;
   bool inCard = false;
-  for (const std::string& raw : unfoldLines(utf8)) {
+  const std::vector<std::string> raws = unfoldLines(utf8);
+  for (std::size_t r = 0; r < raws.size(); ++r) {
     ContentLine line;
-    if (!parseContentLine(raw, line)) continue;
+    if (!parseContentLine(raws[r], line)) continue;
+    if (isQuotedPrintable(line)) {
+      // A quoted-printable line ending in "=" goes on in the next line.
+      while (!line.value.empty() && line.value.back() == '=' && r + 1 < raws.size()) {
+        line.value.pop_back();
+        line.value += raws[++r];
+      }
+      line.value = decodeQuotedPrintable(line);
+    }
     if (line.name == "BEGIN" && line.value.size() == 5 &&
         (line.value == "VCARD" || line.value == "vcard" || line.value == "VCard")) {
       inCard = true;

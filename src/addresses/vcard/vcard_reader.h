@@ -1,5 +1,6 @@
 #pragma once
-// Reads vCards (versions 3.0 and 4.0, and 2.1 as far as it agrees) into
+// Reads vCards (versions 3.0 and 4.0, and 2.1 with its quoted-printable
+// values) into
 // address records. What a record cannot hold is reported, never dropped
 // without a word: fields cut to their sizes, characters outside
 // Windows-1252 (left out), a birthday without a year or outside 1900-2100,

@@ -214,6 +214,21 @@ TEST(VcardReader, Version4CardWithWhatTheRecordCannotHold) {
   EXPECT_EQ(zoe.record.birthday(), "24.12.1978");
 }
 
+TEST(VcardReader, Version21CardWithQuotedPrintableValues) {
+  const auto cards = readCards(fileText(fixture("phone-v21.vcf")));
+  ASSERT_EQ(cards.size(), 1u);
+  const R& r = cards[0].record;
+  EXPECT_EQ(r.name(), "M\xFCller, J\xF6rg");
+  EXPECT_EQ(r.get(R::kPhonePrivate), "0221 123");
+  EXPECT_EQ(r.get(R::kPhoneBusiness), "0221 456");
+  EXPECT_EQ(r.get(R::kStreet),
+            "Stra\xDF"
+            "e 1");
+  EXPECT_EQ(r.get(R::kPostcodeTown), "50667 K\xF6ln");
+  EXPECT_EQ(r.get(R::kNote), "Erste Zeile\r\nZweite Zeile, die weitergeht.");
+  EXPECT_TRUE(cards[0].notes.empty()) << cards[0].notes.front();
+}
+
 TEST(VcardReader, FieldsCutToTheirSizesAreReported) {
   const std::string card = "BEGIN:VCARD\nVERSION:4.0\nFN:" + std::string(40, 'N') +
                            "\nTEL:" + std::string(30, '1') + "\nBDAY:18991231\nEND:VCARD\n";
