@@ -23,7 +23,6 @@
 #include "appstate/info_box.h"
 #include "platform/qt/autostart.h"
 #include "dialogkit/modal_run.h"
-#include "views/calendars/holiday_list.h"
 #include "views/palette/palette_dialog.h"
 
 namespace orbilo::planner {
