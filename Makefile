@@ -1,19 +1,26 @@
 # Entry points for people and CI. Each target installs what it needs first.
 BUILD ?= build
+# The sanitizer build beside it: the store's and the calendar's tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= $(BUILD)/asan
+SANITIZED_TESTS = store_tests store_access_tests store_access_engine_tests calendar_tests
+SANITIZED_LABELS = ^(store_tests|store_access_tests|store_access_engine_tests|calendar_tests)$$
 JOBS  ?= $(shell nproc)
 DEMO  ?= $(HOME)/Orbilo
 
-.PHONY: deps configure build test run dist deb clean
+.PHONY: deps configure build test sanitize-test lint run dist deb clean
 
 deps:
 	./scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# CI's command: warnings are errors here.
+test: CMAKE_FLAGS += -DORBILO_WERROR=ON
 test: build
 	./scripts/check-format
 	./scripts/check-links
@@ -21,6 +28,18 @@ test: build
 	rm -rf $(BUILD)/sandboxes
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	./scripts/check-test-stores $(BUILD)
+	$(MAKE) sanitize-test
+
+sanitize-test: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DORBILO_SANITIZE=ON -DORBILO_WERROR=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(SANITIZED_TESTS) store_lock_helper
+	rm -rf $(ASAN_BUILD)/sandboxes
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L '$(SANITIZED_LABELS)'
+
+# clang-tidy over every file of the build (bugprone-*, performance-*; see
+# .clang-tidy). Not part of make test: it takes minutes.
+lint: build
+	./scripts/run-clang-tidy $(BUILD)
 
 # The planner on the demo file in $(DEMO): the demo file is made there when it
 # is missing; a file that is there already keeps the user's changes.

@@ -39,7 +39,7 @@ function(orbilo_add_test)
   # themselves, so a test binary run by hand behaves as under CTest.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS ${T_NAME})
   if(T_GERMAN)
     # The discovery script flattens a list-valued property, so the two
     # variables are set by a CTest include file that runs after the
@@ -48,7 +48,7 @@ function(orbilo_add_test)
       DISCOVERY_TIMEOUT 60
       TEST_SUFFIX .de_DE
       TEST_LIST ${T_NAME}_german_tests
-      PROPERTIES TIMEOUT ${T_TIMEOUT})
+      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS ${T_NAME})
     set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_german_env.cmake")
     file(WRITE "${env_file}"
          "foreach(test IN LISTS ${T_NAME}_german_tests)\n"

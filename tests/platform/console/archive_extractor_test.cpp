@@ -187,6 +187,9 @@ long childPeakKib(const fs::path& archive, const fs::path& target) {
 }
 
 TEST_F(ArchiveExtractorTest, EntriesAreCopiedInChunksNotHeldWholeInMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine make the peak size say nothing";
+#endif
   constexpr std::size_t kEntryBytes = std::size_t{48} << 20;
   {
     // Built and written here, freed before the child starts.
