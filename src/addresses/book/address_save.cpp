@@ -11,7 +11,7 @@ SaveResult saveAddress(store::RecordAccess& access, int handle, AddressRecord& r
                        const std::function<bool()>& overwrite) {
   SaveResult result;
   rec.updateBirthdayKey();
-  (void)access.select(handle, kNameIndex);
+  (void)access.select(handle, kNameIndex);  // every file of this kind has the index
   if (categoryProbe.makeCategory(rec.matchcode()) && access.recRead(handle, categoryProbe.data()) != 1) {
     (void)categoryProbe.makeCategory(rec.matchcode());
     result.categoryAdded = access.recSave(handle, categoryProbe.data()) == 1;
@@ -34,7 +34,7 @@ SaveResult saveAddress(store::RecordAccess& access, int handle, AddressRecord& r
 
 bool deleteAddress(store::RecordAccess& access, int handle, const AddressRecord& shown,
                    AddressRecord& probe) {
-  (void)access.select(handle, kNameIndex);
+  (void)access.select(handle, kNameIndex);  // every file of this kind has the index
   probe.clear();
   (void)probe.set(AddressRecord::kName, shown.name());
   if (access.recRead(handle, probe.data()) != 1) return false;

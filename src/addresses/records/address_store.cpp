@@ -20,7 +20,7 @@ std::vector<std::string> birthdaysOn(store::RecordAccess& access, int handle, Ad
                                      int month, int day) {
   std::vector<std::string> names;
   const std::string prefix = birthdayKeyPrefix(month, day);
-  (void)access.select(handle, kBirthdayIndex);
+  (void)access.select(handle, kBirthdayIndex);  // every file of this kind has the index
   current.clear();
   if (!current.set(AddressRecord::kBirthdayKey, prefix)) return names;
   if (access.recFind(handle, current.data()) != 1) return names;

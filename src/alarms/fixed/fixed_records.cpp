@@ -36,7 +36,7 @@ bool sameFixedKey(const AppointmentRecord& a, const AppointmentRecord& b) {
 bool findFixedRecord(store::RecordAccess& access, int handle, const AppointmentRecord& key,
                      AppointmentRecord& found) {
   if (handle <= 0) return false;
-  (void)access.select(handle, appointments::kPrimaryIndex);
+  (void)access.select(handle, appointments::kPrimaryIndex);  // every file of this kind has the index
   found = key;
   if (access.recFind(handle, found.data()) != 1) return false;
   const std::string compared = comparedKey(key);
@@ -59,7 +59,7 @@ int fixedSlotsFree(store::RecordAccess& access, int handle, const AppointmentRec
   if (!rule || handle <= 0) return 1;
   const std::string object = appointments::objectCodeText(objectCode);
   const long lastDay = std::stol(rule->lastDay);
-  (void)access.select(handle, appointments::kObjectIndex);
+  (void)access.select(handle, appointments::kObjectIndex);  // every file of this kind has the index
   AppointmentRecord rec;
   auto key = rec.objectKeyBytes();
   std::memcpy(key.data(), object.data(), object.size());
@@ -87,14 +87,14 @@ int fixedSlotsFree(store::RecordAccess& access, int handle, const AppointmentRec
       }
     } while (store::stepForward(access, handle, rec.data()));
   }
-  (void)access.select(handle, appointments::kPrimaryIndex);
+  (void)access.select(handle, appointments::kPrimaryIndex);  // every file of this kind has the index
   return result;
 }
 
 std::vector<FixedRow> listFixedAppointments(store::RecordAccess& access, int handle, int objectCode) {
   std::vector<FixedRow> rows;
   if (handle <= 0) return rows;
-  (void)access.select(handle, appointments::kPrimaryIndex);
+  (void)access.select(handle, appointments::kPrimaryIndex);  // every file of this kind has the index
   AppointmentRecord rec;
   rec.setPrimaryKey(std::string(1, appointments::kFixedMarker));
   if (access.recFind(handle, rec.data()) != 1) return rows;

@@ -46,7 +46,7 @@ class SearchScope {
     if (!entered_) return;
     flags_.running = true;
     savedIndex_ = engine ? engine->currentIndex(handle) : -1;
-    (void)access_.select(handle_, appointments::kPrimaryIndex);
+    (void)access_.select(handle_, appointments::kPrimaryIndex);  // every file of this kind has the index
   }
   ~SearchScope() {
     if (!entered_) return;

@@ -138,7 +138,7 @@ void TERMINEINGABE::showFocusedRecord() {
   buildAppointmentKey(work, state_.planner->currentObject(), weekday, slotIndexOf(state_.slotLabels, label),
                       0);
   const int handle = state_.appointmentStore;
-  (void)state_.access.select(handle, kPrimaryIndex);
+  (void)state_.access.select(handle, kPrimaryIndex);  // every file of this kind has the index
   if (state_.access.recRead(handle, work.data()) != 1) return;
   ui_->id858->setText(textOf(work));
   if (isPriority(work.priorityByte())) checkPriority(work.priorityByte());

@@ -65,7 +65,7 @@ void fillSlot(shell::AppState& state, shell::PlannerRow& row, const std::string&
   row = shell::PlannerRow{};
   row.rowLabel = label;
 
-  (void)state.access.select(state.appointmentStore, 0);
+  (void)state.access.select(state.appointmentStore, 0);  // every file of this kind has the index
   if (readByKey(state, prefix + label)) {
     row.rowText = state.workRecord.text();
     row.rowKind = appointmentKind(state.workRecord, slot);
@@ -75,7 +75,7 @@ void fillSlot(shell::AppState& state, shell::PlannerRow& row, const std::string&
   if (fixedAppointmentOn(state, dateText, shell::kAllObjects, slot))
     addFixedText(row, state.workRecord.text(), shell::kRowFixedAll, shell::kRowFixedAll);
 
-  (void)state.access.select(state.appointmentStore, 0);
+  (void)state.access.select(state.appointmentStore, 0);  // every file of this kind has the index
   if (readByKey(state, prefix + label + appointments::kNoteSuffix)) {
     const int priority = state.workRecord.priorityByte();
     row.rowKind = static_cast<std::uint16_t>(priority != 0 ? priority : int{shell::kRowNote});

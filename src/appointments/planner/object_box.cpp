@@ -12,7 +12,7 @@ namespace orbilo::planner {
 std::vector<ObjectName> readObjectNames(shell::AppState& state) {
   std::vector<ObjectName> names;
   if (!state.hasAppointmentFile()) return names;
-  (void)state.access.select(state.appointmentStore, 0);
+  (void)state.access.select(state.appointmentStore, 0);  // every file of this kind has the index
   for (int code = appointments::kFirstObject; code <= appointments::kLastObject; ++code) {
     state.workRecord.setPrimaryKey(appointments::objectNameKey(code));
     if (state.access.recRead(state.appointmentStore, state.workRecord.data()) == 1)

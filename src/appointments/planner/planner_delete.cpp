@@ -44,7 +44,7 @@ void DIALOGBOXFKT::deleteSelectedRows() {
 
   {
     const dialogkit::WaitCursor wait;
-    (void)state_.access.select(state_.appointmentStore, 0);
+    (void)state_.access.select(state_.appointmentStore, 0);  // every file of this kind has the index
     for (int q : rows) {
       const shell::PlannerRow& row = state_.plannerRows[static_cast<std::size_t>(q)];
       if (row.rowLabel.empty()) continue;  // a birthday: nothing of this file

@@ -14,7 +14,7 @@ bool recordExists(store::RecordAccess& access, int handle, const AppointmentReco
                   AppointmentRecord& probe) {
   // Without a current record btSelect still makes the index current and
   // says 0; the read below needs only that.
-  (void)access.select(handle, kPrimaryIndex);
+  (void)access.select(handle, kPrimaryIndex);  // every file of this kind has the index
   std::copy(work.primaryKeyBytes().begin(), work.primaryKeyBytes().end(), probe.primaryKeyBytes().begin());
   return access.recRead(handle, probe.data()) == 1;
 }
