@@ -75,9 +75,9 @@ void TEMP_ALARM::readRecord() {
   if (state_.hasAppointmentFile()) (void)state_.access.select(handle, appointments::kPrimaryIndex);
   // A fixed appointment's key can compare equal to another rule's (a 0 byte
   // ends the comparison): it is found by all of its bytes.
-  const bool found = state_.hasAppointmentFile() &&
-                     (isFixed() ? findFixedRecord(state_.access, handle, record_, stored)
-                                : state_.access.recRead(handle, stored.data()) == 1);
+  const bool found =
+      state_.hasAppointmentFile() && (isFixed() ? findFixedRecord(state_.access, handle, record_, stored)
+                                                : state_.access.recRead(handle, stored.data()) == 1);
   if (found) {
     record_ = stored;
   } else {

@@ -21,8 +21,8 @@
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"
 #include "appstate/info_box.h"
-#include "platform/qt/autostart.h"
 #include "dialogkit/modal_run.h"
+#include "platform/qt/autostart.h"
 #include "views/palette/palette_dialog.h"
 
 namespace orbilo::planner {

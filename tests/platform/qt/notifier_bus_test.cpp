@@ -78,7 +78,8 @@ TEST_F(NotifierOnABus, OneNotificationIsUpdatedInPlaceAndItsActionRuns) {
   EXPECT_EQ(first.hints.value(QStringLiteral("urgency")).toInt(), 2);
   EXPECT_EQ(first.hints.value(QStringLiteral("sound-name")).toString(),
             QStringLiteral("alarm-clock-elapsed"));
-  EXPECT_EQ(first.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("de.orbilo.Orbilo"));
+  EXPECT_EQ(first.hints.value(QStringLiteral("desktop-entry")).toString(),
+            QStringLiteral("de.orbilo.Orbilo"));
   const uint id = notifier.notificationId();
 
   notifier.showAlarm(kSummary, QStringLiteral("two lines"));
