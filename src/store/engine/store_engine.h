@@ -36,7 +36,11 @@
 //   readers                writer: opens; its first change waits up to 2 s
 //                          for the readers to close, else that change fails.
 // So a reader sees only flushed states, never half a flush, and a writer
-// never changes what a reader is reading. The open mark stays what it was:
+// never changes what a reader is reading. The locks belong to open files,
+// not to processes: a second open in the same program (another engine, or
+// the same store opened twice) meets them like any other program, and a
+// reader kept open by the writer's own program holds back its changes too.
+// Who holds a lock is known only across processes (holder 0 otherwise). The open mark stays what it was:
 // a mark on a file that no writer holds means a program ended without
 // flushing (left open, repairable); under a writer it is just work in
 // progress. A killed program's locks go with its open files.
@@ -127,8 +131,10 @@ class StoreEngine {
   // be created (exists?); -1 any other failure.
   [[nodiscard]] int btCreate(const std::string& base, int dataSize, const std::int16_t* keys,
                              bool duplicates);
-  // Handle 1..15; 0 no free entry or data file not openable (also: open mark
-  // set on the data file); -1 any other failure.
+  // Handle 1..15; 0 no free entry or data file not openable (missing, no
+  // access, its open mark set, or another writer holds the store); -1 any
+  // other failure (damaged, not a regular file, not a store). lastOpen()
+  // tells which.
   [[nodiscard]] int btOpen(const std::string& base);
   // The same for reading only: any number of readers, beside one writer in
   // another program (lock states above). Every call that would change the
