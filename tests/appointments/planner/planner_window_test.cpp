@@ -32,8 +32,8 @@
 #include "appointments/planner/planner_messages.h"
 #include "appointments/planner/row_layout.h"
 #include "appstate/window_messages.h"
-#include "shell/settings/settings_block.h"
 #include "platform/qt/control_id.h"
+#include "shell/settings/settings_block.h"
 #include "tests/appointments/planner/planner_world.h"
 
 namespace orbilo::testing {
