@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "addresses/book/address_lists.h"
 #include "addresses/book/address_save.h"
 #include "addresses/book/vcard_exchange.h"
 #include "addresses/control/export_dialog.h"
@@ -170,15 +171,9 @@ void ADRESSENDB::fillMatchcodeList() {
   auto* combo = platform::control<QComboBox>(this, kIdMatchcode);
   combo->clear();
   if (!hasFile()) return;
-  R& cur = state_.currentAddress;
-  cur.clear();
-  (void)cur.set(R::kName, "?");
-  if (state_.access.recFind(state_.addressStore, cur.data()) != 1) return;
   QStringList matchcodes;
-  do {
-    if (!cur.isCategory()) break;
-    matchcodes << codec::fromCp1252(cur.name().substr(1));
-  } while (store::stepForward(state_.access, state_.addressStore, cur.data()));
+  for (const std::string& m : categoryMatchcodes(state_.access, state_.addressStore, state_.currentAddress))
+    matchcodes << codec::fromCp1252(m);
   QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(matchcodes.begin(), matchcodes.end(), collator);
@@ -332,22 +327,17 @@ void ADRESSENDB::search() {
   readForm();
   R& cur = state_.currentAddress;
   const bool byName = selectedIndex() == kNameIndex;
-  const std::string wanted = byName ? cur.name() : cur.matchcode();
-  (void)state_.access.select(state_.addressStore, selectedIndex());
-  if (state_.access.recFind(state_.addressStore, cur.data()) != 1) return;
-  if (!cur.isCategory()) showRecord(cur);
+  SearchResult result;
+  {
+    const dialogkit::WaitCursor wait;
+    result =
+        searchNames(state_.access, state_.addressStore, cur, byName, byName ? cur.name() : cur.matchcode());
+  }
+  if (!result.found) return;
+  if (!result.first.isCategory()) showRecord(result.first);
   auto* list = platform::control<QListWidget>(this, kIdResults);
   list->clear();
-  const auto qualifies = [&] {
-    if (!byName) return cur.matchcode() == wanted;
-    const std::string name = cur.name();
-    return !name.empty() && !wanted.empty() && name.front() == wanted.front();
-  };
-  const dialogkit::WaitCursor wait;
-  while (qualifies()) {
-    list->addItem(fieldOf(cur, R::kName));
-    if (!store::stepForward(state_.access, state_.addressStore, cur.data())) break;
-  }
+  for (const std::string& name : result.names) list->addItem(codec::fromCp1252(name));
 }
 
 void ADRESSENDB::loadFromList() {

@@ -14,6 +14,7 @@
 #include "addresses/records/address_store.h"
 #include "store/access/record_access.h"
 #include "store/engine/store_engine.h"
+#include "tests/addresses/failing_steps.h"
 #include "tests/store/access/temp_store.h"
 #include "tests/support/sandbox.h"
 
@@ -64,45 +65,6 @@ std::vector<std::string> crlfLines(const std::string& bytes) {
   EXPECT_EQ(start, bytes.size()) << "the file ends with a line end";
   return lines;
 }
-
-// Forwards to the engine; the btNext calls from `failAt` on fail and leave
-// the store where it was, as a damaged index does.
-class FailingSteps final : public store::StoreOps {
- public:
-  explicit FailingSteps(store::StoreEngine& e) : real_(e) {}
-  int failAt = 0;
-  int btOpen(const std::string& b) override { return real_.btOpen(b); }
-  int btSync(int h) override { return real_.btSync(h); }
-  int btClose(int h) override { return real_.btClose(h); }
-  int btAdd(int h, const std::uint8_t* r) override { return real_.btAdd(h, r); }
-  int btRead(int h, std::uint8_t* r) override { return real_.btRead(h, r); }
-  int btFind(int h, std::uint8_t* r) override { return real_.btFind(h, r); }
-  int btWrite(int h, const std::uint8_t* r) override { return real_.btWrite(h, r); }
-  int btDelete(int h) override { return real_.btDelete(h); }
-  int btStart(int h, std::uint8_t* r) override { return real_.btStart(h, r); }
-  int btEnd(int h, std::uint8_t* r) override { return real_.btEnd(h, r); }
-  int btNext(int h, std::uint8_t* r) override {
-    if (++nexts_ >= failAt && failAt > 0) {
-      failing_ = true;
-      return -1;
-    }
-    return real_.btNext(h, r);
-  }
-  int btPrev(int h, std::uint8_t* r) override { return real_.btPrev(h, r); }
-  int btSelect(int h, int i) override { return real_.btSelect(h, i); }
-  std::int16_t btStatus() const override {
-    constexpr std::int16_t kMoved = -3;  // a step that moved, as a broken one claims
-    return failing_ ? kMoved : real_.btStatus();
-  }
-  const std::string& btError() const override { return real_.btError(); }
-  bool allowsDuplicates(int h) const override { return real_.allowsDuplicates(h); }
-  std::int32_t currentRecord(int h) const override { return real_.currentRecord(h); }
-
- private:
-  store::EngineStoreOps real_;
-  int nexts_ = 0;
-  bool failing_ = false;
-};
 
 // Fails the second write of the file.
 class FailingWrite final : public ExportFileOps {
@@ -329,7 +291,7 @@ TEST_F(ExportFile, FailingStepEndsTheWalkAndKeepsThePreviousFile) {
   ASSERT_TRUE(run(wordSettings({})).ok);
   const std::string before = fileBytes(target);
 
-  FailingSteps ops(engine);
+  testing::FailingSteps ops(engine);
   ops.failAt = 3;
   store::RecordAccess failing(ops, sink, [] { return 11; });
   const ExportResult r = writeExport(failing, handle, kNameIndex, current, custom(Charset::Utf8), target);

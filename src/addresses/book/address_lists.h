@@ -1,0 +1,34 @@
+#pragma once
+// The two lists the address book fills by walking the address file: the
+// matchcodes of the category records (the matchcode combo box) and the names
+// "Suche" finds. Plain C++. Both walks step with stepForward, so a step that
+// fails or does not move ends them; they never hand out one record twice.
+
+#include <string>
+#include <vector>
+
+#include "addresses/records/address_record.h"
+#include "store/access/record_access.h"
+
+namespace orbilo::addresses {
+
+// The matchcodes of every category record, in name-index order. Selects the
+// name index; reads through `buffer`.
+[[nodiscard]] std::vector<std::string> categoryMatchcodes(store::RecordAccess& access, int handle,
+                                                          AddressRecord& buffer);
+
+struct SearchResult {
+  bool found = false;              // false: the file is empty, nothing else is set
+  AddressRecord first;             // the first record at or after the key
+  std::vector<std::string> names;  // Windows-1252, in index order
+};
+
+// "Suche" from the key in `buffer` on the selected index (names when
+// `byName`, else matchcodes): the first record at or after it, then the
+// names of the records that follow while they qualify: with names, the name
+// begins with the first byte of `wanted`; with matchcodes, the matchcode
+// equals `wanted`. Reads through `buffer`.
+[[nodiscard]] SearchResult searchNames(store::RecordAccess& access, int handle, AddressRecord& buffer,
+                                       bool byName, const std::string& wanted);
+
+}  // namespace orbilo::addresses

@@ -1,0 +1,79 @@
+// The address book's two walks: the matchcodes of the category records and
+// the names "Suche" lists, on a sound file and on one whose steps fail.
+#include "addresses/book/address_lists.h"
+
+#include <gtest/gtest.h>
+
+#include "addresses/records/address_store.h"
+#include "store/access/record_access.h"
+#include "tests/addresses/failing_steps.h"
+#include "tests/store/access/temp_store.h"
+
+namespace orbilo::addresses {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class AddressLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string base = testing::freshBase("lists");
+    ASSERT_EQ(createAddressStore(engine, base), 1);
+    handle = engine.btOpen(base);
+    ASSERT_GT(handle, 0);
+    for (const char* m : {"Arzt", "Kunde", "Verein"}) save("?" + std::string(m), "");
+    for (const char* n : {"Maier", "Meier", "Mohr", "Berger"}) save(n, "Kunde");
+  }
+  void TearDown() override { (void)engine.btClose(handle); }
+  void save(const std::string& name, const std::string& matchcode) {
+    AddressRecord rec;
+    ASSERT_TRUE(rec.set(AddressRecord::kName, name));
+    ASSERT_TRUE(rec.set(AddressRecord::kMatchcode, matchcode));
+    ASSERT_EQ(engine.btAdd(handle, rec.data()), 1);
+  }
+  SearchResult search(store::RecordAccess& access, const std::string& name, const std::string& matchcode) {
+    buffer.clear();
+    (void)buffer.set(AddressRecord::kName, name);
+    (void)buffer.set(AddressRecord::kMatchcode, matchcode);
+    return searchNames(access, handle, buffer, !name.empty(), name.empty() ? matchcode : name);
+  }
+
+  store::StoreEngine engine;
+  store::RecordingSink sink;
+  int handle = 0;
+  AddressRecord buffer;
+};
+
+TEST_F(AddressLists, OnASoundFile) {
+  store::RecordAccess access(engine, sink, [] { return 0; });
+  EXPECT_EQ(categoryMatchcodes(access, handle, buffer), Names({"Arzt", "Kunde", "Verein"}));
+  const SearchResult me = search(access, "Me", "");
+  ASSERT_TRUE(me.found);
+  EXPECT_EQ(me.first.name(), "Meier");
+  EXPECT_EQ(me.names, Names({"Meier", "Mohr"}));
+  EXPECT_EQ(search(access, "", "Kunde").names, Names({"Maier", "Meier", "Mohr", "Berger"}));
+}
+
+// A damaged index: from the second step on, every step fails without
+// moving. The walks end with what they had instead of listing one record
+// for ever.
+TEST_F(AddressLists, StepsThatFailEndTheWalks) {
+  struct Case {
+    const char* what;
+    std::function<std::size_t(store::RecordAccess&)> listed;
+    std::size_t expected;
+  } const cases[] = {
+      {"combo fill", [&](store::RecordAccess& a) { return categoryMatchcodes(a, handle, buffer).size(); }, 2},
+      {"search by name", [&](store::RecordAccess& a) { return search(a, "M", "").names.size(); }, 2},
+      {"search by matchcode", [&](store::RecordAccess& a) { return search(a, "", "Kunde").names.size(); }, 2},
+  };
+  for (const Case& c : cases) {
+    testing::FailingSteps ops(engine);
+    ops.failAt = 2;
+    store::RecordAccess failing(ops, sink, [] { return 0; });
+    EXPECT_EQ(c.listed(failing), c.expected) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace orbilo::addresses
