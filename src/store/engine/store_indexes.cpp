@@ -87,7 +87,10 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
     return m.error.fail(0, "datasize too small. minSize==%d", descriptorRecordSize(k + 1));
   const std::string name = m.fileName(s->base, k);
   FileSystem& fs = m.files.fileSystem();
-  if (m.files.lioCreate(name, length, FileKind::Index, true) != 0)
+  // The duplicates flag is the store's, as index 0 has it: an index of its
+  // own mind would take equal keys that the others refuse.
+  const bool duplicates = m.files.entry(s->indexFiles[0]).duplicates;
+  if (m.files.lioCreate(name, length, FileKind::Index, duplicates) != 0)
     return m.error.fail(0, "Could not create index '%s'", name.c_str());
   const int file = m.files.lioOpen(name);
   if (file < 0) {

@@ -224,5 +224,24 @@ TEST_F(SmallStore, RepairTakesTheStoresDuplicatesFlag) {
   for (const char* ext : {".nx0", ".nx1"}) EXPECT_EQ(le16(readFile(file(ext)), kDuplicates), 1) << ext;
 }
 
+// An index added later takes the store's flag: in a store without
+// duplicates, equal keys in the new field refuse the build instead of
+// leaving one index that takes them.
+TEST_F(SmallStore, AddedIndexTakesTheStoresDuplicatesFlag) {
+  createOpen(false);
+  ASSERT_EQ(add("a", "1", "same"), 1);
+  ASSERT_EQ(add("b", "2", "sole"), 1);
+  ASSERT_EQ(engine.btAddInx(h, 16, 5), 1) << engine.btError();
+  ASSERT_EQ(add("c", "3", "same"), 0) << "the new index refuses an equal key";
+  ASSERT_EQ(engine.btClose(h), 1);
+  EXPECT_EQ(le16(readFile(file(".nx2")), kDuplicates), 0);
+  expectSound(base);
+  open();
+  EXPECT_EQ(engine.btAddInx(h, 16, 1), 0) << "\"same\" and \"sole\" differ, but not in their first byte";
+  EXPECT_EQ(engine.btError(), "btAddInx: Key clash..cannot continue with build");
+  ASSERT_EQ(engine.btClose(h), 1);
+  expectSound(base);
+}
+
 }  // namespace
 }  // namespace orbilo::store::testing
