@@ -9,12 +9,14 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
@@ -79,6 +81,7 @@ DRUCK1::DRUCK1(shell::AppState& state, PrintQueues& queues, calendar::WeekRule w
   connect(ui_->id1, &QPushButton::clicked, this, &DRUCK1::print);
   connect(ui_->id881, &QPushButton::clicked, this, &DRUCK1::saveAsPdf);
   connect(ui_->id882, &QPushButton::clicked, this, &DRUCK1::preview);
+  connect(ui_->id887, &QPushButton::clicked, this, &DRUCK1::pickPrinter);
 }
 
 DRUCK1::~DRUCK1() = default;
@@ -216,6 +219,9 @@ std::optional<PrintRequest> DRUCK1::request(int* failedCode) const {
   r.allTimes = ui_->id880->isChecked();
   r.weekRule = weekRule_;
   r.fileName = state_.fileTitle;
+  r.copies = copies_;
+  r.paperWidthMm = paperWidthMm_;
+  r.paperHeightMm = paperHeightMm_;
   const calendar::LocalDateTime now = state_.clock.now();
   calendar::DateCalc today;
   (void)today.compose(now.day, now.month, now.year);  // only its date text is wanted
@@ -308,7 +314,7 @@ void DRUCK1::preview() {
   const auto r = checkedRequest();
   if (!r) return;
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageSize(QPageSize(QSizeF(r->paperWidthMm, r->paperHeightMm), QPageSize::Millimeter));
   QPrintPreviewDialog dialog(&printer, this);
   dialog.setWindowTitle(QStringLiteral("Vorschau"));
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
@@ -317,6 +323,35 @@ void DRUCK1::preview() {
     (void)drawPages(painter, *target, target->resolution(), *r, source, [](int) { return true; });
   });
   (void)dialogkit::runWindowModal(dialog);
+}
+
+void DRUCK1::pickPrinter() {
+  QPrinter printer(QPrinter::HighResolution);
+  const QString device =
+      state_.platform.profile().readString(QStringLiteral("windows"), QStringLiteral("device"));
+  const PrinterChoice current =
+      printing::choosePrinter(device.toStdString(), queues_.names(), queues_.defaultName());
+  if (current.queue) printer.setPrinterName(fromUtf8(*current.queue));
+  printer.setCopyCount(copies_);
+  printer.setPageSize(QPageSize(QSizeF(paperWidthMm_, paperHeightMm_), QPageSize::Millimeter));
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("Drucker"));
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  if (dialogkit::runWindowModal(dialog) != QDialog::Accepted) return;
+  copies_ = std::max(1, printer.copyCount());
+  const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+  if (paper.width() > 0 && paper.height() > 0) {
+    paperWidthMm_ = paper.width();
+    paperHeightMm_ = paper.height();
+  }
+  // Only a queue the system has is remembered, in the form "name,,".
+  const std::vector<std::string> names = queues_.names();
+  const std::string chosen = printer.printerName().toStdString();
+  if (std::find(names.begin(), names.end(), chosen) != names.end() &&
+      !state_.platform.profile().write(QStringLiteral("windows"), QStringLiteral("device"),
+                                       printer.printerName() + QStringLiteral(",,")))
+    (void)state_.message(QStringLiteral("Die Wahl des Druckers lässt sich nicht in %1 speichern.")
+                             .arg(state_.platform.profile().path()));
 }
 
 int runPrintDialog(shell::AppState& state, QWidget* owner, calendar::WeekRule weekRule) {

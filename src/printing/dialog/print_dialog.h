@@ -7,7 +7,8 @@
 // A day field checks its date when it loses the focus (code 10, field
 // emptied) and shows the normalised date with its weekday and week.
 // Printing goes to the queue the profile names (or the system's default);
-// "Als PDF …" saves the same pages, "Vorschau" shows them. A job of more than
+// "Drucker …" chooses the queue (stored back in the profile), the copies and
+// the paper; "Als PDF …" saves the same pages, "Vorschau" shows them. A job of more than
 // 62 pages is asked for first; while it runs the dialog is disabled and a
 // progress box "Orbilo druckt.." can cancel it.
 
@@ -65,6 +66,7 @@ class DRUCK1 : public QDialog {
   void print();
   void saveAsPdf();
   void preview();
+  void pickPrinter();
   void report(const PrintResult& result);
 
   shell::AppState& state_;
@@ -72,6 +74,9 @@ class DRUCK1 : public QDialog {
   calendar::WeekRule weekRule_;
   std::unique_ptr<Ui::DRUCK1> ui_;
   std::optional<PrintResult> lastResult_;
+  int copies_ = 1;
+  double paperWidthMm_ = 210;
+  double paperHeightMm_ = 297;
 };
 
 // Opens the dialog over `owner` (window-modal).

@@ -118,7 +118,7 @@ PrintResult renderPdf(const PrintRequest& request, PrintSource& source, const st
   {
     QPdfWriter writer(path);
     writer.setResolution(dpi);
-    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageSize(QPageSize(QSizeF(request.paperWidthMm, request.paperHeightMm), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     writer.setTitle(QString::fromLatin1(kJobName));
     writer.setCreator(QStringLiteral("Orbilo"));
@@ -158,7 +158,7 @@ PrintResult printOnQueue(const PrintRequest& request, PrintSource& source, Print
   PrintResult result = renderPdf(request, source, temporary.toStdString(), progress);
   if (result.code == kPrinted) {
     std::string error;
-    if (!queues.submit(queue, temporary.toStdString(), kJobName, error))
+    if (!queues.submit(queue, temporary.toStdString(), kJobName, request.copies, error))
       result = {kGeneralError, result.pages, error.empty() ? std::string() : error};
   }
   QFile::remove(temporary);

@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <string>
+
 namespace orbilo::printing {
 
 std::vector<std::string> CupsQueues::names() {
@@ -24,9 +26,13 @@ std::string CupsQueues::defaultName() {
 }
 
 std::optional<int> CupsQueues::submit(const std::string& queue, const std::string& pdfPath,
-                                      const std::string& title, std::string& error) {
+                                      const std::string& title, int copies, std::string& error) {
+  cups_option_t* options = nullptr;
+  int count = 0;
+  if (copies > 1) count = cupsAddOption("copies", std::to_string(copies).c_str(), count, &options);
   const int job =
-      cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), 0, nullptr);
+      cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), count, options);
+  cupsFreeOptions(count, options);
   if (job > 0) return job;
   error = cupsLastErrorString() ? cupsLastErrorString() : "";
   return std::nullopt;

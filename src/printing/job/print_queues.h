@@ -17,7 +17,8 @@ class PrintQueues {
   [[nodiscard]] virtual std::string defaultName() = 0;
   // The job id (> 0), or nothing with the system's reason in `error`.
   [[nodiscard]] virtual std::optional<int> submit(const std::string& queue, const std::string& pdfPath,
-                                                  const std::string& title, std::string& error) = 0;
+                                                  const std::string& title, int copies,
+                                                  std::string& error) = 0;
 };
 
 // The system's own queues (the CUPS server of the environment: CUPS_SERVER,
@@ -27,7 +28,7 @@ class CupsQueues final : public PrintQueues {
   [[nodiscard]] std::vector<std::string> names() override;
   [[nodiscard]] std::string defaultName() override;
   [[nodiscard]] std::optional<int> submit(const std::string& queue, const std::string& pdfPath,
-                                          const std::string& title, std::string& error) override;
+                                          const std::string& title, int copies, std::string& error) override;
 };
 
 }  // namespace orbilo::printing

@@ -26,6 +26,10 @@ struct PrintRequest {
   // when both are empty.
   std::string fileName;
   std::string printedOn;  // dd.mm.yyyy
+  // What the printer dialog chose: copies and the paper (A4 unless chosen).
+  int copies = 1;
+  double paperWidthMm = 210;
+  double paperHeightMm = 297;
 };
 
 // At most this many rows fit a fold-sheet day block.

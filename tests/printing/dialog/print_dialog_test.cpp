@@ -33,7 +33,7 @@ class NoQueues final : public PrintQueues {
  public:
   std::vector<std::string> names() override { return {}; }
   std::string defaultName() override { return {}; }
-  std::optional<int> submit(const std::string&, const std::string&, const std::string&,
+  std::optional<int> submit(const std::string&, const std::string&, const std::string&, int,
                             std::string&) override {
     ++submitted;
     return std::nullopt;
