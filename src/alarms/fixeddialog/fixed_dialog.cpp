@@ -324,6 +324,13 @@ void FESTETERMINE::dateLeft(QLineEdit* field, QString& lastChecked) {
     dialogkit::showCodeMessage(state_, dialogkit::kCodeInvalidDate);
     if (field == ui_->id603) field->setFocus();
   } else {
+    // An accepted day beyond the month's end (31.04.) shows as the day it
+    // is (01.05.), the day the rule is stored with.
+    const QString real = QString::fromStdString(std::string(date.textView()));
+    if (real != text) {
+      field->setText(real);
+      lastChecked = real;
+    }
     showDay(field);
   }
   checkingDate_ = false;

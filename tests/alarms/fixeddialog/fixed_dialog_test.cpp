@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 #include "alarms/fixed/fixed_records.h"
 #include "alarms/settings/alarm_dialog.h"
@@ -275,6 +276,20 @@ TEST_F(FixedDialog, ABadDateIsReportedOnceWhenTheFieldIsLeft) {
   QApplication::sendEvent(first, &out);
   EXPECT_EQ(platform::control<QLabel>(&dialog, 870)->text().trimmed(), QStringLiteral("Montag"));
   EXPECT_EQ(responder.count(), 1u);
+}
+
+TEST_F(FixedDialog, ADayBeyondTheMonthsEndShowsAsTheDayItIs) {
+  FESTETERMINE dialog(state, nullptr);
+  for (const auto& [typed, real] :
+       {std::pair{"31.04.2027", "01.05.2027"}, std::pair{"29.02.2027", "01.03.2027"}}) {
+    auto* first = platform::control<QLineEdit>(&dialog, kFixedFirstDay);
+    first->setText(QString::fromLatin1(typed));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(first, &out);
+    EXPECT_EQ(first->text(), QString::fromLatin1(real)) << typed;
+  }
+  EXPECT_EQ(platform::control<QLabel>(&dialog, 870)->text().trimmed(), QStringLiteral("Montag"));
+  EXPECT_EQ(responder.count(), 0u);
 }
 
 TEST_F(FixedDialog, DeleteReachesTheDiskAndAMissingRuleIsReported) {
