@@ -128,6 +128,62 @@ TEST_F(PdfJob, PagesOfBothLayoutsAreCountedAndEveryWordLiesInsideThePage) {
   }
 }
 
+// The page as a gray image, from pdftoppm's PGM output.
+struct Gray {
+  int width = 0, height = 0;
+  QByteArray pixels;
+  [[nodiscard]] int dark(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
+        n += static_cast<unsigned char>(pixels[y * width + x]) < 128;
+    return n;
+  }
+};
+
+Gray pageImage(const QString& pdf, int dpi) {
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-f"),
+           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf});
+  p.waitForFinished(60000);
+  const QByteArray out = p.readAllStandardOutput();
+  Gray g;
+  // "P5\n<w> <h>\n255\n" then the bytes.
+  const QList<QByteArray> head = out.left(64).split('\n');
+  if (head.size() < 4 || head[0] != "P5") return g;
+  const QList<QByteArray> size = head[1].split(' ');
+  g.width = size.value(0).toInt();
+  g.height = size.value(1).toInt();
+  g.pixels = out.right(static_cast<qsizetype>(g.width) * g.height);
+  return g;
+}
+
+// Judged on pixels: a clipped text still stands whole in the PDF's text.
+TEST_F(PdfJob, ALongRowOfTheLeftColumnLeavesNoInkInTheRightOne) {
+  if (!have("pdftoppm")) GTEST_SKIP() << "pdftoppm fehlt (poppler-utils, scripts/install-deps)";
+  put("02.01.1995", 851, 1, std::string(105, 'W'));  // wide letters, far more than half a page
+  PrintSource src = source();
+  const QString pdf = dir + QStringLiteral("/breit.pdf");
+  ASSERT_EQ(savePdf(request(PrintLayout::FoldSheet, "02.01.1995", "08.01.1995"), src, pdf.toStdString(),
+                    [](int) { return true; })
+                .code,
+            kPrinted);
+  constexpr int dpi = 100;
+  const Gray page = pageImage(pdf, dpi);
+  ASSERT_GT(page.width, 700);
+  const double margin = 10 / 25.4 * dpi;
+  const double half = margin + (page.width - 2 * margin) / 2;
+  const int bandTop = static_cast<int>(margin);
+  const int bandBottom = static_cast<int>(margin + (page.height - 2 * margin) / 8);
+  EXPECT_GT(page.dark(static_cast<int>(margin), bandTop, static_cast<int>(half) - 2, bandBottom), 200)
+      << "the row is drawn in its own block";
+  // Right of the middle, beyond where day 5's labels end, day 5 holds nothing.
+  const int from = static_cast<int>(half + (page.width - 2 * margin) * 0.12);
+  EXPECT_EQ(page.dark(from, bandTop + 20, page.width - static_cast<int>(margin), bandBottom), 0)
+      << "the left column's row ran into the right column";
+}
+
 TEST_F(PdfJob, ACancelledJobLeavesNoFileAndSaysSo) {
   PrintSource src = source();
   const QString pdf = dir + QStringLiteral("/abbruch.pdf");
