@@ -74,7 +74,10 @@ int main(int argc, char** argv) {
   std::mt19937 rng(4711);
   int written = 0;
   for (const Shape& s : shapes) {
-    const std::string base = (work / s.name).string();
+    // Named "s" as the fuzzer names every input's store, so that the header
+    // names fit the files; one directory per shape.
+    fs::create_directories(work / s.name);
+    const std::string base = (work / s.name / "s").string();
     if (!build(base, s, rng)) {
       std::fprintf(stderr, "seed store %s could not be built\n", s.name);
       return 1;

@@ -64,6 +64,20 @@ void writeFiles(const std::string& base, const orbilo::storefuzz::FuzzCase& c) {
   }
 }
 
+// The files of an input are written under the scratch name "s" whatever
+// name their headers carry (the seeds' stores had other names), so a header
+// name of another file says nothing about the engine.
+bool foreignName(const std::string& line) {
+  return line.find(" passt nicht zur Datei ") != std::string::npos;
+}
+
+bool soundApartFromNames(const std::string& base) {
+  const auto report = orbilo::storetools::checkStore(base);
+  for (const auto& line : report.violations.lines())
+    if (!foreignName(line)) return false;
+  return report.violations.count() == report.violations.lines().size();
+}
+
 bool oracleOn() {
   const char* v = std::getenv("ORBILO_FUZZ_ORACLE");
   return !v || std::string(v) != "0";
@@ -84,7 +98,8 @@ void require(const std::string& base, const char* after, bool repaired) {
   if (!oracleOn()) return;
   const auto report = orbilo::storetools::checkStore(base);
   bool broken = false;
-  for (const auto& line : report.violations.lines()) broken |= !repaired || blameRepair(line);
+  for (const auto& line : report.violations.lines())
+    broken |= !foreignName(line) && (!repaired || blameRepair(line));
   if (!broken) return;
   std::fprintf(stderr, "store unsound after %s:\n", after);
   for (const auto& line : report.violations.lines()) std::fprintf(stderr, "  %s\n", line.c_str());
@@ -107,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string base = scratch.base();
   const auto c = orbilo::storefuzz::splitInput({data, size});
   writeFiles(base, c);
-  const bool soundBefore = orbilo::storetools::checkStore(base).sound();
+  const bool soundBefore = soundApartFromNames(base);
 
   static const bool faults = orbilo::storefuzz::faultsWanted();
   orbilo::storefuzz::FaultyFileSystem files(faults ? c.faultAt() : 0, faults && c.partialFault());
