@@ -46,7 +46,8 @@ class FileSystem {
   [[nodiscard]] virtual PathType typeOf(const std::string& path) = 0;
   // Takes, changes or drops a lock on the range of an open file. Without a
   // wait a conflicting lock refuses at once; with one the request is tried
-  // again until the wait has passed. True when granted (Unlock: always).
+  // again until the wait has passed. True when granted (Unlock: always),
+  // and where the file system has no such locks at all.
   [[nodiscard]] virtual bool lock(int handle, LockRange range, LockMode mode, int waitMilliseconds) = 0;
   // Who holds a lock on the range that conflicts with `mode`, without taking
   // anything: -1 nobody, 0 somebody whose process id is not known, else the

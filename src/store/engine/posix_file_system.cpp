@@ -101,6 +101,10 @@ bool PosixFileSystem::lock(int handle, LockRange range, LockMode mode, int waitM
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
   const short type = lockType(mode);
   while (!setOfdLock(handle, lockOffset(range), type)) {
+    // A file system without such locks (some network and FUSE mounts)
+    // cannot exclude anybody: the store then works as it did before locks
+    // existed rather than refusing the user's file.
+    if (errno == EINVAL || errno == ENOLCK || errno == ENOSYS || errno == EOPNOTSUPP) return true;
     if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
