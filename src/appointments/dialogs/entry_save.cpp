@@ -77,10 +77,8 @@ void EntrySaver::saveTopic(const EntryInput& input) {
 QString EntrySaver::saveSlots(const EntryInput& input) {
   const double to = clockValueOf(input.to.toStdString());
   double from = clockValueOf(input.from.toStdString());
-  const bool advances = std::lround(DateCalc::timeToMinutes(input.slotLength)) > 0;
-  for (int guard = 0; guard < kMaxSlotCount &&
-                      std::lround(DateCalc::timeToMinutes(from)) <= std::lround(DateCalc::timeToMinutes(to));
-       ++guard) {
+  const bool advances = DateCalc::minutesOf(input.slotLength) > 0;
+  for (int guard = 0; guard < kMaxSlotCount && DateCalc::minutesOf(from) <= DateCalc::minutesOf(to); ++guard) {
     const std::string label = slotLabelOf(from);
     from = DateCalc::addTimes(from, input.slotLength);
     if (input.text.isEmpty()) {
