@@ -85,17 +85,18 @@ enum class PathType {
 // A store as found before opening it (probe), or why the last open failed
 // (lastOpen).
 enum class StoreState {
-  Clean,       // every file sound, no open mark, no writer
-  Missing,     // the data file does not exist (file: its name)
-  NotRegular,  // a file of the store is no regular file (file, type)
-  NoAccess,    // a file of the store exists but may not be opened (permissions)
-  NotAStore,   // the data file's header is no store header (random bytes, text)
-  Damaged,     // the data file is a store, but a count, an index file or the
-               // key record does not fit: btRepair can mend it
-  LeftOpen,    // a file carries the open mark and no writer holds the store:
-               // a program ended without flushing; btRepair mends it
-  Locked,      // another writer holds the store (holder), or for a reader:
-               // a writer is in the middle of a change
+  Clean,        // every file sound, no open mark, no writer
+  Missing,      // the data file does not exist (file: its name)
+  NotRegular,   // a file of the store is no regular file (file, type)
+  NoAccess,     // a file of the store exists but may not be opened (permissions)
+  NotAStore,    // the data file's header is no store header (random bytes, text)
+  Damaged,      // the data file is a store, but a count, an index file or the
+                // key record does not fit: btRepair can mend it
+  LeftOpen,     // a file carries the open mark and no writer holds the store:
+                // a program ended without flushing; btRepair mends it
+  Locked,       // another writer holds the store (holder), or for a reader:
+                // a writer is in the middle of a change
+  TooManyOpen,  // lastOpen only: this engine has 15 stores or 30 files open
 };
 
 struct StoreProbe {

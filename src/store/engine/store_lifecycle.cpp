@@ -77,10 +77,10 @@ int StoreEngine::Impl::refuseOpen(StoreState state, int result, const char* form
 
 int StoreEngine::Impl::refuseFile(bool dataFile, const std::string& path) {
   switch (files.lastOpenFailure()) {
-    case OpenFailure::None:
+    case OpenFailure::None:  // not reached: only failures are refused
     case OpenFailure::TableFull:
-      return dataFile ? refuseOpen(StoreState::Clean, 0, "could not open data file (%s)", path)
-                      : refuseOpen(StoreState::Clean, -1, "could not open index file %s", path);
+      return dataFile ? refuseOpen(StoreState::TooManyOpen, 0, "could not open data file (%s)", path)
+                      : refuseOpen(StoreState::TooManyOpen, -1, "could not open index file %s", path);
     case OpenFailure::Missing:
       return dataFile ? refuseOpen(StoreState::Missing, 0, "could not open data file (%s)", path)
                       : refuseOpen(StoreState::Damaged, -1, "could not open index file %s", path);
@@ -106,7 +106,10 @@ int StoreEngine::Impl::openStore(const std::string& base, bool readOnly) {
   error.enter("btOpen");
   opened = StoreProbe{};
   auto slot = std::find_if(stores.begin(), stores.end(), [](const StoreEntry& s) { return !s.inUse; });
-  if (slot == stores.end()) return error.fail(0, "fsys[] full!");
+  if (slot == stores.end()) {
+    opened.state = StoreState::TooManyOpen;
+    return error.fail(0, "fsys[] full!");
+  }
 
   const std::string dataName = base + ".dt";
   OpenOptions options;

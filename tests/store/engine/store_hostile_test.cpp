@@ -224,6 +224,28 @@ TEST_F(SmallStore, RepairTakesTheStoresDuplicatesFlag) {
   for (const char* ext : {".nx0", ".nx1"}) EXPECT_EQ(le16(readFile(file(ext)), kDuplicates), 1) << ext;
 }
 
+// A header naming another file (damaged, or a store copied under a new
+// name) says nothing the engine relies on: the store opens, and the next
+// flush writes the file's own path.
+TEST_F(SmallStore, ForeignHeaderNameIsRewrittenByTheNextFlush) {
+  createOpen();
+  ASSERT_EQ(add("a", "1"), 1);
+  ASSERT_EQ(engine.btClose(h), 1);
+  Bytes b = readFile(file(".nx1"));
+  const std::string foreign = "./demo.nh4\b";
+  std::fill(b.begin(), b.begin() + 65, 0);
+  std::copy(foreign.begin(), foreign.end(), b.begin());
+  writeFile(file(".nx1"), b);
+  EXPECT_EQ(engine.probe(base).state, StoreState::Clean);
+  open();
+  ASSERT_EQ(add("b", "2"), 1);
+  ASSERT_EQ(engine.btClose(h), 1);
+  const Bytes after = readFile(file(".nx1"));
+  // The path as the header holds it: cut to the field's 64 characters.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data())), file(".nx1").string().substr(0, 64));
+  expectSound(base);
+}
+
 // An index added later takes the store's flag: in a store without
 // duplicates, equal keys in the new field refuse the build instead of
 // leaving one index that takes them.

@@ -112,6 +112,7 @@ TEST_F(StoreLifecycle, SixteenthStoreIsRefused) {
   }
   EXPECT_EQ(engine.btOpen(base), 0);
   EXPECT_EQ(engine.btError(), "btOpen: fsys[] full!");
+  EXPECT_EQ(engine.lastOpen().state, StoreState::TooManyOpen);
   ASSERT_EQ(engine.btClose(handles[3]), 1);
   EXPECT_EQ(engine.btOpen(base), 4) << "the freed entry is reused";
 }
@@ -127,6 +128,7 @@ TEST_F(StoreLifecycle, ThirtyOpenFilesAtMost) {
   for (int i = 0; i < 10; ++i) ASSERT_GT(engine.btOpen(names[static_cast<std::size_t>(i)]), 0) << i;
   EXPECT_EQ(engine.btOpen(names[10]), 0);
   EXPECT_EQ(engine.btError(), "btOpen: could not open data file (" + names[10] + ".dt)");
+  EXPECT_EQ(engine.lastOpen().state, StoreState::TooManyOpen);
 }
 
 TEST_F(StoreLifecycle, OldUpperCaseFileNamesAreFound) {
