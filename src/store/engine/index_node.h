@@ -12,6 +12,7 @@
 //      4 + m*(L+6)       not significant (written as zeros)
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -40,8 +41,12 @@ class Node {
   int m = 0;
   std::uint32_t left = 0;
 
-  std::uint8_t* item(int i) { return bytes_.data() + kItemsOffset + i * stride_; }
-  const std::uint8_t* item(int i) const { return bytes_.data() + kItemsOffset + i * stride_; }
+  std::uint8_t* item(int i) {
+    return bytes_.data() + kItemsOffset + static_cast<std::ptrdiff_t>(i) * stride_;
+  }
+  const std::uint8_t* item(int i) const {
+    return bytes_.data() + kItemsOffset + static_cast<std::ptrdiff_t>(i) * stride_;
+  }
   const std::uint8_t* key(int i) const { return item(i); }
   std::uint32_t right(int i) const { return getBe24(item(i) + keyLength_); }
   void setRight(int i, std::uint32_t v) { putBe24(item(i) + keyLength_, v); }

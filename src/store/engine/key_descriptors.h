@@ -9,6 +9,7 @@
 //  2 + 4*k  rest zero
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -31,8 +32,10 @@ struct KeyDescriptors {
     std::memset(record, 0, static_cast<std::size_t>(dataSize));
     putLe16(record, static_cast<std::uint16_t>(count));
     for (int i = 0; i < count; ++i) {
-      putLe16(record + 2 + 4 * i, static_cast<std::uint16_t>(keys[static_cast<std::size_t>(i)].offset));
-      putLe16(record + 4 + 4 * i, static_cast<std::uint16_t>(keys[static_cast<std::size_t>(i)].length));
+      putLe16(record + 2 + 4 * static_cast<std::ptrdiff_t>(i),
+              static_cast<std::uint16_t>(keys[static_cast<std::size_t>(i)].offset));
+      putLe16(record + 4 + 4 * static_cast<std::ptrdiff_t>(i),
+              static_cast<std::uint16_t>(keys[static_cast<std::size_t>(i)].length));
     }
   }
 
@@ -42,8 +45,8 @@ struct KeyDescriptors {
     count = getLe16(record);
     if (count < 1 || count > kMaxKeys || descriptorRecordSize(count) > dataSize) return false;
     for (int i = 0; i < count; ++i) {
-      const int offset = static_cast<std::int16_t>(getLe16(record + 2 + 4 * i));
-      const int length = static_cast<std::int16_t>(getLe16(record + 4 + 4 * i));
+      const int offset = static_cast<std::int16_t>(getLe16(record + 2 + 4 * static_cast<std::ptrdiff_t>(i)));
+      const int length = static_cast<std::int16_t>(getLe16(record + 4 + 4 * static_cast<std::ptrdiff_t>(i)));
       if (offset < 0 || length < 1 || length > 60 || offset + length > dataSize) return false;
       keys[static_cast<std::size_t>(i)] = {static_cast<std::int16_t>(offset),
                                            static_cast<std::int16_t>(length)};

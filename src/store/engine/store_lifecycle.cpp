@@ -11,7 +11,7 @@ int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int1
   Impl& m = *impl_;
   m.error.enter("btCreate");
   int k = 0;
-  while (keys != nullptr && k < 0x7FFF && keys[2 * k] >= 0) ++k;
+  while (keys != nullptr && k < 0x7FFF && keys[2 * static_cast<std::ptrdiff_t>(k)] >= 0) ++k;
   if (k < 1 || k > kMaxKeys) return m.error.fail(-1, "bad number of indices (%d)", k);
   if (dataSize < descriptorRecordSize(k))
     return m.error.fail(-1, "datasize too small. minSize==%d", descriptorRecordSize(k));
@@ -25,8 +25,8 @@ int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int1
   KeyDescriptors d;
   d.count = k;
   for (int i = 0; i < k; ++i) {
-    const int offset = keys[2 * i];
-    const int length = keys[2 * i + 1];
+    const int offset = keys[2 * static_cast<std::ptrdiff_t>(i)];
+    const int length = keys[2 * static_cast<std::ptrdiff_t>(i) + 1];
     if (length < 1 || length > kMaxKeyLength)
       return m.error.fail(-1, "bad keysize for index %d of %d", i, length);
     // A key field beyond the record would be read from outside every record.
