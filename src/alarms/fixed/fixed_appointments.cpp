@@ -19,10 +19,7 @@ using calendar::DateCalc;
 bool isPeriod(int weeks) { return weeks >= 1 && weeks <= 4; }
 
 bool occursOn(const FixedRule& rule, std::string_view dateText, int weekday, int slotIndex) {
-  return isPeriod(rule.periodWeeks) && slotIndex >= rule.firstSlot && slotIndex <= rule.lastSlot &&
-         DateCalc::isBitSet(rule.weekdayMask, weekday) != 0 &&
-         DateCalc::weekNumberInRange(rule.firstDay, rule.lastDay, dateText) != 0 &&
-         DateCalc::isOnWeeklySeries(rule.firstDay, dateText, rule.periodWeeks);
+  return slotIndex >= rule.firstSlot && slotIndex <= rule.lastSlot && ruleOccursOn(rule, dateText, weekday);
 }
 
 bool hasPrefix(const AppointmentRecord& rec, const std::string& prefix) {
@@ -30,6 +27,12 @@ bool hasPrefix(const AppointmentRecord& rec, const std::string& prefix) {
 }
 
 }  // namespace
+
+bool ruleOccursOn(const FixedRule& rule, std::string_view dateText, int weekday) {
+  return isPeriod(rule.periodWeeks) && DateCalc::isBitSet(rule.weekdayMask, weekday) != 0 &&
+         DateCalc::weekNumberInRange(rule.firstDay, rule.lastDay, dateText) != 0 &&
+         DateCalc::isOnWeeklySeries(rule.firstDay, dateText, rule.periodWeeks);
+}
 
 int fixedAppointmentOn(const FixedLookup& lookup, std::string_view dateText, int objectCode, int slotIndex) {
   if (lookup.handle <= 0) return 0;  // no appointment file open

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "appointments/records/appointment_record.h"
+#include "appointments/records/record_keys.h"
 #include "calendar/date_calc.h"
 #include "store/access/record_access.h"
 
@@ -39,6 +40,11 @@ struct FixedLookup {
 // period is not a digit 1 to 4 (a damaged file) never occurs.
 [[nodiscard]] int fixedAppointmentOn(const FixedLookup& lookup, std::string_view dateText, int objectCode,
                                      int slotIndex);
+
+// True when the rule falls on the date (weekday: its weekday, 0 = Monday),
+// whatever the slot; it covers the slots firstSlot..lastSlot there. For
+// callers that hold rules in memory and test many days against them.
+[[nodiscard]] bool ruleOccursOn(const appointments::FixedRule& rule, std::string_view dateText, int weekday);
 
 // Non-zero when the day in rec's dateText (a sort text yyyymmdd) lies
 // within firstDay..lastDay (sort texts, both inclusive) and on the weekly

@@ -23,7 +23,9 @@
 #include "appstate/info_box.h"
 #include "dialogkit/modal_run.h"
 #include "platform/qt/autostart.h"
+#include "views/calendars/holiday_list.h"
 #include "views/palette/palette_dialog.h"
+#include "views/windows/view_windows.h"
 
 namespace orbilo::planner {
 
@@ -93,6 +95,22 @@ void toggleStartAtLogin(DIALOGBOXFKT& planner, int id) {
                                          : kAutostartNotRemoved.arg(platform::autostartEntryPath()));
   planner.setChecked(id, platform::isStartedAtLogin());
 }
+// The three modeless views, of which at most one is open, and the holiday
+// list; all start at the planner's last valid date.
+void toggleMonthCalendar(DIALOGBOXFKT& planner, int) {
+  views::toggleMonthCalendar(planner.state(), planner.plannerDate());
+}
+void toggleYearCalendar(DIALOGBOXFKT& planner, int) {
+  views::toggleYearCalendar(planner.state(), planner.plannerDate());
+}
+void toggleOverview(DIALOGBOXFKT& planner, int) {
+  views::toggleOverview(planner.state(), planner.plannerDate());
+  if (planner.state().overviewWindow) planner.refillRows();
+}
+void showHolidays(DIALOGBOXFKT& planner, int) {
+  shell::AppState& state = planner.state();
+  (void)views::runHolidayList(state, &planner, views::yearOfPlannerDate(state, planner.plannerDate()));
+}
 void enterAppointment(DIALOGBOXFKT& planner, int) {
   (void)planner.rowsMatchView();
   (void)appointments::runAppointmentEntryDialog(planner.state(), &planner);
@@ -129,6 +147,12 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdStartAtLogin, kNeedsNothing, toggleStartAtLogin},
       {kCmdAddresses, kNeedsNothing, editAddresses},
       {kCmdAddressExport, kNeedsNothing, exportAddresses},
+
+      {kCmdMonthCalendar, kNeedsFile, toggleMonthCalendar},
+      {kCmdYearCalendar, kNeedsFile, toggleYearCalendar},
+      {kCmdOverview, kNeedsFile | kNeedsDivision, toggleOverview},
+      {kCmdOverviewMenu, kNeedsFile | kNeedsDivision, toggleOverview},
+      {kCmdHolidays, kNeedsNothing, showHolidays},
 
       {kCmdAlarmOn, kNeedsNothing, toggleAlarm},
       {kCmdAlarmOff, kNeedsNothing, toggleAlarm},

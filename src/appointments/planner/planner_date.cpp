@@ -15,6 +15,7 @@
 #include "appstate/app_state.h"
 #include "calendar/date_tables.h"
 #include "ui_TERMINPLANER.h"
+#include "views/windows/view_windows.h"
 
 namespace orbilo::planner {
 
@@ -38,6 +39,7 @@ void DIALOGBOXFKT::dateChanged() {
   // read and stored, as the day it is (01.05.).
   plannerDate_ = std::string(state_.sharedDate.textView());
   if (plannerDate_ != typed) dateField()->setText(QString::fromStdString(plannerDate_));
+  views::plannerDateChanged(state_, plannerDate_);
   showDateFacts();
   refillRows();
 }

@@ -14,6 +14,7 @@
 #include "appstate/app_state.h"
 #include "appstate/week_rule_option.h"
 #include "shell/settings/menu_option_marks.h"
+#include "views/overview/overview_window.h"
 
 namespace orbilo::planner {
 
@@ -42,7 +43,7 @@ void DIALOGBOXFKT::toggleAllSlots() { refillRows(); }
 void DIALOGBOXFKT::chooseSectionWidth(int id) {
   for (int item = kCmdWidth2; item <= kCmdWidth8; ++item) setChecked(item, item == id);
   saveOptionMarks();
-  if (state_.overviewWindow) state_.overviewWindow->update();  // it draws in the new width
+  views::refreshOverview(state_);  // it lays out the new width
 }
 
 void DIALOGBOXFKT::toggleIsoWeeks() {

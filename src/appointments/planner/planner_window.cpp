@@ -29,6 +29,7 @@
 #include "platform/qt/control_id.h"
 #include "platform/qt/icons.h"
 #include "ui_TERMINPLANER.h"
+#include "views/overview/overview_window.h"
 
 namespace orbilo::planner {
 
@@ -229,6 +230,7 @@ bool DIALOGBOXFKT::rowsMatchView() {
 void DIALOGBOXFKT::refillRows() {
   const dialogkit::WaitCursor wait;
   const int count = fillPlannerRows(state_, currentObject_, plannerDate_, isChecked(kCmdAllSlots));
+  views::refreshOverview(state_);  // what the rows show changed: date, object, file or data
   rowsObject_ = currentObject_;
   rowsDate_ = plannerDate_;
   QListWidget* list = rowList();

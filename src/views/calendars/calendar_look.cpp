@@ -1,0 +1,24 @@
+#include "views/calendars/calendar_look.h"
+
+#include "appstate/app_state.h"
+#include "views/colours/calendar_palette.h"
+
+namespace orbilo::views {
+
+std::string todayDateText(const shell::AppState& state) {
+  std::string today;
+  (void)calendar::DateCalc::todayText(state.clock, today);
+  return today;
+}
+
+CalendarLook calendarLook(const shell::AppState& state) {
+  CalendarLook look;
+  look.dayColours = {paletteColor(state, kSundayEntry), paletteColor(state, kWeekdayEntry),
+                     paletteColor(state, kHolidayEntry)};
+  calendar::DateCalc probe;
+  const std::string today = todayDateText(state);
+  if (probe.parse(today) >= 0) look.today = dayOfDateText(today);
+  return look;
+}
+
+}  // namespace orbilo::views

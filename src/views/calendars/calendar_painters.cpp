@@ -1,0 +1,84 @@
+#include "views/calendars/calendar_painters.h"
+
+#include <QPainter>
+
+#include "calendar/date_tables.h"
+
+namespace orbilo::views {
+
+namespace {
+
+QRect toQRect(const CellRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QString latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+QColor colourOf(const CalendarLook& look, const CalendarDay& day) {
+  return look.dayColours[static_cast<std::size_t>(day.colour)];
+}
+
+void frameToday(QPainter& painter, const CalendarLook& look, const CalendarDay& day, const QRect& rect) {
+  if (!look.today || !(*look.today == day)) return;
+  painter.save();
+  painter.setPen(QPen(kTodayFrame, 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect.adjusted(2, 2, -2, -2));
+  painter.restore();
+}
+
+}  // namespace
+
+void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook& look) {
+  painter.setPen(Qt::black);
+  for (int i = 0; i < 7; ++i)
+    painter.drawText(toQRect(layout.weekdayHeaders[static_cast<std::size_t>(i)]),
+                     Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip,
+                     latin1(calendar::weekdayNames[static_cast<std::size_t>(i)]).trimmed());
+  for (const WeekLabel& label : layout.weekLabels)
+    painter.drawText(toQRect(label.rect), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromStdString(label.text));
+
+  const QBrush hatch(Qt::red, Qt::DiagCrossPattern);
+  for (const MonthDayCell& cell : layout.days) {
+    const QRect rect = toQRect(cell.rect);
+    const bool selected = look.plannerDay && *look.plannerDay == cell.day;
+    painter.setPen(Qt::black);
+    painter.setBrush(selected ? hatch : QBrush(colourOf(look, cell.day)));
+    painter.drawRect(rect);
+    frameToday(painter, look, cell.day, rect);
+    painter.setPen(Qt::black);
+    const QRect text = rect.adjusted(3, 1, -3, -1);
+    if (look.showHolidayNames && cell.day.colour == DayColour::Holiday)
+      painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip,
+                       latin1(cell.day.holidayName));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::number(cell.day.day));
+    if (look.showDayOfYear)
+      painter.drawText(text, Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip,
+                       QString::number(cell.day.dayOfYear));
+  }
+  painter.setBrush(Qt::NoBrush);
+}
+
+void paintYear(QPainter& painter, const YearLayout& layout, const CalendarLook& look) {
+  painter.setPen(Qt::black);
+  painter.drawText(toQRect(layout.yearRect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                   QString::fromStdString(layout.yearText));
+  for (int d = 0; d < static_cast<int>(layout.dayNumberRects.size()); ++d)
+    painter.drawText(toQRect(layout.dayNumberRects[static_cast<std::size_t>(d)]),
+                     Qt::AlignCenter | Qt::TextDontClip, QString::number(d + 1));
+  for (const YearMonthRow& row : layout.rows) {
+    QString label = QString::fromStdString(row.monthLabel);
+    if (!row.yearChange.empty()) label += QLatin1Char(' ') + QString::fromStdString(row.yearChange);
+    painter.drawText(toQRect(row.labelRect).adjusted(2, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, label);
+  }
+  for (const YearDayCell& cell : layout.days) {
+    const QRect rect = toQRect(cell.rect);
+    painter.fillRect(rect, colourOf(look, cell.day));
+    frameToday(painter, look, cell.day, rect);
+    painter.setPen(Qt::black);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip,
+                     latin1(calendar::weekdayShortNames[static_cast<std::size_t>(cell.day.weekday)]));
+  }
+}
+
+}  // namespace orbilo::views

@@ -1,0 +1,100 @@
+#include "views/calendars/month_calendar.h"
+
+#include <QMenuBar>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "appstate/app_state.h"
+#include "views/calendars/calendar_ids.h"
+#include "views/calendars/calendar_look.h"
+#include "views/calendars/calendar_menu.h"
+#include "views/calendars/calendar_painters.h"
+#include "views/calendars/holiday_list.h"
+#include "views/calendars/paint_canvas.h"
+#include "views/palette/palette_dialog.h"
+
+namespace orbilo::views {
+
+MONATSKALENDER::MONATSKALENDER(shell::AppState& state, const std::string& plannerDate, QWidget* owner)
+    : QWidget(owner, Qt::Window), state_(state) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("MONATSKALENDER"));
+  setPlannerDate(plannerDate);
+  if (plannerDate_.empty()) plannerDate_ = todayDateText(state_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setMenuBar(
+      buildCalendarMenu(this,
+                        {
+                            {CalendarMenuLine::Popup, 0, "&Einstellungen"},
+                            {CalendarMenuLine::Item, kCmdViewColours, "Farbeinstellungen "},
+                            {CalendarMenuLine::Check, kCmdShowDayOfYear, "Laufenden Tag anzeigen"},
+                            {CalendarMenuLine::Check, kCmdShowHolidayNames, "Name der Feiertage anzeigen"},
+                            {CalendarMenuLine::EndPopup, 0, ""},
+                            {CalendarMenuLine::Popup, 0, "&Feiertage"},
+                            {CalendarMenuLine::Item, kCmdViewHolidays, "Alle Feiertage im Jahr anzeigen"},
+                            {CalendarMenuLine::EndPopup, 0, ""},
+                            {CalendarMenuLine::Popup, 0, "&Hilfe"},
+                            {CalendarMenuLine::Item, kCmdHelpTopic, "&Thema", "F1"},
+                            {CalendarMenuLine::Item, kCmdHelpIndex, "&Index"},
+                            {CalendarMenuLine::Item, kCmdHelpOnHelp, "Hilfe für &Hilfe"},
+                            {CalendarMenuLine::EndPopup, 0, ""},
+                        },
+                        [this](int id) { runCommand(id); }));
+  canvas_ = new PaintCanvas(this);
+  canvas_->paint = [this](QPainter& painter) { paintCanvas(painter); };
+  canvas_->leftClick = [this](QPoint p) { clicked(p); };
+  layout->addWidget(canvas_);
+  resize(640, 420);
+  setWindowTitle(QString::fromStdString(currentLayout().title));
+}
+
+void MONATSKALENDER::setPlannerDate(const std::string& plannerDate) {
+  calendar::DateCalc probe;
+  if (probe.parse(plannerDate) < 0) return;
+  plannerDate_ = plannerDate;
+  setWindowTitle(QString::fromStdString(currentLayout().title));
+  if (canvas_) canvas_->update();
+}
+
+MonthLayout MONATSKALENDER::currentLayout() const {
+  const CalendarDay day = dayOfDateText(plannerDate_);
+  const QSize size = canvas_ ? canvas_->size() : QSize(640, 400);
+  return layoutMonth(day.month, day.year, size.width(), size.height(), state_.weekRule);
+}
+
+void MONATSKALENDER::paintCanvas(QPainter& painter) {
+  CalendarLook look = calendarLook(state_);
+  look.plannerDay = dayOfDateText(plannerDate_);
+  look.showDayOfYear = isCalendarItemChecked(this, kCmdShowDayOfYear);
+  look.showHolidayNames = isCalendarItemChecked(this, kCmdShowHolidayNames);
+  paintMonth(painter, currentLayout(), look);
+}
+
+void MONATSKALENDER::clicked(QPoint point) {
+  const auto day = monthDayAt(currentLayout(), point.x(), point.y());
+  if (!day) return;
+  if (state_.planner)
+    state_.planner->showDate(QString::fromStdString(day->dateText()));
+  else
+    setPlannerDate(day->dateText());
+}
+
+void MONATSKALENDER::runCommand(int id) {
+  switch (id) {
+    case kCmdViewColours:
+      (void)runPaletteDialog(state_, this);
+      canvas_->update();
+      break;
+    case kCmdShowDayOfYear:
+    case kCmdShowHolidayNames: canvas_->update(); break;
+    case kCmdViewHolidays: (void)runHolidayList(state_, this, yearOfPlannerDate(state_, plannerDate_)); break;
+    case kCmdHelpTopic: state_.platform.showHelp(this, kMonthCalendarHelpContext); break;
+    case kCmdHelpIndex: state_.platform.showHelpIndex(this); break;
+    case kCmdHelpOnHelp: state_.platform.showHelpOnHelp(this); break;
+    case kCmdCloseView: close(); break;
+    default: break;
+  }
+}
+
+}  // namespace orbilo::views

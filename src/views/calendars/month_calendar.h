@@ -1,0 +1,47 @@
+#pragma once
+// The month calendar "Monatskalender" (MONATSKALENDER, menu MKALENDER): the
+// month of the planner's date with weekday names, week labels and one cell
+// per day in its day colour, the planner's day hatched and today framed. A
+// click on a day makes it the planner's date; the planner then tells the
+// calendar (setPlannerDate), which repaints in full.
+//
+// The calendar keeps the planner's last valid date itself: an emptied or
+// half-typed date field never changes what it shows.
+
+#include <QWidget>
+#include <string>
+
+#include "views/layout/month_layout.h"
+
+namespace orbilo::shell {
+class AppState;
+}
+
+namespace orbilo::views {
+
+class PaintCanvas;
+
+class MONATSKALENDER final : public QWidget {
+ public:
+  MONATSKALENDER(shell::AppState& state, const std::string& plannerDate, QWidget* owner);
+
+  // The planner's date changed (a valid dd.mm.yyyy; others are ignored).
+  void setPlannerDate(const std::string& plannerDate);
+  [[nodiscard]] const std::string& plannerDate() const { return plannerDate_; }
+  // Menu command 410, 411, 412, 438, 501..503 or 1.
+  void runCommand(int id);
+
+  // The layout for the canvas's current size.
+  [[nodiscard]] MonthLayout currentLayout() const;
+  [[nodiscard]] PaintCanvas* canvas() const { return canvas_; }
+
+ private:
+  void paintCanvas(QPainter& painter);
+  void clicked(QPoint point);
+
+  shell::AppState& state_;
+  std::string plannerDate_;
+  PaintCanvas* canvas_ = nullptr;
+};
+
+}  // namespace orbilo::views

@@ -1,0 +1,38 @@
+#include "views/calendars/paint_canvas.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace orbilo::views {
+
+PaintCanvas::PaintCanvas(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Base);
+}
+
+void PaintCanvas::paintEvent(QPaintEvent*) {
+  if (!paint) return;
+  QPainter painter(this);
+  paint(painter);
+}
+
+void PaintCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && leftClick) leftClick(event->position().toPoint());
+}
+
+bool PaintCanvas::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && tipAt) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = tipAt(help->pos());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, this);
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+}  // namespace orbilo::views

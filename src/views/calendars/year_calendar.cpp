@@ -1,0 +1,134 @@
+#include "views/calendars/year_calendar.h"
+
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "appstate/app_state.h"
+#include "views/calendars/calendar_ids.h"
+#include "views/calendars/calendar_look.h"
+#include "views/calendars/calendar_menu.h"
+#include "views/calendars/calendar_painters.h"
+#include "views/calendars/holiday_list.h"
+#include "views/calendars/paint_canvas.h"
+#include "views/palette/palette_dialog.h"
+
+namespace orbilo::views {
+
+namespace {
+
+TextMetrics metricsOf(const QWidget& widget) {
+  const QFontMetrics fm = widget.fontMetrics();
+  return TextMetrics{
+      [fm](std::string_view text) {
+        return fm.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+      },
+      fm.height()};
+}
+
+}  // namespace
+
+JAHRESKALENDER::JAHRESKALENDER(shell::AppState& state, const std::string& plannerDate, QWidget* owner)
+    : QWidget(owner, Qt::Window), state_(state) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("JAHRESKALENDER"));
+  setFocusPolicy(Qt::StrongFocus);
+  setWindowTitle(QStringLiteral("Jahreskalender"));
+  setPlannerDate(plannerDate);
+  moveStart(0);  // a starting month from an old run outside the bounds comes back inside
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setMenuBar(buildCalendarMenu(this,
+                                       {
+                                           {CalendarMenuLine::Popup, 0, "&Bewegen"},
+                                           {CalendarMenuLine::Item, kCmdMonthForward, "Einen Monat vor"},
+                                           {CalendarMenuLine::Item, kCmdMonthBack, "Einen Monat zurück"},
+                                           {CalendarMenuLine::Item, kCmdYearForward, "Ein Jahr vor"},
+                                           {CalendarMenuLine::Item, kCmdYearBack, "Ein Jahr zurück"},
+                                           {CalendarMenuLine::EndPopup, 0, ""},
+                                           {CalendarMenuLine::Popup, 0, "&Einstellungen"},
+                                           {CalendarMenuLine::Item, kCmdViewColours, "Farbeinstellungen "},
+                                           {CalendarMenuLine::EndPopup, 0, ""},
+                                           {CalendarMenuLine::Popup, 0, "&Feiertage"},
+                                           {CalendarMenuLine::Item, kCmdViewHolidays, "Anzeigen"},
+                                           {CalendarMenuLine::EndPopup, 0, ""},
+                                           {CalendarMenuLine::Popup, 0, "&Hilfe"},
+                                           {CalendarMenuLine::Item, kCmdHelpTopic, "&Thema", "F1"},
+                                           {CalendarMenuLine::Item, kCmdHelpIndex, "&Index"},
+                                           {CalendarMenuLine::Item, kCmdHelpOnHelp, "Hilfe für &Hilfe"},
+                                           {CalendarMenuLine::EndPopup, 0, ""},
+                                       },
+                                       [this](int id) { runCommand(id); }));
+  canvas_ = new PaintCanvas(this);
+  canvas_->paint = [this](QPainter& painter) { paintYear(painter, currentLayout(), calendarLook(state_)); };
+  canvas_->leftClick = [this](QPoint p) { clicked(p); };
+  canvas_->tipAt = [this](QPoint p) { return tipAt(p); };
+  layout->addWidget(canvas_);
+  resize(1000, 16 * fontMetrics().height());
+}
+
+void JAHRESKALENDER::setPlannerDate(const std::string& plannerDate) {
+  calendar::DateCalc probe;
+  if (probe.parse(plannerDate) >= 0) plannerDate_ = plannerDate;
+}
+
+YearLayout JAHRESKALENDER::currentLayout() const {
+  const int width = canvas_ ? canvas_->width() : 1000;
+  return layoutYear(state_.yearCalendarMonth, state_.yearCalendarYear, width, metricsOf(*this));
+}
+
+void JAHRESKALENDER::moveStart(int months) {
+  const MonthOfYear moved =
+      moveStartMonth(MonthOfYear{state_.yearCalendarMonth, state_.yearCalendarYear}, months);
+  state_.yearCalendarMonth = moved.month;
+  state_.yearCalendarYear = moved.year;
+  if (canvas_) canvas_->update();
+}
+
+void JAHRESKALENDER::clicked(QPoint point) {
+  const auto day = yearDayAt(currentLayout(), point.x(), point.y());
+  if (day && state_.planner) state_.planner->showDate(QString::fromStdString(day->dateText()));
+}
+
+QString JAHRESKALENDER::tipAt(QPoint point) const {
+  const auto day = yearDayAt(currentLayout(), point.x(), point.y());
+  if (!day) return {};
+  QString tip = QString::fromStdString(day->dateText());
+  if (!day->holidayName.empty()) tip += QLatin1Char(' ') + QString::fromLatin1(day->holidayName.c_str());
+  return tip;
+}
+
+void JAHRESKALENDER::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down: runCommand(kCmdMonthForward); break;
+    case Qt::Key_Left:
+    case Qt::Key_Up: runCommand(kCmdMonthBack); break;
+    case Qt::Key_PageDown: runCommand(kCmdYearForward); break;
+    case Qt::Key_PageUp: runCommand(kCmdYearBack); break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+void JAHRESKALENDER::runCommand(int id) {
+  switch (id) {
+    case kCmdMonthForward: moveStart(1); break;
+    case kCmdMonthBack: moveStart(-1); break;
+    case kCmdYearForward: moveStart(12); break;
+    case kCmdYearBack: moveStart(-12); break;
+    case kCmdViewColours:
+      (void)runPaletteDialog(state_, this);
+      canvas_->update();
+      break;
+    case kCmdViewHolidays: (void)runHolidayList(state_, this, yearOfPlannerDate(state_, plannerDate_)); break;
+    case kCmdHelpTopic: state_.platform.showHelp(this, kYearCalendarHelpContext); break;
+    case kCmdHelpIndex: state_.platform.showHelpIndex(this); break;
+    case kCmdHelpOnHelp: state_.platform.showHelpOnHelp(this); break;
+    case kCmdCloseView: close(); break;
+    default: break;
+  }
+}
+
+}  // namespace orbilo::views

@@ -1,0 +1,201 @@
+#include "views/overview/overview_grid.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "alarms/fixed/fixed_appointments.h"
+#include "appointments/records/appointment_record.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
+#include "store/engine/store_engine.h"
+
+namespace orbilo::views {
+
+namespace {
+
+using appointments::AppointmentRecord;
+using appointments::FixedRule;
+
+struct HeldRule {
+  FixedRule rule;
+  std::string text;
+};
+
+bool hasPrefix(std::string_view key, std::string_view prefix) {
+  return key.substr(0, prefix.size()) == prefix;
+}
+
+// Walks index 0 from the first key at or after `prefix` while keys begin
+// with it, handing each record to `visit`. Stops quietly on a store failure.
+template <typename Visit>
+void walkPrefix(store::StoreEngine& engine, int handle, const std::string& prefix, AppointmentRecord& rec,
+                Visit&& visit) {
+  if (engine.btSelect(handle, appointments::kPrimaryIndex) != 1) return;
+  rec.clear();
+  rec.setPrimaryKey(prefix);
+  if (engine.btFind(handle, rec.data()) != 1) return;
+  while (true) {
+    const std::string key = rec.primaryKey();
+    if (!hasPrefix(key, prefix)) return;
+    visit(key, rec);
+    if (engine.btNext(handle, rec.data()) != 1 || engine.btStatus() == store::kStatusEnd) return;
+  }
+}
+
+std::vector<HeldRule> readRules(store::StoreEngine& engine, int handle, int objectCode,
+                                AppointmentRecord& rec) {
+  std::vector<HeldRule> rules;
+  walkPrefix(engine, handle, appointments::fixedKeyPrefix(objectCode), rec,
+             [&](const std::string&, const AppointmentRecord& r) {
+               if (auto rule = appointments::fixedRuleOf(r)) rules.push_back(HeldRule{*rule, r.textUtf8()});
+             });
+  return rules;
+}
+
+SlotMark appointmentMark(const AppointmentRecord& rec) {
+  if (rec.alarmWord() != 0) return SlotMark::Alarm;
+  switch (rec.priorityByte()) {
+    case appointments::kPriorityImportant: return SlotMark::Priority1;
+    case appointments::kPriorityMoreImportant: return SlotMark::Priority2;
+    case appointments::kPriorityVeryImportant: return SlotMark::Priority3;
+    default: return SlotMark::Normal;
+  }
+}
+
+NoteMark noteMark(const AppointmentRecord& rec) {
+  switch (rec.priorityByte() - appointments::kNotePriorityOffset) {
+    case appointments::kPriorityImportant: return NoteMark::Priority1;
+    case appointments::kPriorityMoreImportant: return NoteMark::Priority2;
+    case appointments::kPriorityVeryImportant: return NoteMark::Priority3;
+    default: return NoteMark::Priority0;
+  }
+}
+
+// The first rule of `rules` on this day covering the slot.
+const HeldRule* ruleFor(const std::vector<const HeldRule*>& today, int slot) {
+  for (const HeldRule* r : today)
+    if (slot >= r->rule.firstSlot && slot <= r->rule.lastSlot) return r;
+  return nullptr;
+}
+
+std::vector<const HeldRule*> rulesOn(const std::vector<HeldRule>& rules, const CalendarDay& day) {
+  std::vector<const HeldRule*> today;
+  const std::string text = day.dateText();
+  for (const HeldRule& r : rules)
+    if (alarms::ruleOccursOn(r.rule, text, day.weekday)) today.push_back(&r);
+  return today;
+}
+
+void joinText(std::string& into, const std::string& more) {
+  if (more.empty()) return;
+  if (!into.empty()) into += '\n';
+  into += more;
+}
+
+}  // namespace
+
+const char* slotPictureName(SlotMark mark) {
+  switch (mark) {
+    case SlotMark::None: return "";
+    case SlotMark::Alarm: return "BALARM";
+    case SlotMark::Normal: return "BNORMAL";
+    case SlotMark::Priority1: return "BPRIO1";
+    case SlotMark::Priority2: return "BPRIO2";
+    case SlotMark::Priority3: return "BPRIO3";
+    case SlotMark::Fixed: return "BFEST";
+    case SlotMark::FixedAll: return "BHGRUPPEF";
+  }
+  return "";
+}
+
+const char* notePictureName(NoteMark mark) {
+  switch (mark) {
+    case NoteMark::None: return "";
+    case NoteMark::Priority0: return "BPRIO0N";
+    case NoteMark::Priority1: return "BPRIO1N";
+    case NoteMark::Priority2: return "BPRIO2N";
+    case NoteMark::Priority3: return "BPRIO3N";
+  }
+  return "";
+}
+
+CalendarDay dayAfter(const CalendarDay& base, int days, HolidayYears& holidays) {
+  calendar::DateCalc calc;
+  calc.setDayOfYear(base.year, base.dayOfYear + days);
+  return holidays.dayOf(calc.day, calc.month, calc.year);
+}
+
+OverviewGrid buildOverviewGrid(const OverviewSource& source, const CalendarDay& base, int offset,
+                               int dayColumns, int firstSlot, int slotRows) {
+  OverviewGrid grid;
+  grid.firstSlot = firstSlot;
+  const int slotCount = static_cast<int>(source.slotLabels.size());
+  slotRows = std::clamp(slotRows, 0, std::max(0, slotCount - firstSlot));
+  const bool readable = source.handle > 0 && appointments::isObjectCode(source.objectCode);
+
+  AppointmentRecord rec;
+  std::vector<HeldRule> own, all;
+  std::unordered_map<std::string, int> slotOfLabel;
+  if (readable && slotRows > 0) {
+    own = readRules(source.engine, source.handle, source.objectCode, rec);
+    all = readRules(source.engine, source.handle, appointments::kAllObjects, rec);
+    for (int s = firstSlot; s < firstSlot + slotRows; ++s)
+      slotOfLabel.emplace(source.slotLabels[static_cast<std::size_t>(s)], s - firstSlot);
+  }
+
+  HolidayYears holidays;
+  const CalendarDay first = dayAfter(base, offset, holidays);
+  for (int k = 0; k < dayColumns; ++k) {
+    CalendarDay day = dayAfter(base, offset + k, holidays);
+    if (day.year > calendar::DateCalc::lastYear) break;
+    OverviewDay column;
+    column.marked = day.day == first.day;
+    column.cells.resize(static_cast<std::size_t>(slotRows));
+    if (readable && slotRows > 0) {
+      std::vector<std::string> noteTexts(static_cast<std::size_t>(slotRows));
+      char sort[16];
+      std::snprintf(sort, sizeof sort, "%04d%02d%02d", day.year, day.month, day.day);
+      const std::string prefix = sort + appointments::objectCodeText(source.objectCode);
+      walkPrefix(source.engine, source.handle, prefix, rec,
+                 [&](const std::string& key, const AppointmentRecord& r) {
+                   std::string label = key.substr(prefix.size());
+                   const bool note = !label.empty() && label.back() == appointments::kNoteSuffix;
+                   if (note) label.pop_back();
+                   const auto found = slotOfLabel.find(label);
+                   if (found == slotOfLabel.end()) return;
+                   OverviewSlot& slot = column.cells[static_cast<std::size_t>(found->second)];
+                   if (note) {
+                     slot.note = noteMark(r);
+                     noteTexts[static_cast<std::size_t>(found->second)] = r.textUtf8();
+                   } else {
+                     slot.mark = appointmentMark(r);
+                     slot.text = r.textUtf8();
+                   }
+                 });
+      const auto ownToday = rulesOn(own, day);
+      const auto allToday = rulesOn(all, day);
+      for (int row = 0; row < slotRows; ++row) {
+        OverviewSlot& slot = column.cells[static_cast<std::size_t>(row)];
+        if (slot.mark == SlotMark::None) {
+          if (const HeldRule* r = ruleFor(ownToday, firstSlot + row)) {
+            slot.mark = SlotMark::Fixed;
+            slot.text = r->text;
+          } else if (const HeldRule* a = ruleFor(allToday, firstSlot + row)) {
+            slot.mark = SlotMark::FixedAll;
+            slot.text = a->text;
+          }
+        }
+        joinText(slot.text, noteTexts[static_cast<std::size_t>(row)]);
+      }
+    }
+    column.day = std::move(day);
+    grid.days.push_back(std::move(column));
+  }
+  if (readable) (void)source.engine.btSelect(source.handle, appointments::kPrimaryIndex);
+  return grid;
+}
+
+}  // namespace orbilo::views

@@ -1,0 +1,79 @@
+#pragma once
+// The graphic overview "GRAFIK" ("Grafische Übersicht"): the planner's
+// current object over many days, one column per day, one row per slot, each
+// cell marked with the picture of what occupies it. A modeless, sizable
+// window with scroll bars, owned by the planner.
+//
+// State: the base day (the planner's date at the last refresh), the first
+// day as an offset 0..364 from it, the first slot row (1..slotCount - 1), the
+// geometry that fits the window and the grid read for it. The grid is read
+// whenever any of these change (refresh, scroll, resize, width) and before
+// the repaint is asked for; the paint event only draws it, and a click is
+// answered from the same geometry and grid, never from an older paint.
+
+#include <QAbstractScrollArea>
+#include <string>
+
+#include "views/layout/overview_layout.h"
+#include "views/overview/overview_grid.h"
+
+namespace orbilo::shell {
+class AppState;
+}
+
+namespace orbilo::views {
+
+class GRAFIK final : public QAbstractScrollArea {
+ public:
+  // plannerDate: the planner's last valid date (dd.mm.yyyy).
+  GRAFIK(shell::AppState& state, const std::string& plannerDate, QWidget* owner);
+  ~GRAFIK() override;
+
+  // refreshOverview: the planner's date becomes the base day and the first
+  // day; scroll ranges from the time division; the grid is read again.
+  // Ignored while the overview itself is moving the planner (a click), so
+  // the view does not jump under the mouse.
+  void refresh();
+  // The planner's date changed; the next refresh starts there.
+  void setPlannerDate(const std::string& plannerDate);
+
+  [[nodiscard]] const OverviewGeometry& geometry() const { return geometry_; }
+  [[nodiscard]] const OverviewGrid& grid() const { return grid_; }
+  [[nodiscard]] int dayOffset() const { return offset_; }
+  [[nodiscard]] int firstSlot() const { return firstSlot_; }
+  // The first day column's date.
+  [[nodiscard]] CalendarDay firstDay() const;
+  // "Grafische Übersicht ab 9. Januar 1995 für Herr Meier".
+  [[nodiscard]] QString titleText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  void rebuild();
+  void dayAction(int action);
+  void slotAction(int action);
+  void daySet(int value);
+  void slotSet(int value);
+
+  shell::AppState& state_;
+  std::string plannerDate_;
+  CalendarDay base_;
+  int offset_ = 0;
+  int firstSlot_ = 1;
+  OverviewGeometry geometry_;
+  OverviewGrid grid_;
+  bool clicking_ = false;
+  bool settingBars_ = false;
+};
+
+// Refreshes the open overview, if any: call after the planner's date, its
+// object, the section width or the open file changed, and after any change of
+// the file's appointments, notes or fixed appointments.
+void refreshOverview(shell::AppState& state);
+
+}  // namespace orbilo::views

@@ -1,0 +1,109 @@
+// The calendars' paint: day colours, the hatched planner's day, today's frame
+// and holiday names, checked at computed cells, at pixel ratios 1 and 2.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "views/calendars/calendar_painters.h"
+
+namespace orbilo::views {
+namespace {
+
+const QColor kSunday(255, 0, 0), kWeekday(200, 200, 200), kHoliday(120, 0, 0);
+
+CalendarLook look() {
+  CalendarLook l;
+  l.dayColours = {kSunday, kWeekday, kHoliday};
+  return l;
+}
+
+template <typename Paint>
+QImage render(QSize size, qreal ratio, Paint&& paint) {
+  QImage image(size * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  paint(painter);
+  return image;
+}
+
+QColor pixel(const QImage& image, int x, int y) {
+  const qreal r = image.devicePixelRatio();
+  return QColor(image.pixel(int(x * r), int(y * r)));
+}
+
+const MonthDayCell& cellOf(const MonthLayout& m, int day) {
+  return m.days[static_cast<std::size_t>(day - 1)];
+}
+
+TEST(CalendarPaint, MonthCellsTakeTheirColoursTheHatchAndTodaysFrame) {
+  const MonthLayout april = layoutMonth(4, 1994, 640, 420, calendar::WeekRule::FirstJanuary);
+  CalendarLook l = look();
+  l.plannerDay = dayOfDateText("15.04.1994");
+  l.today = dayOfDateText("20.04.1994");
+  for (const qreal ratio : {1.0, 2.0}) {
+    const QImage image = render(QSize(640, 420), ratio, [&](QPainter& p) { paintMonth(p, april, l); });
+    struct Expect {
+      int day;
+      QColor colour;
+    };
+    for (const Expect& e :
+         {Expect{3, kSunday}, Expect{4, kHoliday}, Expect{5, kWeekday}, Expect{8, kWeekday}}) {
+      const CellRect r = cellOf(april, e.day).rect;
+      EXPECT_EQ(pixel(image, r.centreX(), r.centreY() + 4), e.colour) << e.day << "."
+                                                                      << " ratio " << ratio;
+      EXPECT_EQ(pixel(image, r.left, r.centreY()), QColor(Qt::black)) << "border of " << e.day;
+    }
+    const CellRect hatched = cellOf(april, 15).rect;
+    int red = 0, other = 0;
+    for (int x = hatched.left + 1; x < hatched.right - 1; ++x) {
+      const QColor c = pixel(image, x, hatched.centreY() + 4);
+      (c == QColor(Qt::red) ? red : other) += 1;
+    }
+    EXPECT_GT(red, 3) << "ratio " << ratio;
+    EXPECT_GT(other, 3) << "a hatch, not a fill; ratio " << ratio;
+    const CellRect today = cellOf(april, 20).rect;
+    EXPECT_EQ(pixel(image, today.left + 2, today.centreY() + 4), kTodayFrame) << "ratio " << ratio;
+  }
+}
+
+TEST(CalendarPaint, HolidayNamesOnlyWhenAskedForAndNotOnSundays) {
+  const MonthLayout april = layoutMonth(4, 1994, 800, 560, calendar::WeekRule::FirstJanuary);
+  const auto inkIn = [&](const QImage& image, int day) {
+    const CellRect r = cellOf(april, day).rect;
+    int ink = 0;  // text pixels in the lower part of the cell
+    for (int y = r.bottom - 14; y < r.bottom - 2; ++y)
+      for (int x = r.left + 3; x < r.right - 3; ++x) ink += pixel(image, x, y).lightness() < 60;
+    return ink;
+  };
+  CalendarLook l = look();
+  l.dayColours = {QColor(255, 200, 200), QColor(230, 230, 230),
+                  QColor(200, 230, 255)};  // light, so text shows
+  const QImage plain = render(QSize(800, 560), 1.0, [&](QPainter& p) { paintMonth(p, april, l); });
+  l.showHolidayNames = true;
+  const QImage named = render(QSize(800, 560), 1.0, [&](QPainter& p) { paintMonth(p, april, l); });
+  EXPECT_EQ(inkIn(plain, 4), 0);
+  EXPECT_GT(inkIn(named, 4), 10) << "Ostermontag";
+  EXPECT_EQ(inkIn(named, 3), 0) << "Ostersonntag keeps no name";
+}
+
+TEST(CalendarPaint, YearCellsTakeTheirColours) {
+  const YearLayout y = layoutYear(3, 1994, 1280, fixedMetrics(8, 16));
+  CalendarLook l = look();
+  for (const qreal ratio : {1.0, 2.0}) {
+    const QImage image = render(QSize(1280, 240), ratio, [&](QPainter& p) { paintYear(p, y, l); });
+    for (const YearDayCell& c : y.days) {
+      const char* date = nullptr;
+      QColor expected;
+      if (c.day.dateText() == "01.01.1995") date = "01.01.1995", expected = kSunday;  // Neujahr on a Sunday
+      if (c.day.dateText() == "04.04.1994") date = "04.04.1994", expected = kHoliday;
+      if (c.day.dateText() == "31.12.1994") date = "31.12.1994", expected = kWeekday;
+      if (!date) continue;
+      EXPECT_EQ(pixel(image, c.rect.left + 1, c.rect.top + 1), expected) << date << " ratio " << ratio;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orbilo::views

@@ -1,0 +1,96 @@
+// The month and year calendar windows: the date they show, clicks that move
+// the planner, menus and keys.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "views/calendars/calendar_ids.h"
+#include "views/calendars/month_calendar.h"
+#include "views/calendars/paint_canvas.h"
+#include "views/calendars/year_calendar.h"
+
+namespace orbilo::views {
+namespace {
+
+class CalendarWindow : public orbilo::testing::DialogFixture {
+ protected:
+  template <typename W>
+  std::unique_ptr<W> open(const std::string& date) {
+    auto window = std::make_unique<W>(state, date, nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+  }
+  template <typename Cell>
+  static void click(QWidget* canvas, const Cell& cell) {
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(cell.rect.centreX(), cell.rect.centreY()));
+  }
+};
+
+TEST_F(CalendarWindow, MonthShowsThePlannersLastValidDateWhateverTheFieldHolds) {
+  auto month = open<MONATSKALENDER>("15.03.1994");
+  ASSERT_GE(state.sharedDate.parse("04.01.1995"), 0);
+  planner.date.clear();
+  month->canvas()->repaint();
+  EXPECT_EQ(month->windowTitle(), QStringLiteral("Maerz  1994"));
+  month->setPlannerDate("");
+  month->setPlannerDate("15.0");
+  EXPECT_EQ(month->windowTitle(), QStringLiteral("Maerz  1994"));
+  month->setPlannerDate("31.04.1994");
+  EXPECT_EQ(month->windowTitle(), QStringLiteral("Mai  1994")) << "31.04. is 01.05.";
+}
+
+TEST_F(CalendarWindow, MonthClickMovesThePlanner) {
+  auto month = open<MONATSKALENDER>("15.12.1996");
+  const MonthLayout layout = month->currentLayout();
+  click(month->canvas(), layout.days.back());
+  EXPECT_EQ(planner.date, QStringLiteral("31.12.1996"));
+  planner.date = QStringLiteral("unverändert");
+  QTest::mouseClick(month->canvas(), Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(planner.date, QStringLiteral("unverändert")) << "outside every cell";
+}
+
+TEST_F(CalendarWindow, MonthMenuTogglesAndCloses) {
+  auto month = open<MONATSKALENDER>("15.03.1994");
+  auto* names = month->findChild<QAction*>(QStringLiteral("id%1").arg(kCmdShowHolidayNames));
+  ASSERT_TRUE(names);
+  EXPECT_TRUE(names->isCheckable());
+  EXPECT_FALSE(names->isChecked());
+  month->runCommand(kCmdHelpTopic);
+  month->runCommand(kCmdCloseView);
+  EXPECT_FALSE(month->isVisible());
+}
+
+TEST_F(CalendarWindow, YearKeysMoveTheStartingMonthWithinItsBounds) {
+  state.yearCalendarMonth = 12;
+  state.yearCalendarYear = 1994;
+  auto year = open<JAHRESKALENDER>("15.03.1994");
+  QTest::keyClick(year.get(), Qt::Key_Right);
+  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{1, 1995}));
+  QTest::keyClick(year.get(), Qt::Key_Left);
+  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{12, 1994}));
+  QTest::keyClick(year.get(), Qt::Key_PageDown);
+  EXPECT_EQ(state.yearCalendarYear, 1995);
+  year->runCommand(kCmdYearBack);
+  EXPECT_EQ(state.yearCalendarYear, 1994);
+  state.yearCalendarYear = 2100;
+  year->runCommand(kCmdMonthForward);
+  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{12, 2100}));
+}
+
+TEST_F(CalendarWindow, YearClickMovesThePlannerToTheDayItShows) {
+  state.yearCalendarMonth = 3;
+  state.yearCalendarYear = 1995;  // 01.03.1995 and 29.02.1996 are both day 60
+  auto year = open<JAHRESKALENDER>("15.03.1995");
+  const YearLayout layout = year->currentLayout();
+  click(year->canvas(), layout.days.front());
+  EXPECT_EQ(planner.date, QStringLiteral("01.03.1995"));
+  click(year->canvas(), layout.days.back());
+  EXPECT_EQ(planner.date, QStringLiteral("29.02.1996"));
+}
+
+}  // namespace
+}  // namespace orbilo::views
