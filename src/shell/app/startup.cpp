@@ -12,6 +12,7 @@
 #include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "appstate/info_box.h"
+#include "appstate/week_rule_option.h"
 #include "appstate/time_division.h"
 #include "appstate/window_messages.h"
 #include "ddeclient/dde_client.h"
@@ -143,6 +144,7 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
 
   (void)state.settings().readSettingsBlock();
   state.optionFlags = state.settings().block().optionFlags();
+  state.weekRule = readWeekRule(state.platform.profile());
   state.productText = kProductVersion;
 
   if (!main.startTimer1()) {
