@@ -118,15 +118,17 @@ int StoreEngine::Impl::openStore(const std::string& base, bool readOnly) {
   const int data = files.lioOpen(dataName, options);
   if (data < 0) return refuseFile(true, dataName);
   FileEntry& de = files.entry(data);
-  auto abandon = [&](StoreState state, const char* format, const std::string& path) {
+  // The path by value: closing the file clears its entry.
+  auto abandon = [&](StoreState state, const char* format, std::string path) {
     files.forceClose(data);
     return refuseOpen(state, -1, format, path);
   };
   std::vector<std::uint8_t> record(static_cast<std::size_t>(de.slotSize));
   if (de.kind != FileKind::Data) return abandon(StoreState::NotAStore, "not a data file (%s)", de.filePath);
-  if (files.lioRead(data, 1, record.data()) == 0)
-    return abandon(StoreState::Damaged, "could not read header record (improper btCreate?\?) (%s)",
-                   de.filePath);
+  if (files.lioRead(data, 1, record.data()) == 0) {
+    abandon(StoreState::Damaged, "%s", de.filePath);
+    return error.fail(-1, "could not read header record (improper btCreate?\?)");
+  }
   KeyDescriptors d;
   if (!d.decode(record.data(), de.slotSize))
     return abandon(StoreState::Damaged, "damaged key descriptor record (%s)", de.filePath);

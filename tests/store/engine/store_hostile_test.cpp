@@ -97,6 +97,15 @@ const Hostile kCases[] = {
        writeFile(at(d, ".dt"), Bytes(text.begin(), text.end()));
      },
      StoreState::NotAStore, PathType::Regular, -1, false},
+    {"dataWithoutKeyRecord",
+     [](const auto& d) {
+       Bytes b = readFile(at(d, ".dt"));
+       b.resize(kHeaderSize);
+       putLe32(b, kUsedCount, 0);
+       putLe32(b, kFreeHead, 0);
+       writeFile(at(d, ".dt"), b);
+     },
+     StoreState::Damaged, PathType::Regular, -1, false},
     {"dataCountZero", [](const auto& d) { patch32(at(d, ".dt"), kUsedCount, 0); }, StoreState::Damaged,
      PathType::Regular, -1, true},
     {"dataCountTooHigh",
@@ -186,7 +195,9 @@ TEST_P(StoreHostile, IsToldApartAndNeverOverwritten) {
     return;
   }
   EXPECT_EQ(engine.lastOpen().state, c.probed) << engine.btError();
-  EXPECT_NE(engine.btError().find(dir.string()), std::string::npos) << "names the file: " << engine.btError();
+  EXPECT_FALSE(engine.btError().empty());
+  EXPECT_EQ(engine.lastOpen().file.rfind(dir.string(), 0), 0u)
+      << "names the file: " << engine.lastOpen().file;
   EXPECT_TRUE(snapshot() == before) << "a refused open writes nothing";
 
   EXPECT_EQ(engine.btRepair(base), c.repairs ? 1 : -1) << engine.btError();
