@@ -217,13 +217,18 @@ void DIALOGBOXFKT::refillObjectBoxKeepingObject() {
 
 bool DIALOGBOXFKT::rowsMatchView() {
   calendar::DateCalc shown;
-  const bool dateShown =
-      shown.parseNormalised(dateText().toStdString()) < 0 || std::string(shown.textView()) == rowsDate_;
-  if (rowList()->count() == state_.plannerRowCount && rowsObject_ == objectFromBox(state_, *objectBox()) &&
-      dateShown)
-    return true;
+  const bool fieldIsDate = shown.parseNormalised(dateText().toStdString()) >= 0;
+  const bool sameDay = !fieldIsDate || std::string(shown.textView()) == rowsDate_;
+  const bool sameObject = rowsObject_ == objectFromBox(state_, *objectBox());
+  if (rowList()->count() == state_.plannerRowCount && sameObject && sameDay) return true;
   currentObject_ = objectFromBox(state_, *objectBox());
-  refillRows();
+  // A date typed but not yet taken (a shortcut while the field has the
+  // focus) is taken now, as leaving the field would.
+  if (sameDay) {
+    refillRows();
+  } else {
+    dateChanged();
+  }
   return false;
 }
 

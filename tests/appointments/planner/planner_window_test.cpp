@@ -372,6 +372,8 @@ TEST_F(PlannerAfterDialogs, DeleteRefusesRowsBuiltForSomethingElse) {
          const QSignalBlocker quiet(planner->objectBox());
          planner->objectBox()->setCurrentIndex(1);
        }},
+      // Last: the day it takes stays the planner's.
+      {"date typed, field not left", [this] { planner->dateField()->setText(QStringLiteral("01.01.2002")); }},
   };
   for (const auto& c : cases) {
     planner->objectBox()->setCurrentIndex(0);
@@ -392,6 +394,7 @@ TEST_F(PlannerAfterDialogs, DeleteRefusesRowsBuiltForSomethingElse) {
     EXPECT_TRUE(planner->selectedRows().empty()) << c.name;
     EXPECT_EQ(planner->rowList()->count(), world.state.plannerRowCount) << c.name;
   }
+  EXPECT_EQ(planner->plannerDate(), "01.01.2002") << "the typed day was taken";
 }
 
 TEST_F(PlannerWindow, OptionPairsAndTheWidthGroupKeepTheirMarks) {
