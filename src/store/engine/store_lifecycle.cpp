@@ -124,9 +124,9 @@ int StoreEngine::Impl::openStore(const std::string& base, bool readOnly) {
     return refuseOpen(state, -1, format, path);
   };
   std::vector<std::uint8_t> record(static_cast<std::size_t>(de.slotSize));
-  if (de.kind != FileKind::Data) return abandon(StoreState::NotAStore, "not a data file (%s)", de.filePath);
-  if (files.lioRead(data, 1, record.data()) == 0) {
-    abandon(StoreState::Damaged, "%s", de.filePath);
+  const bool dataKind = de.kind == FileKind::Data;
+  if (!dataKind || files.lioRead(data, 1, record.data()) == 0) {
+    abandon(dataKind ? StoreState::Damaged : StoreState::NotAStore, "%s", de.filePath);
     return error.fail(-1, "could not read header record (improper btCreate?\?)");
   }
   KeyDescriptors d;
