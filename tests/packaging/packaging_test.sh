@@ -73,7 +73,9 @@ for c in "$prefix"/share/bash-completion/completions/*; do bash -n "$c" || fail 
 "$prefix/bin/orbilo" --help >/dev/null 2>&1 || fail "orbilo --help aus dem Präfix"
 # (resource names are stored as UTF-16, big-endian).
 for page in index.html hilfe.html; do
-  strings -e b -n 6 "$prefix/bin/orbilo" | grep -qx "$page" || fail "Hilfeseite $page fehlt im installierten Planer"
+  # grep reads to the end: with -q it would stop early, strings would die of
+  # SIGPIPE, and pipefail would report a page that is there as missing.
+  strings -e b -n 6 "$prefix/bin/orbilo" | grep -x "$page" >/dev/null || fail "Hilfeseite $page fehlt im installierten Planer"
 done
 "$prefix/bin/orbilo-kalender" --tag 24.12.2026 | grep -q 'Donnerstag' || fail "orbilo-kalender aus dem Präfix"
 "$prefix/bin/orbilo-demo" "$work/demo" >/dev/null || fail "orbilo-demo aus dem Präfix"
