@@ -98,7 +98,7 @@ else
   mkdir -p "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
   file "$work/unpacked/usr/bin/orbilo" | grep -q 'stripped' && ! file "$work/unpacked/usr/bin/orbilo" | grep -q 'not stripped' ||
     fail "orbilo im Paket nicht gestrippt"
-  strings -e b -n 6 "$work/unpacked/usr/bin/orbilo" | grep -qx index.html || fail "Hilfeseiten fehlen im Paket"
+  strings -e b -n 6 "$work/unpacked/usr/bin/orbilo" | grep -x index.html >/dev/null || fail "Hilfeseiten fehlen im Paket"
   errors=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep '^E:')
   [ -z "$errors" ] || fail "lintian: $errors"
 fi
