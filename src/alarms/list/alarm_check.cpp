@@ -63,4 +63,13 @@ void afterFileDialog(shell::AppState& state, const OpenFile& before, const calen
 
 void closeAlarmList(shell::AppState& state) { delete state.alarmListWindow.data(); }
 
+void AlarmTicker::watch(const calendar::LocalDateTime& now, bool alarmsOn) {
+  for (const calendar::LocalDateTime& mark : marks_.missed(now, alarmsOn)) (void)runAlarmCheck(state_, mark);
+}
+
+void AlarmTicker::check(const calendar::LocalDateTime& now) {
+  marks_.checked(now);
+  (void)runAlarmCheck(state_, now);
+}
+
 }  // namespace orbilo::alarms

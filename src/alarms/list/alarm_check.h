@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "alarms/list/missed_marks.h"
 #include "calendar/date_clock.h"
 
 namespace orbilo::shell {
@@ -40,6 +41,21 @@ struct OpenFile {
 // file) and closes without acknowledging; a catch-up asked for by the
 // opening is shown, also in a list that is open already.
 void afterFileDialog(shell::AppState& state, const OpenFile& before, const calendar::LocalDateTime& now);
+
+// What the main window's timer hands over: at every tick whether alarms are
+// on (watch), and at a due tick the check. Marks that passed without a check
+// (a suspended machine, a blocked loop) are checked at their own moments
+// before the tick goes on.
+class AlarmTicker {
+ public:
+  explicit AlarmTicker(shell::AppState& state) : state_(state) {}
+  void watch(const calendar::LocalDateTime& now, bool alarmsOn);
+  void check(const calendar::LocalDateTime& now);
+
+ private:
+  shell::AppState& state_;
+  MissedMarks marks_;
+};
 
 // Closes an open list without acknowledging (the end of the program).
 void closeAlarmList(shell::AppState& state);

@@ -10,7 +10,6 @@
 
 #include "addresses/records/address_store.h"
 #include "alarms/list/alarm_check.h"
-#include "alarms/list/missed_marks.h"
 #include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/slot_labels.h"
 #include "appointments/planner/planner_window.h"
@@ -125,14 +124,10 @@ int main(int argc, char** argv) {
   });
 
   // The timer's alarm check, and once for each mark that passed unchecked.
-  orbilo::alarms::MissedMarks marks;
-  mainWindow.setAlarmWatch([&state, &marks](const orbilo::calendar::LocalDateTime& now, bool alarmsOn) {
-    for (const auto& mark : marks.missed(now, alarmsOn)) (void)orbilo::alarms::runAlarmCheck(state, mark);
-  });
-  mainWindow.setAlarmCheck([&state, &marks](const orbilo::calendar::LocalDateTime& now) {
-    marks.checked(now);
-    (void)orbilo::alarms::runAlarmCheck(state, now);
-  });
+  orbilo::alarms::AlarmTicker alarms(state);
+  mainWindow.setAlarmWatch(
+      [&alarms](const orbilo::calendar::LocalDateTime& now, bool alarmsOn) { alarms.watch(now, alarmsOn); });
+  mainWindow.setAlarmCheck([&alarms](const orbilo::calendar::LocalDateTime& now) { alarms.check(now); });
 
   orbilo::shell::StartupOptions options;
   options.openAlarmList = [&state] { (void)orbilo::alarms::showAlarmList(state, state.clock.now()); };

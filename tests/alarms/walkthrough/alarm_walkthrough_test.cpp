@@ -100,8 +100,9 @@ class ProgramRun {
     questionHook.run = this;
     questionHook.atQuestion = std::move(atQuestion);
     platform.messageBoxes().setResponder(&questionHook);
-    main.setAlarmCheck(
-        [this](const calendar::LocalDateTime& now) { (void)alarms::runAlarmCheck(state, now); });
+    main.setAlarmWatch(
+        [this](const calendar::LocalDateTime& now, bool alarmsOn) { ticker.watch(now, alarmsOn); });
+    main.setAlarmCheck([this](const calendar::LocalDateTime& now) { ticker.check(now); });
     shell::StartupOptions options;
     options.programPath = (dir / "bin" / "orbilo").string();
     options.commandLine = "praxis.dt";
@@ -137,6 +138,7 @@ class ProgramRun {
   platform::ScriptedResponder& answers = questionHook.answers;
   shell::AppState state;
   shell::MainWindow main;
+  alarms::AlarmTicker ticker{state};
   bool started = false;
   QPointer<planner::DIALOGBOXFKT> planner;
 };
@@ -290,6 +292,24 @@ TEST(AlarmWalkthrough, ACatchUpAnsweredAfterTheTimerOpenedTheListIsShownInIt) {
   EXPECT_EQ(text(list, 112), QStringLiteral("14.03.1994"));
   EXPECT_EQ(list->lines(), (QStringList{QStringLiteral("14.03.1994   Mo   16.00   Gestern"),
                                         QStringLiteral("15.03.1994   Di   10.00   Zahnarzt")}));
+}
+
+TEST(AlarmWalkthrough, AnAlarmWhoseMarkPassedDuringASuspendComesAfterwards) {
+  const std::filesystem::path dir = freshDirectory("suspend");
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+  makeFile(dir);
+  calendar::ManualClock clock({1994, 3, 15, 8, 57, 0});
+  ProgramRun run(clock, dir, QStringLiteral("unix:path=/nonexistent/orbilo-test-bus"));
+  ASSERT_TRUE(run.started);
+  run.planner->setChecked(planner::kCmdAlarmOn, true);
+  run.planner->setChecked(planner::kCmdAlarmOff, false);
+  run.main.tick();
+  clock.set({1994, 3, 15, 9, 7, 40});  // the lid was closed over 09:00
+  run.main.tick();
+  alarms::ALARMLISTE* list = run.list();
+  ASSERT_NE(list, nullptr) << "the 09:00 mark is checked after the resume";
+  EXPECT_EQ(list->lines(), QStringList{QStringLiteral("15.03.1994   Di   10.00   Zahnarzt")});
+  EXPECT_EQ(text(list, 105), QStringLiteral("9.00")) << "the missed mark was judged at its own time";
 }
 
 }  // namespace
