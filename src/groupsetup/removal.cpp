@@ -51,7 +51,7 @@ void refresh(const QString& tool, const QString& directory) {
 
 }  // namespace
 
-RemovalReport removeInstallation(const QString& installDirectory, RemovalRoots roots) {
+RemovalReport removeInstallation(const QString& installDirectory, const RemovalRoots& roots) {
   RemovalReport report;
   const QString manifestPath = QDir(installDirectory).filePath(kManifestFileName);
   report.manifestFound = QFileInfo(manifestPath).isFile();

@@ -32,7 +32,8 @@ struct RemovalReport {
 };
 
 // Carries out the removal for the installation in `installDirectory`.
-[[nodiscard]] RemovalReport removeInstallation(const QString& installDirectory, RemovalRoots roots = {});
+[[nodiscard]] RemovalReport removeInstallation(const QString& installDirectory,
+                                               const RemovalRoots& roots = {});
 
 // The German lines `start --entfernen` prints for `report`.
 [[nodiscard]] QString removalSummary(const RemovalReport& report);

@@ -10,7 +10,7 @@ namespace {
 using calendar::DateCalc;
 
 constexpr long kFiveMinutes = 5;
-constexpr long kWholeDay = 24 * 60;
+constexpr long kWholeDay = 24L * 60;
 
 double timeOf(long minutes) { return DateCalc::minutesToTime(static_cast<double>(minutes)); }
 

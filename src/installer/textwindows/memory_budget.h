@@ -40,7 +40,7 @@ class MemoryBudget {
  public:
   static constexpr std::size_t kReserve = 1000;
   // Enough for every window of the installer several times over.
-  static constexpr std::size_t kDefaultCapacity = 64 * 1024;
+  static constexpr std::size_t kDefaultCapacity = std::size_t{64} * 1024;
 
   explicit MemoryBudget(std::size_t capacity = kDefaultCapacity) : free_(capacity) {}
   MemoryBudget(const MemoryBudget&) = delete;

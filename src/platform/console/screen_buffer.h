@@ -21,13 +21,13 @@ class ScreenBuffer {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
   static constexpr int kCells = kColumns * kRows;
-  static constexpr std::size_t kBytes = kCells * 2;
+  static constexpr std::size_t kBytes = static_cast<std::size_t>(kCells) * 2;
 
   ScreenBuffer();
 
   // Byte offset of a cell; the caller keeps column and row within the screen.
   [[nodiscard]] static constexpr std::size_t offsetOf(int column, int row) {
-    return static_cast<std::size_t>(((row - 1) * kColumns + (column - 1)) * 2);
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1)) * 2;
   }
   [[nodiscard]] static constexpr bool contains(int column, int row) {
     return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
