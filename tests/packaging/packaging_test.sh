@@ -24,17 +24,18 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "
 
 # The tree: every file we expect, nothing outside bin and share.
 expected=(
-  bin/orbilo bin/start bin/orbilo-store bin/orbilo-kalender bin/orbilo-demo bin/orbilo-install
+  bin/orbilo bin/start bin/orbilo-store bin/orbilo-kalender bin/orbilo-termine bin/orbilo-demo bin/orbilo-install
   share/applications/de.orbilo.Orbilo.desktop
   share/metainfo/de.orbilo.Orbilo.metainfo.xml
   share/mime/packages/orbilo-termine.xml
   share/icons/hicolor/scalable/apps/orbilo.svg
   share/bash-completion/completions/orbilo-store share/bash-completion/completions/orbilo-kalender
+  share/bash-completion/completions/orbilo-termine
   share/doc/orbilo/copyright share/doc/orbilo/changelog.gz
   share/orbilo/form1.wri share/orbilo/form2.wri share/orbilo/form3.wri
 )
 for n in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${n}x${n}/apps/orbilo.png"); done
-for page in orbilo orbilo-store orbilo-kalender orbilo-demo orbilo-install start; do
+for page in orbilo orbilo-store orbilo-kalender orbilo-termine orbilo-demo orbilo-install start; do
   expected+=("share/man/de/man1/$page.1.gz" "share/man/man1/$page.1.gz")
 done
 # An English page only where a German one is there.

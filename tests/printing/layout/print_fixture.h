@@ -23,11 +23,11 @@ class PrintFixture : public ::testing::Test {
   const std::vector<std::string> labels{"Thema", "08.00", "09.00", "10.00", "11.00"};
 
   void SetUp() override {
-    const std::string base = orbilo::testing::freshBase("druck");
-    ASSERT_EQ(appointments::createAppointmentStore(engine, base), 1);
-    appointmentFile = access.recOpen(base);
+    appointmentBase = orbilo::testing::freshBase("druck");
+    ASSERT_EQ(appointments::createAppointmentStore(engine, appointmentBase), 1);
+    appointmentFile = access.recOpen(appointmentBase);
     ASSERT_GT(appointmentFile, 0);
-    const std::string addressBase = orbilo::testing::freshBase("adressen");
+    addressBase = orbilo::testing::freshBase("adressen");
     ASSERT_EQ(addresses::createAddressStore(engine, addressBase), 1);
     addressFile = access.recOpen(addressBase);
     ASSERT_GT(addressFile, 0);
@@ -84,6 +84,8 @@ class PrintFixture : public ::testing::Test {
   store::RecordAccess access{engine, sink, [this] { return static_cast<int>(labels.size()); }};
   appointments::AppointmentRecord work;
   appointments::AppointmentRecord probe;
+  std::string appointmentBase;
+  std::string addressBase;
   int appointmentFile = 0;
   int addressFile = 0;
 };

@@ -1,0 +1,31 @@
+// orbilo-termine: the planner on the command line (termine_options.h tells
+// the commands). Reads appointment and address files without changing them.
+#include <QGuiApplication>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "calendar/date_clock.h"
+#include "tools/orbilo-termine/termine_commands.h"
+
+namespace {
+
+// Qt's own notes (a missing XDG_RUNTIME_DIR and the like) are no results:
+// only its errors reach standard error.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::cerr << "orbilo-termine: " << message.toStdString() << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qInstallMessageHandler(qtMessages);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // Fonts for the printed pages need a GUI application, never a display.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  const orbilo::calendar::SystemClock clock;
+  return orbilo::termine::runTermine(args, clock, std::cout, std::cerr);
+}

@@ -1,0 +1,341 @@
+#include "tools/orbilo-termine/termine_commands.h"
+
+#include <QString>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "addresses/records/address_store.h"
+#include "addresses/vcard/vcard_writer.h"
+#include "alarms/search/alarm_search.h"
+#include "alarms/search/catch_up.h"
+#include "appointments/planner/fill_rows.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
+#include "appointments/records/settings_records.h"
+#include "calendar/date_calc.h"
+#include "dialogkit/code_messages.h"
+#include "platform/codec/codec.h"
+#include "printing/job/pdf_job.h"
+#include "printing/layout/print_day.h"
+#include "printing/layout/print_source.h"
+#include "tools/orbilo-termine/termine_session.h"
+
+namespace orbilo::termine {
+namespace {
+
+using appointments::kAllObjects;
+using appointments::kFirstObject;
+using appointments::kLastObject;
+
+std::string todayText(const calendar::Clock& clock) {
+  const calendar::LocalDateTime now = clock.now();
+  calendar::DateCalc c;
+  (void)c.compose(now.day, now.month, now.year);  // only its date text is wanted
+  return std::string(c.textView());
+}
+
+// A date text as the planner takes it (31.04. is 01.05.); nothing when invalid.
+std::optional<std::string> normalisedDate(const std::string& text) {
+  calendar::DateCalc c;
+  if (c.parseNormalised(text) < 0) return std::nullopt;
+  return std::string(c.textView());
+}
+
+std::string objectName(shell::AppState& state, int object) {
+  printing::PrintSource source(state.access, state.appointmentStore, 0, state.slotLabels);
+  return source.objectName(object);
+}
+
+// "851".."855" or an object's name (in any letter case); 0 when neither.
+int objectOf(shell::AppState& state, const std::string& given) {
+  for (int o = kFirstObject; o <= kLastObject; ++o) {
+    if (given == std::to_string(o) || given == appointments::objectCodeText(o)) return o;
+    const QString name = QString::fromStdString(objectName(state, o));
+    if (!name.isEmpty() && name.compare(QString::fromStdString(given), Qt::CaseInsensitive) == 0) return o;
+  }
+  return 0;
+}
+
+std::string utf8(const std::string& cp1252) { return codec::cp1252ToUtf8(cp1252); }
+
+void openAddressesFor(TermineSession& session, const CommandLine& line, const std::string& file,
+                      std::ostream& err) {
+  std::string base;
+  if (const auto given = line.value("--adressen"))
+    base = storeBase(*given);
+  else
+    base = (std::filesystem::path(storeBase(file)).parent_path() / addresses::kAddressStoreName).string();
+  session.openAddresses(base, err);
+}
+
+// The lines the alarm list would show, in its order.
+class CollectingSink final : public alarms::AlarmSink {
+ public:
+  void clearLines() override { lines_.clear(); }
+  [[nodiscard]] bool hasLine(const std::string& line) const override {
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+  }
+  void addLine(const std::string& line) override { lines_.push_back(line); }
+  void showNow(const std::string&) override {}
+  void alarmsBuilt() override {}
+
+  [[nodiscard]] std::vector<std::string> sorted() const {
+    std::vector<std::string> out;
+    for (const std::string& l : lines_) out.push_back(utf8(l));
+    std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+      return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    });
+    return out;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// "TT.MM.JJJJ HH.MM" as the moment to judge.
+std::optional<calendar::LocalDateTime> momentOf(const std::string& text) {
+  calendar::DateCalc c;
+  if (text.size() < 16 || c.parse(text.substr(0, 10)) < 0) return std::nullopt;
+  const std::string clock = text.substr(11);
+  if (clock.size() != 5 || clock[2] != '.') return std::nullopt;
+  const auto digits = [](const std::string& s) { return std::all_of(s.begin(), s.end(), ::isdigit); };
+  const std::string h = clock.substr(0, 2), m = clock.substr(3, 2);
+  if (!digits(h) || !digits(m) || std::stoi(h) > 23 || std::stoi(m) > 59) return std::nullopt;
+  return calendar::LocalDateTime{c.year,
+                                 c.month,
+                                 c.day,
+                                 static_cast<std::int16_t>(std::stoi(h)),
+                                 static_cast<std::int16_t>(std::stoi(m)),
+                                 0};
+}
+
+}  // namespace
+
+int runTag(const CommandLine& line, const calendar::Clock& clock, std::ostream& out, std::ostream& err) {
+  TermineSession session(clock);
+  const std::string& file = line.positional[0];
+  if (!session.openAppointments(file, err)) return kExitUsage;
+  shell::AppState& state = session.state();
+  const std::string typed = line.positional.size() > 1 ? line.positional[1] : todayText(clock);
+  const auto date = normalisedDate(typed);
+  if (!date) {
+    err << "orbilo-termine: Datum ungültig: " << typed << "\n";
+    return kExitNothing;
+  }
+  std::vector<int> objects;
+  if (const auto given = line.value("--objekt")) {
+    const int o = objectOf(state, *given);
+    if (!o) {
+      err << "orbilo-termine: Terminobjekt \"" << *given << "\" gibt es in " << file << " nicht.\n";
+      return kExitUsage;
+    }
+    objects.push_back(o);
+  } else {
+    if (line.has("--tsv")) {
+      err << "orbilo-termine: --tsv braucht ein Terminobjekt (--objekt).\n";
+      return kExitUsage;
+    }
+    for (int o = kFirstObject; o <= kLastObject; ++o) objects.push_back(o);
+  }
+  openAddressesFor(session, line, file, err);
+  int printed = 0;
+  for (const int object : objects) {
+    const int rows = planner::fillPlannerRows(state, object, *date, line.has("--alle-zeiten"));
+    if (!line.has("--tsv")) {
+      const std::string name = objectName(state, object);
+      out << (name.empty() ? appointments::objectCodeText(object) : name) << ", " << *date << "\n";
+    }
+    for (int r = 0; r < rows; ++r) {
+      const shell::PlannerRow& row = state.plannerRows[static_cast<std::size_t>(r)];
+      if (line.has("--tsv"))
+        out << row.rowLabel << "\t" << row.rowKind << "\t" << utf8(row.rowText) << "\n";
+      else
+        out << "  " << row.rowLabel << (row.rowLabel.empty() ? "" : "  ") << utf8(row.rowText) << "\n";
+      ++printed;
+    }
+  }
+  return printed > 0 ? kExitOk : kExitNothing;
+}
+
+int runAlarme(const CommandLine& line, const calendar::Clock& clock, std::ostream& out, std::ostream& err) {
+  if (line.has("--pruefen") && line.has("--nachholen")) {
+    err << "orbilo-termine: --pruefen und --nachholen schließen einander aus.\n";
+    return kExitUsage;
+  }
+  calendar::LocalDateTime now = clock.now();
+  if (const auto given = line.value("--jetzt")) {
+    const auto moment = momentOf(*given);
+    if (!moment) {
+      err << "orbilo-termine: Zeitpunkt ungültig: " << *given << " (TT.MM.JJJJ HH.MM)\n";
+      return kExitNothing;
+    }
+    now = *moment;
+  }
+  TermineSession session(clock);
+  if (!session.openAppointments(line.positional[0], err)) return kExitUsage;
+  shell::AppState& state = session.state();
+  alarms::AlarmSearchFlags flags;
+  alarms::AlarmSearch search(state.access, &state.engine, state.appointmentStore, flags);
+  CollectingSink sink;
+  if (line.has("--pruefen")) {
+    const bool due = search.findDueAlarms(nullptr, alarms::SearchMode::Test, now) == 1 ||
+                     search.findDueFixedAlarms(nullptr, alarms::SearchMode::Test, now) == 1;
+    out << (due ? "1" : "0") << "\n";
+    return kExitOk;
+  }
+  if (line.has("--nachholen")) {
+    std::string lastRun;
+    if (const auto from = line.value("--ab")) {
+      lastRun = *from;
+    } else {
+      state.probeRecord.clear();
+      state.probeRecord.setPrimaryKey(appointments::kLastRunKey);
+      if (state.access.select(state.appointmentStore, appointments::kPrimaryIndex) >= 0 &&
+          state.access.recRead(state.appointmentStore, state.probeRecord.data()) == 1)
+        lastRun = state.probeRecord.dateText();
+    }
+    const auto span = alarms::catchUpSpan(lastRun, now);
+    if (!span) {
+      err << "orbilo-termine: kein gültiger Anfang für das Nachholen ("
+          << (lastRun.empty() ? "keiner" : lastRun) << ")\n";
+      return kExitNothing;
+    }
+    alarms::runCatchUp(search, sink, *span, now);
+  } else {
+    (void)search.findDueFixedAlarms(&sink, alarms::SearchMode::Fill,
+                                    now);  // 0 only while another search runs
+    (void)search.findDueAlarms(&sink, alarms::SearchMode::Fill, now);
+  }
+  const std::vector<std::string> lines = sink.sorted();
+  for (const std::string& l : lines) out << l << "\n";
+  return lines.empty() ? kExitNothing : kExitOk;
+}
+
+int runDrucken(const CommandLine& line, const calendar::Clock& clock, std::ostream& out, std::ostream& err) {
+  const auto from = line.value("--von");
+  const auto to = line.value("--bis");
+  const auto target = line.value("-o");
+  if (!from || !to || !target) {
+    err << "orbilo-termine: drucken braucht --von, --bis und -o DATEI.pdf\n";
+    return kExitUsage;
+  }
+  if (line.has("--faltblatt") && line.has("--liste")) {
+    err << "orbilo-termine: --faltblatt und --liste schließen einander aus.\n";
+    return kExitUsage;
+  }
+  TermineSession session(clock);
+  const std::string& file = line.positional[0];
+  if (!session.openAppointments(file, err)) return kExitUsage;
+  shell::AppState& state = session.state();
+  printing::PrintRequest r;
+  r.layout = line.has("--faltblatt") ? printing::PrintLayout::FoldSheet : printing::PrintLayout::List;
+  for (int i = 0; i < state.slotCount; ++i) r.rows.push_back(i);
+  if (r.layout == printing::PrintLayout::FoldSheet && state.slotCount > printing::kFoldSheetMaxRows) {
+    const auto text = dialogkit::codeMessageText(dialogkit::kCodeSlotCountRange);
+    err << "orbilo-termine: " << text << "\n";
+    return kExitUsage;
+  }
+  const auto first = normalisedDate(*from);
+  const auto last = normalisedDate(*to);
+  if (!first || !last) {
+    err << "orbilo-termine: Datum ungültig: " << (!first ? *from : *to) << "\n";
+    return kExitNothing;
+  }
+  const auto a = printing::printDay(*first, state.weekRule);
+  const auto b = printing::printDay(*last, state.weekRule);
+  if (b->number < a->number) {
+    const auto text = dialogkit::codeMessageText(dialogkit::kCodeInvalidDateAlt);
+    err << "orbilo-termine: " << text << " (--bis liegt vor --von)\n";
+    return kExitNothing;
+  }
+  r.from = *first;
+  r.to = *last;
+  r.object = kFirstObject;
+  if (line.has("--alle")) r.object = kAllObjects;
+  if (const auto given = line.value("--objekt")) {
+    r.object = objectOf(state, *given);
+    if (!r.object) {
+      err << "orbilo-termine: Terminobjekt \"" << *given << "\" gibt es in " << file << " nicht.\n";
+      return kExitUsage;
+    }
+  }
+  r.notes = line.has("--notizen") && r.layout == printing::PrintLayout::List;
+  r.birthdays = line.has("--geburtstage") && r.layout == printing::PrintLayout::List;
+  r.allTimes = line.has("--alle-zeiten");
+  r.fileName = state.fileTitle;
+  r.printedOn = todayText(clock);
+  if (r.birthdays) openAddressesFor(session, line, file, err);
+  printing::PrintSource source(state.access, state.appointmentStore, state.addressStore, state.slotLabels);
+  const printing::PrintResult result = printing::savePdf(r, source, *target, [](int) { return true; });
+  if (result.code != printing::kPrinted) {
+    err << "orbilo-termine: " << printing::printerErrorMessage(result) << "\n";
+    return kExitUsage;
+  }
+  out << *target << ": " << result.pages << (result.pages == 1 ? " Seite\n" : " Seiten\n");
+  return kExitOk;
+}
+
+int runExportVcf(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
+                 std::ostream& err) {
+  TermineSession session(clock);
+  const std::string base = storeBase(line.positional[0]);
+  if (!session.openAddresses(base, err)) {
+    err << "orbilo-termine: " << base << ".dt lässt sich nicht als Adressdatei lesen.\n";
+    return kExitUsage;
+  }
+  shell::AppState& state = session.state();
+  std::string cards;
+  int count = 0;
+  if (!addresses::vcard::writeAllCards(state.access, state.addressStore, state.currentAddress, cards,
+                                       count)) {
+    err << "orbilo-termine: " << base << ".dt lässt sich nicht bis zum Ende lesen.\n";
+    return kExitUsage;
+  }
+  const auto target = line.value("-o");
+  if (!target) {
+    out << cards;
+    return count > 0 ? kExitOk : kExitNothing;
+  }
+  // Written beside the target and renamed, so a failed write leaves the old file.
+  const std::string part = *target + ".teil";
+  {
+    std::ofstream file(part, std::ios::binary | std::ios::trunc);
+    file << cards;
+    if (!file.flush()) {
+      err << "orbilo-termine: " << *target << " lässt sich nicht schreiben.\n";
+      std::filesystem::remove(part);
+      return kExitUsage;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, *target, ec);
+  if (ec) {
+    err << "orbilo-termine: " << *target << " lässt sich nicht anlegen: " << ec.message() << "\n";
+    std::filesystem::remove(part);
+    return kExitUsage;
+  }
+  out << *target << ": " << count << " Adressen\n";
+  return count > 0 ? kExitOk : kExitNothing;
+}
+
+int runTermine(const std::vector<std::string>& args, const calendar::Clock& clock, std::ostream& out,
+               std::ostream& err) {
+  const ParseResult parsed = parseCommandLine(args);
+  if (parsed.help) {
+    out << kHelpText;
+    return kExitOk;
+  }
+  if (!parsed.line) {
+    err << "orbilo-termine: " << parsed.refusal << "\n" << kHelpText;
+    return kExitUsage;
+  }
+  const CommandLine& line = *parsed.line;
+  if (line.command == "tag") return runTag(line, clock, out, err);
+  if (line.command == "alarme") return runAlarme(line, clock, out, err);
+  if (line.command == "drucken") return runDrucken(line, clock, out, err);
+  return runExportVcf(line, clock, out, err);
+}
+
+}  // namespace orbilo::termine

@@ -1,0 +1,54 @@
+#pragma once
+// The command line of orbilo-termine: a command, its positional arguments
+// and its options. Options with a value take it as the next word; an option
+// a command does not know, a missing value or a missing argument is refused
+// (exit 2) before any file is opened.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orbilo::termine {
+
+struct CommandLine {
+  std::string command;
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values;  // "--objekt" -> "851"
+  std::set<std::string> flags;                // "--tsv"
+
+  [[nodiscard]] bool has(const std::string& flag) const { return flags.count(flag) > 0; }
+  [[nodiscard]] std::optional<std::string> value(const std::string& option) const {
+    const auto it = values.find(option);
+    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+};
+
+struct ParseResult {
+  std::optional<CommandLine> line;
+  std::string refusal;  // German, when line is empty
+  bool help = false;    // --hilfe / --help / hilfe
+};
+
+[[nodiscard]] ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+inline constexpr const char* kHelpText =
+    "Aufruf: orbilo-termine BEFEHL DATEI [OPTIONEN]\n"
+    "  tag DATEI [DATUM] [--objekt CODE|NAME] [--alle-zeiten] [--adressen BASIS] [--tsv]\n"
+    "        die Zeilen des Tages, wie sie der Tagesplaner zeigt (ohne DATUM: heute);\n"
+    "        ohne --objekt alle fünf Objekte; --tsv (nur mit einem Objekt): Zeile,\n"
+    "        Tab, Art der Zeile, Tab, Text\n"
+    "  alarme DATEI [--jetzt \"TT.MM.JJJJ HH.MM\"] [--pruefen | --nachholen [--ab JJJJMMTT]]\n"
+    "        die Zeilen, die die Alarmliste jetzt zeigt; --pruefen gibt 1 oder 0 aus;\n"
+    "        --nachholen die verpassten Alarme seit dem letzten Programmende\n"
+    "  drucken DATEI --von DATUM --bis DATUM [--objekt CODE|NAME | --alle]\n"
+    "          [--faltblatt | --liste [--notizen] [--geburtstage]] [--alle-zeiten] -o DATEI.pdf\n"
+    "        dieselben Seiten wie \"Drucken\" im Planer, als PDF-Datei\n"
+    "  export-vcf ADRESSDATEI [-o DATEI.vcf]\n"
+    "        alle Adressen als vCard (ohne -o auf die Standardausgabe)\n"
+    "DATEI ist die Termindatei mit oder ohne \".dt\". Keiner der Befehle ändert eine Datei,\n"
+    "sie lesen auch, während der Planer die Datei geöffnet hat.\n"
+    "Rückgabewert: 0 Erfolg, 1 nichts gefunden oder Datum ungültig, 2 falscher Aufruf oder Datei.\n";
+
+}  // namespace orbilo::termine

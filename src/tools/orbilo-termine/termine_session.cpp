@@ -1,0 +1,84 @@
+#include "tools/orbilo-termine/termine_session.h"
+
+#include <filesystem>
+
+#include "appointments/dialogs/slot_labels.h"
+#include "appstate/time_division.h"
+#include "store/engine/store_engine.h"
+
+namespace orbilo::termine {
+
+std::string storeBase(const std::string& file) {
+  const std::filesystem::path p(file);
+  std::string name = p.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    std::string ext = name.substr(dot);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ext == ".dt") name.resize(dot);
+  }
+  return (p.parent_path() / name).string();
+}
+
+TermineSession::TermineSession(const calendar::Clock& clock) : platform_(), state_(clock, platform_) {}
+
+TermineSession::~TermineSession() {
+  if (state_.appointmentStore > 0) state_.engine.btClose(state_.appointmentStore);
+  if (state_.addressStore > 0) state_.engine.btClose(state_.addressStore);
+}
+
+int TermineSession::openReadOnly(const std::string& base, std::ostream& err, bool required) {
+  const store::StoreProbe probe = state_.engine.probe(base);
+  using store::StoreState;
+  switch (probe.state) {
+    case StoreState::Clean:
+    case StoreState::Locked:  // a writer is at work: reading waits for its flush
+      break;
+    case StoreState::LeftOpen:
+      err << "orbilo-termine: Warnung: " << base
+          << " wurde nicht ordentlich geschlossen; die Datei wird gelesen, aber nicht repariert (das tut der "
+             "Planer beim Öffnen).\n";
+      break;
+    case StoreState::Missing:
+      if (required) err << "orbilo-termine: " << base << ".dt gibt es nicht.\n";
+      return 0;
+    case StoreState::NotRegular:
+      err << "orbilo-termine: " << probe.file << " ist keine gewöhnliche Datei.\n";
+      return 0;
+    case StoreState::NoAccess:
+      err << "orbilo-termine: " << probe.file << " darf nicht gelesen werden.\n";
+      return 0;
+    case StoreState::NotAStore:
+      err << "orbilo-termine: " << probe.file << " ist keine Termindatei.\n";
+      return 0;
+    case StoreState::Damaged:
+      err << "orbilo-termine: " << probe.file
+          << " ist beschädigt; öffnen Sie die Datei im Planer, der sie reparieren kann.\n";
+      return 0;
+  }
+  const int handle = state_.engine.btOpenReadOnly(base);
+  if (handle <= 0)
+    err << "orbilo-termine: " << base << " lässt sich nicht öffnen: " << state_.engine.btError() << "\n";
+  return handle > 0 ? handle : 0;
+}
+
+bool TermineSession::openAppointments(const std::string& file, std::ostream& err) {
+  const std::string base = storeBase(file);
+  state_.appointmentStore = openReadOnly(base, err, true);
+  if (state_.appointmentStore <= 0) return false;
+  state_.fileTitle = std::filesystem::path(base).filename().string();
+  if (const auto texts = shell::readTimeDivision(state_))
+    if (auto labels = appointments::slotLabelsFromTexts(*texts)) state_.setSlotLabels(std::move(*labels));
+  if (state_.slotCount == 0) {
+    err << "orbilo-termine: " << base << " hat keine Zeiteinteilung.\n";
+    return false;
+  }
+  return true;
+}
+
+bool TermineSession::openAddresses(const std::string& base, std::ostream& err) {
+  state_.addressStore = openReadOnly(base, err, false);
+  return state_.addressStore > 0;
+}
+
+}  // namespace orbilo::termine

@@ -1,0 +1,128 @@
+// orbilo-termine as a user runs it: a process over a small appointment file
+// that this test keeps open for writing, as the planner would.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "appointments/records/settings_records.h"
+#include "tests/printing/layout/print_fixture.h"
+
+namespace orbilo::termine {
+namespace {
+
+struct Ran {
+  int code = -1;
+  QString out, err;
+};
+
+class Termine : public printing::testing::PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    appointments::makeTimeDivisionRecord(work, {"1.00", "08.00", "11.00"});
+    ASSERT_EQ(appointments::writeOrAdd(access, appointmentFile, work, probe), 1);
+    putName(851, "Dr. Berger");
+    putName(852, "Raum 2");
+    put("29.12.1994", 851, 0, "Inventur");
+    put("29.12.1994", 851, 1, "Zahnarzt Müller");
+    put("29.12.1994", 852, 2, "OP");
+    putFixed({856, 0x08, "19940101", "19951231", 1, 3, 3}, "Teamsitzung");  // Thursdays 10.00
+    putBirthday("Anna Adler", "29.12.1960");
+  }
+
+  Ran run(QStringList args) {
+    QProcess p;
+    p.start(QStringLiteral(ORBILO_TERMINE), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+  }
+
+  QString file() { return QString::fromStdString(appointmentBase) + QStringLiteral(".dt"); }
+  QString addresses() { return QString::fromStdString(addressBase); }
+};
+
+TEST_F(Termine, TagGivesThePlannersRowsForOneObjectAsTabSeparatedLines) {
+  const Ran r =
+      run({"tag", file(), "29.12.1994", "--objekt", "Dr. Berger", "--tsv", "--adressen", addresses()});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, QStringLiteral("Thema\t2\tInventur\n"
+                                  "\t3\tAnna Adler\n"
+                                  "08.00\t160\tZahnarzt Müller\n"
+                                  "10.00\t7\tTeamsitzung\n"));
+}
+
+TEST_F(Termine, TagForAllObjectsNamesEachAndSaysWhenNothingIsThere) {
+  const Ran all = run({"tag", file(), "29.12.1994"});
+  EXPECT_EQ(all.code, 0);
+  EXPECT_TRUE(all.out.contains(QStringLiteral("Dr. Berger, 29.12.1994\n")));
+  EXPECT_TRUE(all.out.contains(QStringLiteral("Raum 2, 29.12.1994\n  09.00  OP\n")));
+  const Ran empty = run({"tag", file(), "28.12.1994", "--objekt", "852"});
+  EXPECT_EQ(empty.code, 1) << "nothing found";
+}
+
+TEST_F(Termine, BadDatesObjectsOptionsAndFilesGiveTheirCodesAndGermanMessages) {
+  const struct {
+    QStringList args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{"tag", "FILE", "31.13.1994"}, 1, "Datum ungültig: 31.13.1994"},
+      {{"tag", "FILE", "29.12.1994", "--objekt", "Niemand"}, 2, "Terminobjekt \"Niemand\" gibt es in"},
+      {{"tag", "FILE", "--tsv"}, 2, "--tsv braucht ein Terminobjekt"},
+      {{"tag", "FILE", "--frei"}, 2, "unbekannte Option --frei für tag"},
+      {{"alarme", "FILE", "--jetzt", "29.12.1994 25.00"}, 1, "Zeitpunkt ungültig"},
+      {{"tag", "/nirgends/fehlt.dt"}, 2, "/nirgends/fehlt.dt gibt es nicht"},
+      {{"wasanderes"}, 2, "unbekannter Befehl wasanderes"},
+      {{"drucken", "FILE", "--von", "02.01.1995", "--bis", "01.01.1995", "-o", "x.pdf"}, 1, "Datum ungültig"},
+  };
+  for (const auto& c : cases) {
+    QStringList args = c.args;
+    args.replaceInStrings(QStringLiteral("FILE"), file());
+    const Ran r = run(args);
+    EXPECT_EQ(r.code, c.code) << args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << args.join(' ').toStdString() << "\n"
+                                                              << r.err.toStdString();
+  }
+}
+
+TEST_F(Termine, AlarmeWithoutAlarmsFindsNothingAndItsTestSaysNo) {
+  const Ran fill = run({"alarme", file(), "--jetzt", "29.12.1994 09.00"});
+  EXPECT_EQ(fill.code, 1);
+  EXPECT_EQ(fill.out, QString());
+  const Ran test = run({"alarme", file(), "--pruefen", "--jetzt", "29.12.1994 09.00"});
+  EXPECT_EQ(test.code, 0);
+  EXPECT_EQ(test.out, QStringLiteral("0\n"));
+}
+
+TEST_F(Termine, ReadingNeverChangesTheFileThePlannerHoldsOpen) {
+  QFile f(file());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  (void)run({"tag", file(), "29.12.1994"});
+  (void)run({"alarme", file(), "--jetzt", "29.12.1994 09.00"});
+  (void)run({"alarme", file(), "--nachholen", "--ab", "19941201", "--jetzt", "29.12.1994 09.00"});
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(Termine, DruckenWritesThePlannersPagesIntoAPdf) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "pdfinfo fehlt";
+  const QString pdf = QString::fromStdString((orbilo::testing::freshDirectory("pdf") / "woche.pdf").string());
+  const Ran r = run(
+      {"drucken", file(), "--von", "29.12.1994", "--bis", "05.01.1995", "--faltblatt", "--alle", "-o", pdf});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, pdf + QStringLiteral(": 2 Seiten\n"));
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {pdf});
+  info.waitForFinished(30000);
+  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                  .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+}
+
+}  // namespace
+}  // namespace orbilo::termine
