@@ -4,6 +4,7 @@
 #include "alarms/fixed/fixed_appointments.h"
 #include "appointments/records/record_keys.h"
 #include "platform/codec/codec.h"
+#include "store/access/record_walk.h"
 
 namespace orbilo::printing {
 
@@ -42,11 +43,27 @@ std::optional<std::string> PrintSource::note(const std::string& sortDate, int ob
   return readText(sortDate, object, row, true);
 }
 
+void PrintSource::loadFixedRules() {
+  rulesLoaded_ = true;
+  if (appointments_ <= 0 || access_.select(appointments_, 0) < 0) return;
+  record_.clear();
+  record_.setPrimaryKey(std::string(1, appointments::kFixedMarker));
+  if (access_.recFind(appointments_, record_.data()) != 1) return;
+  do {
+    if (record_.primaryKey().empty() || record_.primaryKey().front() != appointments::kFixedMarker) return;
+    if (const auto rule = appointments::fixedRuleOf(record_)) rules_.push_back({*rule, record_.textUtf8()});
+  } while (store::stepForward(access_, appointments_, record_.data()));
+}
+
 std::optional<std::string> PrintSource::fixed(const std::string& dateText, int object, int row) {
-  if (appointments_ <= 0) return std::nullopt;
-  const alarms::FixedLookup lookup{access_, appointments_, date_, record_};
-  if (alarms::fixedAppointmentOn(lookup, dateText, object, row) != 1) return std::nullopt;
-  return record_.textUtf8();
+  if (!rulesLoaded_) loadFixedRules();
+  const int weekday = date_.parse(dateText);
+  if (weekday < 0) return std::nullopt;
+  for (const StoredRule& r : rules_)
+    if (r.rule.objectCode == object && row >= r.rule.firstSlot && row <= r.rule.lastSlot &&
+        alarms::ruleOccursOn(r.rule, dateText, weekday))
+      return r.text;
+  return std::nullopt;
 }
 
 std::vector<std::string> PrintSource::birthdays(int month, int day) {

@@ -5,6 +5,10 @@
 //
 // Reads select index 0 of the appointment file (its usual index) and index
 // 2 of the address file (the birthdays), as the planner's own reads do.
+// The fixed appointments are read once, at the first question about them,
+// and then tested in memory: every printed row asks for them twice, five
+// times over for all objects, and a job runs while no dialog can change them.
+// The answers are those of the occurrence test over the file.
 
 #include <optional>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "addresses/records/address_record.h"
 #include "appointments/records/appointment_record.h"
+#include "appointments/records/record_keys.h"
 #include "calendar/date_calc.h"
 #include "store/access/record_access.h"
 
@@ -40,6 +45,12 @@ class PrintSource {
  private:
   [[nodiscard]] std::optional<std::string> readText(const std::string& sortDate, int object, int row,
                                                     bool note);
+  void loadFixedRules();
+
+  struct StoredRule {
+    appointments::FixedRule rule;
+    std::string text;  // UTF-8
+  };
 
   store::RecordAccess& access_;
   int appointments_;
@@ -48,6 +59,8 @@ class PrintSource {
   appointments::AppointmentRecord record_;
   addresses::AddressRecord address_;
   calendar::DateCalc date_;
+  std::vector<StoredRule> rules_;  // in key order: by object, then by rule
+  bool rulesLoaded_ = false;
 };
 
 }  // namespace orbilo::printing
