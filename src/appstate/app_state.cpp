@@ -10,8 +10,8 @@
 namespace orbilo::shell {
 
 AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services)
-    : accessMessages(services),
-      access(engine, accessMessages, [this] { return slotCount; }),
+    : accessMessages(services, damageWatch),
+      access(damageWatch, accessMessages, [this] { return slotCount; }),
       plannerRows(kInitialPlannerRows),
       overviewCells(21, 0),
       clock(clockSource),
@@ -35,6 +35,7 @@ void AppState::resetPlannerRows(std::size_t rows) {
 }
 
 void MessageBoxSink::showMessage(std::string_view utf8) {
+  if (watch_.quiet()) return;
   platform_.messageBox(nullptr, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
                        QString(), platform::kStyleExclamation);
 }

@@ -29,6 +29,7 @@
 #include "appointments/records/appointment_record.h"
 #include "appstate/planner_row.h"
 #include "appstate/planner_view.h"
+#include "appstate/store_damage_watch.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_clock.h"
 #include "calendar/week_rule.h"
@@ -69,13 +70,17 @@ inline constexpr int kInitialPlannerRows = 10;
 
 // The access layer's messages as message boxes: exclamation icon, OK, no
 // caption of their own, owned by the window that has the focus.
+// While the damage watch is quiet (store_damage_watch.h) they are dropped:
+// the damage has been told once already.
 class MessageBoxSink final : public store::MessageSink {
  public:
-  explicit MessageBoxSink(platform::PlatformServices& platform) : platform_(platform) {}
+  MessageBoxSink(platform::PlatformServices& platform, const StoreDamageWatch& watch)
+      : platform_(platform), watch_(watch) {}
   void showMessage(std::string_view utf8) override;
 
  private:
   platform::PlatformServices& platform_;
+  const StoreDamageWatch& watch_;
 };
 
 class AppState {
@@ -91,12 +96,16 @@ class AppState {
 
   // ---- stores --------------------------------------------------------------
   store::StoreEngine engine;
+  // Between the access layer and the engine: tells damage once per action.
+  StoreDamageWatch damageWatch{engine};
   MessageBoxSink accessMessages;
   // The rec* wrappers over `engine`; what every window reads and writes
   // records through.
   store::RecordAccess access;
   int appointmentStore = 0;  // 0 = no appointment file open
-  int addressStore = 0;      // 0 = the address file could not be opened
+  // The open appointment file's data file as it is on disk; empty when none.
+  std::string appointmentDataFile;
+  int addressStore = 0;  // 0 = the address file could not be opened
   [[nodiscard]] bool hasAppointmentFile() const { return appointmentStore > 0; }
 
   // The two shared record buffers of the appointment file: workRecord is the

@@ -153,7 +153,7 @@ TEST(NewUser, CreatesAFileAndFindsTheAppointmentAgainAfterARestart) {
     ASSERT_TRUE(run.planner->runCommand(planner::kCmdOpenFile));
     ASSERT_TRUE(run.state.hasAppointmentFile());
     EXPECT_TRUE(std::filesystem::exists(dir / "Praxis.dt"));
-    EXPECT_TRUE(run.planner->windowTitle().contains(QStringLiteral("[PRAXIS]")));
+    EXPECT_TRUE(run.planner->windowTitle().contains(QStringLiteral("[Praxis]")));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(run.launcher->receivedCommands().size(), 2) << "the address file's item and the new file's";
     EXPECT_TRUE(run.launcher->receivedCommands()[1].contains(QStringLiteral("Praxis.dt,PRAXIS,")));
@@ -209,7 +209,7 @@ TEST(NewUser, CreatesAFileAndFindsTheAppointmentAgainAfterARestart) {
     ProgramRun again(clock, dir);
     ASSERT_TRUE(again.started);
     ASSERT_TRUE(again.state.hasAppointmentFile()) << "the last file opened is opened again";
-    EXPECT_EQ(again.state.fileTitle, "PRAXIS");
+    EXPECT_EQ(again.state.fileTitle, "Praxis");
     EXPECT_EQ(again.state.slotCount, 11);
     ASSERT_TRUE(again.planner);
     EXPECT_EQ(again.planner->currentObjectName(), QStringLiteral("Dr. Berger"));

@@ -1,7 +1,6 @@
 #include "appointments/dialogs/file_opening.h"
 
 #include "appointments/dialogs/launcher_link.h"
-#include "appointments/dialogs/left_open_check.h"
 #include "appointments/dialogs/open_file_name.h"
 #include "appointments/dialogs/slot_labels.h"
 #include "appointments/records/appointment_store.h"
@@ -40,33 +39,22 @@ void FileOpener::closeCurrent() {
   (void)writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord);
   (void)state_.access.recClose(state_.appointmentStore);
   state_.appointmentStore = 0;
+  state_.appointmentDataFile.clear();
 }
 
-void FileOpener::forgetFile() {
-  state_.appointmentStore = 0;
-  state_.fileTitle.clear();
-  state_.clearSlotLabels();
-  if (state_.planner) {
-    state_.planner->updateTitle();
-    state_.planner->refillObjectBox();
-    state_.planner->refillRows();
-  }
-}
-
-int FileOpener::openStore(const std::string& storeName, const QString& name) {
-  int handle = state_.access.recOpen(storeName);
-  if (handle >= 1 || !storeLeftOpen(storeName)) return handle;
-  const int answer = state_.message(kRepairQuestion.arg(name), platform::kStyleQuestion, kRepairCaption);
-  if (answer != platform::kIdYes || state_.engine.btRepair(storeName) != 1) return 0;
-  return state_.access.recOpen(storeName);
-}
-
-void FileOpener::rememberName(const std::string& typedName) {
-  // The block holds a Windows-1252 name of at most 79 bytes; a name it
-  // cannot hold is not remembered rather than remembered wrong.
-  const auto bytes = codec::utf8ToCp1252(typedName);
+void FileOpener::rememberFile(const std::string& storeName) {
+  // The block holds a Windows-1252 name of at most 79 bytes: the file with
+  // its directory, so that a start from anywhere finds it; where the path is
+  // longer, the bare name as before (found from the same directory); a name
+  // it cannot hold at all is not remembered rather than remembered wrong.
   shell::SettingsBlock& block = state_.settings().block();
-  if (!bytes || !block.setLastFileName(*bytes)) (void)block.setLastFileName("");
+  const auto fits = [&block](std::string_view name) {
+    const auto bytes = codec::utf8ToCp1252(name);
+    return bytes && block.setLastFileName(*bytes);
+  };
+  const std::size_t slash = storeName.rfind('/');
+  if (!fits(storeName) && !fits(std::string_view(storeName).substr(slash + 1)))
+    (void)block.setLastFileName("");
   (void)state_.settings().writeSettingsBlock();
 }
 
@@ -76,31 +64,36 @@ OpenResult FileOpener::open(const QString& typed, const QString& directory) {
     state_.message(kEmptyNameMessage);
     return OpenResult::Ignored;
   }
+  if (typedName.verdict == NameVerdict::TooLong) {
+    state_.message(kNameTooLongMessage.arg(typed.trimmed()).arg(kFileNameFieldLimit));
+    return OpenResult::Failed;
+  }
   if (typedName.verdict != NameVerdict::Accepted) return OpenResult::Ignored;
   const std::string storeName = storeNameFor(directory.toStdString(), typedName.name);
-  const int created = createAppointmentStore(state_.engine, storeName);
-  // The store says 0 both for "exists already" and for a data file it could
-  // not make; only the first may go on to close the open file.
-  if (created < 0 || (created == 0 && !storeDataFileExists(storeName))) {
-    state_.message(kCreateFailedMessage);
+  AdmissionResult admission = admitStore(state_, storeName);
+  if (admission.verdict == Admission::Refused) return OpenResult::Failed;
+  const bool create = admission.verdict == Admission::Missing;
+  if (create && createAppointmentStore(state_.engine, storeName) != 1) {
+    state_.message(namingFile(kCreateFailedMessage, admission.dataFile));
+    return OpenResult::Failed;
+  }
+  // The file asked for opens before the open one is given up, unless they
+  // are one and the same.
+  if (admission.heldByUs) closeCurrent();
+  const int handle = state_.access.recOpen(storeName);
+  if (handle < 1) {
+    state_.message(namingFile(kOpenFailedMessage, admission.dataFile));
     return OpenResult::Failed;
   }
   closeCurrent();
-  const QString name = QString::fromStdString(typedName.name);
-  const int handle = openStore(storeName, name);
-  if (handle < 1) {
-    forgetFile();
-    state_.message(kOpenFailedMessage);
-    return OpenResult::Failed;
-  }
   state_.appointmentStore = handle;
-  const QString title = name.toUpper();
-  state_.fileTitle = title.toStdString();
-  rememberName(typedName.name);
+  state_.appointmentDataFile = admission.dataFile;
+  state_.fileTitle = shownFileName(admission.dataFile).toStdString();
+  rememberFile(storeName);
   if (state_.planner) state_.planner->updateTitle();
   (void)views::loadCalendarPalette(state_);
-  if (created == 1) {
-    addLauncherItemForNewFile(state_, storeName, title);
+  if (create) {
+    addLauncherItemForNewFile(state_, storeName, QString::fromStdString(typedName.name).toUpper());
     return OpenResult::Created;
   }
   return OpenResult::Opened;

@@ -2,18 +2,23 @@
 // Opening an appointment file from the typed name: the OK of "Termindatei".
 //
 // In order: the name is checked (wildcards and the address file are
-// ignored); the store is created when it does not exist; the open file
-// records the end of its use ("$AUSGESCHALTEN") and is closed; the new one
-// is opened (a file left open by a crash is offered for repair first); the
-// title, the last file name, the colours and, for a new file, the
+// ignored; a name longer than the field's 80 characters is refused, not cut); the store is asked
+// whether the file can be opened at all (store_admission.h: not a regular
+// file, not a store, another program writing it, left open or damaged and
+// offered for repair); a file that does not exist is created; only then does
+// the open file record the end of its use ("$AUSGESCHALTEN") and close, and
+// the new one is opened. The title (the file's name as it is on disk), the
+// last file name with its directory, the colours and, for a new file, the
 // launcher's menu item follow. finishOpening then loads the time division,
 // refills the planner and offers the search for missed appointments.
 //
-// A failed create leaves the open file open; a failed open leaves no file
-// open (the old one has been closed already).
+// Whatever fails before the new file is open leaves the open file open and
+// the title as it was; every message names the file.
 
 #include <QString>
 #include <string>
+
+#include "appointments/dialogs/store_admission.h"
 
 namespace orbilo::shell {
 class AppState;
@@ -25,11 +30,9 @@ inline const QString kCreateFailedMessage = QStringLiteral("Termin-Datei konnte 
 inline const QString kOpenFailedMessage = QStringLiteral("Termin-Datei konnte nicht geöffnet werden!");
 inline const QString kCatchUpQuestion = QStringLiteral("Soll Orbilo nach verpassten Terminen suchen");
 inline const QString kEmptyNameMessage = QStringLiteral("Geben Sie einen Dateinamen ein!");
-// %1: the file's name.
-inline const QString kRepairQuestion = QStringLiteral(
-    "Die Termindatei „%1“ wurde beim letzten Mal nicht ordnungsgemäß geschlossen, vermutlich wegen "
-    "eines Absturzes.\n\nSoll Orbilo sie jetzt reparieren und öffnen?");
-inline const QString kRepairCaption = QStringLiteral("Termindatei reparieren");
+// %1: the name as typed, %2: the most characters it may have.
+inline const QString kNameTooLongMessage =
+    QStringLiteral("Der Dateiname „%1“ ist zu lang: er darf höchstens %2 Zeichen haben.");
 
 enum class OpenResult {
   Ignored,  // wildcard, address file or no name: the dialog stays open
@@ -52,9 +55,7 @@ class FileOpener {
   void closeCurrent();
 
  private:
-  [[nodiscard]] int openStore(const std::string& storeName, const QString& name);
-  void forgetFile();
-  void rememberName(const std::string& typedName);
+  void rememberFile(const std::string& storeName);
 
   shell::AppState& state_;
 };

@@ -1,8 +1,10 @@
 #include "appointments/dialogs/open_file_name.h"
 
+#include <QString>
 #include <algorithm>
 
 #include "platform/codec/ascii_case.h"
+#include "platform/codec/codec.h"
 
 namespace orbilo::appointments {
 namespace {
@@ -26,7 +28,9 @@ std::string_view cutExtension(std::string_view text) {
 }  // namespace
 
 TypedName appointmentNameFrom(std::string_view typed) {
-  const std::string_view text = trimBlanks(typed.substr(0, kFileNameFieldLimit));
+  const std::string_view text = trimBlanks(typed);
+  if (QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).size() > kFileNameFieldLimit)
+    return {NameVerdict::TooLong, {}};
   if (text.find_first_of("?*") != std::string_view::npos) return {NameVerdict::Wildcard, {}};
   const std::string_view name = cutExtension(text);
   const auto slash = name.rfind(kSeparator);

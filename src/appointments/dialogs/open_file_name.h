@@ -22,6 +22,7 @@ enum class NameVerdict {
   Wildcard,     // "?" or "*": silently ignored, the dialog stays open
   AddressFile,  // "adressen" in any case: silently ignored
   Empty,        // nothing left once blanks and extension are gone
+  TooLong,      // more than the field's 80 characters: refused, not cut
 };
 
 struct TypedName {
@@ -30,7 +31,7 @@ struct TypedName {
 };
 
 // Steps 1 to 4 of OK: trim, refuse wildcards, cut the extension, refuse
-// "adressen".
+// "adressen". A text longer than the field holds is refused as a whole.
 [[nodiscard]] TypedName appointmentNameFrom(std::string_view typed);
 
 // The directory (as shown in the dialog) joined with the name by the host

@@ -6,8 +6,9 @@
 
 #include "addresses/records/address_store.h"
 #include "appointments/dialogs/file_opening.h"
-#include "appointments/dialogs/left_open_check.h"
 #include "appointments/dialogs/slot_labels.h"
+#include "appointments/dialogs/store_admission.h"
+#include "appointments/dialogs/store_damage_report.h"
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
@@ -95,29 +96,20 @@ QString lastSessionCaption(const std::string& sortDate, const std::string& timeT
       .arg(QString::fromStdString(date), codec::fromCp1252(timeText));
 }
 
-// A file the program could not close (a crash, a power cut) carries the
-// store's open mark and does not open as it is; the user may have it
-// repaired first, as the file dialog offers too.
-static void offerRepair(AppState& state, const std::string& storeName) {
-  if (!appointments::storeLeftOpen(storeName)) return;
-  const QString name = QString::fromStdString(fileTitleFor(storeName));
-  if (state.message(appointments::kRepairQuestion.arg(name), platform::kStyleQuestion,
-                    appointments::kRepairCaption) != platform::kIdYes)
-    return;
-  const dialogkit::WaitCursor wait;
-  (void)state.engine.btRepair(storeName);
-}
-
 bool openAppointmentFile(AppState& state, const std::string& storeName) {
-  offerRepair(state, storeName);
-  const int handle = state.access.recOpen(storeName);
+  // Asked before anything is opened: a pipe, a text file, a file another
+  // program writes or one a crash left open is settled with the user first.
+  const appointments::AdmissionResult admission = appointments::admitStore(state, storeName);
+  if (admission.verdict == appointments::Admission::Refused) return false;
+  const int handle = admission.verdict == appointments::Admission::Open ? state.access.recOpen(storeName) : 0;
   if (handle < 1) {
     state.appointmentStore = 0;
-    (void)state.message(kAppointmentOpenFailed);
+    (void)state.message(appointments::namingFile(kAppointmentOpenFailed, admission.dataFile));
     return false;
   }
   state.appointmentStore = handle;
-  state.fileTitle = fileTitleFor(storeName);
+  state.appointmentDataFile = admission.dataFile;
+  state.fileTitle = appointments::shownFileName(admission.dataFile).toStdString();
   (void)views::loadCalendarPalette(state);
   loadTimeDivision(state);
   askCatchUp(state);
@@ -125,6 +117,7 @@ bool openAppointmentFile(AppState& state, const std::string& storeName) {
 }
 
 bool startProgram(AppState& state, MainWindow& main, const StartupOptions& options) {
+  appointments::reportStoreDamage(state);
   rememberProgramPath(state, options.programPath);
   const std::string commandLine = options.commandLine;
   takeTodayForYearCalendar(state);
@@ -132,7 +125,12 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
   const qreal ratio =
       qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
   state.loadRowBitmaps(ratio);
-  state.addressStore = state.access.recOpen(std::string(addresses::kAddressStoreName));
+  // The address file is asked about first, like an appointment file: a pipe
+  // or a file that is no store in its place is named, never waited on.
+  const std::string addressFile(addresses::kAddressStoreName);
+  if (appointments::admitStore(state, addressFile, appointments::StoreKind::Addresses).verdict ==
+      appointments::Admission::Open)
+    state.addressStore = state.access.recOpen(addressFile);
   if (state.addressStore < 0) state.addressStore = 0;
 
   if (options.infoBox)
@@ -145,7 +143,6 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
   (void)state.settings().readSettingsBlock();
   state.optionFlags = state.settings().block().optionFlags();
   state.weekRule = readWeekRule(state.platform.profile());
-  state.productText = kProductVersion;
 
   if (!main.startTimer1()) {
     (void)state.platform.messageBox(nullptr, kNoTimerMessage, kNoTimerCaption, platform::kStyleExclamation);
@@ -175,6 +172,7 @@ void endOfRun(AppState& state) {
     (void)appointments::writeOrAdd(state.access, state.appointmentStore, state.workRecord, state.probeRecord);
     (void)state.access.recClose(state.appointmentStore);
     state.appointmentStore = 0;
+    state.appointmentDataFile.clear();
   }
   if (state.addressStore > 0) (void)state.access.recClose(state.addressStore);
   state.addressStore = 0;

@@ -31,7 +31,6 @@ inline const QString kAppointmentOpenFailed = QStringLiteral("Termin-Datei konnt
 inline const QString kNoTimerMessage = QStringLiteral("Kein Timer verfügbar");
 inline const QString kNoTimerCaption = QStringLiteral("Fehler");
 inline const QString kCatchUpQuestion = QStringLiteral("Soll Orbilo nach verpassten Terminen suchen");
-inline constexpr const char* kProductVersion = "Version 3.0";
 
 struct StartupOptions {
   // The appointment file named on the command line ("" for none).
@@ -51,10 +50,12 @@ struct StartupOptions {
 // caller then returns 0 without entering the event loop.
 [[nodiscard]] bool startProgram(AppState& state, MainWindow& main, const StartupOptions& options);
 
-// Step 14 for one store name: opens it, sets the title, the colours, the
-// time division, and asks the catch-up question when the option is on.
-// A file left open by a crash is offered for repair first. False (after the
-// message) when it cannot be opened; no file is open then.
+// Step 14 for one store name: opens it, sets the title (the file's name as
+// it is on disk), the colours, the time division, and asks the catch-up
+// question when the option is on. The store is asked first whether the file
+// can be opened (store_admission.h); a file left open by a crash or damaged
+// is offered for repair. False (after the message naming the file) when it
+// cannot be opened; no file is open then.
 bool openAppointmentFile(AppState& state, const std::string& storeName);
 
 // Step 18 and 19: "$AUSGESCHALTEN" written into the open appointment file

@@ -8,12 +8,7 @@ namespace orbilo::shell {
 
 namespace {
 
-constexpr std::size_t kTitleRoom = 17;
 constexpr std::string_view kAddressStore = "adressen";
-
-std::string upper(std::string_view text) {
-  return QString::fromStdString(std::string(text)).toUpper().toStdString();
-}
 
 std::string_view fileNamePart(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -38,23 +33,12 @@ PathParts splitPath(std::string_view path) {
 }
 
 std::optional<std::string> storeNameToOpen(std::string_view commandLine, std::string_view lastFileName) {
-  std::string directory;
-  std::string_view name;
-  if (!commandLine.empty()) {
-    const std::string_view file = fileNamePart(commandLine);
-    directory = std::string(commandLine.substr(0, commandLine.size() - file.size()));
-    name = stem(file);
-  } else {
-    name = stem(fileNamePart(lastFileName));
-  }
+  const std::string_view path = commandLine.empty() ? lastFileName : commandLine;
+  const std::string_view file = fileNamePart(path);
+  const std::string directory(path.substr(0, path.size() - file.size()));
+  const std::string_view name = stem(file);
   if (name.empty() || codec::asciiLower(name) == kAddressStore) return std::nullopt;
   return directory + std::string(name);
-}
-
-std::string fileTitleFor(std::string_view storeName) {
-  const auto characters = QString::fromStdString(std::string(storeName)).size();
-  if (characters <= static_cast<qsizetype>(kTitleRoom)) return upper(storeName);
-  return upper(fileNamePart(storeName));
 }
 
 }  // namespace orbilo::shell

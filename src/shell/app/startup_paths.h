@@ -1,7 +1,6 @@
 #pragma once
-// The names start-up works out: the parts of the program's own path, the
-// appointment file to open from the command line or the last file used,
-// and the title shown for it.
+// The names start-up works out: the parts of the program's own path and the
+// appointment file to open from the command line or the last file used.
 //
 // Paths are the host's: there is no drive (the part stays empty), the
 // directory keeps its trailing separator, and an extension is only ever cut
@@ -25,14 +24,11 @@ struct PathParts {
 // The store name to open at start-up (directory and file name cut at the
 // first '.' of the file name), or std::nullopt when nothing is to be opened:
 // an empty command line with an empty last file name, or the address file
-// "adressen" in any case. A command line keeps its directory; the last file
-// name is taken by its base name, in the current directory.
+// "adressen" in any case. Both keep their directory: the last file name is
+// remembered with it, so a start from another directory finds the file (a
+// bare name, as older settings blocks hold, is looked for in the current
+// directory).
 [[nodiscard]] std::optional<std::string> storeNameToOpen(std::string_view commandLine,
                                                          std::string_view lastFileName);
-
-// The title of an open appointment file: the store name in upper case when
-// it fits the title's 17 characters, otherwise its file name alone in upper
-// case (a full path would push the title off the window).
-[[nodiscard]] std::string fileTitleFor(std::string_view storeName);
 
 }  // namespace orbilo::shell

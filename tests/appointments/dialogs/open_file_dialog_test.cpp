@@ -2,6 +2,8 @@
 // offer for a file left open, and the catch-up question.
 #include "appointments/dialogs/open_file_dialog.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 
 #include "appointments/dialogs/file_opening.h"
 #include "appointments/dialogs/open_file_name.h"
+#include "appointments/dialogs/store_damage_report.h"
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/settings_records.h"
 #include "platform/qt/control_id.h"
@@ -85,9 +88,11 @@ TEST_P(OpenFileTyped, CreatesNeuOrIgnores) {
   }
   EXPECT_TRUE(fs::exists(dir / "Neu.nx0"));
   EXPECT_TRUE(fs::exists(dir / "Neu.nx1"));
-  EXPECT_EQ(state.fileTitle, "NEU");
+  EXPECT_EQ(state.fileTitle, "Neu") << "the name as it is on disk";
   EXPECT_EQ(state.slotCount, 0) << "a new file has no time division yet";
-  EXPECT_EQ(state.settings().block().lastFileName(), "Neu");
+  // Remembered with its directory where the block's 79 bytes hold it.
+  const std::string remembered = here("Neu");
+  EXPECT_EQ(state.settings().block().lastFileName(), remembered.size() <= 79 ? remembered : "Neu");
   EXPECT_GE(planner.titleUpdates, 1);
   EXPECT_EQ(planner.objectBoxRefills, 1);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -151,7 +156,7 @@ TEST_F(OpenFile, SwitchingFilesRecordsTheEndInTheFileLeft) {
     FILEORBILO dialog(state, nullptr);
     type(dialog, QString::fromLatin1(name));
   }
-  EXPECT_EQ(state.fileTitle, "ZWEITE");
+  EXPECT_EQ(state.fileTitle, "zweite");
   EXPECT_FALSE(read(std::string(kLastRunKey))) << "the file just opened has no end of use yet";
   closeFile();
   base = (dir / "erste").string();
@@ -204,7 +209,7 @@ TEST_F(OpenFile, DirectoryWithADotKeepsItsName) {
     type(dialog, QStringLiteral("plan.dt"));
   }
   EXPECT_TRUE(fs::exists(dir / "v1.2" / "plan.dt"));
-  EXPECT_EQ(state.fileTitle, "PLAN");
+  EXPECT_EQ(state.fileTitle, "plan");
   EXPECT_FALSE(fs::exists(dir / "v1.dt")) << "the extension is cut in the file name only";
 }
 
@@ -218,7 +223,9 @@ TEST_F(OpenFile, FileThatCannotBeCreatedLeavesTheOpenFileOpen) {
   FILEORBILO dialog(state, nullptr);
   type(dialog, QStringLiteral("kein_verzeichnis/anders"));
   ASSERT_EQ(responder.count(), 1u);
-  EXPECT_EQ(responder.requests()[0].text, kCreateFailedMessage);
+  EXPECT_TRUE(responder.requests()[0].text.startsWith(kCreateFailedMessage))
+      << responder.requests()[0].text.toStdString();
+  EXPECT_TRUE(responder.requests()[0].text.contains(QStringLiteral("kein_verzeichnis/anders.dt")));
   EXPECT_EQ(state.appointmentStore, open);
   EXPECT_EQ(dialog.result(), 0);
 }
@@ -242,11 +249,11 @@ TEST_F(OpenFile, FileLeftOpenByACrashIsRepairedOnYes) {
     type(dialog, QStringLiteral("absturz"));
     ASSERT_GE(responder.count(), 1u);
     EXPECT_EQ(responder.requests()[0].caption, kRepairCaption);
-    EXPECT_TRUE(responder.requests()[0].text.contains(QStringLiteral("„absturz“")));
+    EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestionDefaultNo);
+    EXPECT_TRUE(responder.requests()[0].text.contains(QString::fromStdString(base + ".dt“")));
     if (answer == platform::kIdNo) {
       EXPECT_FALSE(state.hasAppointmentFile());
-      ASSERT_EQ(responder.count(), 2u);
-      EXPECT_EQ(responder.requests()[1].text, kOpenFailedMessage);
+      EXPECT_EQ(responder.count(), 1u) << "declining says nothing more";
       EXPECT_TRUE(state.fileTitle.empty());
     } else {
       ASSERT_TRUE(state.hasAppointmentFile());
@@ -255,6 +262,188 @@ TEST_F(OpenFile, FileLeftOpenByACrashIsRepairedOnYes) {
       EXPECT_EQ(read("20011231085109.00")->textUtf8(), "Gerettet");
     }
   }
+}
+
+// A sound header whose count of records in use says 0 while the file holds
+// records: the next save would overwrite one of them.
+TEST_F(OpenFile, ADamagedFileIsOfferedForRepairNeinFirst) {
+  openNewFile("beschaedigt");
+  putAppointment("20011231", "09.00", "Gerettet");
+  closeFile();
+  {
+    std::fstream f(base + ".dt", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(85);
+    f.write("\0\0\0\0", 4);
+  }
+  for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+    responder.clear();
+    responder.queueAnswer(answer);
+    FILEORBILO dialog(state, nullptr);
+    type(dialog, QStringLiteral("beschaedigt"));
+    ASSERT_GE(responder.count(), 1u);
+    EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestionDefaultNo);
+    EXPECT_TRUE(responder.requests()[0].text.contains(QStringLiteral("beschädigt")))
+        << responder.requests()[0].text.toStdString();
+    EXPECT_TRUE(responder.requests()[0].text.contains(QString::fromStdString(base + ".dt")));
+    EXPECT_EQ(state.hasAppointmentFile(), answer == platform::kIdYes);
+  }
+  ASSERT_TRUE(read("20011231085109.00"));
+  EXPECT_EQ(read("20011231085109.00")->textUtf8(), "Gerettet");
+}
+
+// The index pages of an appointment file overwritten with 0xFF, the header
+// left sound: the store opens, and its reads meet the damage.
+class StoreDamage : public OpenFile {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir / "damaged-pages");
+    openNewFile("damaged-pages/kaputt");
+    setDivision(" 1.00", " 8.00", "17.00");
+    for (int day = 1; day <= 28; ++day)
+      putAppointment("200202" + std::string(day < 10 ? "0" : "") + std::to_string(day), "09.00", "Termin");
+    closeFile();
+    {
+      std::fstream f(base + ".nx0", std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(0, std::ios::end);
+      const auto size = static_cast<std::size_t>(f.tellp());
+      f.seekp(157);
+      f.write(std::string(size - 157, '\xff').data(), static_cast<std::streamsize>(size - 157));
+    }
+    reopenFile();
+    state.appointmentDataFile = base + ".dt";
+    reportStoreDamage(state);
+  }
+  // One action of the planner: a day's rows read, slot by slot.
+  void readADay() {
+    AppointmentRecord rec;
+    for (int slot = 0; slot < 10; ++slot) {
+      rec.setPrimaryKey("20020201085109.00");
+      (void)state.access.select(state.appointmentStore, 0);
+      (void)state.access.recFind(state.appointmentStore, rec.data());
+      (void)state.access.recFirst(state.appointmentStore, rec.data());
+    }
+  }
+};
+
+TEST_F(StoreDamage, IsToldOnceNamingTheFileAndNoBurstFollows) {
+  readADay();
+  ASSERT_EQ(responder.count(), 1u) << responder.requests().back().text.toStdString();
+  const platform::MessageRequest& asked = responder.requests()[0];
+  EXPECT_EQ(asked.style, platform::kStyleQuestionDefaultNo);
+  EXPECT_TRUE(asked.text.contains(QStringLiteral("beschädigt"))) << asked.text.toStdString();
+  EXPECT_TRUE(asked.text.contains(QString::fromStdString(base + ".dt"))) << asked.text.toStdString();
+  readADay();
+  EXPECT_EQ(responder.count(), 1u) << "the same action stays quiet";
+  QCoreApplication::processEvents();  // the action is over
+  readADay();
+  EXPECT_EQ(responder.count(), 2u) << "the next action tells it again";
+}
+
+TEST_F(StoreDamage, YesRepairsTheFileOnceTheActionIsOver) {
+  responder.queueAnswer(platform::kIdYes);
+  readADay();
+  ASSERT_EQ(responder.count(), 1u);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(state.hasAppointmentFile());
+  EXPECT_EQ(planner.rowRefills, 1);
+  responder.clear();
+  readADay();
+  EXPECT_EQ(responder.count(), 0u) << "the repaired file reads without a word";
+  EXPECT_EQ(recordCount(), 29) << "the division and 28 appointments";
+}
+
+// Files that are no appointment file, each put where a chosen name leads.
+struct HostileCase {
+  const char* name;
+  const char* says;  // part of the message
+  void (*make)(const fs::path& dataFile);
+};
+
+const HostileCase kHostile[] = {
+    {"notiz", "ist keine Termindatei",
+     [](const fs::path& f) {
+       std::ofstream(f) << "Einkaufen: Milch, Brot, Butter\n" << std::string(300, '.');
+     }},
+    {"zufall", "ist keine Termindatei",
+     [](const fs::path& f) {
+       std::ofstream out(f, std::ios::binary);
+       for (int i = 0; i < 4096; ++i) out.put(static_cast<char>((i * 7919 + 13) % 251));
+     }},
+    {"rohr", "benannte Pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+    {"ordner", "ein Verzeichnis", [](const fs::path& f) { fs::create_directory(f); }},
+};
+
+// The open file stays open and keeps its title; the message names the file;
+// no repair is offered for what is no store.
+TEST_F(OpenFile, AFileThatIsNoAppointmentFileLeavesTheOpenFileOpen) {
+  {
+    FILEORBILO dialog(state, nullptr);
+    type(dialog, QStringLiteral("Neu"));
+  }
+  const int open = state.appointmentStore;
+  for (const HostileCase& c : kHostile) {
+    const fs::path file = dir / (std::string(c.name) + ".dt");
+    c.make(file);
+    responder.clear();
+    FILEORBILO dialog(state, nullptr);
+    type(dialog, QString::fromLatin1(c.name));
+    ASSERT_EQ(responder.count(), 1u) << c.name;
+    const platform::MessageRequest& shown = responder.requests()[0];
+    EXPECT_EQ(shown.style, platform::kStyleExclamation) << c.name << ": no repair question";
+    EXPECT_TRUE(shown.text.contains(QString::fromStdString(file.string()))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QString::fromUtf8(c.says))) << shown.text.toStdString();
+    EXPECT_EQ(state.appointmentStore, open) << c.name;
+    EXPECT_EQ(state.fileTitle, "Neu") << c.name;
+    EXPECT_EQ(dialog.result(), 0) << c.name;
+  }
+}
+
+TEST_F(OpenFile, AFileAnotherProgramWritesIsRefusedAndNamed) {
+  {
+    FILEORBILO dialog(state, nullptr);
+    type(dialog, QStringLiteral("Neu"));
+  }
+  const int open = state.appointmentStore;
+  store::StoreEngine other;  // a second writer: its locks exclude us as another program's would
+  ASSERT_EQ(createAppointmentStore(other, (dir / "fremd").string()), 1);
+  const int held = other.btOpen((dir / "fremd").string());
+  ASSERT_GT(held, 0);
+  FILEORBILO dialog(state, nullptr);
+  type(dialog, QStringLiteral("fremd"));
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_TRUE(responder.requests()[0].text.contains(QStringLiteral("anderen Programm")));
+  EXPECT_TRUE(responder.requests()[0].text.contains(QString::fromStdString((dir / "fremd.dt").string())));
+  EXPECT_EQ(state.appointmentStore, open);
+  EXPECT_EQ(state.fileTitle, "Neu");
+  (void)other.btClose(held);
+}
+
+TEST_F(OpenFile, TheTitleIsTheNameAsItIsOnDisk) {
+  ASSERT_EQ(createAppointmentStore(state.engine, (dir / "Praxis").string()), 1);
+  FILEORBILO dialog(state, nullptr);
+  type(dialog, QStringLiteral("praxis"));
+  ASSERT_TRUE(state.hasAppointmentFile());
+  EXPECT_EQ(state.fileTitle, "Praxis");
+  EXPECT_FALSE(fs::exists(dir / "praxis.dt")) << "no lower-case twin is made";
+}
+
+TEST_F(OpenFile, ANameLongerThanTheFieldIsRefusedNeverCreatedCutShort) {
+  {
+    FILEORBILO dialog(state, nullptr);
+    type(dialog, QStringLiteral("Neu"));
+  }
+  const int open = state.appointmentStore;
+  // The field itself takes no more than 80; a longer text reaching OK
+  // (pasted past the field, or from elsewhere) is refused as a whole.
+  FileOpener opener(state);
+  EXPECT_EQ(opener.open(QString(81, QLatin1Char('n')), QString::fromStdString(dir.string())),
+            OpenResult::Failed);
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_TRUE(responder.requests()[0].text.contains(QStringLiteral("zu lang")));
+  EXPECT_EQ(state.appointmentStore, open);
+  EXPECT_EQ(state.fileTitle, "Neu");
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("nnn")) << entry.path();
 }
 
 }  // namespace

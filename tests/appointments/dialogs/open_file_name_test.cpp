@@ -38,11 +38,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppointmentName,
                                            TypedCase{"   ", NameVerdict::Empty, ""},
                                            TypedCase{".dt", NameVerdict::Empty, ""}));
 
-TEST(AppointmentName, OnlyTheFieldsEightyCharactersCount) {
-  const std::string typed = std::string(80, 'a') + "*";
-  const TypedName got = appointmentNameFrom(typed);
-  EXPECT_EQ(got.verdict, NameVerdict::Accepted);
-  EXPECT_EQ(got.name.size(), 80u);
+TEST(AppointmentName, ATextLongerThanTheFieldIsRefusedNotCut) {
+  EXPECT_EQ(appointmentNameFrom(std::string(80, 'a')).verdict, NameVerdict::Accepted);
+  EXPECT_EQ(appointmentNameFrom(" " + std::string(80, 'a') + " ").name, std::string(80, 'a'));
+  std::string umlauts;
+  for (int i = 0; i < 80; ++i) umlauts += "\xc3\xa4";  // characters count, not bytes
+  EXPECT_EQ(appointmentNameFrom(umlauts).verdict, NameVerdict::Accepted);
+  EXPECT_EQ(appointmentNameFrom(std::string(81, 'a')).verdict, NameVerdict::TooLong);
+  EXPECT_EQ(appointmentNameFrom(std::string(80, 'a') + "*").verdict, NameVerdict::TooLong);
 }
 
 struct StoreNameCase {

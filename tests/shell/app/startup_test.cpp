@@ -5,6 +5,7 @@
 #include "shell/app/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,11 +136,10 @@ TEST_F(Start, CommandLineNamesTheFileWithItsDirectory) {
   makeAppointmentFile(base);
   ASSERT_TRUE(start(base + ".dt"));
   EXPECT_GT(world.state.appointmentStore, 0);
-  EXPECT_EQ(world.state.fileTitle, "BUERO") << "a full path is too long for the title";
+  EXPECT_EQ(world.state.fileTitle, "buero") << "the file's name as it is on disk";
   EXPECT_EQ(world.state.slotCount, 11);
   EXPECT_EQ(world.state.slotLabels.front(), "Thema");
   EXPECT_EQ(world.state.slotLabels.back(), "17.00");
-  EXPECT_EQ(world.state.productText, "Version 3.0");
   EXPECT_EQ(world.answers.count(), 0u);
 }
 
@@ -147,7 +147,7 @@ TEST_F(Start, ShortRelativeNameIsTheTitleAsItStands) {
   makeAppointmentFile("praxis");
   ASSERT_TRUE(start("praxis.DT"));
   EXPECT_GT(world.state.appointmentStore, 0);
-  EXPECT_EQ(world.state.fileTitle, "PRAXIS");
+  EXPECT_EQ(world.state.fileTitle, "praxis");
 }
 
 TEST_F(Start, NothingToOpenShowsNothing) {
@@ -163,7 +163,10 @@ TEST_F(Start, NothingToOpenShowsNothing) {
 TEST_F(Start, AMissingFileIsReportedAndTheProgramGoesOn) {
   ASSERT_TRUE(start("fehlt.dt"));
   EXPECT_EQ(world.state.appointmentStore, 0);
-  EXPECT_EQ(world.answers.countText(shell::kAppointmentOpenFailed), 1u);
+  ASSERT_EQ(world.answers.count(), 1u);
+  EXPECT_TRUE(world.answers.requests()[0].text.startsWith(shell::kAppointmentOpenFailed));
+  EXPECT_TRUE(world.answers.requests()[0].text.contains(QStringLiteral("fehlt.dt")))
+      << "the message names it";
   EXPECT_NE(world.state.planner, nullptr) << "the planner opens without a file";
 }
 
@@ -182,8 +185,8 @@ TEST_F(Start, AFileLeftOpenByACrashIsRepairedWhenTheUserAgrees) {
   world.answers.queueAnswer(platform::kIdYes);
   ASSERT_TRUE(start("praxis"));
   ASSERT_EQ(world.answers.count(), 1u);
-  EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestion);
-  EXPECT_TRUE(world.answers.requests()[0].text.contains(QStringLiteral("PRAXIS")));
+  EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestionDefaultNo);
+  EXPECT_TRUE(world.answers.requests()[0].text.contains(QStringLiteral("praxis.dt")));
   EXPECT_GT(world.state.appointmentStore, 0);
   EXPECT_EQ(world.state.slotCount, 11) << "the records are all there";
 }
@@ -197,7 +200,19 @@ TEST_F(Start, AFileLeftOpenStaysClosedWhenTheUserDeclines) {
   world.answers.queueAnswer(platform::kIdNo);
   ASSERT_TRUE(start("damaged-left-open/praxis"));
   EXPECT_EQ(world.state.appointmentStore, 0);
-  EXPECT_EQ(world.answers.countText(shell::kAppointmentOpenFailed), 1u);
+  EXPECT_EQ(world.answers.count(), 1u) << "the question alone: no second message";
+}
+
+TEST_F(Start, APipeForTheAddressFileIsNamedAndThePlannerGoesOn) {
+  ASSERT_EQ(::mkfifo("adressen.dt", 0600), 0);
+  ASSERT_TRUE(start(""));
+  EXPECT_EQ(world.state.addressStore, 0);
+  ASSERT_EQ(world.answers.count(), 1u);
+  const QString text = world.answers.requests()[0].text;
+  EXPECT_TRUE(text.contains(QStringLiteral("Adressdatei"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("adressen.dt"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("benannte Pipe"))) << text.toStdString();
+  EXPECT_NE(world.state.planner, nullptr);
 }
 
 TEST_F(Start, EmptyCommandLineTakesTheLastFileName) {
@@ -205,7 +220,42 @@ TEST_F(Start, EmptyCommandLineTakesTheLastFileName) {
   setOptionFlags(0x0140, "zuletzt");
   ASSERT_TRUE(start(""));
   EXPECT_GT(world.state.appointmentStore, 0);
-  EXPECT_EQ(world.state.fileTitle, "ZULETZT");
+  EXPECT_EQ(world.state.fileTitle, "zuletzt");
+}
+
+TEST_F(Start, TheLastFileIsFoundWithItsDirectoryFromAnotherDirectory) {
+  const std::filesystem::path dir = world.directory / "daten";
+  std::filesystem::create_directory(dir);
+  makeAppointmentFile((dir / "praxis").string());
+  const std::string remembered = (dir / "praxis").string();
+  if (remembered.size() > 79) GTEST_SKIP() << "the sandbox path is longer than the settings block holds";
+  setOptionFlags(0x0140, remembered);
+  std::filesystem::create_directory(world.directory / "anderswo");
+  std::filesystem::current_path(world.directory / "anderswo");
+  ASSERT_TRUE(start(""));
+  EXPECT_GT(world.state.appointmentStore, 0);
+  EXPECT_EQ(world.state.fileTitle, "praxis");
+}
+
+// A pipe where a store file should be would block a plain open for ever.
+TEST_F(Start, APipeForTheDataOrAnIndexFileIsRefusedWithoutWaiting) {
+  for (const char* file : {"rohr.dt", "praxis.nx1"}) {
+    const std::string base = std::string(file).substr(0, std::string(file).find('.'));
+    if (base == "praxis") {
+      makeAppointmentFile("praxis");
+      std::filesystem::remove("praxis.nx1");
+    }
+    ASSERT_EQ(::mkfifo(file, 0600), 0);
+    world.answers.clear();
+    ASSERT_TRUE(start(base));
+    EXPECT_EQ(world.state.appointmentStore, 0) << file;
+    ASSERT_EQ(world.answers.count(), 1u) << file;
+    EXPECT_TRUE(world.answers.requests()[0].text.contains(QStringLiteral("benannte Pipe")));
+    EXPECT_TRUE(world.answers.requests()[0].text.contains(QString::fromLatin1(file)))
+        << world.answers.requests()[0].text.toStdString();
+    shell::endOfRun(world.state);
+    delete world.state.plannerWindow.data();
+  }
 }
 
 TEST_F(Start, CatchUpQuestionCarriesTheLastSession) {
@@ -243,7 +293,7 @@ TEST_F(Start, InfoBoxComesFirstThenCommand201OpensThePlannerWithTheMarks) {
   auto* planner = dynamic_cast<planner::DIALOGBOXFKT*>(world.state.planner);
   ASSERT_NE(planner, nullptr);
   EXPECT_TRUE(planner->isVisible());
-  EXPECT_EQ(planner->windowTitle(), QStringLiteral("Version 3.0 Terminplaner [PRAXIS]"));
+  EXPECT_EQ(planner->windowTitle(), QStringLiteral("Orbilo Classic 3.0 Terminplaner [praxis]"));
   EXPECT_TRUE(planner->isChecked(151)) << "a new settings block shows every slot";
   EXPECT_TRUE(planner->isChecked(157));
   EXPECT_EQ(planner->rowList()->count(), 11) << "the first fill already follows the marks";
@@ -285,26 +335,27 @@ TEST_F(Start, EndOfRunLeavesAFileThatWasNotOpenAlone) {
   EXPECT_EQ(lastRunRecords("andere"), 0);
 }
 
-TEST(StartPaths, StoreNameAndTitle) {
+TEST(StartPaths, StoreNameToOpen) {
   struct Case {
     const char* commandLine;
     const char* lastFile;
     const char* store;  // nullptr: nothing opened
-    const char* title;
   };
   const Case cases[] = {
-      {"/TERMINE/BUERO.DT", "", "/TERMINE/BUERO", "/TERMINE/BUERO"},
-      {"buero.dt", "", "buero", "BUERO"},
-      {"plan.2024.dt", "", "plan", "PLAN"},
-      {"mein.ordner/plan.dt", "", "mein.ordner/plan", "MEIN.ORDNER/PLAN"},
-      {"/home/anna/Orbilo/demo.dt", "", "/home/anna/Orbilo/demo", "DEMO"},
-      {"praxis", "alt", "praxis", "PRAXIS"},
-      {"", "zuletzt", "zuletzt", "ZULETZT"},
-      {"", "", nullptr, ""},
-      {"adressen.dt", "", nullptr, ""},
-      {"/irgendwo/ADRESSEN.DT", "", nullptr, ""},
-      {"", "Adressen", nullptr, ""},
-      {"/nur/ein/ordner/", "", nullptr, ""},
+      {"/TERMINE/BUERO.DT", "", "/TERMINE/BUERO"},
+      {"buero.dt", "", "buero"},
+      {"plan.2024.dt", "", "plan"},
+      {"mein.ordner/plan.dt", "", "mein.ordner/plan"},
+      {"/home/anna/Orbilo/demo.dt", "", "/home/anna/Orbilo/demo"},
+      {"praxis", "alt", "praxis"},
+      {"", "zuletzt", "zuletzt"},
+      {"", "/home/anna/Orbilo/zuletzt", "/home/anna/Orbilo/zuletzt"},
+      {"", "", nullptr},
+      {"adressen.dt", "", nullptr},
+      {"/irgendwo/ADRESSEN.DT", "", nullptr},
+      {"", "Adressen", nullptr},
+      {"", "/home/anna/adressen", nullptr},
+      {"/nur/ein/ordner/", "", nullptr},
   };
   for (const Case& c : cases) {
     const auto store = shell::storeNameToOpen(c.commandLine, c.lastFile);
@@ -313,8 +364,7 @@ TEST(StartPaths, StoreNameAndTitle) {
       continue;
     }
     ASSERT_TRUE(store.has_value()) << c.commandLine;
-    EXPECT_EQ(*store, c.store) << c.commandLine;
-    EXPECT_EQ(shell::fileTitleFor(*store), c.title) << c.commandLine;
+    EXPECT_EQ(*store, c.store) << c.commandLine << " / " << c.lastFile;
   }
 }
 

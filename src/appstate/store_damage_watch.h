@@ -1,0 +1,67 @@
+#pragma once
+// Damage the store meets while the planner reads, told once per action.
+//
+// Every record the windows read goes through the access layer over this
+// watch. A read or a step through an index that gives -1 on an open handle
+// is damage (or a failing disk), where an end of file or a missing key gives
+// 0. The first such result calls the handler, which tells the user, naming
+// the file, and offers the repair; from then until the action ends (the
+// handler calls endAction once control is back in the event loop) no
+// further failure shows a box: the access layer's messages are dropped while
+// quiet() holds, so one damaged page no longer gives a burst of
+// "Dateianfang ?".
+
+#include <functional>
+
+#include "store/access/store_ops.h"
+
+namespace orbilo::shell {
+
+class StoreDamageWatch final : public store::StoreOps {
+ public:
+  using Handler = std::function<void(int handle)>;
+
+  explicit StoreDamageWatch(store::StoreEngine& engine) : engine_(engine) {}
+
+  // Called with the handle on the first damage of an action; none: only
+  // quiet() is set.
+  void setHandler(Handler handler) { handler_ = std::move(handler); }
+  // True from the first damage of an action until endAction.
+  [[nodiscard]] bool quiet() const { return quiet_; }
+  void endAction() { quiet_ = false; }
+
+  int btOpen(const std::string& base) override { return engine_.btOpen(base); }
+  int btSync(int h) override { return engine_.btSync(h); }
+  int btClose(int h) override { return engine_.btClose(h); }
+  int btAdd(int h, const std::uint8_t* r) override { return engine_.btAdd(h, r); }
+  int btRead(int h, std::uint8_t* r) override { return watched(h, engine_.btRead(h, r)); }
+  int btFind(int h, std::uint8_t* r) override { return watched(h, engine_.btFind(h, r)); }
+  int btWrite(int h, const std::uint8_t* r) override { return engine_.btWrite(h, r); }
+  int btDelete(int h) override { return engine_.btDelete(h); }
+  int btStart(int h, std::uint8_t* r) override { return watched(h, engine_.btStart(h, r)); }
+  int btEnd(int h, std::uint8_t* r) override { return watched(h, engine_.btEnd(h, r)); }
+  int btNext(int h, std::uint8_t* r) override { return watched(h, engine_.btNext(h, r)); }
+  int btPrev(int h, std::uint8_t* r) override { return watched(h, engine_.btPrev(h, r)); }
+  int btSelect(int h, int index) override { return engine_.btSelect(h, index); }
+  std::int16_t btStatus() const override { return engine_.btStatus(); }
+  const std::string& btError() const override { return engine_.btError(); }
+  bool allowsDuplicates(int h) const override { return engine_.allowsDuplicates(h); }
+  std::int32_t currentRecord(int h) const override { return engine_.currentRecord(h); }
+  std::int32_t btCount(int h) override { return engine_.btCount(h); }
+
+ private:
+  // A handle the engine does not know gives -1 too: that is no damage.
+  int watched(int handle, int result) {
+    if (result < 0 && !quiet_ && engine_.dataSize(handle) > 0) {
+      quiet_ = true;
+      if (handler_) handler_(handle);
+    }
+    return result;
+  }
+
+  store::StoreEngine& engine_;
+  Handler handler_;
+  bool quiet_ = false;
+};
+
+}  // namespace orbilo::shell
