@@ -78,7 +78,8 @@ QString EntrySaver::saveSlots(const EntryInput& input) {
   const double to = clockValueOf(input.to.toStdString());
   double from = clockValueOf(input.from.toStdString());
   const bool advances = DateCalc::minutesOf(input.slotLength) > 0;
-  for (int guard = 0; guard < kMaxSlotCount && DateCalc::minutesOf(from) <= DateCalc::minutesOf(to); ++guard) {
+  for (int guard = 0; guard < kMaxSlotCount && DateCalc::minutesOf(from) <= DateCalc::minutesOf(to);
+       ++guard) {
     const std::string label = slotLabelOf(from);
     from = DateCalc::addTimes(from, input.slotLength);
     if (input.text.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "alarms/list/alarm_check.h"
 #include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/slot_labels.h"
+#include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_window.h"
 #include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
@@ -84,6 +85,8 @@ void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
     std::fprintf(stderr, "orbilo: unbekannter Dialog %s\n", name.toUtf8().constData());
   } else if (!planner->hasCommand(*command)) {
     std::fprintf(stderr, "orbilo: der Dialog %s ist noch nicht verfügbar\n", name.toUtf8().constData());
+  } else if (*command == orbilo::planner::kCmdMonthCalendar && state.monthCalendarWindow) {
+    // Start-up has opened the month calendar already; its command would close it.
   } else {
     (void)planner->runCommand(*command);
   }

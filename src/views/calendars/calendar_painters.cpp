@@ -27,6 +27,10 @@ void frameToday(QPainter& painter, const CalendarLook& look, const CalendarDay& 
 
 }  // namespace
 
+QColor textColourOn(const QColor& background) {
+  return background.lightness() < 100 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook& look) {
   painter.setPen(Qt::black);
   for (int i = 0; i < 7; ++i)
@@ -45,7 +49,7 @@ void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook
     painter.setBrush(selected ? hatch : QBrush(colourOf(look, cell.day)));
     painter.drawRect(rect);
     frameToday(painter, look, cell.day, rect);
-    painter.setPen(Qt::black);
+    painter.setPen(selected ? QColor(Qt::black) : textColourOn(colourOf(look, cell.day)));
     const QRect text = rect.adjusted(3, 1, -3, -1);
     if (look.showHolidayNames && cell.day.colour == DayColour::Holiday)
       painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip,
@@ -75,7 +79,7 @@ void paintYear(QPainter& painter, const YearLayout& layout, const CalendarLook& 
     const QRect rect = toQRect(cell.rect);
     painter.fillRect(rect, colourOf(look, cell.day));
     frameToday(painter, look, cell.day, rect);
-    painter.setPen(Qt::black);
+    painter.setPen(textColourOn(colourOf(look, cell.day)));
     painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip,
                      latin1(calendar::weekdayShortNames[static_cast<std::size_t>(cell.day.weekday)]));
   }

@@ -22,6 +22,10 @@ struct CalendarLook {
   bool showHolidayNames = false;          // 412 "Name der Feiertage anzeigen"
 };
 
+// Black on light day colours, white on dark ones (a dark red holiday colour
+// would swallow black digits).
+[[nodiscard]] QColor textColourOn(const QColor& background);
+
 // The colour that frames today's cell.
 inline const QColor kTodayFrame{0, 0, 160};
 

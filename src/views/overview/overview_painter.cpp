@@ -48,7 +48,7 @@ void paintOverview(QPainter& painter, const OverviewGeometry& g, const OverviewG
       painter.fillRect(toQRect(r), colour);
       if (column.marked) painter.fillRect(toQRect(r), hatch);
     }
-    painter.setPen(Qt::black);
+    painter.setPen(colour.lightness() < 100 ? QColor(Qt::white) : QColor(Qt::black));
     painter.drawText(
         toQRect(g.weekdayRect(k)), Qt::AlignCenter | Qt::TextDontClip,
         QString::fromLatin1(calendar::weekdayShortNames[static_cast<std::size_t>(column.day.weekday)]));
