@@ -81,11 +81,16 @@ const HeldRule* ruleFor(const std::vector<const HeldRule*>& today, int slot) {
   return nullptr;
 }
 
-std::vector<const HeldRule*> rulesOn(const std::vector<HeldRule>& rules, const CalendarDay& day) {
+std::vector<const HeldRule*> rulesOn(const std::vector<HeldRule>& rules, const CalendarDay& day,
+                                     const std::string& sortText) {
   std::vector<const HeldRule*> today;
   const std::string text = day.dateText();
-  for (const HeldRule& r : rules)
+  for (const HeldRule& r : rules) {
+    // Cheap tests first: most rules of a large file lie on other days.
+    if ((r.rule.weekdayMask & (1u << day.weekday)) == 0) continue;
+    if (sortText < r.rule.firstDay || sortText > r.rule.lastDay) continue;
     if (alarms::ruleOccursOn(r.rule, text, day.weekday)) today.push_back(&r);
+  }
   return today;
 }
 
@@ -175,8 +180,8 @@ OverviewGrid buildOverviewGrid(const OverviewSource& source, const CalendarDay& 
                      slot.text = r.textUtf8();
                    }
                  });
-      const auto ownToday = rulesOn(own, day);
-      const auto allToday = rulesOn(all, day);
+      const auto ownToday = rulesOn(own, day, sort);
+      const auto allToday = rulesOn(all, day, sort);
       for (int row = 0; row < slotRows; ++row) {
         OverviewSlot& slot = column.cells[static_cast<std::size_t>(row)];
         if (slot.mark == SlotMark::None) {
