@@ -23,6 +23,7 @@
 #include "appstate/info_box.h"
 #include "dialogkit/modal_run.h"
 #include "platform/qt/autostart.h"
+#include "printing/dialog/print_dialog.h"
 #include "views/calendars/holiday_list.h"
 #include "views/palette/palette_dialog.h"
 #include "views/windows/view_windows.h"
@@ -74,6 +75,10 @@ void editColours(DIALOGBOXFKT& planner, int) {
   (void)views::runPaletteDialog(planner.state(), &planner);
   planner.redraw();
 }
+void editFixedAppointments(DIALOGBOXFKT& planner, int) {
+  (void)alarms::runFixedAppointmentsDialog(planner.state(), &planner);
+  planner.refillRows();
+}
 // The address book; its birthdays show in the rows, which are refilled
 // when it closes. The export from the planner writes in name order.
 void editAddresses(DIALOGBOXFKT& planner, int) {
@@ -82,18 +87,6 @@ void editAddresses(DIALOGBOXFKT& planner, int) {
 }
 void exportAddresses(DIALOGBOXFKT& planner, int) {
   addresses::runExportDialog(planner.state(), &planner, addresses::kNameIndex);
-}
-void editFixedAppointments(DIALOGBOXFKT& planner, int) {
-  (void)alarms::runFixedAppointmentsDialog(planner.state(), &planner);
-  planner.refillRows();
-}
-// Qt has flipped the mark already; it ends showing what the entry says.
-void toggleStartAtLogin(DIALOGBOXFKT& planner, int id) {
-  const bool wanted = planner.isChecked(id);
-  if (!platform::setStartAtLogin(wanted, QCoreApplication::applicationFilePath()))
-    (void)planner.state().message(wanted ? kAutostartNotWritten.arg(platform::autostartEntryPath())
-                                         : kAutostartNotRemoved.arg(platform::autostartEntryPath()));
-  planner.setChecked(id, platform::isStartedAtLogin());
 }
 // The three modeless views, of which at most one is open, and the holiday
 // list; all start at the planner's last valid date.
@@ -110,6 +103,18 @@ void toggleOverview(DIALOGBOXFKT& planner, int) {
 void showHolidays(DIALOGBOXFKT& planner, int) {
   shell::AppState& state = planner.state();
   (void)views::runHolidayList(state, &planner, views::yearOfPlannerDate(state, planner.plannerDate()));
+}
+// Qt has flipped the mark already; it ends showing what the entry says.
+void toggleStartAtLogin(DIALOGBOXFKT& planner, int id) {
+  const bool wanted = planner.isChecked(id);
+  if (!platform::setStartAtLogin(wanted, QCoreApplication::applicationFilePath()))
+    (void)planner.state().message(wanted ? kAutostartNotWritten.arg(platform::autostartEntryPath())
+                                         : kAutostartNotRemoved.arg(platform::autostartEntryPath()));
+  planner.setChecked(id, platform::isStartedAtLogin());
+}
+// "Drucken" over the planner, with the week numbers the user chose.
+void printAppointments(DIALOGBOXFKT& planner, int) {
+  (void)printing::runPrintDialog(planner.state(), &planner, planner.state().weekRule);
 }
 void enterAppointment(DIALOGBOXFKT& planner, int) {
   (void)planner.rowsMatchView();
@@ -143,10 +148,11 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdColours, kNeedsFile, editColours},
       {kCmdColoursButton, kNeedsFile, editColours},
       {kCmdEntry, kNeedsFile | kNeedsDivision | kNeedsObject, enterAppointment},
-      {kCmdFixedAppointments, kNeedsFile | kNeedsDivision | kNeedsObject, editFixedAppointments},
-      {kCmdStartAtLogin, kNeedsNothing, toggleStartAtLogin},
+      {kCmdPrint, kNeedsFile, printAppointments},
       {kCmdAddresses, kNeedsNothing, editAddresses},
       {kCmdAddressExport, kNeedsNothing, exportAddresses},
+      {kCmdFixedAppointments, kNeedsFile | kNeedsDivision | kNeedsObject, editFixedAppointments},
+      {kCmdStartAtLogin, kNeedsNothing, toggleStartAtLogin},
 
       {kCmdMonthCalendar, kNeedsFile, toggleMonthCalendar},
       {kCmdYearCalendar, kNeedsFile, toggleYearCalendar},
