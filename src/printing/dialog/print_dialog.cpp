@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -82,6 +83,7 @@ DRUCK1::DRUCK1(shell::AppState& state, PrintQueues& queues, calendar::WeekRule w
   connect(ui_->id881, &QPushButton::clicked, this, &DRUCK1::saveAsPdf);
   connect(ui_->id882, &QPushButton::clicked, this, &DRUCK1::preview);
   connect(ui_->id887, &QPushButton::clicked, this, &DRUCK1::pickPrinter);
+  connect(ui_->id888, &QPushButton::clicked, this, &DRUCK1::setUpPage);
 }
 
 DRUCK1::~DRUCK1() = default;
@@ -352,6 +354,19 @@ void DRUCK1::pickPrinter() {
                                        printer.printerName() + QStringLiteral(",,")))
     (void)state_.message(QStringLiteral("Die Wahl des Druckers lässt sich nicht in %1 speichern.")
                              .arg(state_.platform.profile().path()));
+}
+
+void DRUCK1::setUpPage() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QSizeF(paperWidthMm_, paperHeightMm_), QPageSize::Millimeter));
+  QPageSetupDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("Seite einrichten"));
+  if (dialogkit::runWindowModal(dialog) != QDialog::Accepted) return;
+  const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+  if (paper.width() > 0 && paper.height() > 0) {
+    paperWidthMm_ = paper.width();
+    paperHeightMm_ = paper.height();
+  }
 }
 
 int runPrintDialog(shell::AppState& state, QWidget* owner, calendar::WeekRule weekRule) {

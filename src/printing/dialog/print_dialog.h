@@ -8,7 +8,8 @@
 // emptied) and shows the normalised date with its weekday and week.
 // Printing goes to the queue the profile names (or the system's default);
 // "Drucker …" chooses the queue (stored back in the profile), the copies and
-// the paper; "Als PDF …" saves the same pages, "Vorschau" shows them. A job of more than
+// the paper, "Seite …" the paper alone; "Als PDF …" saves the same pages,
+// "Vorschau" shows them. A job of more than
 // 62 pages is asked for first; while it runs the dialog is disabled and a
 // progress box "Orbilo druckt.." can cancel it.
 
@@ -67,6 +68,7 @@ class DRUCK1 : public QDialog {
   void saveAsPdf();
   void preview();
   void pickPrinter();
+  void setUpPage();
   void report(const PrintResult& result);
 
   shell::AppState& state_;

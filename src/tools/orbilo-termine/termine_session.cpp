@@ -55,6 +55,8 @@ int TermineSession::openReadOnly(const std::string& base, std::ostream& err, boo
       err << "orbilo-termine: " << probe.file
           << " ist beschädigt; öffnen Sie die Datei im Planer, der sie reparieren kann.\n";
       return 0;
+    case StoreState::TooManyOpen:  // only the open itself answers so; it is reported there
+      break;
   }
   const int handle = state_.engine.btOpenReadOnly(base);
   if (handle <= 0)
