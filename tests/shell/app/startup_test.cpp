@@ -224,17 +224,20 @@ TEST_F(Start, EmptyCommandLineTakesTheLastFileName) {
 }
 
 TEST_F(Start, TheLastFileIsFoundWithItsDirectoryFromAnotherDirectory) {
-  const std::filesystem::path dir = world.directory / "daten";
-  std::filesystem::create_directory(dir);
+  // A short temporary directory: the block holds 79 bytes, more than the
+  // sandbox's long path leaves for a name.
+  std::string pattern = "/tmp/orbilo-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
   makeAppointmentFile((dir / "praxis").string());
-  const std::string remembered = (dir / "praxis").string();
-  if (remembered.size() > 79) GTEST_SKIP() << "the sandbox path is longer than the settings block holds";
-  setOptionFlags(0x0140, remembered);
+  setOptionFlags(0x0140, (dir / "praxis").string());
   std::filesystem::create_directory(world.directory / "anderswo");
   std::filesystem::current_path(world.directory / "anderswo");
-  ASSERT_TRUE(start(""));
+  EXPECT_TRUE(start(""));
   EXPECT_GT(world.state.appointmentStore, 0);
   EXPECT_EQ(world.state.fileTitle, "praxis");
+  shell::endOfRun(world.state);
+  std::filesystem::remove_all(dir);
 }
 
 // A pipe where a store file should be would block a plain open for ever.
