@@ -10,6 +10,7 @@
 #include "addresses/vcard/vcard_writer.h"
 #include "alarms/search/alarm_search.h"
 #include "alarms/search/catch_up.h"
+#include "appointments/ical/ics_export.h"
 #include "appointments/planner/fill_rows.h"
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/record_keys.h"
@@ -109,6 +110,28 @@ std::optional<calendar::LocalDateTime> momentOf(const std::string& text) {
                                  static_cast<std::int16_t>(std::stoi(h)),
                                  static_cast<std::int16_t>(std::stoi(m)),
                                  0};
+}
+
+// Written beside the target and renamed, so a failed write leaves the old file.
+bool writeReplacing(const std::string& target, const std::string& content, std::ostream& err) {
+  const std::string part = target + ".teil";
+  {
+    std::ofstream file(part, std::ios::binary | std::ios::trunc);
+    file << content;
+    if (!file.flush()) {
+      err << "orbilo-termine: " << target << " lässt sich nicht schreiben.\n";
+      std::filesystem::remove(part);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, target, ec);
+  if (ec) {
+    err << "orbilo-termine: " << target << " lässt sich nicht anlegen: " << ec.message() << "\n";
+    std::filesystem::remove(part);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -298,26 +321,55 @@ int runExportVcf(const CommandLine& line, const calendar::Clock& clock, std::ost
     out << cards;
     return count > 0 ? kExitOk : kExitNothing;
   }
-  // Written beside the target and renamed, so a failed write leaves the old file.
-  const std::string part = *target + ".teil";
-  {
-    std::ofstream file(part, std::ios::binary | std::ios::trunc);
-    file << cards;
-    if (!file.flush()) {
-      err << "orbilo-termine: " << *target << " lässt sich nicht schreiben.\n";
-      std::filesystem::remove(part);
+  if (!writeReplacing(*target, cards, err)) return kExitUsage;
+  out << *target << ": " << count << " Adressen\n";
+  return count > 0 ? kExitOk : kExitNothing;
+}
+
+int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
+                 std::ostream& err) {
+  appointments::ical::IcsExportRequest request;
+  for (const char* option : {"--von", "--bis"}) {
+    const auto given = line.value(option);
+    if (!given) continue;
+    calendar::DateCalc c;
+    if (c.parseNormalised(*given) < 0) {
+      err << "orbilo-termine: Datum ungültig: " << *given << "\n";
+      return kExitNothing;
+    }
+    (std::string_view(option) == "--von" ? request.fromDay : request.toDay) = std::string(c.sortTextView());
+  }
+  if (!request.fromDay.empty() && !request.toDay.empty() && request.toDay < request.fromDay) {
+    const auto text = dialogkit::codeMessageText(dialogkit::kCodeInvalidDateAlt);
+    err << "orbilo-termine: " << text << " (--bis liegt vor --von)\n";
+    return kExitNothing;
+  }
+  TermineSession session(clock);
+  const std::string& file = line.positional[0];
+  if (!session.openAppointments(file, err)) return kExitUsage;
+  shell::AppState& state = session.state();
+  if (const auto given = line.value("--objekt")) {
+    request.object = objectOf(state, *given);
+    if (!request.object) {
+      err << "orbilo-termine: Terminobjekt \"" << *given << "\" gibt es in " << file << " nicht.\n";
       return kExitUsage;
     }
   }
-  std::error_code ec;
-  std::filesystem::rename(part, *target, ec);
-  if (ec) {
-    err << "orbilo-termine: " << *target << " lässt sich nicht anlegen: " << ec.message() << "\n";
-    std::filesystem::remove(part);
+  request.fileName = std::filesystem::path(storeBase(file)).filename().string();
+  const appointments::ical::IcsExport ics =
+      appointments::ical::exportIcs(state.access, state.appointmentStore, state.slotLabels, request);
+  if (!ics.ok) {
+    err << "orbilo-termine: " << file << " lässt sich nicht bis zum Ende lesen.\n";
     return kExitUsage;
   }
-  out << *target << ": " << count << " Adressen\n";
-  return count > 0 ? kExitOk : kExitNothing;
+  const auto target = line.value("-o");
+  if (!target) {
+    out << ics.text;
+    return ics.events > 0 ? kExitOk : kExitNothing;
+  }
+  if (!writeReplacing(*target, ics.text, err)) return kExitUsage;
+  out << *target << ": " << ics.events << (ics.events == 1 ? " Termin\n" : " Termine\n");
+  return ics.events > 0 ? kExitOk : kExitNothing;
 }
 
 int runTermine(const std::vector<std::string>& args, const calendar::Clock& clock, std::ostream& out,
@@ -335,6 +387,7 @@ int runTermine(const std::vector<std::string>& args, const calendar::Clock& cloc
   if (line.command == "tag") return runTag(line, clock, out, err);
   if (line.command == "alarme") return runAlarme(line, clock, out, err);
   if (line.command == "drucken") return runDrucken(line, clock, out, err);
+  if (line.command == "export-ics") return runExportIcs(line, clock, out, err);
   return runExportVcf(line, clock, out, err);
 }
 

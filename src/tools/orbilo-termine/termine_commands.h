@@ -20,6 +20,9 @@ inline constexpr int kExitUsage = 2;
                             std::ostream& err);
 [[nodiscard]] int runDrucken(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                              std::ostream& err);
+// The appointments as iCalendar (without -o on `out`).
+[[nodiscard]] int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
+                               std::ostream& err);
 [[nodiscard]] int runExportVcf(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                                std::ostream& err);
 

@@ -20,6 +20,7 @@ std::vector<CommandShape> shapes() {
        1,
        {"--von", "--bis", "--objekt", "-o", "--adressen"},
        {"--alle", "--faltblatt", "--liste", "--notizen", "--geburtstage", "--alle-zeiten"}},
+      {"export-ics", 1, 1, {"--von", "--bis", "--objekt", "-o"}, {}},
       {"export-vcf", 1, 1, {"-o"}, {}},
   };
 }

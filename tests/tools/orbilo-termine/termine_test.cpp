@@ -78,6 +78,9 @@ TEST_F(Termine, BadDatesObjectsOptionsAndFilesGiveTheirCodesAndGermanMessages) {
       {{"tag", "/nirgends/fehlt.dt"}, 2, "/nirgends/fehlt.dt gibt es nicht"},
       {{"wasanderes"}, 2, "unbekannter Befehl wasanderes"},
       {{"drucken", "FILE", "--von", "02.01.1995", "--bis", "01.01.1995", "-o", "x.pdf"}, 1, "Datum ungültig"},
+      {{"export-ics", "FILE", "--von", "02.01.1995", "--bis", "01.01.1995"}, 1, "--bis liegt vor --von"},
+      {{"export-ics", "FILE", "--von", "32.01.1995"}, 1, "Datum ungültig: 32.01.1995"},
+      {{"export-ics", "FILE", "--objekt", "Niemand"}, 2, "Terminobjekt \"Niemand\" gibt es in"},
   };
   for (const auto& c : cases) {
     QStringList args = c.args;
@@ -106,6 +109,7 @@ TEST_F(Termine, ReadingNeverChangesTheFileThePlannerHoldsOpen) {
   (void)run({"tag", file(), "29.12.1994"});
   (void)run({"alarme", file(), "--jetzt", "29.12.1994 09.00"});
   (void)run({"alarme", file(), "--nachholen", "--ab", "19941201", "--jetzt", "29.12.1994 09.00"});
+  (void)run({"export-ics", file()});
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
 }
@@ -122,6 +126,29 @@ TEST_F(Termine, DruckenWritesThePlannersPagesIntoAPdf) {
   info.waitForFinished(30000);
   EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
                   .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+}
+
+TEST_F(Termine, ExportIcsWritesOneObjectsDaysAsICalendar) {
+  const Ran out =
+      run({"export-ics", file(), "--objekt", "Dr. Berger", "--von", "29.12.1994", "--bis", "29.12.1994"});
+  ASSERT_EQ(out.code, 0) << out.err.toStdString();
+  for (const char* line : {"X-WR-CALNAME:Dr. Berger\r\n", "SUMMARY:Zahnarzt Müller\r\n",
+                           "DTSTART;TZID=Europe/Berlin:19941229T080000\r\n", "SUMMARY:Inventur\r\n",
+                           "DTSTART;VALUE=DATE:19941229\r\n", "SUMMARY:Teamsitzung\r\n",
+                           "RRULE:FREQ=WEEKLY;UNTIL=19951231T225959Z;BYDAY=TH\r\n"})
+    EXPECT_TRUE(out.out.contains(QString::fromUtf8(line))) << line << "\n" << out.out.toStdString();
+  EXPECT_FALSE(out.out.contains(QStringLiteral("SUMMARY:OP"))) << "another object's";
+
+  const QString ics =
+      QString::fromStdString((orbilo::testing::freshDirectory("ics") / "termine.ics").string());
+  const Ran saved = run({"export-ics", file(), "-o", ics});
+  ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+  EXPECT_EQ(saved.out, ics + QStringLiteral(": 4 Termine\n"));
+  QFile f(ics);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("BEGIN:VCALENDAR\r\n"));
+  EXPECT_EQ(run({"export-ics", file(), "--von", "01.01.1990", "--bis", "02.01.1990"}).code, 1)
+      << "nothing in those days";
 }
 
 }  // namespace

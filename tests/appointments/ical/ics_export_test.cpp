@@ -1,0 +1,277 @@
+// The iCalendar export over a small appointment file, read back by real
+// peers: Debian's python3-icalendar (with python3-dateutil for the rules)
+// and khal, a terminal calendar.
+#include "appointments/ical/ics_export.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "alarms/fixed/fixed_appointments.h"
+#include "appointments/records/alarm_word.h"
+#include "tests/printing/layout/print_fixture.h"
+#include "tests/support/sandbox.h"
+
+extern char** environ;
+
+namespace orbilo::appointments::ical {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Debian's tools belong to Debian's interpreter, whatever stands first on PATH.
+const std::string kDebianPython = "/usr/bin/python3";
+
+// Runs a program with an argument vector (no shell), its output into `out`.
+int run(std::vector<std::string> args, const fs::path& out) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+class IcsExportTest : public printing::testing::PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    putName(851, "Dr. Berger");
+    putName(852, "Raum 2, Süd");
+    put("29.12.1994", 851, 0, "Inventur");
+    put("29.12.1994", 851, 0, "Regale zählen", true);
+    put("29.12.1994", 851, 1, "Zahnarzt Müller");
+    put("29.12.1994", 851, 2, "Zahnarzt Müller");
+    put("29.12.1994", 851, 1, "Bohrer mitbringen", true);
+    put("29.12.1994", 851, 3, "Labor");
+    putAt("29.12.1994", 851, 4, "Bank; 50% Anzahlung", kPriorityVeryImportant, 0);
+    putAt("29.12.1994", 852, 2, "OP", kPriorityImportant, AlarmWord::pack(1, 30, 8 * 60).raw());
+    putAt("29.12.1994", 852, 4, "OP", kPriorityImportant, 0);  // a free slot after the first: its own event
+    put("02.01.1995", 852, 3, "Visite");
+    // Thursdays 10.00 for all objects; Mondays and Wednesdays every other
+    // week, 08.00 to 10.00, from a Wednesday.
+    putFixedWithAlarm({856, 0x08, "19940101", "19951231", 1, 3, 3}, "Teamsitzung", 0);
+    putFixedWithAlarm({851, 0x05, "19950104", "19950630", 2, 1, 2}, "Sprechstunde",
+                      AlarmWord::pack(0, 15, 7 * 60).raw());
+  }
+
+  void putAt(const char* dateText, int object, int row, const std::string& text, int priority,
+             std::uint32_t alarm) {
+    calendar::DateCalc d;
+    const int weekday = d.parse(dateText);
+    work.clear();
+    work.setDateText(d.sortTextView());
+    work.setTimeText(labels[static_cast<std::size_t>(row)]);
+    buildAppointmentKey(work, object, weekday, row, priority);
+    work.setAlarmWord(alarm);
+    ASSERT_TRUE(work.setTextUtf8(text));
+    ASSERT_EQ(writeOrAdd(access, appointmentFile, work, probe), 1);
+  }
+
+  void putFixedWithAlarm(const FixedRule& rule, const std::string& text, std::uint32_t alarm) {
+    work.clear();
+    buildFixedKey(work, rule);
+    work.setTimeText(labels[static_cast<std::size_t>(rule.firstSlot)]);
+    work.setAlarmWord(alarm);
+    ASSERT_TRUE(work.setTextUtf8(text));
+    ASSERT_EQ(writeOrAdd(access, appointmentFile, work, probe), 1);
+  }
+
+  IcsExport exported(IcsExportRequest r = {}) {
+    r.fileName = "praxis";
+    return exportIcs(access, appointmentFile, labels, r);
+  }
+
+  // What python3-icalendar reads from the export (see ics_peer.py).
+  std::vector<std::string> peerLines(const IcsExport& ics, const char* from = "19950101",
+                                     const char* to = "19951231") {
+    const fs::path dir = orbilo::testing::freshDirectory("ics");
+    {
+      std::ofstream out(dir / "termine.ics", std::ios::binary);
+      out << ics.text;
+    }
+    const std::string script =
+        (orbilo::testing::sourceDir() / "tests/appointments/ical/ics_peer.py").string();
+    const int code = run({kDebianPython, script, (dir / "termine.ics").string(), from, to}, dir / "peer.txt");
+    EXPECT_EQ(code, 0) << ics.text;
+    return linesOf(fileText(dir / "peer.txt"));
+  }
+
+  bool hasPeer() { return run({kDebianPython, "-c", "import icalendar, dateutil"}, "/dev/null") == 0; }
+};
+
+// Every field as the peer reads it; UIDs are checked on their own below.
+TEST_F(IcsExportTest, PythonIcalendarReadsEveryEventAsThePlannerHoldsIt) {
+  if (!hasPeer()) GTEST_SKIP() << "python3-icalendar or python3-dateutil is missing (scripts/install-deps)";
+  const IcsExport ics = exported();
+  ASSERT_TRUE(ics.ok);
+  std::vector<std::string> lines;
+  for (std::string l : peerLines(ics)) {
+    if (l.rfind("DATES ", 0) != 0) l = l.substr(0, l.rfind('|'));
+    lines.push_back(l);
+  }
+  const std::vector<std::string> expected{
+      "Teamsitzung|19940106T1000@Europe/Berlin|19940106T1100@Europe/Berlin|||"
+      "Dr. Berger,Raum 2, Süd,0853,0854,0855|",
+      "",  // the rule's dates, compared below
+      "Inventur|19941229|19941230|Regale zählen||Dr. Berger|",
+      "Zahnarzt Müller|19941229T0800@Europe/Berlin|19941229T1000@Europe/Berlin|Bohrer mitbringen|9|Dr. "
+      "Berger|",
+      "OP|19941229T0900@Europe/Berlin|19941229T1000@Europe/Berlin||5|Raum 2, Süd|-1500/50/30",
+      "Labor|19941229T1000@Europe/Berlin|19941229T1100@Europe/Berlin||9|Dr. Berger|",
+      "Bank; 50% Anzahlung|19941229T1100@Europe/Berlin|19941229T1200@Europe/Berlin||1|Dr. Berger|",
+      "OP|19941229T1100@Europe/Berlin|19941229T1200@Europe/Berlin||5|Raum 2, Süd|",
+      "Visite|19950102T1000@Europe/Berlin|19950102T1100@Europe/Berlin||9|Raum 2, Süd|",
+      "Sprechstunde|19950104T0800@Europe/Berlin|19950104T1000@Europe/Berlin|||Dr. Berger|-60/4/15",
+      "",
+  };
+  ASSERT_EQ(lines.size(), expected.size()) << ics.text;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind("DATES ", 0) != 0) {
+      EXPECT_EQ(lines[i], expected[i]) << i;
+    }
+
+  // The rules expand to the days the planner's occurrence test gives over 1995.
+  for (const auto& [summary, rule] :
+       {std::pair<std::string, FixedRule>{"Teamsitzung", {856, 0x08, "19940101", "19951231", 1, 3, 3}},
+        {"Sprechstunde", {851, 0x05, "19950104", "19950630", 2, 1, 2}}}) {
+    std::string days;
+    for (auto d = std::chrono::sys_days(std::chrono::year(1995) / 1 / 1);
+         d <= std::chrono::sys_days(std::chrono::year(1995) / 12 / 31); d += std::chrono::days(1)) {
+      const std::chrono::year_month_day ymd(d);
+      char text[16], sort[16];
+      std::snprintf(text, sizeof text, "%02u.%02u.%04d", unsigned(ymd.day()), unsigned(ymd.month()),
+                    int(ymd.year()));
+      std::snprintf(sort, sizeof sort, "%04d%02u%02u", int(ymd.year()), unsigned(ymd.month()),
+                    unsigned(ymd.day()));
+      if (alarms::ruleOccursOn(rule, text, int((std::chrono::weekday(d).c_encoding() + 6) % 7)))
+        days += (days.empty() ? "" : " ") + std::string(sort);
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "DATES " + summary + ": " + days), lines.end())
+        << summary << ": " << days;
+  }
+}
+
+std::vector<std::string> uidsOf(const std::string& text) {
+  std::vector<std::string> uids;
+  // Unfolded first: a long UID continues on the next line after a space.
+  std::string unfolded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "\r\n ") == 0) {
+      i += 2;
+      continue;
+    }
+    unfolded += text[i];
+  }
+  for (const std::string& l : linesOf(unfolded))
+    if (l.rfind("UID:", 0) == 0) uids.push_back(l.substr(4, l.find('\r') - 4));
+  std::sort(uids.begin(), uids.end());
+  return uids;
+}
+
+TEST_F(IcsExportTest, UidsStayTheSameForTheSameFileAndDifferForAnother) {
+  const IcsExport first = exported();
+  const IcsExport second = exported();
+  const std::vector<std::string> uids = uidsOf(first.text);
+  ASSERT_EQ(static_cast<int>(uids.size()), first.events);
+  EXPECT_EQ(uids, uidsOf(second.text));
+  EXPECT_EQ(std::adjacent_find(uids.begin(), uids.end()), uids.end()) << "every UID once";
+  IcsExportRequest other;
+  other.fileName = "labor";
+  const std::vector<std::string> otherUids = uidsOf(exportIcs(access, appointmentFile, labels, other).text);
+  ASSERT_EQ(otherUids.size(), uids.size());
+  for (const std::string& u : otherUids) EXPECT_EQ(std::find(uids.begin(), uids.end(), u), uids.end()) << u;
+}
+
+// One object over one day: its events, the rules for all objects that span
+// the day, and the calendar named after the object.
+TEST_F(IcsExportTest, OneObjectOverADayNamesTheCalendarAndKeepsToTheDay) {
+  if (!hasPeer()) GTEST_SKIP() << "python3-icalendar or python3-dateutil is missing (scripts/install-deps)";
+  IcsExportRequest r;
+  r.object = 852;
+  r.fromDay = r.toDay = "19941229";
+  const IcsExport ics = exported(r);
+  EXPECT_NE(ics.text.find("\r\nX-WR-CALNAME:Raum 2\\, Süd\r\n"), std::string::npos) << ics.text;
+  // The comma in the name is escaped, so it stays one category (python3-icalendar
+  // 4.0 splits an escaped comma all the same, so this is checked on the text).
+  EXPECT_NE(ics.text.find("\r\nCATEGORIES:Raum 2\\, Süd\r\n"), std::string::npos);
+  std::vector<std::string> summaries;
+  for (const std::string& l : peerLines(ics))
+    if (l.rfind("DATES ", 0) != 0) summaries.push_back(l.substr(0, l.find('|')));
+  EXPECT_EQ(summaries, (std::vector<std::string>{"Teamsitzung", "OP", "OP"}));
+  EXPECT_EQ(ics.events, 3);
+  IcsExportRequest all;
+  EXPECT_EQ(exported(all).text.find("X-WR-CALNAME"), std::string::npos) << "all objects: no one name";
+}
+
+// khal, a terminal calendar, imports the file and lists the events on their
+// days at their local times, the rules' occurrences included.
+TEST_F(IcsExportTest, KhalShowsTheEventsOnTheirDays) {
+  if (run({"sh", "-c", "command -v khal"}, "/dev/null") != 0) GTEST_SKIP() << "khal is not installed";
+  const fs::path dir = orbilo::testing::freshDirectory("khal");
+  fs::create_directories(dir / "cal");
+  {
+    std::ofstream conf(dir / "khal.conf");
+    conf << "[calendars]\n[[orbilo]]\npath = " << (dir / "cal").string() << "\ntype = calendar\n"
+         << "[locale]\ntimeformat = %H:%M\ndateformat = %d.%m.%Y\nlongdateformat = %d.%m.%Y\n"
+         << "datetimeformat = %d.%m.%Y %H:%M\nlongdatetimeformat = %d.%m.%Y %H:%M\n"
+         << "local_timezone = Europe/Berlin\ndefault_timezone = Europe/Berlin\n"
+         << "[sqlite]\npath = " << (dir / "khal.db").string() << "\n";
+    std::ofstream ics(dir / "termine.ics", std::ios::binary);
+    ics << exported().text;
+  }
+  const std::string conf = (dir / "khal.conf").string();
+  ASSERT_EQ(run({"khal", "-c", conf, "import", "--batch", "-a", "orbilo", (dir / "termine.ics").string()},
+                dir / "import.txt"),
+            0)
+      << fileText(dir / "import.txt");
+  const auto list = [&](const char* from, const char* span) {
+    EXPECT_EQ(run({"khal", "-c", conf, "list", "--format", "{start-date} {start-time}-{end-time} {title}",
+                   "--day-format", "", from, span},
+                  dir / "list.txt"),
+              0);
+    std::vector<std::string> lines;
+    for (const std::string& l : linesOf(fileText(dir / "list.txt")))
+      if (!l.empty()) lines.push_back(l);
+    return lines;
+  };
+  EXPECT_EQ(
+      list("29.12.1994", "1d"),
+      (std::vector<std::string>{"29.12.1994 - Inventur", "29.12.1994 08:00-10:00 Zahnarzt Müller",
+                                "29.12.1994 09:00-10:00 OP", "29.12.1994 10:00-11:00 Labor",
+                                "29.12.1994 10:00-11:00 Teamsitzung",
+                                "29.12.1994 11:00-12:00 Bank; 50% Anzahlung", "29.12.1994 11:00-12:00 OP"}));
+  // Summer time: the rules keep their local times across the change of 26.03.1995.
+  EXPECT_EQ(list("27.03.1995", "7d"), (std::vector<std::string>{"27.03.1995 08:00-10:00 Sprechstunde",
+                                                                "29.03.1995 08:00-10:00 Sprechstunde",
+                                                                "30.03.1995 10:00-11:00 Teamsitzung"}));
+}
+
+}  // namespace
+}  // namespace orbilo::appointments::ical
