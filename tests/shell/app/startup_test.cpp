@@ -242,6 +242,11 @@ TEST_F(Start, TheLastFileIsFoundWithItsDirectoryFromAnotherDirectory) {
 
 // A pipe where a store file should be would block a plain open for ever.
 TEST_F(Start, APipeForTheDataOrAnIndexFileIsRefusedWithoutWaiting) {
+  // The store broken on purpose lives in a damaged-* directory, which the
+  // check of the stores the tests leave behind passes over.
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::create_directory("damaged-pipes");
+  std::filesystem::current_path("damaged-pipes");
   for (const char* file : {"rohr.dt", "praxis.nx1"}) {
     const std::string base = std::string(file).substr(0, std::string(file).find('.'));
     if (base == "praxis") {
@@ -259,6 +264,7 @@ TEST_F(Start, APipeForTheDataOrAnIndexFileIsRefusedWithoutWaiting) {
     shell::endOfRun(world.state);
     delete world.state.plannerWindow.data();
   }
+  std::filesystem::current_path(home);
 }
 
 TEST_F(Start, CatchUpQuestionCarriesTheLastSession) {
