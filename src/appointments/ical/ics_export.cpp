@@ -302,48 +302,65 @@ IcsExport exportIcs(store::RecordAccess& access, int handle, const std::vector<s
 
   AppointmentRecord rec;
   if (handle <= 0 || access.select(handle, kPrimaryIndex) < 0) return result;
-  // Index 0 from its first key: fixed appointments ("#"), then dated
-  // records and object names (digits), then the settings records ("**" sorts
-  // before "#" and is skipped by the kind tests below).
-  rec.clear();
-  rec.setPrimaryKey(" ");
-  if (access.recFind(handle, rec.data()) == 1) {
+  // One record of index 0, whichever kind it is.
+  const auto take = [&] {
+    const std::string key = rec.primaryKey();
+    const auto keyBytes = rec.primaryKeyBytes();
+    if (!key.empty() && key.front() == kFixedMarker) {
+      if (const auto rule = fixedRuleOf(rec)) {
+        const bool mine =
+            request.object == 0 || rule->objectCode == request.object || rule->objectCode == kAllObjects;
+        if (mine && (request.toDay.empty() || rule->firstDay <= request.toDay) &&
+            (request.fromDay.empty() || rule->lastDay >= request.fromDay))
+          fixed.push_back(
+              {*rule,
+               {rec.textUtf8(), 0, rec.alarmWord(), hex(keyBytes.data(), kFixedKeyLength), rec.timeText()}});
+      }
+      return;
+    }
+    const int objectFromName = key.size() == 3 ? std::atoi(key.c_str()) - kObjectNameKeyOffset : 0;
+    if (isObjectCode(objectFromName) && objectNameKey(objectFromName) == key) {
+      names[objectFromName] = rec.textUtf8();
+      return;
+    }
+    if (key.size() < 13 || !dayOfSort(key.substr(0, 8))) return;
+    const int object = rec.objectCode();
+    if (!isObjectCode(object) || key.compare(8, 4, objectCodeText(object)) != 0) return;
+    if (request.object != 0 && object != request.object) return;
+    const std::string sort = key.substr(0, 8);
+    if (!inRange(sort, request)) return;
+    const bool note = key.back() == kNoteSuffix;
+    const std::string label = key.substr(12, key.size() - 12 - (note ? 1 : 0));
+    int slot = writer.indexOf(label);
+    if (slot < 0) slot = 1000 + rec.slotIndexByte();  // a label the division no longer has: on its own
+    Slot s{rec.textUtf8(), note ? 0 : rec.priorityByte(), rec.alarmWord(), hex(keyBytes.data(), key.size()),
+           label};
+    DayObject& d = days[{sort, object}];
+    (note ? d.notes : d.appointments)[slot] = s;
+  };
+  // Index 0 in key order from `from` until `past` says a key lies beyond.
+  const auto walk = [&](const std::string& from, const auto& past) {
+    rec.clear();
+    rec.setPrimaryKey(from);
+    if (access.recFind(handle, rec.data()) != 1) return;
     do {
-      const std::string key = rec.primaryKey();
-      const auto keyBytes = rec.primaryKeyBytes();
-      if (!key.empty() && key.front() == kFixedMarker) {
-        if (const auto rule = fixedRuleOf(rec)) {
-          const bool mine =
-              request.object == 0 || rule->objectCode == request.object || rule->objectCode == kAllObjects;
-          if (mine && (request.toDay.empty() || rule->firstDay <= request.toDay) &&
-              (request.fromDay.empty() || rule->lastDay >= request.fromDay))
-            fixed.push_back({*rule,
-                             {rec.textUtf8(), 0, rec.alarmWord(), hex(keyBytes.data(), kFixedKeyLength),
-                              rec.timeText()}});
-        }
-        continue;
-      }
-      const int objectFromName = key.size() == 3 ? std::atoi(key.c_str()) - kObjectNameKeyOffset : 0;
-      if (isObjectCode(objectFromName) && objectNameKey(objectFromName) == key) {
-        names[objectFromName] = rec.textUtf8();
-        continue;
-      }
-      if (key.size() < 13 || !dayOfSort(key.substr(0, 8))) continue;
-      const int object = rec.objectCode();
-      if (!isObjectCode(object) || key.compare(8, 4, objectCodeText(object)) != 0) continue;
-      if (request.object != 0 && object != request.object) continue;
-      const std::string sort = key.substr(0, 8);
-      if (!inRange(sort, request)) continue;
-      const bool note = key.back() == kNoteSuffix;
-      const std::string label = key.substr(12, key.size() - 12 - (note ? 1 : 0));
-      int slot = writer.indexOf(label);
-      if (slot < 0) slot = 1000 + rec.slotIndexByte();  // a label the division no longer has: on its own
-      Slot s{rec.textUtf8(), note ? 0 : rec.priorityByte(), rec.alarmWord(), hex(keyBytes.data(), key.size()),
-             label};
-      DayObject& d = days[{sort, object}];
-      (note ? d.notes : d.appointments)[slot] = s;
+      if (past(rec.primaryKey())) return;
+      take();
     } while (store::stepForward(access, handle, rec.data()));
+  };
+  // The fixed appointments ("#..." sorts first), the object names, then the
+  // dated records from the first day asked for: a month of a large file
+  // reads that month only.
+  walk(std::string(1, kFixedMarker),
+       [](const std::string& key) { return key.empty() || key.front() != kFixedMarker; });
+  for (int o = kFirstObject; o <= kLastObject; ++o) {
+    rec.clear();
+    rec.setPrimaryKey(objectNameKey(o));
+    if (access.recRead(handle, rec.data()) == 1) names[o] = rec.textUtf8();
   }
+  walk(request.fromDay.empty() ? std::string("0") : request.fromDay, [&](const std::string& key) {
+    return !request.toDay.empty() && key.compare(0, 8, request.toDay) > 0;
+  });
 
   NameValues nameValues;
   std::map<int, std::string> nameTokens;

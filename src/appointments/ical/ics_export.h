@@ -36,7 +36,7 @@ struct IcsExportRequest {
 };
 
 struct IcsExport {
-  bool ok = false;   // false: the file could not be read to its end
+  bool ok = false;   // false: no file open, or its index could not be selected
   std::string text;  // the VCALENDAR, CRLF lines, UTF-8
   int events = 0;    // VEVENTs written
 };

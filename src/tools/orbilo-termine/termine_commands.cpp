@@ -359,7 +359,7 @@ int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
   const appointments::ical::IcsExport ics =
       appointments::ical::exportIcs(state.access, state.appointmentStore, state.slotLabels, request);
   if (!ics.ok) {
-    err << "orbilo-termine: " << file << " lässt sich nicht bis zum Ende lesen.\n";
+    err << "orbilo-termine: " << file << " lässt sich nicht lesen.\n";
     return kExitUsage;
   }
   const auto target = line.value("-o");
