@@ -79,6 +79,9 @@ class IcsExportTest : public printing::testing::PrintFixture {
     putFixedWithAlarm({856, 0x08, "19940101", "19951231", 1, 3, 3}, "Teamsitzung", 0);
     putFixedWithAlarm({851, 0x05, "19950104", "19950630", 2, 1, 2}, "Sprechstunde",
                       AlarmWord::pack(0, 15, 7 * 60).raw());
+    // Fridays all day in the first quarter, warned the evening before.
+    putFixedWithAlarm({853, 0x10, "19950101", "19950331", 1, 0, 0}, "Jour fixe",
+                      AlarmWord::pack(1, 0, 18 * 60).raw());
   }
 
   void putAt(const char* dateText, int object, int row, const std::string& text, int priority,
@@ -150,6 +153,8 @@ TEST_F(IcsExportTest, PythonIcalendarReadsEveryEventAsThePlannerHoldsIt) {
       "Visite|19950102T1000@Europe/Berlin|19950102T1100@Europe/Berlin||9|Raum 2, Süd|",
       "Sprechstunde|19950104T0800@Europe/Berlin|19950104T1000@Europe/Berlin|||Dr. Berger|-60/4/15",
       "",
+      "Jour fixe|19950106|19950107|||0853|-360//",
+      "",
   };
   ASSERT_EQ(lines.size(), expected.size()) << ics.text;
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -160,7 +165,8 @@ TEST_F(IcsExportTest, PythonIcalendarReadsEveryEventAsThePlannerHoldsIt) {
   // The rules expand to the days the planner's occurrence test gives over 1995.
   for (const auto& [summary, rule] :
        {std::pair<std::string, FixedRule>{"Teamsitzung", {856, 0x08, "19940101", "19951231", 1, 3, 3}},
-        {"Sprechstunde", {851, 0x05, "19950104", "19950630", 2, 1, 2}}}) {
+        {"Sprechstunde", {851, 0x05, "19950104", "19950630", 2, 1, 2}},
+        {"Jour fixe", {853, 0x10, "19950101", "19950331", 1, 0, 0}}}) {
     std::string days;
     for (auto d = std::chrono::sys_days(std::chrono::year(1995) / 1 / 1);
          d <= std::chrono::sys_days(std::chrono::year(1995) / 12 / 31); d += std::chrono::days(1)) {
@@ -267,10 +273,12 @@ TEST_F(IcsExportTest, KhalShowsTheEventsOnTheirDays) {
                                 "29.12.1994 09:00-10:00 OP", "29.12.1994 10:00-11:00 Labor",
                                 "29.12.1994 10:00-11:00 Teamsitzung",
                                 "29.12.1994 11:00-12:00 Bank; 50% Anzahlung", "29.12.1994 11:00-12:00 OP"}));
-  // Summer time: the rules keep their local times across the change of 26.03.1995.
-  EXPECT_EQ(list("27.03.1995", "7d"), (std::vector<std::string>{"27.03.1995 08:00-10:00 Sprechstunde",
-                                                                "29.03.1995 08:00-10:00 Sprechstunde",
-                                                                "30.03.1995 10:00-11:00 Teamsitzung"}));
+  // Summer time: the rules keep their local times across the change of 26.03.1995;
+  // the all-day rule ends on its last day.
+  EXPECT_EQ(
+      list("27.03.1995", "7d"),
+      (std::vector<std::string>{"27.03.1995 08:00-10:00 Sprechstunde", "29.03.1995 08:00-10:00 Sprechstunde",
+                                "30.03.1995 10:00-11:00 Teamsitzung", "31.03.1995 - Jour fixe"}));
 }
 
 }  // namespace

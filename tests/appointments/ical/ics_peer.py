@@ -60,6 +60,8 @@ for e in events:
                     text(e.get("uid"))]))
     if e.get("rrule"):
         start = e.decoded("dtstart")
+        if not isinstance(start, datetime.datetime):  # an all-day rule
+            start = datetime.datetime.combine(start, datetime.time())
         rule = rrule.rrulestr(e["rrule"].to_ical().decode(), dtstart=start)
         tz = start.tzinfo
         dates = rule.between(first.replace(tzinfo=tz), last.replace(tzinfo=tz), inc=True)
