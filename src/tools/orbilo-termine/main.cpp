@@ -1,5 +1,6 @@
 // orbilo-termine: the planner on the command line (termine_options.h tells
 // the commands). Reads appointment and address files without changing them.
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <iostream>
@@ -23,9 +24,15 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
 int main(int argc, char** argv) {
   qInstallMessageHandler(qtMessages);
   std::vector<std::string> args(argv + 1, argv + argc);
-  // Fonts for the printed pages need a GUI application, never a display.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
   const orbilo::calendar::SystemClock clock;
+  // Only the printed pages need fonts, and so a GUI application (never a
+  // display); the other commands start faster without one, which matters to
+  // a status bar that asks every minute.
+  if (!args.empty() && args.front() == "drucken") {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    return orbilo::termine::runTermine(args, clock, std::cout, std::cerr);
+  }
+  QCoreApplication app(argc, argv);
   return orbilo::termine::runTermine(args, clock, std::cout, std::cerr);
 }
