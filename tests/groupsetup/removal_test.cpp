@@ -158,11 +158,19 @@ TEST(StartOptions, OnlyALeadingDoubleDashIsAnOptionAndUnknownOnesAreRefused) {
   }
 }
 
+// What the profile holds now, to see that a refused start changed nothing
+// (other tests of this binary may have written it before).
+QByteArray profileBytes() {
+  QFile f(platform::Profile::defaultPath());
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
 TEST(StartProgramOptions, AnUnknownOptionEndsWithTwoAndTouchesNothing) {
+  const QByteArray before = profileBytes();
   QString out;
   EXPECT_EQ(runStart(QStringLiteral(ORBILO_START_PROGRAM), {QStringLiteral("--gibtsnicht")}, &out), 2);
   EXPECT_TRUE(out.contains(QStringLiteral("unbekannte Option --gibtsnicht"))) << out.toStdString();
-  EXPECT_FALSE(QFile::exists(platform::Profile::defaultPath()));
+  EXPECT_EQ(profileBytes(), before);
   EXPECT_EQ(runStart(QStringLiteral(ORBILO_START_PROGRAM), {QStringLiteral("--hilfe")}, &out), 0);
   EXPECT_TRUE(out.contains(QStringLiteral("--entfernen"))) << out.toStdString();
 }
