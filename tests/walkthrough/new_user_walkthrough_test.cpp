@@ -4,7 +4,7 @@
 // alarm, sees the row with its picture, ends the program, starts it again
 // and finds everything where it was.
 //
-// Modal dialogs run their own event loop; a ModalScript acts on the dialog
+// Modal dialogs run their own event loop; a DialogScript acts on the dialog
 // once it is the active modal window, as a user would, so nothing blocks.
 
 #include <gtest/gtest.h>
@@ -39,57 +39,12 @@
 #include "shell/app/startup.h"
 #include "store/access/message_sink.h"
 #include "store/engine/store_engine.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/sandbox.h"
 #include "tools/orbilo-demo/demo_files.h"
 
 namespace orbilo::testing {
 namespace {
-
-// Acts on modal dialogs by their template name, in the order queued.
-class ModalScript {
- public:
-  using Action = std::function<void(QWidget*)>;
-  ModalScript() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-    timer_.start();
-  }
-  void then(const char* dialog, Action action) { steps_.push_back({dialog, std::move(action)}); }
-  [[nodiscard]] bool done() const { return steps_.empty(); }
-
- private:
-  struct Step {
-    QString dialog;
-    Action action;
-  };
-  void poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    // A dialog acted on stays handled: after a nested dialog closes, the
-    // outer one is the active modal window again until it closes itself.
-    if (!modal || std::find(handled_.begin(), handled_.end(), modal) != handled_.end()) return;
-    if (steps_.empty() || modal->objectName() != steps_.front().dialog) {
-      ADD_FAILURE() << "unexpected dialog " << modal->objectName().toStdString();
-      modal->close();
-      return;
-    }
-    handled_.push_back(modal);
-    // Run the action from a timer of its own: it may open a nested dialog,
-    // which this poll has to see while the action is still running.
-    QTimer::singleShot(0, modal, [action = std::move(steps_.front().action), modal] { action(modal); });
-    steps_.pop_front();
-  }
-  std::vector<QPointer<QWidget>> handled_;
-  QTimer timer_;
-  std::deque<Step> steps_;
-};
-
-template <class T>
-T* control(QWidget* dialog, int id) {
-  T* c = platform::control<T>(dialog, id);
-  EXPECT_NE(c, nullptr) << dialog->objectName().toStdString() << " id" << id;
-  return c;
-}
-void click(QWidget* dialog, int id) { control<QAbstractButton>(dialog, id)->click(); }
 
 // One run of the program, as main() makes it.
 class ProgramRun {
@@ -145,7 +100,7 @@ TEST(NewUser, CreatesAFileAndFindsTheAppointmentAgainAfterARestart) {
     ASSERT_TRUE(run.planner);
     EXPECT_FALSE(run.state.hasAppointmentFile());
 
-    ModalScript user;
+    DialogScript user;
     user.then("OPENFILE", [](QWidget* d) {
       control<QLineEdit>(d, 103)->setText(QStringLiteral(" Praxis.dt "));
       click(d, 1);

@@ -34,56 +34,13 @@
 #include "platform/qt/platform_services.h"
 #include "shell/app/main_window.h"
 #include "shell/app/startup.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/sandbox.h"
 
 namespace orbilo::testing {
 namespace {
 
 using namespace orbilo::addresses;
-
-// Acts on modal dialogs by their template name, in the order queued.
-class ModalScript {
- public:
-  using Action = std::function<void(QWidget*)>;
-  ModalScript() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-    timer_.start();
-  }
-  void then(const char* dialog, Action action) { steps_.push_back({dialog, std::move(action)}); }
-  [[nodiscard]] bool done() const { return steps_.empty(); }
-
- private:
-  struct Step {
-    QString dialog;
-    Action action;
-  };
-  void poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    for (const QPointer<QWidget>& seen : handled_)
-      if (seen == modal) return;  // a dialog back on top after a nested one
-    if (steps_.empty() || modal->objectName() != steps_.front().dialog) {
-      ADD_FAILURE() << "unexpected dialog " << modal->objectName().toStdString();
-      modal->close();
-      return;
-    }
-    handled_.push_back(modal);
-    QTimer::singleShot(0, modal, [action = std::move(steps_.front().action), modal] { action(modal); });
-    steps_.pop_front();
-  }
-  std::vector<QPointer<QWidget>> handled_;
-  QTimer timer_;
-  std::deque<Step> steps_;
-};
-
-template <class T>
-T* control(QWidget* dialog, int id) {
-  T* c = platform::control<T>(dialog, id);
-  EXPECT_NE(c, nullptr) << dialog->objectName().toStdString() << " id" << id;
-  return c;
-}
-void click(QWidget* dialog, int id) { control<QAbstractButton>(dialog, id)->click(); }
 
 class ProgramRun {
  public:
@@ -142,7 +99,7 @@ TEST(NewUser, KeepsAddressesSeesABirthdayExportsAndFindsThemAfterARestart) {
     ASSERT_TRUE(run.started && run.planner);
     ASSERT_TRUE(std::filesystem::exists(dir / "adressen.dt")) << "the first start creates the address file";
 
-    ModalScript user;
+    DialogScript user;
     user.then("OPENFILE", [](QWidget* d) {
       control<QLineEdit>(d, 103)->setText(QStringLiteral("praxis"));
       click(d, 1);
@@ -196,7 +153,7 @@ TEST(NewUser, KeepsAddressesSeesABirthdayExportsAndFindsThemAfterARestart) {
     ProgramRun again(clock, dir);
     ASSERT_TRUE(again.started && again.planner);
     ASSERT_GT(again.state.addressStore, 0) << "the address file opens again";
-    ModalScript user;
+    DialogScript user;
     QStringList names;
     user.then("ADRESSENDB", [&names](QWidget* book) {
       names = namesByBrowsing(book);
