@@ -2,10 +2,7 @@
 // with ";" between fields, '"' around them, quoted fields as text and the
 // file's character set, every cell equals its field, and phone numbers keep
 // their leading zeros.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,39 +17,21 @@
 #include "platform/codec/codec.h"
 #include "store/access/record_access.h"
 #include "tests/store/access/temp_store.h"
+#include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
-
-extern char** environ;
 
 namespace orbilo::addresses {
 namespace {
 
 namespace fs = std::filesystem;
+using orbilo::testing::fileText;
+// Standard error goes into the log too: LibreOffice tells its failures there.
+int run(std::vector<std::string> args, const fs::path& log) {
+  return orbilo::testing::runToFile(std::move(args), log, orbilo::testing::ErrorOutput::IntoTheFile);
+}
 using R = AddressRecord;
 
 const char* const kOffice = "/usr/bin/soffice";
-
-int run(std::vector<std::string> args, const fs::path& log) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The rows of a CSV file (RFC 4180, ","), quoted line breaks kept.
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {

@@ -1,9 +1,6 @@
 // vCard exchange: the cards we write, what Debian's vobject reads back from
 // them, and the cards other address books write.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,41 +12,20 @@
 #include "addresses/vcard/vcard_reader.h"
 #include "addresses/vcard/vcard_text.h"
 #include "addresses/vcard/vcard_writer.h"
+#include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
-
-extern char** environ;
 
 namespace orbilo::addresses::vcard {
 namespace {
 
 using R = AddressRecord;
 namespace fs = std::filesystem;
+using orbilo::testing::fileText;
+using orbilo::testing::runToFile;
 
 // Debian's python3-vobject belongs to Debian's interpreter, whatever else
 // stands first on PATH.
 const std::string kDebianPython = "/usr/bin/python3";
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a program with an argument vector (no shell), its output into `out`.
-int run(std::vector<std::string> args, const fs::path& out) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 R fullRecord() {
   R rec;
@@ -123,7 +99,7 @@ TEST(VcardWriter, RoundTripThroughOurReader) {
 
 // Debian's vobject parses each card and prints every field we wrote.
 TEST(VcardWriter, VobjectReadsEveryField) {
-  if (run({kDebianPython, "-c", "import vobject"}, "/dev/null") != 0)
+  if (runToFile({kDebianPython, "-c", "import vobject"}, "/dev/null") != 0)
     GTEST_SKIP() << "python3-vobject is not installed (scripts/install-deps installs it)";
   const fs::path dir = testing::freshDirectory("vobject");
   R second;
@@ -147,7 +123,7 @@ for c in cards:
         print('TEL=' + ','.join(t.params['TYPE']) + ':' + t.value)
     print('--')
 )";
-  ASSERT_EQ(run({kDebianPython, "-c", script, (dir / "adressen.vcf").string()}, dir / "out.txt"), 0)
+  ASSERT_EQ(runToFile({kDebianPython, "-c", script, (dir / "adressen.vcf").string()}, dir / "out.txt"), 0)
       << fileText(dir / "out.txt");
   EXPECT_EQ(fileText(dir / "out.txt"),
             "FN=Müller-Lüdenscheid, Hans\nN=Müller-Lüdenscheid, Hans\nBDAY=19610307\nX-BTX=*1234#\n"

@@ -3,10 +3,7 @@
 // and khal, a terminal calendar.
 #include "appointments/ical/ics_export.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,39 +14,18 @@
 #include "alarms/fixed/fixed_appointments.h"
 #include "appointments/records/alarm_word.h"
 #include "tests/printing/layout/print_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
-
-extern char** environ;
 
 namespace orbilo::appointments::ical {
 namespace {
 
 namespace fs = std::filesystem;
+using orbilo::testing::fileText;
+using orbilo::testing::runToFile;
 
 // Debian's tools belong to Debian's interpreter, whatever stands first on PATH.
 const std::string kDebianPython = "/usr/bin/python3";
-
-// Runs a program with an argument vector (no shell), its output into `out`.
-int run(std::vector<std::string> args, const fs::path& out) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -121,12 +97,13 @@ class IcsExportTest : public printing::testing::PrintFixture {
     }
     const std::string script =
         (orbilo::testing::sourceDir() / "tests/appointments/ical/ics_peer.py").string();
-    const int code = run({kDebianPython, script, (dir / "termine.ics").string(), from, to}, dir / "peer.txt");
+    const int code =
+        runToFile({kDebianPython, script, (dir / "termine.ics").string(), from, to}, dir / "peer.txt");
     EXPECT_EQ(code, 0) << ics.text;
     return linesOf(fileText(dir / "peer.txt"));
   }
 
-  bool hasPeer() { return run({kDebianPython, "-c", "import icalendar, dateutil"}, "/dev/null") == 0; }
+  bool hasPeer() { return runToFile({kDebianPython, "-c", "import icalendar, dateutil"}, "/dev/null") == 0; }
 };
 
 // Every field as the peer reads it; UIDs are checked on their own below.
@@ -239,7 +216,7 @@ TEST_F(IcsExportTest, OneObjectOverADayNamesTheCalendarAndKeepsToTheDay) {
 // khal, a terminal calendar, imports the file and lists the events on their
 // days at their local times, the rules' occurrences included.
 TEST_F(IcsExportTest, KhalShowsTheEventsOnTheirDays) {
-  if (run({"sh", "-c", "command -v khal"}, "/dev/null") != 0) GTEST_SKIP() << "khal is not installed";
+  if (runToFile({"sh", "-c", "command -v khal"}, "/dev/null") != 0) GTEST_SKIP() << "khal is not installed";
   const fs::path dir = orbilo::testing::freshDirectory("khal");
   fs::create_directories(dir / "cal");
   {
@@ -253,14 +230,15 @@ TEST_F(IcsExportTest, KhalShowsTheEventsOnTheirDays) {
     ics << exported().text;
   }
   const std::string conf = (dir / "khal.conf").string();
-  ASSERT_EQ(run({"khal", "-c", conf, "import", "--batch", "-a", "orbilo", (dir / "termine.ics").string()},
+  ASSERT_EQ(
+      runToFile({"khal", "-c", conf, "import", "--batch", "-a", "orbilo", (dir / "termine.ics").string()},
                 dir / "import.txt"),
-            0)
+      0)
       << fileText(dir / "import.txt");
   const auto list = [&](const char* from, const char* span) {
-    EXPECT_EQ(run({"khal", "-c", conf, "list", "--format", "{start-date} {start-time}-{end-time} {title}",
-                   "--day-format", "", from, span},
-                  dir / "list.txt"),
+    EXPECT_EQ(runToFile({"khal", "-c", conf, "list", "--format",
+                         "{start-date} {start-time}-{end-time} {title}", "--day-format", "", from, span},
+                        dir / "list.txt"),
               0);
     std::vector<std::string> lines;
     for (const std::string& l : linesOf(fileText(dir / "list.txt")))
