@@ -1,29 +1,13 @@
 #include "tests/addresses/book/book_fixture.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
 #include "addresses/records/address_store.h"
 #include "store/access/record_walk.h"
-#include "tests/support/sandbox.h"
 
 namespace orbilo::testing {
 
 using addresses::AddressRecord;
 
-BookFixture::BookFixture() : dir(freshDirectory("book")) {
-  platform.messageBoxes().setResponder(&responder);
-  QDir::setCurrent(QString::fromStdString(dir.string()));
-  EXPECT_EQ(addresses::createAddressStore(state.engine, "adressen"), 1);
-  state.addressStore = state.access.recOpen("adressen");
-  EXPECT_GT(state.addressStore, 0);
-}
-
-BookFixture::~BookFixture() {
-  QCoreApplication::processEvents();
-  if (state.addressStore > 0) (void)state.access.recClose(state.addressStore);
-  platform.messageBoxes().setResponder(nullptr);
-}
+BookFixture::BookFixture() : AppWorldTest({2026, 3, 7, 10, 0, 0}) { openNewAddressFile(); }
 
 void BookFixture::put(std::vector<const char*> values) {
   values.resize(9, "");
@@ -46,7 +30,8 @@ void BookFixture::putCategory(const char* matchcode) {
 std::vector<std::string> BookFixture::stored() {
   std::vector<std::string> out;
   AddressRecord rec;
-  (void)state.access.select(state.addressStore, addresses::kNameIndex);
+  // 0 only says that no record is current yet; -1 would be a damaged index.
+  EXPECT_GE(state.access.select(state.addressStore, addresses::kNameIndex), 0);
   if (state.engine.btCount(state.addressStore) < 1) return out;
   if (state.engine.btStart(state.addressStore, rec.data()) != 1) return out;
   do {

@@ -22,8 +22,8 @@
 #include "dialogkit/code_messages.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
 #include "tests/store/access/temp_store.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::alarms {
 namespace {
@@ -45,7 +45,7 @@ struct Form {
   int period = 611;
 };
 
-class FixedDialog : public orbilo::testing::DialogFixture {
+class FixedDialog : public orbilo::testing::AppWorldTest {
  protected:
   void SetUp() override {
     openNewFile();

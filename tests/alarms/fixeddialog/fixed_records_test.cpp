@@ -6,7 +6,7 @@
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/record_keys.h"
 #include "calendar/date_calc.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::alarms {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using appointments::AppointmentRecord;
 using appointments::FixedRule;
 
-class FixedRecords : public orbilo::testing::DialogFixture {
+class FixedRecords : public orbilo::testing::AppWorldTest {
  protected:
   void SetUp() override {
     openNewFile();

@@ -16,7 +16,7 @@
 #include "appointments/records/settings_records.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::alarms {
 namespace {
@@ -27,7 +27,7 @@ using appointments::AppointmentRecord;
 const std::uint32_t kHourlyFrom8 = AlarmWord::pack(0, 60, 480).raw();
 const std::uint32_t kEvery5From8 = AlarmWord::pack(0, 5, 480).raw();
 
-class AlarmList : public orbilo::testing::DialogFixture {
+class AlarmList : public orbilo::testing::AppWorldTest {
  protected:
   void SetUp() override {
     openNewFile();

@@ -9,7 +9,7 @@
 #include "appointments/records/alarm_word.h"
 #include "appointments/records/record_keys.h"
 #include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::alarms {
 namespace {
@@ -19,7 +19,7 @@ using appointments::AppointmentRecord;
 
 const std::string kKey = "20011231085109.00";
 
-class AlarmDialog : public orbilo::testing::DialogFixture {
+class AlarmDialog : public orbilo::testing::AppWorldTest {
  protected:
   void SetUp() override {
     openNewFile();

@@ -16,19 +16,19 @@
 #include "appointments/records/record_keys.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 #include "tests/support/modal_dialogs.h"
 
 namespace orbilo::appointments {
 namespace {
 
-using orbilo::testing::DialogFixture;
+using orbilo::testing::AppWorldTest;
 
 // Day 31.12.2001 (a Monday), object 851: keys "200112310851" + label.
 const std::string kDay = "20011231";
 std::string key(const std::string& label) { return kDay + "0851" + label; }
 
-class AppointmentEntry : public DialogFixture {
+class AppointmentEntry : public AppWorldTest {
  protected:
   void SetUp() override {
     openNewFile();
@@ -117,7 +117,7 @@ TEST_F(AppointmentEntry, OverwriteKeepsTheStoredAlarm) {
 // the store's current record moves and the shared buffers are reused.
 class BusyTimerResponder final : public platform::MessageBoxResponder {
  public:
-  explicit BusyTimerResponder(DialogFixture* fixture, shell::AppState& state) : state_(state) {
+  explicit BusyTimerResponder(AppWorldTest* fixture, shell::AppState& state) : state_(state) {
     (void)fixture;
   }
   int answer(const platform::MessageRequest& request) override {

@@ -11,13 +11,13 @@
 #include "appointments/dialogs/time_division_dialog.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/help_viewer.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 #include "views/palette/palette_dialog.h"
 
 namespace orbilo::appointments {
 namespace {
 
-class DialogHelp : public orbilo::testing::DialogFixture {
+class DialogHelp : public orbilo::testing::AppWorldTest {
  protected:
   void SetUp() override {
     openNewFile();

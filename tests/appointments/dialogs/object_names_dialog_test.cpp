@@ -6,12 +6,12 @@
 
 #include "appointments/records/appointment_record_qt.h"
 #include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::appointments {
 namespace {
 
-class ObjectNames : public orbilo::testing::DialogFixture {
+class ObjectNames : public orbilo::testing::AppWorldTest {
  protected:
   void SetUp() override { openNewFile(); }
   static QLineEdit* field(NAMEN& d, int code) { return platform::control<QLineEdit>(&d, code); }

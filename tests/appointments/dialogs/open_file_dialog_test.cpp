@@ -20,14 +20,14 @@
 #include "platform/qt/control_id.h"
 #include "platform/qt/launcher_adapter.h"
 #include "shell/settings/settings_block.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::appointments {
 namespace {
 
 namespace fs = std::filesystem;
 
-class OpenFile : public orbilo::testing::DialogFixture {
+class OpenFile : public orbilo::testing::AppWorldTest {
  protected:
   void type(FILEORBILO& d, const QString& text) {
     platform::control<QLineEdit>(&d, kFileNameField)->setText(text);

@@ -6,12 +6,12 @@
 
 #include "appointments/records/settings_records.h"
 #include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::appointments {
 namespace {
 
-class TimeDivisionDialog : public orbilo::testing::DialogFixture {
+class TimeDivisionDialog : public orbilo::testing::AppWorldTest {
  protected:
   void SetUp() override { openNewFile(); }
   static QString shown(ZEITRAUM& d, int id) { return platform::control<QLabel>(&d, id)->text(); }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::shell {
 namespace {
 
-using DurableDelete = testing::DialogFixture;
+using DurableDelete = testing::AppWorldTest;
 
 TEST_F(DurableDelete, AFlushThatFailsIsToldAndOneThatWorksIsSilent) {
   openNewFile();

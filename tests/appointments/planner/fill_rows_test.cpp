@@ -11,13 +11,14 @@
 
 #include "appointments/planner/row_layout.h"
 #include "platform/codec/qstring_codec.h"
-#include "tests/appointments/planner/planner_world.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::testing {
 namespace {
 
 using appointments::FixedRule;
-constexpr const char* kDay = "31.12.2001";  // a Monday
+constexpr const char* kDay = "31.12.2001";    // a Monday
+constexpr const char* kSortDay = "20011231";  // the same day as records store it
 constexpr int kBerger = 851;
 constexpr int kRoom = 852;
 constexpr std::uint32_t kSomeAlarm = 0x0001F000;
@@ -37,7 +38,7 @@ FixedRule mondayRule(int object) { return FixedRule{object, 0x01, "20011201", "2
 
 struct Case {
   const char* name;
-  std::function<void(PlannerWorld&)> setup;
+  std::function<void(AppWorld&)> setup;
   bool allSlots;
   std::vector<Row> expected;
 };
@@ -51,96 +52,96 @@ std::vector<Row> allSlotsEmpty() {
 }
 
 const std::vector<Case> kCases = {
-    {"EmptyDayShowsNoRows", [](PlannerWorld&) {}, false, {}},
-    {"EmptyDayWithAllSlotsShowsEverySlotFromThema", [](PlannerWorld&) {}, true, allSlotsEmpty()},
+    {"EmptyDayShowsNoRows", [](AppWorld&) {}, false, {}},
+    {"EmptyDayWithAllSlotsShowsEverySlotFromThema", [](AppWorld&) {}, true, allSlotsEmpty()},
     {"NormalAppointment",
-     [](PlannerWorld& w) { w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt", 160); },
+     [](AppWorld& w) { w.putAppointment(kSortDay, "09.00", "Zahnarzt", 160, 0, kBerger); },
      false,
      {{"09.00", 160, "Zahnarzt"}}},
     {"PrioritiesKeepTheirKinds",
-     [](PlannerWorld& w) {
-       w.addAppointment(kDay, kBerger, "08.00", "wichtig", 161);
-       w.addAppointment(kDay, kBerger, "09.00", "wichtiger", 162);
-       w.addAppointment(kDay, kBerger, "10.00", "sehr wichtig", 163);
+     [](AppWorld& w) {
+       w.putAppointment(kSortDay, "08.00", "wichtig", 161, 0, kBerger);
+       w.putAppointment(kSortDay, "09.00", "wichtiger", 162, 0, kBerger);
+       w.putAppointment(kSortDay, "10.00", "sehr wichtig", 163, 0, kBerger);
      },
      false,
      {{"08.00", 161, "wichtig"}, {"09.00", 162, "wichtiger"}, {"10.00", 163, "sehr wichtig"}}},
     {"AlarmWinsOverVeryImportant",
-     [](PlannerWorld& w) { w.addAppointment(kDay, kBerger, "11.00", "Rückruf", 163, kSomeAlarm); },
+     [](AppWorld& w) { w.putAppointment(kSortDay, "11.00", "Rückruf", 163, kSomeAlarm, kBerger); },
      false,
      {{"11.00", 1, "Rückruf"}}},
     {"TopicOfTheDay",
-     [](PlannerWorld& w) { w.addTopic(kDay, kBerger, "Jahresabschluss"); },
+     [](AppWorld& w) { w.putAppointment(kSortDay, "Thema", "Jahresabschluss", 0, 0, kBerger); },
      false,
      {{"Thema", 2, "Jahresabschluss"}}},
     {"NoteOnASlotTakesTheNotePriority",
-     [](PlannerWorld& w) {
-       w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt", 160);
-       w.addNote(kDay, kBerger, "09.00", "Unterlagen mitbringen", 172);
+     [](AppWorld& w) {
+       w.putAppointment(kSortDay, "09.00", "Zahnarzt", 160, 0, kBerger);
+       w.putAppointment(kSortDay, "09.00", "Unterlagen mitbringen", 172, 0, kBerger, true);
      },
      false,
      {{"09.00", 172, "Zahnarzt"}}},
     {"NoteWithoutPriorityAndNoteOnTheTopic",
-     [](PlannerWorld& w) {
-       w.addNote(kDay, kBerger, "Thema", "Notiz zum Thema", 0);
-       w.addNote(kDay, kBerger, "12.00", "lose Notiz", 0);
+     [](AppWorld& w) {
+       w.putAppointment(kSortDay, "Thema", "Notiz zum Thema", 0, 0, kBerger, true);
+       w.putAppointment(kSortDay, "12.00", "lose Notiz", 0, 0, kBerger, true);
      },
      false,
      {{"Thema", 11, ""}, {"12.00", 10, ""}}},
     {"FixedAppointmentOfTheObject",
-     [](PlannerWorld& w) { w.addFixed(mondayRule(kBerger), "Teamrunde"); },
+     [](AppWorld& w) { w.putFixed(mondayRule(kBerger), "Teamrunde"); },
      false,
      {{"09.00", 5, "Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
     {"LongTextAndFixedAreJoined",
-     [](PlannerWorld& w) {
-       w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt Dr. Kühn", 160);
-       w.addFixed(mondayRule(kBerger), "Teamrunde");
+     [](AppWorld& w) {
+       w.putAppointment(kSortDay, "09.00", "Zahnarzt Dr. Kühn", 160, 0, kBerger);
+       w.putFixed(mondayRule(kBerger), "Teamrunde");
      },
      false,
      {{"09.00", 6, "Zahnarzt Dr. Kühn / Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
     {"ShortTextGivesWayToTheFixedAppointment",
-     [](PlannerWorld& w) {
-       w.addAppointment(kDay, kBerger, "09.00", "Zahnarzt", 160);  // exactly 8 characters
-       w.addFixed(mondayRule(kBerger), "Teamrunde");
+     [](AppWorld& w) {
+       w.putAppointment(kSortDay, "09.00", "Zahnarzt", 160, 0, kBerger);  // exactly 8 characters
+       w.putFixed(mondayRule(kBerger), "Teamrunde");
      },
      false,
      {{"09.00", 5, "Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
     {"FixedAppointmentForAllObjects",
-     [](PlannerWorld& w) {
-       w.addAppointment(kDay, kBerger, "10.00", "Besprechung Vertrieb", 161);
-       w.addFixed(mondayRule(856), "Betriebsversammlung");
+     [](AppWorld& w) {
+       w.putAppointment(kSortDay, "10.00", "Besprechung Vertrieb", 161, 0, kBerger);
+       w.putFixed(mondayRule(856), "Betriebsversammlung");
      },
      false,
      {{"09.00", 7, "Betriebsversammlung"}, {"10.00", 7, "Besprechung Vertrieb / Betriebsversammlung"}}},
     {"ObjectAndAllObjectsFixedBothJoin",
-     [](PlannerWorld& w) {
-       w.addFixed(mondayRule(kBerger), "Teamrunde Nord");
-       w.addFixed(mondayRule(856), "Alle");
+     [](AppWorld& w) {
+       w.putFixed(mondayRule(kBerger), "Teamrunde Nord");
+       w.putFixed(mondayRule(856), "Alle");
      },
      false,
      {{"09.00", 7, "Teamrunde Nord / Alle"}, {"10.00", 7, "Teamrunde Nord / Alle"}}},
     {"OtherObjectsAreNotShown",
-     [](PlannerWorld& w) {
-       w.addAppointment(kDay, kRoom, "09.00", "Raum belegt", 160);
-       w.addFixed(mondayRule(kRoom), "Reinigung");
-       w.addTopic(kDay, kRoom, "Umbau");
+     [](AppWorld& w) {
+       w.putAppointment(kSortDay, "09.00", "Raum belegt", 160, 0, kRoom);
+       w.putFixed(mondayRule(kRoom), "Reinigung");
+       w.putAppointment(kSortDay, "Thema", "Umbau", 0, 0, kRoom);
      },
      false,
      {}},
     {"FixedAppointmentOffItsWeekdayIsNotShown",
-     [](PlannerWorld& w) {
-       w.addFixed(FixedRule{kBerger, 0x02, "20011201", "20020131", 1, 2, 3}, "Dienstags");
+     [](AppWorld& w) {
+       w.putFixed(FixedRule{kBerger, 0x02, "20011201", "20020131", 1, 2, 3}, "Dienstags");
      },
      false,
      {}},
     {"BirthdaysComeAfterTheTopicInNameOrder",
-     [](PlannerWorld& w) {
-       w.createAddressFile();
-       w.addAddress("Zander, Eva", "31.12.1970");
-       w.addAddress("Berger, Anna", "31.12.1961");
-       w.addAddress("Neujahr, Nils", "01.01.1980");
-       w.addTopic(kDay, kBerger, "Silvester");
-       w.addAppointment(kDay, kBerger, "08.00", "Frühdienst", 160);
+     [](AppWorld& w) {
+       w.openNewAddressFile();
+       w.putAddress("Zander, Eva", "31.12.1970");
+       w.putAddress("Berger, Anna", "31.12.1961");
+       w.putAddress("Neujahr, Nils", "01.01.1980");
+       w.putAppointment(kSortDay, "Thema", "Silvester", 0, 0, kBerger);
+       w.putAppointment(kSortDay, "08.00", "Frühdienst", 160, 0, kBerger);
      },
      false,
      {{"Thema", 2, "Silvester"},
@@ -148,16 +149,16 @@ const std::vector<Case> kCases = {
       {"", 3, "Zander, Eva"},
       {"08.00", 160, "Frühdienst"}}},
     {"BirthdaysLeadWhenThereIsNoTopic",
-     [](PlannerWorld& w) {
-       w.createAddressFile();
-       w.addAddress("Berger, Anna", "31.12.1961");
+     [](AppWorld& w) {
+       w.openNewAddressFile();
+       w.putAddress("Berger, Anna", "31.12.1961");
      },
      false,
      {{"", 3, "Berger, Anna"}}},
     {"MoreThanTenBirthdaysAllGetARow",
-     [](PlannerWorld& w) {
-       w.createAddressFile();
-       for (int i = 0; i < 25; ++i) w.addAddress("Gast " + std::string(1, char('A' + i)), "31.12.1990");
+     [](AppWorld& w) {
+       w.openNewAddressFile();
+       for (int i = 0; i < 25; ++i) w.putAddress("Gast " + std::string(1, char('A' + i)), "31.12.1990");
      },
      false,
      [] {
@@ -170,9 +171,9 @@ const std::vector<Case> kCases = {
 class FillRows : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FillRows, RowsAreAsExpected) {
-  PlannerWorld world;
-  world.createAppointmentFile();
-  world.setTimeDivision();
+  AppWorld world;
+  world.openNewFile();
+  world.setDivision();
   world.nameObject(kBerger, "Dr. Berger");
   world.nameObject(kRoom, "Raum 2");
   GetParam().setup(world);
@@ -185,18 +186,18 @@ TEST_P(FillRows, RowsAreAsExpected) {
   }
   EXPECT_EQ(rows, GetParam().expected);
   EXPECT_EQ(world.state.plannerRowCount, count);
-  EXPECT_EQ(world.answers.count(), 0u) << "no message while filling rows";
+  EXPECT_EQ(world.responder.count(), 0u) << "no message while filling rows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FillRows, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FillRowsWithout, FileOrDivisionOrValidDateGivesNoRows) {
-  PlannerWorld world;
+  AppWorld world;
   EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 0) << "no file";
-  world.createAppointmentFile();
+  world.openNewFile();
   EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 0) << "no division";
-  world.setTimeDivision();
+  world.setDivision();
   EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, "30.02.2002", true), 0) << "bad date";
   EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 11);
 }
@@ -204,12 +205,12 @@ TEST(FillRowsWithout, FileOrDivisionOrValidDateGivesNoRows) {
 // 31.04. is accepted as a date and is the 1st of May: its rows are that
 // day's, birthdays included.
 TEST(FillRowsDate, ThirtyFirstOfAprilShowsTheFirstOfMay) {
-  PlannerWorld world;
-  world.createAppointmentFile();
-  world.createAddressFile();
-  world.setTimeDivision();
-  world.addAppointment("01.05.2002", kBerger, "09.00", "am 1. Mai", 160);
-  world.addAddress("Mai, Maria", "01.05.1970");
+  AppWorld world;
+  world.openNewFile();
+  world.openNewAddressFile();
+  world.setDivision();
+  world.putAppointment("20020501", "09.00", "am 1. Mai", 160, 0, kBerger);
+  world.putAddress("Mai, Maria", "01.05.1970");
   for (const char* day : {"31.04.2002", "01.05.2002"}) {
     ASSERT_EQ(planner::fillPlannerRows(world.state, kBerger, day, false), 2) << day;
     EXPECT_EQ(world.state.plannerRows[0].rowText, "Mai, Maria") << day;

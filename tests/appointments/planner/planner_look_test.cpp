@@ -30,7 +30,7 @@
 #include "appstate/week_rule_option.h"
 #include "appstate/window_messages.h"
 #include "platform/qt/control_id.h"
-#include "tests/appointments/planner/planner_world.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::testing {
 namespace {
@@ -59,8 +59,8 @@ class PlannerLook : public ::testing::Test {
  protected:
   void SetUp() override {
     world.state.mainWindow = &probe;
-    world.createAppointmentFile();
-    world.setTimeDivision();
+    world.openNewFile();
+    world.setDivision();
     world.nameObject(851, "Dr. Berger");
   }
   void TearDown() override { delete planner.data(); }
@@ -72,7 +72,7 @@ class PlannerLook : public ::testing::Test {
   QLabel* label(int id) { return platform::control<QLabel>(planner.data(), id); }
   void trigger(int id) { planner::menuAction(*planner->menuBar(), id)->trigger(); }
 
-  PlannerWorld world;  // today: Monday 31.12.2001
+  AppWorld world;  // today: Monday 31.12.2001
   MainWindowProbe probe;
   QPointer<DIALOGBOXFKT> planner;
 };
@@ -120,13 +120,12 @@ TEST_F(PlannerLook, IsoWeekOptionIsStoredInTheProfileAndShownAtOnce) {
   ASSERT_FALSE(p.isChecked(planner::kCmdIsoWeeks));
   p.showDate(QStringLiteral("31.12.2024"));
   EXPECT_EQ(label(planner::kWeekNumber)->text(), "53");
-  const std::string settingsBefore = fileBytes(world.directory / "orbilo.settings");
+  const std::string settingsBefore = fileBytes(world.dir / "orbilo.settings");
   trigger(planner::kCmdIsoWeeks);
   EXPECT_EQ(label(planner::kWeekNumber)->text(), "1");
   EXPECT_EQ(world.state.weekRule, calendar::WeekRule::Iso8601);
   EXPECT_EQ(shell::readWeekRule(world.platform.profile()), calendar::WeekRule::Iso8601);
-  EXPECT_EQ(fileBytes(world.directory / "orbilo.settings"), settingsBefore)
-      << "the settings block stays as it was";
+  EXPECT_EQ(fileBytes(world.dir / "orbilo.settings"), settingsBefore) << "the settings block stays as it was";
   p.showDate(QStringLiteral("03.01.2027"));
   EXPECT_EQ(label(planner::kWeekNumber)->text(), "53");
 
@@ -182,7 +181,7 @@ TEST_F(PlannerLook, TabGoesFromEingabeToLoeschen) {
 // a window of its own, stays usable meanwhile) and keeps its size; so does
 // the alarm dialog that the entry opens.
 TEST_F(PlannerLook, EveryDialogIsModalToThePlannerOnly) {
-  world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt");
+  world.putAppointment("20011231", "09.00", "Zahnarzt", 160, 0, 851);
   DIALOGBOXFKT& p = open();
   p.show();
   struct Seen {

@@ -34,7 +34,7 @@
 #include "appstate/window_messages.h"
 #include "platform/qt/control_id.h"
 #include "shell/settings/settings_block.h"
-#include "tests/appointments/planner/planner_world.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::testing {
 namespace {
@@ -64,7 +64,7 @@ class PlannerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     world.state.mainWindow = &mainProbe;
-    world.createAppointmentFile();
+    world.openNewFile();
     world.state.fileTitle = "TERMINE";
   }
   void TearDown() override { delete planner.data(); }
@@ -87,18 +87,18 @@ class PlannerWindow : public ::testing::Test {
     return texts;
   }
   void withDivisionAndObject() {
-    world.setTimeDivision();
+    world.setDivision();
     world.nameObject(851, "Dr. Berger");
   }
 
-  PlannerWorld world;  // today: Monday 31.12.2001
+  AppWorld world;  // today: Monday 31.12.2001
   MainWindowProbe mainProbe;
   QPointer<DIALOGBOXFKT> planner;
 };
 
 TEST_F(PlannerWindow, StartsOnTodayWithItsFactsAndTitle) {
   withDivisionAndObject();
-  world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt");
+  world.putAppointment("20011231", "09.00", "Zahnarzt", 160, 0, 851);
   DIALOGBOXFKT& p = open();
   EXPECT_EQ(p.dateText(), QStringLiteral("31.12.2001"));
   EXPECT_EQ(shown(planner::kWeekdayName), QStringLiteral("Montag"));
@@ -114,7 +114,7 @@ TEST_F(PlannerWindow, StartsOnTodayWithItsFactsAndTitle) {
 
 TEST_F(PlannerWindow, ButtonsMoveTheDateAndRefillTheRows) {
   withDivisionAndObject();
-  world.addAppointment("04.01.2002", 851, "10.00", "Inventur");
+  world.putAppointment("20020104", "10.00", "Inventur", 160, 0, 851);
   DIALOGBOXFKT& p = open();
   p.showDate(QStringLiteral("28.12.2001"));
   click(planner::kWeekForward);
@@ -130,19 +130,19 @@ TEST_F(PlannerWindow, ButtonsMoveTheDateAndRefillTheRows) {
   EXPECT_TRUE(listTexts().empty());
   click(planner::kToday);
   EXPECT_EQ(p.dateText(), QStringLiteral("31.12.2001"));
-  EXPECT_EQ(world.answers.count(), 0u);
+  EXPECT_EQ(world.responder.count(), 0u);
 }
 
 TEST_F(PlannerWindow, DateFieldRefusesAnImpossibleDateAndNormalisesThe31stOfApril) {
   withDivisionAndObject();
-  world.addAppointment("01.05.2002", 851, "09.00", "Maifeiertag");
+  world.putAppointment("20020501", "09.00", "Maifeiertag", 160, 0, 851);
   DIALOGBOXFKT& p = open();
   p.dateField()->setText(QStringLiteral("30.02.2002"));
   leaveDateField();
-  EXPECT_EQ(world.answers.countText(planner::kBadDateMessage), 1u);
+  EXPECT_EQ(world.responder.countText(planner::kBadDateMessage), 1u);
   EXPECT_TRUE(p.dateField()->text().isEmpty());
   leaveDateField();
-  EXPECT_EQ(world.answers.count(), 1u) << "an empty field is not asked about again";
+  EXPECT_EQ(world.responder.count(), 1u) << "an empty field is not asked about again";
 
   p.dateField()->setText(QStringLiteral("31.04.2002"));
   leaveDateField();
@@ -150,7 +150,7 @@ TEST_F(PlannerWindow, DateFieldRefusesAnImpossibleDateAndNormalisesThe31stOfApri
   EXPECT_EQ(p.plannerDate(), "01.05.2002");
   EXPECT_TRUE(shown(planner::kWeekdayName).startsWith(QStringLiteral("Mittwoch")));
   EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("09.00 Maifeiertag")});
-  EXPECT_EQ(world.answers.count(), 1u);
+  EXPECT_EQ(world.responder.count(), 1u);
 }
 
 TEST_F(PlannerWindow, DateChangedMessageRereadsTheField) {
@@ -162,7 +162,7 @@ TEST_F(PlannerWindow, DateChangedMessageRereadsTheField) {
   EXPECT_EQ(shown(planner::kDayOfYear), QStringLiteral("358"));
   p.dateField()->setText(QStringLiteral("00.12.2001"));
   p.dateChanged();
-  EXPECT_EQ(world.answers.countText(planner::kBadDateMessage), 1u);
+  EXPECT_EQ(world.responder.countText(planner::kBadDateMessage), 1u);
   EXPECT_TRUE(p.dateText().isEmpty());
   EXPECT_EQ(p.plannerDate(), "24.12.2001") << "the rows keep their day";
 }
@@ -186,19 +186,19 @@ TEST(PlannerNeeds, EachCheckGivesItsMessage) {
       {"object only asked", true, false, true, planner::kNeedsObject, nullptr},
   };
   for (const NeedsCase& c : cases) {
-    PlannerWorld world;
-    if (c.file) world.createAppointmentFile();
-    if (c.division) world.setTimeDivision();
+    AppWorld world;
+    if (c.file) world.openNewFile();
+    if (c.division) world.setDivision();
     if (c.object) world.nameObject(853, "Raum 3");
     auto* p = new DIALOGBOXFKT(world.state);
     EXPECT_EQ(p->checkNeeds(c.needs), c.message == nullptr) << c.name;
     if (c.message) {
-      ASSERT_EQ(world.answers.count(), 1u) << c.name;
-      EXPECT_EQ(world.answers.requests()[0].text, *c.message) << c.name;
-      EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleExclamation) << c.name;
-      EXPECT_TRUE(world.answers.requests()[0].caption.isEmpty()) << c.name;
+      ASSERT_EQ(world.responder.count(), 1u) << c.name;
+      EXPECT_EQ(world.responder.requests()[0].text, *c.message) << c.name;
+      EXPECT_EQ(world.responder.requests()[0].style, platform::kStyleExclamation) << c.name;
+      EXPECT_TRUE(world.responder.requests()[0].caption.isEmpty()) << c.name;
     } else {
-      EXPECT_EQ(world.answers.count(), 0u) << c.name;
+      EXPECT_EQ(world.responder.count(), 0u) << c.name;
     }
     if (c.object) {
       EXPECT_EQ(p->currentObject(), 853) << c.name;
@@ -209,8 +209,8 @@ TEST(PlannerNeeds, EachCheckGivesItsMessage) {
 
 TEST_F(PlannerWindow, NeedsChecksLeaveTheSelectionAndTheFocusedRowAlone) {
   withDivisionAndObject();
-  world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt");
-  world.addAppointment("31.12.2001", 851, "10.00", "Labor");
+  world.putAppointment("20011231", "09.00", "Zahnarzt", 160, 0, 851);
+  world.putAppointment("20011231", "10.00", "Labor", 160, 0, 851);
   DIALOGBOXFKT& p = open();
   p.rowList()->setCurrentRow(1);
   ASSERT_TRUE(p.checkNeeds(planner::kNeedsFile | planner::kNeedsDivision | planner::kNeedsObject));
@@ -223,7 +223,7 @@ TEST_F(PlannerWindow, DoubleClickWithoutDateSaysSo) {
   DIALOGBOXFKT& p = open();
   p.dateField()->clear();
   p.rowActivated();
-  EXPECT_EQ(world.answers.countText(planner::kBadDateMessage), 1u);
+  EXPECT_EQ(world.responder.countText(planner::kBadDateMessage), 1u);
 }
 
 TEST_F(PlannerWindow, EveryButtonWithoutACommandIsDisabled) {
@@ -246,10 +246,10 @@ class PlannerDelete : public PlannerWindow {
   void SetUp() override {
     PlannerWindow::SetUp();
     withDivisionAndObject();
-    world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt Dr. Kühn");
-    world.addNote("31.12.2001", 851, "09.00", "Röntgenbild", 170);
-    world.addAppointment("31.12.2001", 851, "11.00", "Mittagstisch");
-    world.addFixed({851, 0x01, "20011201", "20020131", 1, 2, 2}, "Teamrunde");
+    world.putAppointment("20011231", "09.00", "Zahnarzt Dr. Kühn", 160, 0, 851);
+    world.putAppointment("20011231", "09.00", "Röntgenbild", 170, 0, 851, true);
+    world.putAppointment("20011231", "11.00", "Mittagstisch", 160, 0, 851);
+    world.putFixed({851, 0x01, "20011201", "20020131", 1, 2, 2}, "Teamrunde");
     open();
     ASSERT_EQ(listTexts().size(), 2u);
     planner->rowList()->item(0)->setSelected(true);  // 09.00
@@ -257,43 +257,49 @@ class PlannerDelete : public PlannerWindow {
 };
 
 TEST_F(PlannerDelete, YesRemovesAppointmentAndNoteButKeepsTheFixedAppointment) {
-  world.answers.queueAnswer(platform::kIdYes);
+  world.responder.queueAnswer(platform::kIdYes);
   click(planner::kCmdDelete);
-  ASSERT_EQ(world.answers.count(), 1u);
-  EXPECT_EQ(world.answers.requests()[0].text, planner::kDeleteQuestion);
-  EXPECT_EQ(world.answers.requests()[0].caption, planner::kDeleteCaption);
-  EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestionDefaultNo);
-  EXPECT_FALSE(
-      world.hasRecord("200112310851"
-                      "09.00"));
-  EXPECT_FALSE(
-      world.hasRecord("200112310851"
-                      "09.00N"));
-  EXPECT_TRUE(
-      world.hasRecord("200112310851"
-                      "11.00"));
+  ASSERT_EQ(world.responder.count(), 1u);
+  EXPECT_EQ(world.responder.requests()[0].text, planner::kDeleteQuestion);
+  EXPECT_EQ(world.responder.requests()[0].caption, planner::kDeleteCaption);
+  EXPECT_EQ(world.responder.requests()[0].style, platform::kStyleQuestionDefaultNo);
+  EXPECT_FALSE(world
+                   .read("200112310851"
+                         "09.00")
+                   .has_value());
+  EXPECT_FALSE(world
+                   .read("200112310851"
+                         "09.00N")
+                   .has_value());
+  EXPECT_TRUE(world
+                  .read("200112310851"
+                        "11.00")
+                  .has_value());
   EXPECT_EQ(listTexts(),
             (std::vector<QString>{QStringLiteral("09.00 Teamrunde"), QStringLiteral("11.00 Mittagstisch")}));
 }
 
 TEST_F(PlannerDelete, NoKeepsEverything) {
-  world.answers.queueAnswer(platform::kIdNo);
+  world.responder.queueAnswer(platform::kIdNo);
   click(planner::kCmdDelete);
-  EXPECT_TRUE(
-      world.hasRecord("200112310851"
-                      "09.00"));
-  EXPECT_TRUE(
-      world.hasRecord("200112310851"
-                      "09.00N"));
+  EXPECT_TRUE(world
+                  .read("200112310851"
+                        "09.00")
+                  .has_value());
+  EXPECT_TRUE(world
+                  .read("200112310851"
+                        "09.00N")
+                  .has_value());
 }
 
 TEST_F(PlannerDelete, NothingSelectedAsksNothing) {
   planner->rowList()->clearSelection();
   click(planner::kCmdDelete);
-  EXPECT_EQ(world.answers.count(), 0u);
-  EXPECT_TRUE(
-      world.hasRecord("200112310851"
-                      "09.00"));
+  EXPECT_EQ(world.responder.count(), 0u);
+  EXPECT_TRUE(world
+                  .read("200112310851"
+                        "09.00")
+                  .has_value());
 }
 
 // Terminobjekte and Zeiteinteilung come back to the object and day shown,
@@ -305,8 +311,8 @@ class PlannerAfterDialogs : public PlannerWindow {
     PlannerWindow::SetUp();
     withDivisionAndObject();
     world.nameObject(852, "Raum");
-    world.addAppointment("31.12.2001", 851, "10.00", "Zahnarzt");
-    world.addAppointment("31.12.2001", 852, "10.00", "Raum reinigen");
+    world.putAppointment("20011231", "10.00", "Zahnarzt", 160, 0, 851);
+    world.putAppointment("20011231", "10.00", "Raum reinigen", 160, 0, 852);
     open();
   }
   // Clicks `button` of the next modal dialog once the command has it up.
@@ -319,7 +325,7 @@ class PlannerAfterDialogs : public PlannerWindow {
   void deleteFirstRow() {
     planner->rowList()->clearSelection();
     planner->rowList()->item(0)->setSelected(true);
-    world.answers.queueAnswer(platform::kIdYes);
+    world.responder.queueAnswer(platform::kIdYes);
     click(planner::kCmdDelete);
   }
 };
@@ -335,12 +341,14 @@ TEST_F(PlannerAfterDialogs, ObjectNamesKeepTheChosenObjectAndItsRows) {
     EXPECT_EQ(world.state.plannerRows[0].rowText, "Raum reinigen") << button;
   }
   deleteFirstRow();
-  EXPECT_FALSE(
-      world.hasRecord("200112310852"
-                      "10.00"));
-  EXPECT_TRUE(
-      world.hasRecord("200112310851"
-                      "10.00"))
+  EXPECT_FALSE(world
+                   .read("200112310852"
+                         "10.00")
+                   .has_value());
+  EXPECT_TRUE(world
+                  .read("200112310851"
+                        "10.00")
+                  .has_value())
       << "the other object's appointment was never shown";
 }
 
@@ -351,12 +359,14 @@ TEST_F(PlannerAfterDialogs, TimeDivisionOkRefillsTheRows) {
   ASSERT_EQ(world.state.plannerRowCount, 1);
   EXPECT_EQ(world.state.plannerRows[0].rowLabel, "10.00");
   deleteFirstRow();
-  EXPECT_FALSE(
-      world.hasRecord("200112310851"
-                      "10.00"));
-  EXPECT_TRUE(
-      world.hasRecord("200112310852"
-                      "10.00"));
+  EXPECT_FALSE(world
+                   .read("200112310851"
+                         "10.00")
+                   .has_value());
+  EXPECT_TRUE(world
+                  .read("200112310852"
+                        "10.00")
+                  .has_value());
 }
 
 // Rows that no longer belong to the object and day shown are refilled, not
@@ -380,16 +390,18 @@ TEST_F(PlannerAfterDialogs, DeleteRefusesRowsBuiltForSomethingElse) {
     planner->refillRows();
     planner->rowList()->item(0)->setSelected(true);
     c.change();
-    world.answers.clear();
+    world.responder.clear();
     click(planner::kCmdDelete);
-    EXPECT_EQ(world.answers.count(), 0u) << c.name << ": nothing asked";
-    EXPECT_TRUE(
-        world.hasRecord("200112310851"
-                        "10.00"))
+    EXPECT_EQ(world.responder.count(), 0u) << c.name << ": nothing asked";
+    EXPECT_TRUE(world
+                    .read("200112310851"
+                          "10.00")
+                    .has_value())
         << c.name;
-    EXPECT_TRUE(
-        world.hasRecord("200112310852"
-                        "10.00"))
+    EXPECT_TRUE(world
+                    .read("200112310852"
+                          "10.00")
+                    .has_value())
         << c.name;
     EXPECT_TRUE(planner->selectedRows().empty()) << c.name;
     EXPECT_EQ(planner->rowList()->count(), world.state.plannerRowCount) << c.name;
@@ -433,7 +445,7 @@ TEST_F(PlannerWindow, OptionPairsAndTheWidthGroupKeepTheirMarks) {
 
 TEST_F(PlannerWindow, AllSlotsMarkRefillsTheRows) {
   withDivisionAndObject();
-  world.addAppointment("31.12.2001", 851, "09.00", "Zahnarzt");
+  world.putAppointment("20011231", "09.00", "Zahnarzt", 160, 0, 851);
   DIALOGBOXFKT& p = open();
   ASSERT_FALSE(p.isChecked(planner::kCmdAllSlots));
   EXPECT_EQ(p.rowList()->count(), 1);
@@ -444,11 +456,11 @@ TEST_F(PlannerWindow, AllSlotsMarkRefillsTheRows) {
 }
 
 TEST_F(PlannerWindow, ObjectBoxListsNamesInObjectOrderAndTheLowerCodeWinsATie) {
-  world.setTimeDivision();
+  world.setDivision();
   world.nameObject(853, "Raum");
   world.nameObject(852, "Dr. Berger");
   world.nameObject(855, "Raum");
-  world.addAppointment("31.12.2001", 853, "08.00", "Raum reinigen");
+  world.putAppointment("20011231", "08.00", "Raum reinigen", 160, 0, 853);
   DIALOGBOXFKT& p = open();
   QComboBox* box = p.objectBox();
   ASSERT_EQ(box->count(), 3);
@@ -510,7 +522,7 @@ TEST_F(PlannerWindow, NoTwoControlsShareAnAltKey) {
 
 TEST_F(PlannerWindow, APaintedRowStaysInsideItsRectangle) {
   withDivisionAndObject();
-  world.addTopic("31.12.2001", 851, std::string(100, 'W'));
+  world.putAppointment("20011231", "Thema", std::string(100, 'W'), 0, 0, 851);
   DIALOGBOXFKT& p = open();
   ASSERT_EQ(p.rowList()->count(), 1);
   QImage image(420, 60, QImage::Format_RGB32);  // room to the right to catch an overrun

@@ -20,7 +20,7 @@
 #include "platform/qt/launcher_adapter.h"
 #include "shell/app/main_window.h"
 #include "shell/app/startup_paths.h"
-#include "tests/appointments/planner/planner_world.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::testing {
 namespace {
@@ -32,8 +32,8 @@ using shell::StartupOptions;
 class Start : public ::testing::Test {
  protected:
   Start() : mainWindow(world.state) {
-    launcher = &world.platform.startLauncher({QString::fromStdString((world.directory / "data").string()),
-                                              QString::fromStdString((world.directory / "config").string())});
+    launcher = &world.platform.startLauncher({QString::fromStdString((world.dir / "data").string()),
+                                              QString::fromStdString((world.dir / "config").string())});
   }
 
   // Runs start-up; every start of one test reads the same settings block.
@@ -99,7 +99,7 @@ class Start : public ::testing::Test {
     return count;
   }
 
-  PlannerWorld world{{2002, 1, 15, 9, 5, 0}};
+  AppWorld world{{2002, 1, 15, 9, 5, 0}};
   MainWindow mainWindow;
   platform::LauncherAdapter* launcher = nullptr;
   int infoBoxes = 0;
@@ -119,7 +119,7 @@ TEST_F(Start, FirstStartMakesTheAddressFileAndOneLauncherItemLaterStartsNone) {
       << item.toStdString();
   EXPECT_TRUE(item.contains(QStringLiteral(",Adressen,"))) << item.toStdString();
   EXPECT_TRUE(item.endsWith(QStringLiteral(",2)]"))) << item.toStdString();
-  EXPECT_EQ(world.answers.count(), 0u) << "the item was accepted";
+  EXPECT_EQ(world.responder.count(), 0u) << "the item was accepted";
   ASSERT_EQ(launcher->writtenEntries().size(), 1u);
   EXPECT_TRUE(QFile::exists(launcher->writtenEntries().front()))
       << launcher->writtenEntries().front().toStdString();
@@ -131,8 +131,8 @@ TEST_F(Start, FirstStartMakesTheAddressFileAndOneLauncherItemLaterStartsNone) {
 }
 
 TEST_F(Start, CommandLineNamesTheFileWithItsDirectory) {
-  const std::string base = (world.directory / "termine" / "buero").string();
-  QDir().mkpath(QString::fromStdString((world.directory / "termine").string()));
+  const std::string base = (world.dir / "termine" / "buero").string();
+  QDir().mkpath(QString::fromStdString((world.dir / "termine").string()));
   makeAppointmentFile(base);
   ASSERT_TRUE(start(base + ".dt"));
   EXPECT_GT(world.state.appointmentStore, 0);
@@ -140,7 +140,7 @@ TEST_F(Start, CommandLineNamesTheFileWithItsDirectory) {
   EXPECT_EQ(world.state.slotCount, 11);
   EXPECT_EQ(world.state.slotLabels.front(), "Thema");
   EXPECT_EQ(world.state.slotLabels.back(), "17.00");
-  EXPECT_EQ(world.answers.count(), 0u);
+  EXPECT_EQ(world.responder.count(), 0u);
 }
 
 TEST_F(Start, ShortRelativeNameIsTheTitleAsItStands) {
@@ -155,7 +155,7 @@ TEST_F(Start, NothingToOpenShowsNothing) {
   for (const char* line : lines) {
     ASSERT_TRUE(start(line)) << line;
     EXPECT_EQ(world.state.appointmentStore, 0) << line;
-    EXPECT_EQ(world.answers.count(), 0u) << line;
+    EXPECT_EQ(world.responder.count(), 0u) << line;
     shell::endOfRun(world.state);
   }
 }
@@ -163,9 +163,9 @@ TEST_F(Start, NothingToOpenShowsNothing) {
 TEST_F(Start, AMissingFileIsReportedAndTheProgramGoesOn) {
   ASSERT_TRUE(start("fehlt.dt"));
   EXPECT_EQ(world.state.appointmentStore, 0);
-  ASSERT_EQ(world.answers.count(), 1u);
-  EXPECT_TRUE(world.answers.requests()[0].text.startsWith(shell::kAppointmentOpenFailed));
-  EXPECT_TRUE(world.answers.requests()[0].text.contains(QStringLiteral("fehlt.dt")))
+  ASSERT_EQ(world.responder.count(), 1u);
+  EXPECT_TRUE(world.responder.requests()[0].text.startsWith(shell::kAppointmentOpenFailed));
+  EXPECT_TRUE(world.responder.requests()[0].text.contains(QStringLiteral("fehlt.dt")))
       << "the message names it";
   EXPECT_NE(world.state.planner, nullptr) << "the planner opens without a file";
 }
@@ -182,11 +182,11 @@ void markLeftOpen(const std::string& base) {
 TEST_F(Start, AFileLeftOpenByACrashIsRepairedWhenTheUserAgrees) {
   makeAppointmentFile("praxis");
   markLeftOpen("praxis");
-  world.answers.queueAnswer(platform::kIdYes);
+  world.responder.queueAnswer(platform::kIdYes);
   ASSERT_TRUE(start("praxis"));
-  ASSERT_EQ(world.answers.count(), 1u);
-  EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestionDefaultNo);
-  EXPECT_TRUE(world.answers.requests()[0].text.contains(QStringLiteral("praxis.dt")));
+  ASSERT_EQ(world.responder.count(), 1u);
+  EXPECT_EQ(world.responder.requests()[0].style, platform::kStyleQuestionDefaultNo);
+  EXPECT_TRUE(world.responder.requests()[0].text.contains(QStringLiteral("praxis.dt")));
   EXPECT_GT(world.state.appointmentStore, 0);
   EXPECT_EQ(world.state.slotCount, 11) << "the records are all there";
 }
@@ -197,18 +197,18 @@ TEST_F(Start, AFileLeftOpenStaysClosedWhenTheUserDeclines) {
   std::filesystem::create_directory("damaged-left-open");
   makeAppointmentFile("damaged-left-open/praxis");
   markLeftOpen("damaged-left-open/praxis");
-  world.answers.queueAnswer(platform::kIdNo);
+  world.responder.queueAnswer(platform::kIdNo);
   ASSERT_TRUE(start("damaged-left-open/praxis"));
   EXPECT_EQ(world.state.appointmentStore, 0);
-  EXPECT_EQ(world.answers.count(), 1u) << "the question alone: no second message";
+  EXPECT_EQ(world.responder.count(), 1u) << "the question alone: no second message";
 }
 
 TEST_F(Start, APipeForTheAddressFileIsNamedAndThePlannerGoesOn) {
   ASSERT_EQ(::mkfifo("adressen.dt", 0600), 0);
   ASSERT_TRUE(start(""));
   EXPECT_EQ(world.state.addressStore, 0);
-  ASSERT_EQ(world.answers.count(), 1u);
-  const QString text = world.answers.requests()[0].text;
+  ASSERT_EQ(world.responder.count(), 1u);
+  const QString text = world.responder.requests()[0].text;
   EXPECT_TRUE(text.contains(QStringLiteral("Adressdatei"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("adressen.dt"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("benannte Pipe"))) << text.toStdString();
@@ -231,8 +231,8 @@ TEST_F(Start, TheLastFileIsFoundWithItsDirectoryFromAnotherDirectory) {
   const std::filesystem::path dir = pattern;
   makeAppointmentFile((dir / "praxis").string());
   setOptionFlags(0x0140, (dir / "praxis").string());
-  std::filesystem::create_directory(world.directory / "anderswo");
-  std::filesystem::current_path(world.directory / "anderswo");
+  std::filesystem::create_directory(world.dir / "anderswo");
+  std::filesystem::current_path(world.dir / "anderswo");
   EXPECT_TRUE(start(""));
   EXPECT_GT(world.state.appointmentStore, 0);
   EXPECT_EQ(world.state.fileTitle, "praxis");
@@ -254,13 +254,13 @@ TEST_F(Start, APipeForTheDataOrAnIndexFileIsRefusedWithoutWaiting) {
       std::filesystem::remove("praxis.nx1");
     }
     ASSERT_EQ(::mkfifo(file, 0600), 0);
-    world.answers.clear();
+    world.responder.clear();
     ASSERT_TRUE(start(base));
     EXPECT_EQ(world.state.appointmentStore, 0) << file;
-    ASSERT_EQ(world.answers.count(), 1u) << file;
-    EXPECT_TRUE(world.answers.requests()[0].text.contains(QStringLiteral("benannte Pipe")));
-    EXPECT_TRUE(world.answers.requests()[0].text.contains(QString::fromLatin1(file)))
-        << world.answers.requests()[0].text.toStdString();
+    ASSERT_EQ(world.responder.count(), 1u) << file;
+    EXPECT_TRUE(world.responder.requests()[0].text.contains(QStringLiteral("benannte Pipe")));
+    EXPECT_TRUE(world.responder.requests()[0].text.contains(QString::fromLatin1(file)))
+        << world.responder.requests()[0].text.toStdString();
     shell::endOfRun(world.state);
     delete world.state.plannerWindow.data();
   }
@@ -270,12 +270,12 @@ TEST_F(Start, APipeForTheDataOrAnIndexFileIsRefusedWithoutWaiting) {
 TEST_F(Start, CatchUpQuestionCarriesTheLastSession) {
   makeAppointmentFile("praxis", "20011231", 17.45);
   setOptionFlags(0x0200);
-  world.answers.queueAnswer(platform::kIdYes);
+  world.responder.queueAnswer(platform::kIdYes);
   ASSERT_TRUE(start("praxis"));
-  ASSERT_EQ(world.answers.count(), 1u);
-  EXPECT_EQ(world.answers.requests()[0].text, shell::kCatchUpQuestion);
-  EXPECT_EQ(world.answers.requests()[0].caption, QStringLiteral("Letzte Sitzung am 31.12.2001  17.45 Uhr"));
-  EXPECT_EQ(world.answers.requests()[0].style, platform::kStyleQuestion);
+  ASSERT_EQ(world.responder.count(), 1u);
+  EXPECT_EQ(world.responder.requests()[0].text, shell::kCatchUpQuestion);
+  EXPECT_EQ(world.responder.requests()[0].caption, QStringLiteral("Letzte Sitzung am 31.12.2001  17.45 Uhr"));
+  EXPECT_EQ(world.responder.requests()[0].style, platform::kStyleQuestion);
   EXPECT_TRUE(world.state.openAlarmList);
   EXPECT_EQ(alarmListsOpened, 1);
 }
@@ -285,11 +285,11 @@ TEST_F(Start, CatchUpQuestionOnlyWithTheOptionAndTheRecord) {
   makeAppointmentFile("mit", "20011231", 17.45);
   setOptionFlags(0x0200);
   ASSERT_TRUE(start("ohne"));
-  EXPECT_EQ(world.answers.count(), 0u);
+  EXPECT_EQ(world.responder.count(), 0u);
   shell::endOfRun(world.state);
   setOptionFlags(0x0140);  // search off
   ASSERT_TRUE(start("mit"));
-  EXPECT_EQ(world.answers.count(), 0u);
+  EXPECT_EQ(world.responder.count(), 0u);
   EXPECT_FALSE(world.state.openAlarmList);
   EXPECT_EQ(alarmListsOpened, 0);
 }

@@ -13,7 +13,7 @@
 #include "platform/qt/control_id.h"
 #include "shell/app/main_window.h"
 #include "shell/app/tick_rule.h"
-#include "tests/appointments/planner/planner_world.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::testing {
 namespace {
@@ -63,7 +63,7 @@ class Tick : public ::testing::Test {
     return platform::control<QLabel>(world.state.plannerWindow.data(), planner::kClock)->text();
   }
 
-  PlannerWorld world{{2002, 1, 15, 10, 5, 3}};
+  AppWorld world{{2002, 1, 15, 10, 5, 3}};
   shell::MainWindow mainWindow;
   int checks = 0;
 };
@@ -78,8 +78,8 @@ TEST_F(Tick, NothingHappensWithoutAnAppointmentFile) {
 }
 
 TEST_F(Tick, ShowsTheClockAndRunsTheCheckOnlyWhenDue) {
-  world.createAppointmentFile();
-  world.setTimeDivision();
+  world.openNewFile();
+  world.setDivision();
   planner::DIALOGBOXFKT& p = openPlanner();
   p.setChecked(planner::kCmdAlarmOn, true);
   mainWindow.tick();
@@ -100,8 +100,8 @@ TEST_F(Tick, ShowsTheClockAndRunsTheCheckOnlyWhenDue) {
 }
 
 TEST_F(Tick, BeforeThePlannerTheOptionFlagsStandForTheMark) {
-  world.createAppointmentFile();
-  world.setTimeDivision();
+  world.openNewFile();
+  world.setDivision();
   world.state.optionFlags = 0x0001;
   mainWindow.tick();
   EXPECT_EQ(checks, 1);

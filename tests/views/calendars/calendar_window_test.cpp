@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 #include "views/calendars/calendar_ids.h"
 #include "views/calendars/month_calendar.h"
 #include "views/calendars/paint_canvas.h"
@@ -14,7 +14,7 @@
 namespace orbilo::views {
 namespace {
 
-class CalendarWindow : public orbilo::testing::DialogFixture {
+class CalendarWindow : public orbilo::testing::AppWorldTest {
  protected:
   template <typename W>
   std::unique_ptr<W> open(const std::string& date) {

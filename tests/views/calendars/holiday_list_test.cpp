@@ -8,12 +8,12 @@
 #include <QPushButton>
 
 #include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::views {
 namespace {
 
-class HolidayList : public orbilo::testing::DialogFixture {
+class HolidayList : public orbilo::testing::AppWorldTest {
  protected:
   static QString line(FEIERTAG& d, int i) {
     return platform::control<QLabel>(&d, kFirstHolidayText + i)->text();

@@ -3,11 +3,11 @@
 // to 10) and helpers for fixed appointments, for the overview's tests.
 
 #include "appointments/records/record_keys.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::views {
 
-class OverviewFixture : public orbilo::testing::DialogFixture {
+class OverviewFixture : public orbilo::testing::AppWorldTest {
  protected:
   void SetUp() override {
     openNewFile();

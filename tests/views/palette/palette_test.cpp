@@ -6,7 +6,7 @@
 
 #include "appointments/records/settings_records.h"
 #include "platform/qt/control_id.h"
-#include "tests/appointments/dialogs/dialog_fixture.h"
+#include "tests/support/app_world.h"
 #include "views/colours/calendar_palette.h"
 #include "views/palette/palette_dialog.h"
 
@@ -16,7 +16,7 @@ namespace {
 using appointments::ColourSlot;
 using appointments::Rgb;
 
-class Palette : public orbilo::testing::DialogFixture {
+class Palette : public orbilo::testing::AppWorldTest {
  protected:
   void SetUp() override { openNewFile(); }
   static QScrollBar* bar(MDFPALETTEPROC& d, int id) { return platform::control<QScrollBar>(&d, id); }

@@ -1,0 +1,164 @@
+#include "tests/support/app_world.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "addresses/records/address_record.h"
+#include "addresses/records/address_store.h"
+#include "appointments/dialogs/slot_labels.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/settings_records.h"
+#include "calendar/date_calc.h"
+#include "shell/settings/settings_host.h"
+#include "tests/support/sandbox.h"
+
+namespace orbilo::testing {
+
+using appointments::AppointmentRecord;
+
+namespace {
+
+QString pathIn(const std::filesystem::path& dir, const char* name) {
+  return QString::fromStdString((dir / name).string());
+}
+
+// The weekday (0 = Monday) of a sort day "yyyymmdd".
+int weekdayOfSortDay(const std::string& sortDay) {
+  std::string dateText;
+  calendar::DateCalc::sortTextToText(dateText, sortDay);
+  calendar::DateCalc calc;
+  const int weekday = calc.parse(dateText);
+  EXPECT_GE(weekday, 0) << sortDay;
+  return weekday < 0 ? 0 : weekday;
+}
+
+}  // namespace
+
+AppWorld::AppWorld(calendar::LocalDateTime now)
+    : dir(freshDirectory("world")),
+      base((dir / "termine").string()),
+      clock(now),
+      platform(pathIn(dir, "win.ini")),
+      state(clock, platform) {
+  platform.messageBoxes().setResponder(&responder);
+  state.setSettingsHost(std::make_unique<shell::FileSettingsHost>((dir / "orbilo.settings").string()));
+  EXPECT_EQ(state.settings().readSettingsBlock(), 1);
+  planner.appState = &state;
+  previousDirectory_ = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+}
+
+AppWorld::~AppWorld() {
+  // Deleted-later windows go before the files they may still write to.
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+  closeFile();
+  if (state.addressStore > 0) {
+    EXPECT_EQ(state.access.recClose(state.addressStore), 1);
+  }
+  state.addressStore = 0;
+  platform.messageBoxes().setResponder(nullptr);
+  std::filesystem::current_path(previousDirectory_);
+}
+
+void AppWorld::openNewFile(const std::string& name) {
+  base = (dir / name).string();
+  ASSERT_EQ(appointments::createAppointmentStore(state.engine, base), 1);
+  state.appointmentStore = state.access.recOpen(base);
+  ASSERT_GT(state.appointmentStore, 0);
+}
+
+void AppWorld::closeFile() {
+  if (state.appointmentStore > 0) {
+    EXPECT_EQ(state.access.recClose(state.appointmentStore), 1);
+  }
+  state.appointmentStore = 0;
+}
+
+void AppWorld::reopenFile() {
+  closeFile();
+  state.appointmentStore = state.access.recOpen(base);
+  ASSERT_GT(state.appointmentStore, 0);
+}
+
+void AppWorld::setDivision(const std::string& length, const std::string& start, const std::string& end) {
+  AppointmentRecord rec;
+  appointments::makeTimeDivisionRecord(rec, {length, start, end});
+  put(rec);
+  const auto labels = appointments::slotLabelsFromTexts({length, start, end});
+  ASSERT_TRUE(labels.has_value());
+  state.setSlotLabels(*labels);
+}
+
+void AppWorld::nameObject(int code, const std::string& name) {
+  AppointmentRecord rec;
+  rec.setPrimaryKey(appointments::objectNameKey(code));
+  ASSERT_TRUE(rec.setTextUtf8(name));
+  put(rec);
+}
+
+void AppWorld::put(AppointmentRecord rec) {
+  AppointmentRecord probe;
+  ASSERT_EQ(appointments::writeOrAdd(state.access, state.appointmentStore, rec, probe), 1);
+}
+
+void AppWorld::putAppointment(const std::string& sortDay, const std::string& label, const std::string& text,
+                              int priority, std::uint32_t alarm, int object, bool note) {
+  AppointmentRecord rec;
+  rec.setDateText(sortDay);
+  rec.setTimeText(label);
+  ASSERT_TRUE(rec.setTextUtf8(text));
+  rec.setAlarmWord(alarm);
+  const int weekday = weekdayOfSortDay(sortDay);
+  const int slot = appointments::slotIndexOf(state.slotLabels, label);
+  if (label == appointments::kTopicLabel) priority = 0;
+  if (note) {
+    appointments::buildNoteKey(rec, object, weekday, slot, priority);
+  } else {
+    appointments::buildAppointmentKey(rec, object, weekday, slot, priority);
+  }
+  put(rec);
+}
+
+void AppWorld::putFixed(const appointments::FixedRule& rule, const std::string& text) {
+  AppointmentRecord rec;
+  appointments::buildFixedKey(rec, rule);
+  rec.setTimeText(state.slotLabels.at(static_cast<std::size_t>(rule.firstSlot)));
+  ASSERT_TRUE(rec.setTextUtf8(text));
+  put(rec);
+}
+
+std::optional<AppointmentRecord> AppWorld::read(const std::string& key) {
+  AppointmentRecord rec;
+  rec.setPrimaryKey(key);
+  // 0 only says that no record is current yet; -1 would be a damaged index.
+  EXPECT_GE(state.access.select(state.appointmentStore, appointments::kPrimaryIndex), 0);
+  if (state.access.recRead(state.appointmentStore, rec.data()) != 1) return std::nullopt;
+  return rec;
+}
+
+int AppWorld::recordCount() { return static_cast<int>(state.engine.btCount(state.appointmentStore)); }
+
+void AppWorld::fillRowsWithSlots() {
+  state.resetPlannerRows(state.slotLabels.size() + 10);
+  for (std::size_t i = 0; i < state.slotLabels.size(); ++i) {
+    state.plannerRows[i].rowLabel = state.slotLabels[i];
+  }
+  state.plannerRowCount = static_cast<int>(state.slotLabels.size());
+}
+
+void AppWorld::openNewAddressFile() {
+  const std::string addressBase = (dir / "adressen").string();
+  ASSERT_EQ(addresses::createAddressStore(state.engine, addressBase), 1);
+  state.addressStore = state.access.recOpen(addressBase);
+  ASSERT_GT(state.addressStore, 0);
+}
+
+void AppWorld::putAddress(const std::string& name, const std::string& birthday) {
+  addresses::AddressRecord rec;
+  ASSERT_TRUE(rec.setUtf8(addresses::AddressRecord::kName, name));
+  ASSERT_TRUE(rec.set(addresses::AddressRecord::kBirthday, birthday));
+  rec.updateBirthdayKey();
+  ASSERT_EQ(state.access.recSave(state.addressStore, rec.data()), 1);
+}
+
+}  // namespace orbilo::testing
