@@ -1,6 +1,7 @@
 #include "views/calendars/calendar_painters.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "calendar/date_tables.h"
 
@@ -25,7 +26,31 @@ void frameToday(QPainter& painter, const CalendarLook& look, const CalendarDay& 
   painter.restore();
 }
 
+void markBusy(QPainter& painter, const CalendarLook& look, const CalendarDay& day, const CellRect& mark,
+              const QColor& ink) {
+  if (!look.busyDays || !look.busyDays->contains(day)) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ink);
+  painter.drawEllipse(toQRect(mark));
+  painter.restore();
+}
+
 }  // namespace
+
+CellRect monthBusyMark(const CellRect& cell) {
+  const int d = std::clamp(std::min(cell.width(), cell.height()) / 8, 5, 10);
+  constexpr int kInset = 5;
+  return CellRect{cell.right - kInset - d, cell.bottom - kInset - d, cell.right - kInset,
+                  cell.bottom - kInset};
+}
+
+CellRect yearBusyMark(const CellRect& cell) {
+  const int d = std::clamp(cell.height() / 4, 4, 6);
+  const int left = cell.centreX() - d / 2;
+  return CellRect{left, cell.bottom - 1 - d, left + d, cell.bottom - 1};
+}
 
 QColor textColourOn(const QColor& background) {
   return background.lightness() < 100 ? QColor(Qt::white) : QColor(Qt::black);
@@ -49,7 +74,9 @@ void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook
     painter.setBrush(selected ? hatch : QBrush(colourOf(look, cell.day)));
     painter.drawRect(rect);
     frameToday(painter, look, cell.day, rect);
-    painter.setPen(selected ? QColor(Qt::black) : textColourOn(colourOf(look, cell.day)));
+    const QColor ink = selected ? QColor(Qt::black) : textColourOn(colourOf(look, cell.day));
+    markBusy(painter, look, cell.day, monthBusyMark(cell.rect), ink);
+    painter.setPen(ink);
     const QRect text = rect.adjusted(3, 1, -3, -1);
     if (look.showHolidayNames && cell.day.colour == DayColour::Holiday)
       painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip,
@@ -79,7 +106,9 @@ void paintYear(QPainter& painter, const YearLayout& layout, const CalendarLook& 
     const QRect rect = toQRect(cell.rect);
     painter.fillRect(rect, colourOf(look, cell.day));
     frameToday(painter, look, cell.day, rect);
-    painter.setPen(textColourOn(colourOf(look, cell.day)));
+    const QColor ink = textColourOn(colourOf(look, cell.day));
+    markBusy(painter, look, cell.day, yearBusyMark(cell.rect), ink);
+    painter.setPen(ink);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip,
                      latin1(calendar::weekdayShortNames[static_cast<std::size_t>(cell.day.weekday)]));
   }

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "views/calendars/busy_days.h"
 #include "views/layout/month_layout.h"
 #include "views/layout/year_layout.h"
 
@@ -20,6 +21,7 @@ struct CalendarLook {
   std::optional<CalendarDay> today;       // framed
   bool showDayOfYear = false;             // 411 "Laufenden Tag anzeigen"
   bool showHolidayNames = false;          // 412 "Name der Feiertage anzeigen"
+  const BusyDays* busyDays = nullptr;     // days with appointments: a dot in the cell
 };
 
 // Black on light day colours, white on dark ones (a dark red holiday colour
@@ -28,6 +30,14 @@ struct CalendarLook {
 
 // The colour that frames today's cell.
 inline const QColor kTodayFrame{0, 0, 160};
+
+// Where the dot of a day with appointments sits: in the month calendar in
+// the cell's lower right corner, clear of the day number, the day of the
+// year, today's frame and most of a holiday name; in the year calendar
+// centred below the weekday, in the room its letters leave free of
+// descenders.
+[[nodiscard]] CellRect monthBusyMark(const CellRect& cell);
+[[nodiscard]] CellRect yearBusyMark(const CellRect& cell);
 
 void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook& look);
 void paintYear(QPainter& painter, const YearLayout& layout, const CalendarLook& look);

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "appstate/app_state.h"
 #include "views/calendars/calendar_ids.h"
@@ -21,6 +22,7 @@ MONATSKALENDER::MONATSKALENDER(shell::AppState& state, const std::string& planne
   setObjectName(QStringLiteral("MONATSKALENDER"));
   setPlannerDate(plannerDate);
   if (plannerDate_.empty()) plannerDate_ = todayDateText(state_);
+  readMarks();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setMenuBar(
@@ -52,8 +54,26 @@ MONATSKALENDER::MONATSKALENDER(shell::AppState& state, const std::string& planne
 void MONATSKALENDER::setPlannerDate(const std::string& plannerDate) {
   calendar::DateCalc probe;
   if (probe.parse(plannerDate) < 0) return;
+  const CalendarDay before = dayOfDateText(plannerDate_);
   plannerDate_ = plannerDate;
+  const CalendarDay now = dayOfDateText(plannerDate_);
   setWindowTitle(QString::fromStdString(currentLayout().title));
+  if (before.month != now.month || before.year != now.year) readMarks();
+  if (canvas_) canvas_->update();
+}
+
+void MONATSKALENDER::readMarks() {
+  const CalendarDay day = dayOfDateText(plannerDate_);
+  char first[16], last[16];
+  std::snprintf(first, sizeof first, "%04d%02d01", day.year, day.month);
+  std::snprintf(last, sizeof last, "%04d%02d%02d", day.year, day.month,
+                calendar::DateCalc::monthLength(day.month, day.year));
+  const int object = state_.planner ? state_.planner->currentObject() : 0;
+  busy_ = readBusyDays(state_.engine, state_.appointmentStore, object, first, last);
+}
+
+void MONATSKALENDER::refreshMarks() {
+  readMarks();
   if (canvas_) canvas_->update();
 }
 
@@ -68,6 +88,7 @@ void MONATSKALENDER::paintCanvas(QPainter& painter) {
   look.plannerDay = dayOfDateText(plannerDate_);
   look.showDayOfYear = isCalendarItemChecked(this, kCmdShowDayOfYear);
   look.showHolidayNames = isCalendarItemChecked(this, kCmdShowHolidayNames);
+  look.busyDays = &busy_;
   paintMonth(painter, currentLayout(), look);
 }
 

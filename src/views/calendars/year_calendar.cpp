@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "appstate/app_state.h"
 #include "views/calendars/calendar_ids.h"
@@ -61,7 +62,11 @@ JAHRESKALENDER::JAHRESKALENDER(shell::AppState& state, const std::string& planne
                                        },
                                        [this](int id) { runCommand(id); }));
   canvas_ = new PaintCanvas(this);
-  canvas_->paint = [this](QPainter& painter) { paintYear(painter, currentLayout(), calendarLook(state_)); };
+  canvas_->paint = [this](QPainter& painter) {
+    CalendarLook look = calendarLook(state_);
+    look.busyDays = &busy_;
+    paintYear(painter, currentLayout(), look);
+  };
   canvas_->leftClick = [this](QPoint p) { clicked(p); };
   canvas_->tipAt = [this](QPoint p) { return tipAt(p); };
   layout->addWidget(canvas_);
@@ -83,6 +88,18 @@ void JAHRESKALENDER::moveStart(int months) {
       moveStartMonth(MonthOfYear{state_.yearCalendarMonth, state_.yearCalendarYear}, months);
   state_.yearCalendarMonth = moved.month;
   state_.yearCalendarYear = moved.year;
+  refreshMarks();
+}
+
+void JAHRESKALENDER::refreshMarks() {
+  const MonthOfYear start{state_.yearCalendarMonth, state_.yearCalendarYear};
+  const MonthOfYear end = moveStartMonth(start, 11);  // the last row, never past December 2100
+  char first[16], last[16];
+  std::snprintf(first, sizeof first, "%04d%02d01", start.year, start.month);
+  std::snprintf(last, sizeof last, "%04d%02d%02d", end.year, end.month,
+                calendar::DateCalc::monthLength(end.month, end.year));
+  const int object = state_.planner ? state_.planner->currentObject() : 0;
+  busy_ = readBusyDays(state_.engine, state_.appointmentStore, object, first, last);
   if (canvas_) canvas_->update();
 }
 

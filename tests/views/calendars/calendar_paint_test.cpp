@@ -105,5 +105,50 @@ TEST(CalendarPaint, YearCellsTakeTheirColours) {
   }
 }
 
+TEST(CalendarPaint, DaysWithAppointmentsCarryADotInTheInkOfTheirColour) {
+  // April 1994: the 4th Ostermontag (dark holiday colour: white dot), the 5th
+  // a weekday (black), the 15th the hatched planner's day (black), the 20th
+  // today inside its frame; the 6th has no appointment.
+  const BusyDays busy({19940404, 19940405, 19940415, 19940420});
+  CalendarLook l = look();
+  l.plannerDay = dayOfDateText("15.04.1994");
+  l.today = dayOfDateText("20.04.1994");
+  l.busyDays = &busy;
+  struct Expect {
+    int day;
+    QColor colour;
+  };
+  const Expect expected[] = {{4, Qt::white}, {5, Qt::black}, {15, Qt::black}, {20, Qt::black}, {6, kWeekday}};
+  const MonthLayout april = layoutMonth(4, 1994, 640, 420, calendar::WeekRule::FirstJanuary);
+  const YearLayout year = layoutYear(4, 1994, 1280, fixedMetrics(8, 16));
+  for (const qreal ratio : {1.0, 2.0}) {
+    const QImage month = render(QSize(640, 420), ratio, [&](QPainter& p) { paintMonth(p, april, l); });
+    const QImage months = render(QSize(1280, 240), ratio, [&](QPainter& p) { paintYear(p, year, l); });
+    for (const Expect& e : expected) {
+      const CellRect m = monthBusyMark(cellOf(april, e.day).rect);
+      EXPECT_EQ(pixel(month, m.centreX(), m.centreY()), e.colour)
+          << "month, " << e.day << ". ratio " << ratio;
+      const CellRect y = yearBusyMark(year.days[static_cast<std::size_t>(e.day - 1)].rect);
+      EXPECT_EQ(pixel(months, y.centreX(), y.centreY()), e.colour)
+          << "year, " << e.day << ". ratio " << ratio;
+    }
+  }
+}
+
+TEST(CalendarPaint, TheDotStaysInsideItsCellClearOfTodaysFrame) {
+  for (const CellRect cell :
+       {CellRect{100, 50, 180, 110}, CellRect{10, 10, 30, 26}, CellRect{0, 0, 400, 300}}) {
+    for (const CellRect mark : {monthBusyMark(cell), yearBusyMark(cell)}) {
+      EXPECT_GT(mark.width(), 3);
+      EXPECT_EQ(mark.width(), mark.height());
+      EXPECT_GE(mark.left, cell.left + 4);
+      EXPECT_LE(mark.right, cell.right - 4);
+      EXPECT_GE(mark.top, cell.top + 4);
+      EXPECT_LE(mark.bottom, cell.bottom);
+    }
+    EXPECT_LE(monthBusyMark(cell).bottom, cell.bottom - 4) << "below today's frame";
+  }
+}
+
 }  // namespace
 }  // namespace orbilo::views

@@ -1,0 +1,49 @@
+#pragma once
+// The days on which an object has something in the appointment file: an
+// appointment, a topic or a note. The month and the year calendar mark them.
+//
+// Read in one range walk over index 1 (object code + yyyymmdd), from
+// "0851" + the first day to the last key of the last day, on a record of its
+// own through the store engine directly: no shared buffer is touched and no
+// message is shown, so the walk may run while a dialog or message box is
+// open. The index that was current before is selected again afterwards. The
+// day is taken from the key; a key whose day is no valid date is passed over.
+// A store failure ends the walk with what was found so far.
+//
+// Read when the shown months, the object, the file or the data change, never
+// while painting.
+
+#include <string_view>
+#include <vector>
+
+#include "views/layout/day_colour.h"
+
+namespace orbilo::store {
+class StoreEngine;
+}
+
+namespace orbilo::views {
+
+class BusyDays {
+ public:
+  BusyDays() = default;
+  // `days` as yyyymmdd numbers, ascending.
+  explicit BusyDays(std::vector<int> days) : days_(std::move(days)) {}
+
+  [[nodiscard]] bool contains(const CalendarDay& day) const;
+  [[nodiscard]] const std::vector<int>& days() const { return days_; }
+
+ private:
+  std::vector<int> days_;
+};
+
+// The busy days of `objectCode` (851..855) from `firstSort` to `lastSort`
+// (yyyymmdd, both included) in the open appointment file `handle`; none when
+// no file is open (0) or the code is no object.
+[[nodiscard]] BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode,
+                                    std::string_view firstSort, std::string_view lastSort);
+
+// yyyymmdd of a day.
+[[nodiscard]] int sortNumberOf(const CalendarDay& day);
+
+}  // namespace orbilo::views
