@@ -17,12 +17,15 @@ QColor colourOf(const CalendarLook& look, const CalendarDay& day) {
   return look.dayColours[static_cast<std::size_t>(day.colour)];
 }
 
-void frameToday(QPainter& painter, const CalendarLook& look, const CalendarDay& day, const QRect& rect) {
+// `inset`: 2 in the month calendar's roomy cells; 1 in the year calendar,
+// whose cells are one text line high and whose weekday the frame must not cut.
+void frameToday(QPainter& painter, const CalendarLook& look, const CalendarDay& day, const QRect& rect,
+                int inset) {
   if (!look.today || !(*look.today == day)) return;
   painter.save();
   painter.setPen(QPen(kTodayFrame, 2));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(rect.adjusted(2, 2, -2, -2));
+  painter.drawRect(rect.adjusted(inset, inset, -inset, -inset));
   painter.restore();
 }
 
@@ -47,9 +50,9 @@ CellRect monthBusyMark(const CellRect& cell) {
 }
 
 CellRect yearBusyMark(const CellRect& cell) {
-  const int d = std::clamp(cell.height() / 4, 4, 6);
-  const int left = cell.centreX() - d / 2;
-  return CellRect{left, cell.bottom - 1 - d, left + d, cell.bottom - 1};
+  const int d = std::clamp(cell.height() / 5, 3, 6);
+  const int top = cell.centreY() - d / 2;
+  return CellRect{cell.right - 2 - d, top, cell.right - 2, top + d};
 }
 
 QColor textColourOn(const QColor& background) {
@@ -73,7 +76,7 @@ void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook
     painter.setPen(Qt::black);
     painter.setBrush(selected ? hatch : QBrush(colourOf(look, cell.day)));
     painter.drawRect(rect);
-    frameToday(painter, look, cell.day, rect);
+    frameToday(painter, look, cell.day, rect, 2);
     const QColor ink = selected ? QColor(Qt::black) : textColourOn(colourOf(look, cell.day));
     markBusy(painter, look, cell.day, monthBusyMark(cell.rect), ink);
     painter.setPen(ink);
@@ -105,7 +108,7 @@ void paintYear(QPainter& painter, const YearLayout& layout, const CalendarLook& 
   for (const YearDayCell& cell : layout.days) {
     const QRect rect = toQRect(cell.rect);
     painter.fillRect(rect, colourOf(look, cell.day));
-    frameToday(painter, look, cell.day, rect);
+    frameToday(painter, look, cell.day, rect, 1);
     const QColor ink = textColourOn(colourOf(look, cell.day));
     markBusy(painter, look, cell.day, yearBusyMark(cell.rect), ink);
     painter.setPen(ink);

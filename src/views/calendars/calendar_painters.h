@@ -33,9 +33,9 @@ inline const QColor kTodayFrame{0, 0, 160};
 
 // Where the dot of a day with appointments sits: in the month calendar in
 // the cell's lower right corner, clear of the day number, the day of the
-// year, today's frame and most of a holiday name; in the year calendar
-// centred below the weekday, in the room its letters leave free of
-// descenders.
+// year, today's frame and most of a holiday name; in the year calendar at
+// the cell's right edge, halfway down, beside the centred weekday (clear of
+// it in cells of 30 pixels and more, a window of 1024 pixels).
 [[nodiscard]] CellRect monthBusyMark(const CellRect& cell);
 [[nodiscard]] CellRect yearBusyMark(const CellRect& cell);
 

@@ -135,18 +135,21 @@ TEST(CalendarPaint, DaysWithAppointmentsCarryADotInTheInkOfTheirColour) {
   }
 }
 
-TEST(CalendarPaint, TheDotStaysInsideItsCellClearOfTodaysFrame) {
+TEST(CalendarPaint, TheDotStaysInsideItsCellClearOfTextAndFrame) {
   for (const CellRect cell :
        {CellRect{100, 50, 180, 110}, CellRect{10, 10, 30, 26}, CellRect{0, 0, 400, 300}}) {
-    for (const CellRect mark : {monthBusyMark(cell), yearBusyMark(cell)}) {
-      EXPECT_GT(mark.width(), 3);
-      EXPECT_EQ(mark.width(), mark.height());
-      EXPECT_GE(mark.left, cell.left + 4);
-      EXPECT_LE(mark.right, cell.right - 4);
-      EXPECT_GE(mark.top, cell.top + 4);
-      EXPECT_LE(mark.bottom, cell.bottom);
-    }
-    EXPECT_LE(monthBusyMark(cell).bottom, cell.bottom - 4) << "below today's frame";
+    const CellRect month = monthBusyMark(cell);
+    EXPECT_GE(month.width(), 5);
+    EXPECT_EQ(month.width(), month.height());
+    EXPECT_GE(month.top, cell.top + 4);
+    EXPECT_LE(month.right, cell.right - 4) << "inside today's frame";
+    EXPECT_LE(month.bottom, cell.bottom - 4);
+    const CellRect year = yearBusyMark(cell);
+    EXPECT_GE(year.width(), 3);
+    EXPECT_EQ(year.width(), year.height());
+    EXPECT_EQ(year.right, cell.right - 2) << "beside the centred weekday";
+    EXPECT_GT(year.top, cell.top);
+    EXPECT_LT(year.bottom, cell.bottom);
   }
 }
 
