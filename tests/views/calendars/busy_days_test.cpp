@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
 #include "store/engine/store_engine.h"
 #include "tests/views/overview/overview_fixture.h"
 
@@ -45,8 +46,13 @@ TEST_F(BusyDaysTest, DaysOfTheObjectWithinTheSpanOnly) {
 }
 
 TEST_F(BusyDaysTest, AKeyWhoseDayIsNoDateIsPassedOver) {
-  putAppointment("19960230", "08.00", "Kein Tag");
-  putAppointment("19960231", "08.00", "Auch keiner");
+  for (const char* day : {"19960230", "19960231"}) {  // a damaged or foreign file
+    appointments::AppointmentRecord rec;
+    rec.setDateText(day);
+    rec.setTimeText("08.00");
+    appointments::buildAppointmentKey(rec, 851, 0, 1, appointments::kPriorityNormal);
+    put(rec);
+  }
   EXPECT_EQ(busy(851, "19960229", "19960301"), (std::vector<int>{19960229, 19960301}));
 }
 
