@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "store/engine/file_mappings.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::store {
@@ -80,8 +81,9 @@ class FileSystem {
   virtual bool syncDirectory(const std::string& dir) = 0;
 };
 
-// The real thing: POSIX calls (pread/pwrite/fdatasync); fdatasync on several
-// files at once from as many threads.
+// The real thing: POSIX calls (pwrite/fdatasync); reads copy from a
+// read-only mapping of the file where it can be mapped, else pread
+// (file_mappings.h); fdatasync on several files at once from as many threads.
 class SyncPool;
 
 class PosixFileSystem final : public FileSystem {
@@ -112,7 +114,10 @@ class PosixFileSystem final : public FileSystem {
   bool syncDirectory(const std::string& dir) override;
 
  private:
+  int opened(int fd);
+
   std::unique_ptr<SyncPool> pool_;  // made on the first syncAll of more than one file
+  FileMappings mappings_;
 };
 
 }  // namespace orbilo::store

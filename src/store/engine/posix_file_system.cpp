@@ -70,17 +70,26 @@ bool setOfdLock(int handle, off_t offset, short type) {
 
 }  // namespace
 
-int PosixFileSystem::create(const std::string& path) { return openRegular(path, O_RDWR | O_CREAT | O_EXCL); }
+int PosixFileSystem::opened(int fd) {
+  // A descriptor number is reused after a close: whatever was mapped under
+  // it belonged to another file.
+  if (fd >= 0) mappings_.closing(fd);
+  return fd;
+}
+
+int PosixFileSystem::create(const std::string& path) {
+  return opened(openRegular(path, O_RDWR | O_CREAT | O_EXCL));
+}
 
 int PosixFileSystem::open(const std::string& path) {
   // Reads need not update the access time; only the owner may ask for that.
   const int fd = openRegular(path, O_RDWR | O_NOATIME);
-  return fd >= 0 || errno != EPERM ? fd : openRegular(path, O_RDWR);
+  return opened(fd >= 0 || errno != EPERM ? fd : openRegular(path, O_RDWR));
 }
 
 int PosixFileSystem::openReadOnly(const std::string& path) {
   const int fd = openRegular(path, O_RDONLY | O_NOATIME);
-  return fd >= 0 || errno != EPERM ? fd : openRegular(path, O_RDONLY);
+  return opened(fd >= 0 || errno != EPERM ? fd : openRegular(path, O_RDONLY));
 }
 
 PathType PosixFileSystem::typeOf(const std::string& path) {
@@ -127,6 +136,11 @@ long PosixFileSystem::lockHolder(int handle, LockRange range, LockMode mode) {
 }
 
 long PosixFileSystem::readAt(int handle, void* buffer, std::size_t length, std::uint64_t offset) {
+  switch (mappings_.read(handle, buffer, length, offset)) {
+    case FileMappings::Read::Copied: return static_cast<long>(length);
+    case FileMappings::Read::Vanished: return -1;
+    case FileMappings::Read::Unmapped: break;
+  }
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < length) {
@@ -145,10 +159,11 @@ long PosixFileSystem::writeAt(int handle, const void* buffer, std::size_t length
   while (done < length) {
     ssize_t n = ::pwrite(handle, in + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done > 0 ? static_cast<long>(done) : -1;
+    if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  return static_cast<long>(done);
+  if (done > 0) mappings_.wrote(handle, offset + done);
+  return done > 0 || length == 0 ? static_cast<long>(done) : -1;
 }
 
 bool PosixFileSystem::sync(int handle) {
@@ -180,10 +195,15 @@ std::int64_t PosixFileSystem::size(int handle) {
 }
 
 bool PosixFileSystem::truncate(int handle, std::uint64_t length) {
-  return ::ftruncate(handle, static_cast<off_t>(length)) == 0;
+  if (::ftruncate(handle, static_cast<off_t>(length)) != 0) return false;
+  mappings_.resized(handle, length);
+  return true;
 }
 
-bool PosixFileSystem::close(int handle) { return ::close(handle) == 0; }
+bool PosixFileSystem::close(int handle) {
+  mappings_.closing(handle);
+  return ::close(handle) == 0;
+}
 
 bool PosixFileSystem::exists(const std::string& path) {
   struct stat st {};
