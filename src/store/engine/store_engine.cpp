@@ -27,7 +27,7 @@ StoreEngine::~StoreEngine() {
     if (impl_->stores[static_cast<std::size_t>(h - 1)].inUse) (void)btClose(h);
 }
 
-StoreEntry* StoreEngine::Impl::check(int handle, bool closing) {
+StoreEntry* StoreEngine::Impl::check(int handle, bool closing, Position position) {
   if (handle < 1 || handle > kMaxStores) {
     error.fail(0, "fd out of range (%d)", handle - 1);
     return nullptr;
@@ -41,7 +41,27 @@ StoreEntry* StoreEngine::Impl::check(int handle, bool closing) {
     error.fail(0, "store unusable after a failed index change (%d)", handle);
     return nullptr;
   }
+  if (!closing && position == Position::Settled) settle(s);
   return &s;
+}
+
+void StoreEngine::Impl::settle(StoreEntry& s) {
+  if (!s.settlePending) return;
+  s.settlePending = false;
+  // The search runs as the delete's last step did; only its text is
+  // handled apart, since the call under way has entered since.
+  const ErrorText outer = error;
+  error.enter("btDelete");
+  // Where the position lands is no failure of the delete (see btDelete).
+  (void)findAtLeast(s, s.buffer.data());
+  std::string text = error.text();
+  error = outer;
+  if (error.clears() == s.errorClears) error.replaceText(std::move(text));
+}
+
+void StoreEngine::Impl::settleAll() {
+  for (StoreEntry& s : stores)
+    if (s.inUse) settle(s);
 }
 
 StoreEntry* StoreEngine::Impl::checkWritable(int handle) {
@@ -87,7 +107,10 @@ bool StoreEngine::Impl::readRecord(StoreEntry& s, std::int64_t r, std::uint8_t* 
   return files.lioRead(s.dataFile, static_cast<std::uint32_t>(r), into) != 0;
 }
 
-const std::string& StoreEngine::btError() const { return impl_->error.text(); }
+const std::string& StoreEngine::btError() const {
+  impl_->settleAll();
+  return impl_->error.text();
+}
 
 std::int16_t StoreEngine::btStatus() const { return impl_->status; }
 
@@ -110,7 +133,9 @@ KeyDescriptor StoreEngine::keyDescriptor(int handle, int index) const {
 
 std::int32_t StoreEngine::currentRecord(int handle) const {
   if (keyCount(handle) < 0) return -1;
-  return static_cast<std::int32_t>(impl_->stores[static_cast<std::size_t>(handle - 1)].currentRecord);
+  StoreEntry& s = impl_->stores[static_cast<std::size_t>(handle - 1)];
+  impl_->settle(s);
+  return static_cast<std::int32_t>(s.currentRecord);
 }
 
 bool StoreEngine::allowsDuplicates(int handle) const {

@@ -38,8 +38,15 @@ struct StoreEntry {
   // record 1 and the data file keeps its open mark, so only btClose is
   // accepted; the next open asks for a repair.
   bool unusable = false;
-  bool readOnly = false;              // btOpenReadOnly: every change refused
-  std::vector<std::uint8_t> buffer;   // copy of the current record
+  bool readOnly = false;             // btOpenReadOnly: every change refused
+  std::vector<std::uint8_t> buffer;  // copy of the current record
+  // btDelete leaves the position on the next record of the index; finding
+  // it is left to the first call that needs it (settle()), since most
+  // deletes are followed by a read that positions anew. While set, buffer
+  // still holds the deleted record and nothing of the store has changed
+  // since the delete; errorClears is the error text's clear count then.
+  bool settlePending = false;
+  std::uint64_t errorClears = 0;
   std::vector<std::uint8_t> scratch;  // reads land here before they are accepted
 };
 
@@ -47,8 +54,15 @@ struct StoreEngine::Impl {
   Impl(FileSystem* fs, int cacheSlots);
 
   // Handle check of every operation: the entry, or nullptr with the message.
-  // Only closing accepts an unusable store.
-  StoreEntry* check(int handle, bool closing = false);
+  // Only closing accepts an unusable store. The position is settled, unless
+  // the call finds its own (Position::Own) or the store closes.
+  enum class Position { Settled, Own };
+  StoreEntry* check(int handle, bool closing = false, Position position = Position::Settled);
+  // Finds the position a btDelete left, as the delete would have found it,
+  // its failure text included where no later call has emptied the text.
+  void settle(StoreEntry& s);
+  // settle() for every open store: before calls that keep the error text.
+  void settleAll();
   // check() for a call that changes the store: a read-only store refuses.
   StoreEntry* checkWritable(int handle);
   // Key `index` of a record, zero-padded in the key buffer.

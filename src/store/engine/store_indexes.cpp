@@ -76,6 +76,7 @@ int StoreEngine::btDelInx(int handle, int index) {
 
 int StoreEngine::btAddInx(int handle, int offset, int length) {
   Impl& m = *impl_;
+  m.settleAll();  // before a call that keeps the error text
   m.error.enter("btAddInx", false);
   StoreEntry* s = m.checkWritable(handle);
   if (s == nullptr) return -1;

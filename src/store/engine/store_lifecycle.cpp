@@ -176,6 +176,7 @@ int StoreEngine::Impl::openStore(const std::string& base, bool readOnly) {
 
 int StoreEngine::btSync(int handle) {
   Impl& m = *impl_;
+  m.settleAll();  // before a call that keeps the error text
   m.error.enter("btSync", false);
   StoreEntry* s = m.check(handle);
   if (s == nullptr) return -1;

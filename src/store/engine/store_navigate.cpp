@@ -75,6 +75,7 @@ int StoreEngine::btSelect(int handle, int index) {
 
 std::int32_t StoreEngine::btCount(int handle) {
   Impl& m = *impl_;
+  m.settleAll();  // before a call that keeps the error text
   m.error.enter("btSync", false);
   StoreEntry* s = m.check(handle);
   if (s == nullptr) return -1;

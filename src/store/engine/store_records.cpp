@@ -80,18 +80,30 @@ int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
 int StoreEngine::btRead(int handle, std::uint8_t* rec) {
   Impl& m = *impl_;
   m.error.enter("btRead");
-  StoreEntry* s = m.check(handle);
+  // A position a delete left is needed only when this read keeps it.
+  StoreEntry* s = m.check(handle, false, Impl::Position::Own);
   if (s == nullptr) return -1;
-  const std::uint32_t remembered = s->currentRecord;
   const int file = s->indexFiles[static_cast<std::size_t>(s->currentIndex)];
   const int r = m.tree.lioFind(file, m.keyOf(*s, s->currentIndex, rec));
+  // Settles a delete's position and searches again, so that the index's
+  // position is the one this search leaves, as if settled before it.
+  const auto settleFirst = [&] {
+    if (!s->settlePending) return;
+    m.settle(*s);
+    (void)m.tree.lioFind(file, m.keyOf(*s, s->currentIndex, rec));  // the same answer as r
+  };
   if (r == 0) {
     const KeyBytes searched = m.keyBuffer;
+    settleFirst();
     // "Not found" is the answer; a lost position is cleared (see btAdd).
-    (void)m.reposition(*s, remembered);
+    (void)m.reposition(*s, s->currentRecord);
     return m.error.fail(0, "key '%s' not found.", reinterpret_cast<const char*>(searched.data()));
   }
-  if (!m.readRecord(*s, r, s->scratch.data())) return m.error.fail(-1, "lioRead failed");
+  if (!m.readRecord(*s, r, s->scratch.data())) {
+    settleFirst();
+    return m.error.fail(-1, "lioRead failed");
+  }
+  s->settlePending = false;
   std::memcpy(rec, s->scratch.data(), s->scratch.size());
   std::memcpy(s->buffer.data(), rec, s->buffer.size());
   s->currentRecord = static_cast<std::uint32_t>(r);
@@ -115,8 +127,11 @@ int StoreEngine::Impl::findAtLeast(StoreEntry& s, std::uint8_t* rec) {
 int StoreEngine::btFind(int handle, std::uint8_t* rec) {
   Impl& m = *impl_;
   m.error.enter("btFind");
-  StoreEntry* s = m.check(handle);
-  return s == nullptr ? -1 : m.findAtLeast(*s, rec);
+  // The search gives the position anew: a delete's is never needed.
+  StoreEntry* s = m.check(handle, false, Impl::Position::Own);
+  if (s == nullptr) return -1;
+  s->settlePending = false;
+  return m.findAtLeast(*s, rec);
 }
 
 }  // namespace orbilo::store

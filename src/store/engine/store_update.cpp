@@ -112,8 +112,9 @@ int StoreEngine::btDelete(int handle) {
     return m.error.fail(-1, "could not free data record");
   }
   // The delete is done: where the position lands after it (the next key, or
-  // none at the end, cleared then) is no failure of the delete.
-  (void)m.findAtLeast(*s, s->buffer.data());
+  // none at the end, cleared then) is found when a call first needs it.
+  s->settlePending = true;
+  s->errorClears = m.error.clears();
   return 1;
 }
 
