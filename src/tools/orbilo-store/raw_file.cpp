@@ -34,6 +34,8 @@ std::filesystem::path resolveStoreFile(const std::filesystem::path& path) {
 RawFile::RawFile(const std::filesystem::path& path) : path_(path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
+  buffer_.resize(kBufferSize);
+  in_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   in_.open(path, std::ios::binary | std::ios::in);
   if (!in_) return;
   size_ = std::filesystem::file_size(path, ec);
@@ -42,10 +44,14 @@ RawFile::RawFile(const std::filesystem::path& path) : path_(path) {
 
 bool RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (!ok_ || offset > size_ || out.size() > size_ - offset) return false;
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>(offset));
+  if (offset != position_) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+  }
   in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  return static_cast<std::size_t>(in_.gcount()) == out.size();
+  const bool whole = static_cast<std::size_t>(in_.gcount()) == out.size();
+  position_ = whole ? offset + out.size() : kPositionUnknown;
+  return whole;
 }
 
 }  // namespace orbilo::storetools

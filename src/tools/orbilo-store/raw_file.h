@@ -8,6 +8,7 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace orbilo::storetools {
 
@@ -26,13 +27,20 @@ class RawFile {
   [[nodiscard]] std::uint64_t size() const { return size_; }
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
-  // Fills out from byte offset; false when the file is shorter.
+  // Fills out from byte offset; false when the file is shorter. A read that
+  // starts where the last one ended continues in the stream's buffer without
+  // a seek, so walking the slots in order reads the file in large blocks.
   [[nodiscard]] bool readAt(std::uint64_t offset, std::span<std::uint8_t> out);
 
  private:
+  static constexpr std::uint64_t kPositionUnknown = ~std::uint64_t{0};
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
   std::filesystem::path path_;
+  std::vector<char> buffer_;  // the stream's buffer, set before it opens
   std::ifstream in_;
   std::uint64_t size_ = 0;
+  std::uint64_t position_ = kPositionUnknown;  // where the stream stands
   bool ok_ = false;
 };
 
