@@ -1,6 +1,8 @@
 // Record operations of an open store: results, current record, iteration
 // status and the messages left in the error text.
 
+#include <functional>
+
 #include "tests/store/engine/raw_index.h"
 
 namespace orbilo::store::testing {
@@ -96,6 +98,78 @@ TEST_F(StoreOps, DeleteMovesToTheFollowingRecord) {
   ASSERT_EQ(engine.btNext(h, buf.data()), 1);
   EXPECT_EQ(field(buf, 0, 8), "c");
   EXPECT_EQ(engine.btStatus(), -1) << "c became current, next stays on it";
+}
+
+// The position a delete leaves (the next record of the index) is found by
+// whichever call comes next and uses it.
+TEST_F(StoreOps, EveryCallAfterADeleteFindsThePositionOnTheNextRecord) {
+  struct Case {
+    const char* name;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {"currentRecord", [this] { EXPECT_EQ(engine.currentRecord(h), 4); }},
+      {"btNext",
+       [this] {
+         ASSERT_EQ(engine.btNext(h, buf.data()), 1);
+         EXPECT_EQ(field(buf, 0, 8), "d");
+       }},
+      {"btRead not found, then btNext",
+       [this] {
+         Bytes probe = rec("zz");
+         EXPECT_EQ(engine.btRead(h, probe.data()), 0);
+         EXPECT_EQ(engine.currentRecord(h), 4);
+         ASSERT_EQ(engine.btNext(h, buf.data()), 1);
+         EXPECT_EQ(field(buf, 0, 8), "d");
+       }},
+      {"btSelect, then btNext in index 1",
+       [this] {
+         EXPECT_EQ(engine.btSelect(h, 1), 1);
+         ASSERT_EQ(engine.btNext(h, buf.data()), 1);
+         EXPECT_EQ(field(buf, 0, 8), "a") << "index 1 runs d, c, a";
+       }},
+      {"btWrite",
+       [this] {
+         Bytes changed = rec("cc", "2");
+         ASSERT_EQ(engine.btWrite(h, changed.data()), 1);
+         Bytes probe = rec("cc");
+         ASSERT_EQ(engine.btRead(h, probe.data()), 1);
+         EXPECT_EQ(engine.currentRecord(h), 4);
+       }},
+      {"btDelete",
+       [this] {
+         ASSERT_EQ(engine.btDelete(h), 1);
+         Bytes probe = rec("c");
+         EXPECT_EQ(engine.btRead(h, probe.data()), 0);
+         EXPECT_EQ(engine.btCount(h), 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    createOpen();
+    // Records 2..5; index 1 orders them backwards.
+    for (const auto& [k0, k1] : {std::pair{"a", "4"}, {"b", "3"}, {"c", "2"}, {"d", "1"}})
+      ASSERT_EQ(add(k0, k1), 1);
+    Bytes probe = rec("b");
+    ASSERT_EQ(engine.btRead(h, probe.data()), 1);
+    ASSERT_EQ(engine.btDelete(h), 1);
+    c.check();
+    ASSERT_EQ(engine.btClose(h), 1);
+  }
+}
+
+TEST_F(StoreOps, DeletingTheLastRecordSaysSoUntilTheNextCallEmptiesTheText) {
+  createOpen();
+  ASSERT_EQ(add("a"), 1);
+  ASSERT_EQ(engine.btDelete(h), 1);
+  EXPECT_EQ(engine.btCount(h), 0) << "keeps the text";
+  EXPECT_EQ(engine.btError(), "btDelete: Search partial failed (?\?)");
+  ASSERT_EQ(add("b"), 1);
+  ASSERT_EQ(engine.btDelete(h), 1);
+  Bytes probe = rec("b");
+  EXPECT_EQ(engine.btRead(h, probe.data()), 0);
+  EXPECT_EQ(engine.btError(), "btRead: key 'b' not found.");
 }
 
 TEST_F(StoreOps, SelectWithoutCurrentMakesIndexCurrentAndGivesZero) {
