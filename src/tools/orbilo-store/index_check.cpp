@@ -120,6 +120,7 @@ IndexSummary checkIndexFile(const std::filesystem::path& path, int number, DataF
   const KeyField* key =
       data && static_cast<std::size_t>(number) < data->keys.size() ? &data->keys[number] : nullptr;
   if (!checkIndexHeader(*f, key, out)) return summary;
+  f->loadImage(kIndexImageLimit);
   KeyAudit audit(*f, data, number, out);
   std::vector<bool> reached;
   summary.tree = walkIndexTree(

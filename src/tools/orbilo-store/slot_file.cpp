@@ -115,6 +115,18 @@ void checkSlotCounts(const SlotFile& f, Violations& out) {
 
 std::string fileLabel(const std::filesystem::path& path) { return path.filename().string(); }
 
+void SlotFile::loadImage(std::size_t limit) {
+  const std::uint64_t bytes = static_cast<std::uint64_t>(slots) * header.slotSize();
+  if (bytes == 0 || bytes > limit) return;
+  std::vector<std::uint8_t> all(static_cast<std::size_t>(bytes));
+  constexpr std::size_t kStep = std::size_t{1} << 20;
+  for (std::size_t at = 0; at < all.size(); at += kStep) {
+    const std::size_t n = std::min(kStep, all.size() - at);
+    if (!file->readAt(kHeaderSize + at, std::span<std::uint8_t>(all.data() + at, n))) return;
+  }
+  image = std::move(all);
+}
+
 std::optional<SlotFile> openSlotFile(const std::filesystem::path& path, std::uint16_t kind, Violations& out) {
   SlotFile f;
   f.label = fileLabel(path);
