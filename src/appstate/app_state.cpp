@@ -10,7 +10,17 @@
 namespace orbilo::shell {
 
 AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services)
-    : accessMessages(services, damageWatch),
+    : AppState(clockSource, services, std::make_unique<store::StoreEngine>()) {}
+
+AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services,
+                   store::FileSystem& files)
+    : AppState(clockSource, services, std::make_unique<store::StoreEngine>(files)) {}
+
+AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services,
+                   std::unique_ptr<store::StoreEngine> ownEngine)
+    : ownEngine_(std::move(ownEngine)),
+      engine(*ownEngine_),
+      accessMessages(services, damageWatch),
       access(damageWatch, accessMessages, [this] { return slotCount; }),
       plannerRows(kInitialPlannerRows),
       overviewCells(21, 0),
@@ -48,6 +58,11 @@ void AppState::setSettingsHost(std::unique_ptr<SettingsHost> host) {
 
 int AppState::message(const QString& text, int style, const QString& caption) {
   return platform.messageBox(nullptr, text, caption, style);
+}
+
+void AppState::tell(const QString& text) {
+  // The box's only button is OK: there is no answer to look at.
+  platform.messageBox(nullptr, text, QString(), platform::kStyleExclamation);
 }
 
 void AppState::loadRowBitmaps(qreal devicePixelRatio) {

@@ -90,12 +90,22 @@ class AppState {
   // notifications. Both are created by main (or the test) and outlive the
   // state.
   AppState(const calendar::Clock& clock, platform::PlatformServices& platform);
+  // The same with every store file reached through `files` (tests put a
+  // failing double here); it must outlive the state.
+  AppState(const calendar::Clock& clock, platform::PlatformServices& platform, store::FileSystem& files);
   ~AppState();
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
+ private:
+  AppState(const calendar::Clock& clock, platform::PlatformServices& platform,
+           std::unique_ptr<store::StoreEngine> ownEngine);
+  // Declared first: everything below is built over it.
+  std::unique_ptr<store::StoreEngine> ownEngine_;
+
+ public:
   // ---- stores --------------------------------------------------------------
-  store::StoreEngine engine;
+  store::StoreEngine& engine;
   // Between the access layer and the engine: tells damage once per action.
   StoreDamageWatch damageWatch{engine};
   MessageBoxSink accessMessages;
@@ -176,8 +186,11 @@ class AppState {
 
   // ---- platform services ---------------------------------------------------
   platform::PlatformServices& platform;
-  // A message box owned by the window that has the focus.
+  // A message box owned by the window that has the focus; the button pressed.
   int message(const QString& text, int style = platform::kStyleExclamation, const QString& caption = {});
+  // An exclamation box with only OK and the default caption: its one answer
+  // carries no news, so nothing comes back.
+  void tell(const QString& text);
 
   // Row pictures by name ("BALARM", ...), loaded once at start-up.
   QHash<QString, QPixmap> rowBitmaps;

@@ -8,7 +8,7 @@ namespace orbilo::shell {
 
 bool makeDeletionDurable(AppState& state, int handle) {
   if (state.access.ops().btSync(handle) == 1) return true;
-  (void)state.message(QStringLiteral("Die Löschung konnte nicht gesichert werden!"));  // OK only
+  state.tell(QStringLiteral("Die Löschung konnte nicht gesichert werden!"));
   return false;
 }
 

@@ -9,7 +9,7 @@ namespace orbilo::dialogkit {
 
 void showCodeMessage(shell::AppState& state, int code) {
   const std::string_view text = codeMessageText(code);
-  state.message(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  state.tell(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace orbilo::dialogkit

@@ -28,7 +28,7 @@ Cp1252Guard::Cp1252Guard(QPlainTextEdit* field, int limit, shell::AppState& stat
 bool Cp1252Guard::acceptable(const QString& text) {
   const auto bad = codec::firstNonCp1252(text.toStdString());
   if (!bad) return true;
-  state_.message(unsupportedCharacterMessage(*bad));
+  state_.tell(unsupportedCharacterMessage(*bad));
   return false;
 }
 
