@@ -82,6 +82,7 @@ int TERMINEINGABE::priority() const {
   return isPriority(id) ? id : kPriorityNormal;
 }
 
+// Callers pass only priorities the group holds (isPriority).
 void TERMINEINGABE::checkPriority(int value) { (void)platform::checkValue(priorities_, value); }
 
 void TERMINEINGABE::initSpan() {
@@ -171,11 +172,15 @@ void TERMINEINGABE::save() {
   input.text = ui_->id858->text();
   input.note = ui_->id300->toPlainText();
   input.slotLength = clockValueOf(slotLengthText_);
+  EntrySaver saver(state_);
   {
     dialogkit::WaitCursor wait;
-    ui_->id970->setText(EntrySaver(state_).save(input));
+    ui_->id970->setText(saver.save(input));
   }
   if (state_.planner) state_.planner->refillRows();
+  // After a failed store (told by the access layer) the dialog stays open
+  // with what was typed, so nothing is lost and "Speichern" can try again.
+  if (saver.failed()) return;
   accept();
 }
 
@@ -201,10 +206,9 @@ void TERMINEINGABE::openAlarm() {
   accept();
 }
 
-int runAppointmentEntryDialog(shell::AppState& state, QWidget* owner) {
+void runAppointmentEntryDialog(shell::AppState& state, QWidget* owner) {
   TERMINEINGABE dialog(state, owner);
   dialogkit::runWindowModal(dialog);
-  return 1;
 }
 
 }  // namespace orbilo::appointments

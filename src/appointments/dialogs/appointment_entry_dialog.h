@@ -60,6 +60,6 @@ class TERMINEINGABE : public QDialog {
 };
 
 // Runs the dialog modally over `owner` (the planner).
-int runAppointmentEntryDialog(shell::AppState& state, QWidget* owner);
+void runAppointmentEntryDialog(shell::AppState& state, QWidget* owner);
 
 }  // namespace orbilo::appointments

@@ -48,11 +48,14 @@ bool EntrySaver::confirm(const char* question, const std::string& caption) {
          platform::kIdYes;
 }
 
-void EntrySaver::store(AppointmentRecord rec) {
+bool EntrySaver::store(AppointmentRecord rec) {
   // Whatever ran while a question was open, the target is looked up again.
   rec.setAlarmWord(exists(rec) ? state_.probeRecord.alarmWord() : 0);
   state_.workRecord = rec;
-  (void)writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord);
+  if (writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord) == 1)
+    return true;
+  failed_ = true;
+  return false;
 }
 
 void EntrySaver::saveNote(const EntryInput& input) {
@@ -80,6 +83,7 @@ QString EntrySaver::saveSlots(const EntryInput& input) {
   const bool advances = DateCalc::minutesOf(input.slotLength) > 0;
   for (int guard = 0; guard < kMaxSlotCount && DateCalc::minutesOf(from) <= DateCalc::minutesOf(to);
        ++guard) {
+    const double slot = from;
     const std::string label = slotLabelOf(from);
     from = DateCalc::addTimes(from, input.slotLength);
     if (input.text.isEmpty()) {
@@ -89,10 +93,13 @@ QString EntrySaver::saveSlots(const EntryInput& input) {
     const AppointmentRecord rec =
         slotRecord(input, label, slotIndexOf(state_.slotLabels, label), input.priority, input.text, false);
     if (exists(rec)) {
-      if (confirm(kOverwriteSlotQuestion, label)) store(rec);
+      if (confirm(kOverwriteSlotQuestion, label) && !store(rec)) from = slot;
       break;
     }
-    store(rec);
+    if (!store(rec)) {
+      from = slot;
+      break;
+    }
     if (!advances) break;
   }
   return QString::fromStdString(DateCalc::formatClockTime(from));
@@ -100,8 +107,10 @@ QString EntrySaver::saveSlots(const EntryInput& input) {
 
 QString EntrySaver::save(const EntryInput& input) {
   if (!state_.hasAppointmentFile()) return input.from;
+  // Every file of this kind has the index.
   (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
   saveNote(input);
+  if (failed_) return input.from;
   if (isTopic(input.from)) {
     saveTopic(input);
     return input.from;

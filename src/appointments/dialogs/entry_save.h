@@ -53,7 +53,11 @@ class EntrySaver {
 
   // Saves note and appointment(s). Returns the "Von" text as it stands after
   // the loop (the dialog shows it, as the slot loop advances the field).
+  // A store that fails (the access layer has told the user) ends the save:
+  // failed() is then true and "Von" names the slot that was not stored, so
+  // the dialog can stay open and a second try goes on from there.
   QString save(const EntryInput& input);
+  [[nodiscard]] bool failed() const { return failed_; }
 
   // The record for one slot (or the topic, label "Thema"), keys built.
   [[nodiscard]] AppointmentRecord slotRecord(const EntryInput& input, const std::string& label, int slotIndex,
@@ -68,10 +72,12 @@ class EntrySaver {
   [[nodiscard]] bool exists(const AppointmentRecord& rec);
   [[nodiscard]] bool confirm(const char* question, const std::string& caption);
   // Copies rec into workRecord, keeps the stored record's alarm when there
-  // is one, and stores it by write-or-add.
-  void store(AppointmentRecord rec);
+  // is one, and stores it by write-or-add. False (and failed_ set) when the
+  // store failed.
+  bool store(AppointmentRecord rec);
 
   shell::AppState& state_;
+  bool failed_ = false;
 };
 
 }  // namespace orbilo::appointments

@@ -19,6 +19,8 @@ using calendar::DateCalc;
 
 std::string todaySortText(const calendar::Clock& clock) {
   std::string today;
+  // Only a clock year outside 1900..2100 fails here, and the sort text then
+  // stays empty: the clock is the system's, there is nothing better to store.
   (void)DateCalc::todayText(clock, today);
   DateCalc date;
   (void)date.parse(today);
@@ -27,7 +29,7 @@ std::string todaySortText(const calendar::Clock& clock) {
 
 bool readByKey(shell::AppState& state, std::string_view key) {
   state.probeRecord.setPrimaryKey(key);
-  (void)state.access.select(state.appointmentStore, kPrimaryIndex);
+  (void)state.access.select(state.appointmentStore, kPrimaryIndex);  // every file of this kind has the index
   return state.access.recRead(state.appointmentStore, state.probeRecord.data()) == 1;
 }
 
@@ -36,6 +38,8 @@ bool readByKey(shell::AppState& state, std::string_view key) {
 void FileOpener::closeCurrent() {
   if (!state_.hasAppointmentFile()) return;
   makeLastRunRecord(state_.workRecord, todaySortText(state_.clock), calendar::currentClockTime(state_.clock));
+  // Both tell their own failures; the file is given up either way, and
+  // every record but this stamp was flushed when it was saved.
   (void)writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord);
   (void)state_.access.recClose(state_.appointmentStore);
   state_.appointmentStore = 0;
@@ -54,18 +58,20 @@ void FileOpener::rememberFile(const std::string& storeName) {
   };
   const std::size_t slash = storeName.rfind('/');
   if (!fits(storeName) && !fits(std::string_view(storeName).substr(slash + 1)))
-    (void)block.setLastFileName("");
+    (void)block.setLastFileName("");  // the empty name always fits
+  // A settings file that cannot be written shows no message (settings.h):
+  // the next start then only does not reopen this file by itself.
   (void)state_.settings().writeSettingsBlock();
 }
 
 OpenResult FileOpener::open(const QString& typed, const QString& directory) {
   const TypedName typedName = appointmentNameFrom(typed.toStdString());
   if (typedName.verdict == NameVerdict::Empty) {
-    state_.message(kEmptyNameMessage);
+    state_.tell(kEmptyNameMessage);
     return OpenResult::Ignored;
   }
   if (typedName.verdict == NameVerdict::TooLong) {
-    state_.message(kNameTooLongMessage.arg(typed.trimmed()).arg(kFileNameFieldLimit));
+    state_.tell(kNameTooLongMessage.arg(typed.trimmed()).arg(kFileNameFieldLimit));
     return OpenResult::Failed;
   }
   if (typedName.verdict != NameVerdict::Accepted) return OpenResult::Ignored;
@@ -74,7 +80,7 @@ OpenResult FileOpener::open(const QString& typed, const QString& directory) {
   if (admission.verdict == Admission::Refused) return OpenResult::Failed;
   const bool create = admission.verdict == Admission::Missing;
   if (create && createAppointmentStore(state_.engine, storeName) != 1) {
-    state_.message(namingFile(kCreateFailedMessage, admission.dataFile));
+    state_.tell(namingFile(kCreateFailedMessage, admission.dataFile));
     return OpenResult::Failed;
   }
   // The file asked for opens before the open one is given up, unless they
@@ -82,7 +88,7 @@ OpenResult FileOpener::open(const QString& typed, const QString& directory) {
   if (admission.heldByUs) closeCurrent();
   const int handle = state_.access.recOpen(storeName);
   if (handle < 1) {
-    state_.message(namingFile(kOpenFailedMessage, admission.dataFile));
+    state_.tell(namingFile(kOpenFailedMessage, admission.dataFile));
     return OpenResult::Failed;
   }
   closeCurrent();
@@ -91,7 +97,7 @@ OpenResult FileOpener::open(const QString& typed, const QString& directory) {
   state_.fileTitle = shownFileName(admission.dataFile).toStdString();
   rememberFile(storeName);
   if (state_.planner) state_.planner->updateTitle();
-  (void)views::loadCalendarPalette(state_);
+  (void)views::loadCalendarPalette(state_);  // always true
   if (create) {
     addLauncherItemForNewFile(state_, storeName, QString::fromStdString(typedName.name).toUpper());
     return OpenResult::Created;

@@ -20,14 +20,14 @@ class LauncherConversation final : public QObject, public platform::DdeWindow {
   ~LauncherConversation() override { bus_.detach(handle_); }
 
   void run(const QString& command) {
-    (void)client_.ddeInitiate();
+    (void)client_.ddeInitiate();  // always 1; without a launcher the two calls below do nothing
     client_.ddeExecute(command);
     client_.ddeTerminate();
     if (client_.serverWindow() == 0) deleteLater();
   }
 
   void ddeMessage(platform::WindowHandle, const platform::DdeMessage& message) override {
-    (void)client_.handleMessage(message);
+    (void)client_.handleMessage(message);  // false only for messages that are not ours
     if (client_.terminatePosted() && client_.serverWindow() == 0) deleteLater();
   }
 

@@ -33,6 +33,7 @@ NAMEN::~NAMEN() = default;
 
 void NAMEN::showStored() {
   if (!state_.hasAppointmentFile()) return;
+  // Every file of this kind has the index.
   (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
   for (int code = kFirstObject; code <= kLastObject; ++code) {
     AppointmentRecord& probe = state_.probeRecord;
@@ -55,16 +56,18 @@ void NAMEN::save() {
       work.clear();
       work.setPrimaryKey(objectNameKey(code));
       if (!setTextFrom(work, name)) continue;  // the field's guard lets no such text through
-      (void)writeOrAdd(state_.access, state_.appointmentStore, work, state_.probeRecord);
+      // The access layer has told the failure; the dialog stays open with
+      // the names typed, so none is lost and "Speichern" can try again.
+      if (writeOrAdd(state_.access, state_.appointmentStore, work, state_.probeRecord) != 1) return;
+      shown_[static_cast<std::size_t>(code - kFirstObject)] = name;
     }
   }
   accept();
 }
 
-int runObjectNamesDialog(shell::AppState& state, QWidget* owner) {
+void runObjectNamesDialog(shell::AppState& state, QWidget* owner) {
   NAMEN dialog(state, owner);
   dialogkit::runWindowModal(dialog);
-  return 1;
 }
 
 }  // namespace orbilo::appointments

@@ -40,6 +40,6 @@ class NAMEN : public QDialog {
 };
 
 // Runs the dialog modally over `owner`; the caller refills its object box.
-int runObjectNamesDialog(shell::AppState& state, QWidget* owner);
+void runObjectNamesDialog(shell::AppState& state, QWidget* owner);
 
 }  // namespace orbilo::appointments

@@ -108,10 +108,9 @@ void FILEORBILO::confirm() {
   opener.finishOpening();
 }
 
-int runOpenFileDialog(shell::AppState& state, QWidget* owner) {
+void runOpenFileDialog(shell::AppState& state, QWidget* owner) {
   FILEORBILO dialog(state, owner);
   dialogkit::runWindowModal(dialog);
-  return 1;
 }
 
 }  // namespace orbilo::appointments

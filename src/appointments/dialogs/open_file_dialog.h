@@ -52,6 +52,6 @@ class FILEORBILO : public QDialog {
 };
 
 // Runs the dialog modally over `owner`; what changed is in the state.
-int runOpenFileDialog(shell::AppState& state, QWidget* owner);
+void runOpenFileDialog(shell::AppState& state, QWidget* owner);
 
 }  // namespace orbilo::appointments

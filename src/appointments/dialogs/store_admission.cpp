@@ -74,7 +74,7 @@ bool repairAfterYes(shell::AppState& state, const std::string& storeName, const 
     repaired = state.engine.btRepair(storeName);
   }
   if (repaired == 1) return true;
-  (void)state.message(forKind(kRepairFailed.arg(onDisk(dataFile)), kind));
+  state.tell(forKind(kRepairFailed.arg(onDisk(dataFile)), kind));
   return false;
 }
 
@@ -100,11 +100,11 @@ AdmissionResult admitStore(shell::AppState& state, const std::string& storeName,
     case StoreState::Clean: result.verdict = Admission::Open; break;
     case StoreState::Missing: result.verdict = Admission::Missing; break;
     case StoreState::NotRegular:
-      (void)state.message(forKind(kNotRegular.arg(file, whatItIs(probe.type)), kind));
+      state.tell(forKind(kNotRegular.arg(file, whatItIs(probe.type)), kind));
       break;
-    case StoreState::NotAStore: (void)state.message(forKind(kNotAStore.arg(file), kind)); break;
-    case StoreState::NoAccess: (void)state.message(forKind(kNoAccess.arg(file), kind)); break;
-    case StoreState::TooManyOpen: (void)state.message(kTooManyOpen.arg(file)); break;
+    case StoreState::NotAStore: state.tell(forKind(kNotAStore.arg(file), kind)); break;
+    case StoreState::NoAccess: state.tell(forKind(kNoAccess.arg(file), kind)); break;
+    case StoreState::TooManyOpen: state.tell(kTooManyOpen.arg(file)); break;
     case StoreState::Locked:
       // Our own writer lock, when the file asked for is the one open here.
       if (kind == StoreKind::Appointments && state.hasAppointmentFile() &&
@@ -113,7 +113,7 @@ AdmissionResult admitStore(shell::AppState& state, const std::string& storeName,
         result.heldByUs = true;
         break;
       }
-      (void)state.message(forKind(kLocked.arg(file, holderText(probe.holder)), kind));
+      state.tell(forKind(kLocked.arg(file, holderText(probe.holder)), kind));
       break;
     case StoreState::LeftOpen:
       if (repairAfterYes(state, storeName, kRepairQuestion.arg(file), result.dataFile, kind))

@@ -48,6 +48,8 @@ QString named(const QString& text, const DamagedFile& file) {
 void repair(shell::AppState& state, const DamagedFile& file) {
   int& handle = file.addresses ? state.addressStore : state.appointmentStore;
   if (handle < 1) return;  // closed meanwhile: nothing left to repair here
+  // A damaged store may fail its flush; its open marks then stay set, which
+  // is what the repair below mends.
   (void)state.engine.btClose(handle);
   handle = 0;
   {
@@ -60,7 +62,7 @@ void repair(shell::AppState& state, const DamagedFile& file) {
       state.appointmentDataFile.clear();
       state.fileTitle.clear();
     }
-    (void)state.message(named(kRepairFailed, file));
+    state.tell(named(kRepairFailed, file));
   }
   if (state.planner) {
     state.planner->updateTitle();

@@ -80,18 +80,20 @@ void ZEITRAUM::save() {
     const TimeDivisionTexts texts{fieldText(ui_->id976), fieldText(ui_->id970), fieldText(ui_->id972)};
     auto labels = slotLabelsFromTexts(texts);
     if (labels && state_.hasAppointmentFile()) {
-      state_.setSlotLabels(std::move(*labels));
       makeTimeDivisionRecord(state_.workRecord, texts);
-      (void)writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord);
+      // A division the file did not take (the access layer has said so) is
+      // not used either: the dialog stays open with it for another try.
+      if (writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord) != 1)
+        return;
+      state_.setSlotLabels(std::move(*labels));
     }
   }
   accept();
 }
 
-int runTimeDivisionDialog(shell::AppState& state, QWidget* owner) {
+void runTimeDivisionDialog(shell::AppState& state, QWidget* owner) {
   ZEITRAUM dialog(state, owner);
   dialogkit::runWindowModal(dialog);
-  return 1;
 }
 
 }  // namespace orbilo::appointments

@@ -44,6 +44,6 @@ class ZEITRAUM : public QDialog {
 };
 
 // Runs the dialog modally over `owner` (the planner).
-int runTimeDivisionDialog(shell::AppState& state, QWidget* owner);
+void runTimeDivisionDialog(shell::AppState& state, QWidget* owner);
 
 }  // namespace orbilo::appointments

@@ -40,7 +40,7 @@ const QString kAutostartNotRemoved =
 void closePlanner(DIALOGBOXFKT& planner, int) { planner.close(); }
 void showInfo(DIALOGBOXFKT& planner, int) {
   shell::INFO box(&planner);
-  (void)dialogkit::runWindowModal(box);
+  (void)dialogkit::runWindowModal(box);  // an information box: its answer is only OK
 }
 void showPlannerHelp(DIALOGBOXFKT& planner, int) {
   planner.state().platform.showHelp(&planner, kPlannerHelpContext);
@@ -55,28 +55,30 @@ void chooseWidth(DIALOGBOXFKT& planner, int id) { planner.chooseSectionWidth(id)
 void toggleIsoWeeks(DIALOGBOXFKT& planner, int) { planner.toggleIsoWeeks(); }
 
 // The dialogs of daily work. Opening a file refills the object box and the
-// rows itself; the calendars repaint in the new file's colours.
+// rows itself; the calendars repaint in the new file's colours. Each dialog
+// stores what it was given and tells its own failures; however it ended, the
+// planner shows what the file now holds.
 void openFile(DIALOGBOXFKT& planner, int) {
   const alarms::OpenFile before = alarms::openFileOf(planner.state());
-  (void)appointments::runOpenFileDialog(planner.state(), &planner);
+  appointments::runOpenFileDialog(planner.state(), &planner);
   alarms::afterFileDialog(planner.state(), before, planner.state().clock.now());
   if (planner.state().monthCalendarWindow) planner.state().monthCalendarWindow->update();
 }
 void editObjectNames(DIALOGBOXFKT& planner, int) {
-  (void)appointments::runObjectNamesDialog(planner.state(), &planner);
+  appointments::runObjectNamesDialog(planner.state(), &planner);
   planner.refillObjectBoxKeepingObject();
 }
 void editTimeDivision(DIALOGBOXFKT& planner, int) {
-  (void)appointments::runTimeDivisionDialog(planner.state(), &planner);
+  appointments::runTimeDivisionDialog(planner.state(), &planner);
   // Its OK rebuilds the slot table and clears the rows.
   planner.refillRows();
 }
 void editColours(DIALOGBOXFKT& planner, int) {
-  (void)views::runPaletteDialog(planner.state(), &planner);
+  (void)views::runPaletteDialog(planner.state(), &planner);  // OK or not, redrawn as the file is
   planner.redraw();
 }
 void editFixedAppointments(DIALOGBOXFKT& planner, int) {
-  (void)alarms::runFixedAppointmentsDialog(planner.state(), &planner);
+  (void)alarms::runFixedAppointmentsDialog(planner.state(), &planner);  // refilled either way
   planner.refillRows();
 }
 // The address book; its birthdays show in the rows, which are refilled
@@ -102,23 +104,24 @@ void toggleOverview(DIALOGBOXFKT& planner, int) {
 }
 void showHolidays(DIALOGBOXFKT& planner, int) {
   shell::AppState& state = planner.state();
+  // A list to read: it changes nothing, so how it was closed does not matter.
   (void)views::runHolidayList(state, &planner, views::yearOfPlannerDate(state, planner.plannerDate()));
 }
 // Qt has flipped the mark already; it ends showing what the entry says.
 void toggleStartAtLogin(DIALOGBOXFKT& planner, int id) {
   const bool wanted = planner.isChecked(id);
   if (!platform::setStartAtLogin(wanted, QCoreApplication::applicationFilePath()))
-    (void)planner.state().message(wanted ? kAutostartNotWritten.arg(platform::autostartEntryPath())
-                                         : kAutostartNotRemoved.arg(platform::autostartEntryPath()));
+    planner.state().tell(wanted ? kAutostartNotWritten.arg(platform::autostartEntryPath())
+                                : kAutostartNotRemoved.arg(platform::autostartEntryPath()));
   planner.setChecked(id, platform::isStartedAtLogin());
 }
 // "Drucken" over the planner, with the week numbers the user chose.
 void printAppointments(DIALOGBOXFKT& planner, int) {
-  (void)printing::runPrintDialog(planner.state(), &planner, planner.state().weekRule);
+  (void)printing::runPrintDialog(planner.state(), &planner, planner.state().weekRule);  // tells its failures
 }
 void enterAppointment(DIALOGBOXFKT& planner, int) {
-  (void)planner.rowsMatchView();
-  (void)appointments::runAppointmentEntryDialog(planner.state(), &planner);
+  (void)planner.rowsMatchView();  // stale rows are refilled; the entry starts from them
+  appointments::runAppointmentEntryDialog(planner.state(), &planner);
 }
 
 }  // namespace

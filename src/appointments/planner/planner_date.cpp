@@ -31,7 +31,7 @@ void DIALOGBOXFKT::showDateFacts() {
 void DIALOGBOXFKT::dateChanged() {
   const std::string typed = dateText().toStdString();
   if (state_.sharedDate.parseNormalised(typed) < 0) {
-    (void)state_.message(kBadDateMessage);
+    state_.tell(kBadDateMessage);
     dateField()->clear();
     return;
   }
@@ -58,7 +58,7 @@ void DIALOGBOXFKT::dateFieldLeft() {
   calendar::DateCalc probe;
   if (!typed.empty() && typed != plannerDate_) {
     if (probe.parse(typed) < 0) {
-      (void)state_.message(kBadDateMessage);
+      state_.tell(kBadDateMessage);
       dateField()->clear();
     } else {
       dateChanged();
@@ -76,7 +76,7 @@ void DIALOGBOXFKT::navigate(int buttonId) {
   const auto moved = navigatedDate(state_.sharedDate, dateText().toStdString(), buttonId);
   if (!moved) {
     if (dateText().isEmpty() || state_.sharedDate.parse(dateText().toStdString()) < 0)
-      (void)state_.message(kBadDateMessage);
+      state_.tell(kBadDateMessage);
     return;
   }
   dateField()->setText(QString::fromStdString(*moved));
@@ -86,6 +86,8 @@ void DIALOGBOXFKT::navigate(int buttonId) {
 
 void DIALOGBOXFKT::goToday() {
   std::string today;
+  // The weekday is not needed: dateChanged() parses the text and says so
+  // when the clock's year is out of range.
   (void)calendar::DateCalc::todayText(state_.clock, today);
   dateField()->setText(QString::fromStdString(today));
   dateChanged();

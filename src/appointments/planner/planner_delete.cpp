@@ -37,7 +37,7 @@ void DIALOGBOXFKT::deleteSelectedRows() {
   const std::string typed = dateText().toStdString();
   const int weekday = typed.empty() ? -1 : state_.sharedDate.parseNormalised(typed);
   if (weekday < 0) {
-    (void)state_.message(kBadDateMessage);
+    state_.tell(kBadDateMessage);
     return;
   }
   const std::string sortText(state_.sharedDate.sortTextView());
@@ -55,7 +55,7 @@ void DIALOGBOXFKT::deleteSelectedRows() {
       const std::string key = rec.primaryKey();
       (void)deleteIfPresent(state_);  // a failure has been reported by the access layer
       rec.setPrimaryKey(key + appointments::kNoteSuffix);
-      if (!deleteIfPresent(state_)) (void)state_.message(kUnknownErrorMessage);
+      if (!deleteIfPresent(state_)) state_.tell(kUnknownErrorMessage);
     }
     shell::makeDeletionDurable(state_, state_.appointmentStore);
   }

@@ -49,10 +49,9 @@ void DIALOGBOXFKT::chooseSectionWidth(int id) {
 void DIALOGBOXFKT::toggleIsoWeeks() {
   state_.weekRule = isChecked(kCmdIsoWeeks) ? calendar::WeekRule::Iso8601 : calendar::WeekRule::FirstJanuary;
   if (!shell::storeWeekRule(state_.platform.profile(), state_.weekRule)) {
-    (void)state_.message(
-        QStringLiteral("Die Einstellung \u201EKalenderwochen nach ISO 8601\u201C konnte nicht "
-                       "in %1 gespeichert werden.")
-            .arg(state_.platform.profile().path()));
+    state_.tell(QStringLiteral("Die Einstellung \u201EKalenderwochen nach ISO 8601\u201C konnte nicht "
+                               "in %1 gespeichert werden.")
+                    .arg(state_.platform.profile().path()));
   }
   showDateFacts();
   for (QWidget* calendar : {state_.monthCalendarWindow.data(), state_.yearCalendarWindow.data()})

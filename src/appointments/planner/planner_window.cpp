@@ -94,6 +94,8 @@ DIALOGBOXFKT::DIALOGBOXFKT(shell::AppState& state, QWidget* parent)
 
   // Start on today, for the first object.
   std::string today;
+  // The text is written whatever the clock says; only a year outside
+  // 1900..2100 fails to parse, and then the date labels stay as they are.
   (void)calendar::DateCalc::todayText(state_.clock, today);
   dateField()->setText(fromUtf8(today));
   plannerDate_ = today;
@@ -175,19 +177,19 @@ bool DIALOGBOXFKT::runCommand(int id) {
 
 bool DIALOGBOXFKT::checkNeeds(unsigned needs) {
   if ((needs & kNeedsFile) && !state_.hasAppointmentFile()) {
-    (void)state_.message(kNeedFileMessage);
+    state_.tell(kNeedFileMessage);
     return false;
   }
   if (needs & kNeedsDivision) {
     if (!timeDivisionStored(state_)) {
-      (void)state_.message(kNeedDivisionMessage);
+      state_.tell(kNeedDivisionMessage);
       return false;
     }
   }
   if (needs & kNeedsObject) {
     currentObject_ = objectFromBox(state_, *objectBox());
     if (currentObject_ == 0) {
-      (void)state_.message(kNeedObjectMessage);
+      state_.tell(kNeedObjectMessage);
       return false;
     }
   }
@@ -265,7 +267,7 @@ int DIALOGBOXFKT::focusedRow() const {
 
 void DIALOGBOXFKT::rowActivated() {
   if (dateText().isEmpty()) {
-    (void)state_.message(kBadDateMessage);
+    state_.tell(kBadDateMessage);
     return;
   }
   runCommand(kCmdEntry);
@@ -280,6 +282,7 @@ void DIALOGBOXFKT::updateTitle() {
 
 void DIALOGBOXFKT::redraw() { rowList()->viewport()->update(); }
 
+// Its answer is in workRecord's alarm word, which the caller reads.
 void DIALOGBOXFKT::openAlarmDialog(QWidget* owner) { (void)alarms::runAlarmDialog(state_, owner); }
 
 // ---- ending -----------------------------------------------------------------

@@ -46,10 +46,12 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   if (!layout.bitmapRect.isEmpty()) {
     const QString name = rowBitmapName(r.rowKind);
     const QPixmap pixmap = state_.rowBitmaps.value(name);
-    if (!pixmap.isNull())
+    if (!pixmap.isNull()) {
       painter->drawPixmap(layout.bitmapRect, pixmap);
-    else
+    } else {
+      // False for a name that has no picture: the cell then stays empty.
       (void)platform::paintRowBitmap(*painter, QRectF(layout.bitmapRect), name);
+    }
   }
   painter->drawText(layout.textRect, flags, layout.text);
 
