@@ -65,7 +65,7 @@ void showAlarmDialog(orbilo::shell::AppState& state, orbilo::planner::DIALOGBOXF
   state.workRecord.setTimeText(label);
   orbilo::appointments::buildAppointmentKey(state.workRecord, planner.currentObject(), weekday,
                                             orbilo::appointments::slotIndexOf(state.slotLabels, label), 0);
-  (void)orbilo::alarms::runAlarmDialog(state, &planner);
+  (void)orbilo::alarms::runAlarmDialog(state, &planner);  // it saves or not by itself; nothing follows
 }
 
 void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
@@ -77,7 +77,7 @@ void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
   const bool catchUp = name.compare(QLatin1String("ALARMLISTE_NACHHOLEN"), Qt::CaseInsensitive) == 0;
   if (catchUp || name.compare(QLatin1String("ALARMLISTE"), Qt::CaseInsensitive) == 0) {
     state.openAlarmList = catchUp;
-    (void)orbilo::alarms::showAlarmList(state, state.clock.now());
+    (void)orbilo::alarms::showAlarmList(state, state.clock.now());  // the window, kept in AppState too
     return;
   }
   const auto command = orbilo::shell::commandForDialog(name.toStdString());
@@ -88,7 +88,7 @@ void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
   } else if (*command == orbilo::planner::kCmdMonthCalendar && state.monthCalendarWindow) {
     // Start-up has opened the month calendar already; its command would close it.
   } else {
-    (void)planner->runCommand(*command);
+    (void)planner->runCommand(*command);  // false after its own message (no file, no division, ...)
   }
 }
 
@@ -108,7 +108,13 @@ int main(int argc, char** argv) {
   // A second start brings the running planner to the front and ends.
   orbilo::platform::InstanceLock lock(QStringLiteral("orbilo"));
   if (!lock.tryAcquire()) {
-    (void)lock.askRunningToRaise();
+    // Either no answer (the running one is still starting, or hangs) or no
+    // lock file: a start that shows nothing at all must at least say why.
+    if (!lock.askRunningToRaise())
+      std::fprintf(stderr,
+                   "orbilo: Orbilo läuft bereits und antwortet nicht, oder die Sperrdatei %s "
+                   "lässt sich nicht anlegen.\n",
+                   lock.lockPath().toUtf8().constData());
     return 0;
   }
 
@@ -117,6 +123,8 @@ int main(int argc, char** argv) {
   platform.startLauncher();
   orbilo::shell::AppState state(clock, platform);
   orbilo::shell::MainWindow mainWindow(state);
+  // Without the socket a second start cannot bring this one to the front,
+  // and this one runs all the same (instance_lock.h).
   (void)lock.listenForRaise([&state] {
     QWidget* planner = state.plannerWindow;
     if (!planner) return false;
@@ -133,6 +141,7 @@ int main(int argc, char** argv) {
   mainWindow.setAlarmCheck([&alarms](const orbilo::calendar::LocalDateTime& now) { alarms.check(now); });
 
   orbilo::shell::StartupOptions options;
+  // The list's window is kept in AppState; the pointer is not needed here.
   options.openAlarmList = [&state] { (void)orbilo::alarms::showAlarmList(state, state.clock.now()); };
   options.commandLine = line.file;
   options.programPath = QCoreApplication::applicationFilePath().toStdString();

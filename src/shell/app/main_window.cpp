@@ -49,6 +49,7 @@ void MainWindow::openPlanner() {
   auto* planner = new planner::DIALOGBOXFKT(state_);
   {
     const dialogkit::WaitCursor wait;
+    // The command is the planner's own and needs only the open file.
     if (state_.hasAppointmentFile()) (void)planner->runCommand(kMonthCalendarCommand);
     planner->applyOptionMarks();
     // The rows were filled before the marks were set; fill them again so the
@@ -63,7 +64,7 @@ void MainWindow::openPlanner() {
 }
 
 void MainWindow::ddeMessage(platform::WindowHandle, const platform::DdeMessage& message) {
-  (void)dde_->handleMessage(message);
+  (void)dde_->handleMessage(message);  // false only for messages that are not ours
 }
 
 bool MainWindow::event(QEvent* event) {

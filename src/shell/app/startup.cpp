@@ -66,7 +66,7 @@ void makeAddressFile(AppState& state, MainWindow& main) {
     const dialogkit::WaitCursor wait;
     return addresses::createAddressStore(state.engine, std::string(addresses::kAddressStoreName));
   }();
-  if (made < 0) (void)state.message(kAddressCreateFailed);
+  if (made < 0) state.tell(kAddressCreateFailed);
   if (made == 1) addAddressItem(state, main);
 }
 
@@ -78,7 +78,7 @@ void loadTimeDivision(AppState& state) {
 }
 
 void askCatchUp(AppState& state) {
-  (void)state.access.select(state.appointmentStore, 0);
+  (void)state.access.select(state.appointmentStore, 0);  // every file of this kind has the index
   state.workRecord.setPrimaryKey(appointments::kLastRunKey);
   if (state.access.recRead(state.appointmentStore, state.workRecord.data()) != 1) return;
   const QString caption = lastSessionCaption(state.workRecord.dateText(), state.workRecord.timeText());
@@ -104,13 +104,13 @@ bool openAppointmentFile(AppState& state, const std::string& storeName) {
   const int handle = admission.verdict == appointments::Admission::Open ? state.access.recOpen(storeName) : 0;
   if (handle < 1) {
     state.appointmentStore = 0;
-    (void)state.message(appointments::namingFile(kAppointmentOpenFailed, admission.dataFile));
+    state.tell(appointments::namingFile(kAppointmentOpenFailed, admission.dataFile));
     return false;
   }
   state.appointmentStore = handle;
   state.appointmentDataFile = admission.dataFile;
   state.fileTitle = appointments::shownFileName(admission.dataFile).toStdString();
-  (void)views::loadCalendarPalette(state);
+  (void)views::loadCalendarPalette(state);  // always true
   loadTimeDivision(state);
   askCatchUp(state);
   return true;
@@ -137,20 +137,23 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
     options.infoBox(nullptr);
   else {
     INFO box(nullptr);
-    (void)dialogkit::runWindowModal(box);
+    (void)dialogkit::runWindowModal(box);  // an information box: its answer is only OK
   }
 
+  // No message by design (settings.h): without the block the buffer stays
+  // zero, so no option is on and no file is opened by itself.
   (void)state.settings().readSettingsBlock();
   state.optionFlags = state.settings().block().optionFlags();
   state.weekRule = readWeekRule(state.platform.profile());
 
   if (!main.startTimer1()) {
+    // An OK box: its answer is only OK.
     (void)state.platform.messageBox(nullptr, kNoTimerMessage, kNoTimerCaption, platform::kStyleExclamation);
     return false;
   }
 
   const std::string lastFile = codec::cp1252ToUtf8(state.settings().block().lastFileName());
-  (void)views::loadCalendarPalette(state);
+  (void)views::loadCalendarPalette(state);  // always true
   if (const auto storeName = storeNameToOpen(commandLine, lastFile)) {
     // A list the timer opened while the question was shown takes the
     // catch-up too (options.openAlarmList fills an open list afresh).
@@ -163,18 +166,22 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
 
 void endOfRun(AppState& state) {
   if (state.appointmentStore > 0) {
+    // Only a clock year outside 1900..2100 fails here, and the sort text then
+    // stays empty: the clock is the system's, there is nothing better to store.
     std::string todayText;
     (void)calendar::DateCalc::todayText(state.clock, todayText);
     calendar::DateCalc today;
     (void)today.parse(todayText);
     appointments::makeLastRunRecord(state.workRecord, today.sortTextView(),
                                     calendar::currentClockTime(state.clock));
+    // Both tell their own failures; the program ends either way, and every
+    // record but this stamp was flushed when it was saved.
     (void)appointments::writeOrAdd(state.access, state.appointmentStore, state.workRecord, state.probeRecord);
     (void)state.access.recClose(state.appointmentStore);
     state.appointmentStore = 0;
     state.appointmentDataFile.clear();
   }
-  if (state.addressStore > 0) (void)state.access.recClose(state.addressStore);
+  if (state.addressStore > 0) (void)state.access.recClose(state.addressStore);  // tells its own failure
   state.addressStore = 0;
 }
 

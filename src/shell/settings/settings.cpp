@@ -64,7 +64,7 @@ int Settings::appendFreshBlock(std::uint64_t hostSize) {
   const bool written = host_.writeAt(hostSize, block_.bytes()) == kBlock && host_.sync();
   if (written) return 1;
   // Leave the host as it was: a torn block would be taken for foreign bytes.
-  (void)host_.truncate(hostSize);
+  (void)host_.truncate(hostSize);  // if even this fails there is nothing left to try; 0 says so
   return 0;
 }
 
@@ -101,6 +101,8 @@ void Settings::saveOptionFlags(OptionMarks& marks, std::uint32_t& optionFlags, i
   for (const FlagItem& f : kFlagItems)
     if (marks.isChecked(f.item)) optionFlags |= f.bit;
   block_.setOptionFlags(optionFlags);
+  // No message by design (the contract above); the flags stay in the buffer
+  // and count for this run.
   (void)writeSettingsBlock();
   applyOptionFlags(marks, optionFlags, overviewSectionWidth);
 }
