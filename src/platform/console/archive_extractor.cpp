@@ -267,6 +267,8 @@ std::uint64_t declaredTotal(struct archive* reader) {
     if (archive_entry_filetype(entry) == AE_IFREG && archive_entry_size_is_set(entry) &&
         archive_entry_size(entry) > 0)
       total += static_cast<std::uint64_t>(archive_entry_size(entry));
+    // A failed skip fails the next header read, which ends the count; the
+    // copy counts the real bytes anyway.
     (void)archive_read_data_skip(reader);
   }
 }

@@ -57,6 +57,7 @@ ProcessResult runProgram(const std::vector<std::string>& argv,
   if (argv.empty() || argv[0].empty()) return ProcessResult{false, ENOENT, -1};
   std::vector<std::string> copy = argv;
   std::vector<char*> args;
+  args.reserve(copy.size() + 1);
   for (auto& word : copy) args.push_back(word.data());
   args.push_back(nullptr);
   return forkExec(args, workingDirectory);

@@ -122,6 +122,7 @@ void LauncherAdapter::onExecute(WindowHandle conversation, const DdeMessage& mes
 void LauncherAdapter::onTerminate(WindowHandle conversation, const DdeMessage& message) {
   const auto it = conversations_.find(conversation);
   if (it == conversations_.end() || it->second.client != message.sender) return;
+  // False only when the client's window is gone: nobody is left to answer.
   (void)bus_.post(message.sender, DdeMessage{kDdeTerminate, conversation, 0, 0});
   bus_.detach(conversation);
   conversations_.erase(it);

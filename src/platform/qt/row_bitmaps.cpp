@@ -130,7 +130,7 @@ QPixmap rowBitmap(const QString& name, qreal devicePixelRatio) {
   {
     QPainter painter(&pm);
     painter.scale(devicePixelRatio, devicePixelRatio);
-    (void)paintRowBitmap(painter, QRectF(QPointF(0, 0), logical), name);
+    (void)paintRowBitmap(painter, QRectF(QPointF(0, 0), logical), name);  // the name was checked above
   }
   pm.setDevicePixelRatio(devicePixelRatio);
   return pm;
