@@ -37,7 +37,8 @@ std::int64_t roundedMinutes(double minutes) {
 
 double fromWholeMinutes(std::int64_t minutes) {
   const std::int64_t magnitude = minutes < 0 ? -minutes : minutes;
-  const double value = static_cast<double>(magnitude / 60) + static_cast<double>(magnitude % 60) / 100.0;
+  const std::int64_t hours = magnitude / 60;  // whole hours; the rest are the minutes after the point
+  const double value = static_cast<double>(hours) + static_cast<double>(magnitude % 60) / 100.0;
   return minutes < 0 ? -value : value;
 }
 

@@ -29,7 +29,7 @@ void DdeClient::ddeExecute(const QString& command) {
   if (serverWindow_ == 0) return;
   const platform::MemoryHandle block = bus_.allocate(command.toUtf8() + '\0');
   if (block == 0) {
-    (void)boxes_.messageBox(nullptr, kMemoryMessage, kMemoryCaption, platform::kStyleStopSystem);
+    (void)boxes_.messageBox(nullptr, kMemoryMessage, kMemoryCaption, platform::kStyleStopSystem);  // OK only
     return;
   }
   // The block belongs to the server once the post succeeds.
@@ -39,6 +39,7 @@ void DdeClient::ddeExecute(const QString& command) {
 
 void DdeClient::ddeTerminate() {
   if (serverWindow_ == 0) return;
+  // False only when the server's window is gone: the conversation is over then.
   (void)bus_.post(serverWindow_, platform::DdeMessage{platform::kDdeTerminate, clientWindow_, 0, 0});
   terminatePosted_ = true;
 }
@@ -55,14 +56,17 @@ void DdeClient::onDdeAck(WindowHandle sender, std::uint16_t low, std::uint16_t h
   if (sender != serverWindow_) return;
   // The answer to an execute: low = status word, high = the command block.
   if ((low & platform::kDdeAckBit) == 0)
-    (void)boxes_.messageBox(owner_, kRejectedMessage, kRejectedCaption, platform::kStyleExclamation);
+    (void)boxes_.messageBox(owner_, kRejectedMessage, kRejectedCaption,
+                            platform::kStyleExclamation);  // OK only
   bus_.free(high);
 }
 
 void DdeClient::onDdeTerminate(WindowHandle sender) {
   if (sender != serverWindow_ || sender == 0) return;
   serverWindow_ = 0;
-  if (!terminatePosted_)  // the server ended the conversation by itself
+  // The server ended the conversation by itself: it gets the answering
+  // terminate, which a server already gone does not need.
+  if (!terminatePosted_)
     (void)bus_.post(sender, platform::DdeMessage{platform::kDdeTerminate, clientWindow_, 0, 0});
 }
 
@@ -84,7 +88,7 @@ DdeClientWindow::DdeClientWindow(platform::DdeBus& bus, platform::MessageBoxes& 
 DdeClientWindow::~DdeClientWindow() { bus_.detach(handle_); }
 
 void DdeClientWindow::ddeMessage(WindowHandle, const platform::DdeMessage& message) {
-  (void)client_.handleMessage(message);
+  (void)client_.handleMessage(message);  // false only for messages that are not ours
 }
 
 QString addItemCommand(const QString& commandLine, const QString& caption, const QString& iconFile,

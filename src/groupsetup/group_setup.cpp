@@ -77,6 +77,7 @@ int GroupSetup::run() {
   (void)registerAppointmentFiles(directory + QStringLiteral("/orbilo"), {}, &made);
 
   if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  // An information box: its answer is only OK.
   (void)services_.messageBox(nullptr, kClosingMessage, kClosingCaption, platform::kStyleInformation);
   drainConversation();
   // The launcher carries out the commands as their messages arrive, so what

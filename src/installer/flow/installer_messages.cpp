@@ -45,7 +45,7 @@ bool Installer::showError(InstallError error, const std::string& detail) {
   screen_.clearWindow(window);
   screen_.writeInWindow(window, 2, 1, screenText(withDetail(lines.first, detail)), kErrorAttribute);
   if (lines.second != nullptr) screen_.writeInWindow(window, 2, 2, screenText(lines.second), kErrorAttribute);
-  (void)screen_.readKey();
+  (void)screen_.readKey();  // any key closes the message
   screen_.closeWindow(window);
   return true;
 }

@@ -56,6 +56,7 @@ CommandResult SystemHost::unpack(const Command& command) {
   if (command.arguments.size() > 2 && !command.arguments[2].empty())
     options.driveLetter = command.arguments[2][0];
   // All archives together may write what the drive check found free.
+  // freeSpace() keeps its answer in checkedFreeBytes_; without one no limit is set.
   if (!checkedFreeBytes_) (void)freeSpace(target);
   if (checkedFreeBytes_)
     options.maxTotalBytes = *checkedFreeBytes_ - std::min(unpackedBytes_, *checkedFreeBytes_);

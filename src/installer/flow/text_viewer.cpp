@@ -90,7 +90,8 @@ void showTextFile(TextScreen& screen, const std::filesystem::path& file) {
     const int pageRows = statusRow - 1;
     screen.clearScreen(kTextAttribute);
     for (int row = 0; row < pageRows && top + row < count; ++row) {
-      screen.putText(1, row + 1, lines[static_cast<std::size_t>(top + row)], kTextAttribute);
+      screen.putText(1, row + 1, lines[static_cast<std::size_t>(top) + static_cast<std::size_t>(row)],
+                     kTextAttribute);
     }
     screen.putText(1, statusRow, statusLine(file, top, count, pageRows), kStatusAttribute);
     top = scrolled(screen.readKey(), top, count, pageRows);
