@@ -11,6 +11,7 @@
 #include "alarms/search/alarm_search.h"
 #include "alarms/search/catch_up.h"
 #include "appointments/ical/ics_export.h"
+#include "appointments/ical/ics_import.h"
 #include "appointments/planner/fill_rows.h"
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/record_keys.h"
@@ -372,6 +373,61 @@ int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
   return ics.events > 0 ? kExitOk : kExitNothing;
 }
 
+int runImportIcs(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
+                 std::ostream& err) {
+  appointments::ical::IcsImportRequest request;
+  request.overwrite = line.has("--ueberschreiben");
+  for (const char* option : {"--von", "--bis"}) {
+    const auto given = line.value(option);
+    if (!given) continue;
+    calendar::DateCalc c;
+    if (c.parseNormalised(*given) < 0) {
+      err << "orbilo-termine: Datum ungültig: " << *given << "\n";
+      return kExitNothing;
+    }
+    (std::string_view(option) == "--von" ? request.fromDay : request.toDay) = std::string(c.sortTextView());
+  }
+  if (!request.fromDay.empty() && !request.toDay.empty() && request.toDay < request.fromDay) {
+    const auto text = dialogkit::codeMessageText(dialogkit::kCodeInvalidDateAlt);
+    err << "orbilo-termine: " << text << " (--bis liegt vor --von)\n";
+    return kExitNothing;
+  }
+  const std::string& icsFile = line.positional[1];
+  std::string ics;
+  {
+    std::ifstream in(icsFile, std::ios::binary);
+    if (!in) {
+      err << "orbilo-termine: " << icsFile << " lässt sich nicht lesen.\n";
+      return kExitUsage;
+    }
+    ics.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+      err << "orbilo-termine: " << icsFile << " lässt sich nicht bis zum Ende lesen.\n";
+      return kExitUsage;
+    }
+  }
+  TermineSession session(clock);
+  const std::string& file = line.positional[0];
+  if (!session.openAppointmentsForWriting(file, err)) return kExitUsage;
+  shell::AppState& state = session.state();
+  if (const auto given = line.value("--objekt")) {
+    request.object = objectOf(state, *given);
+    if (!request.object) {
+      err << "orbilo-termine: Terminobjekt \"" << *given << "\" gibt es in " << file << " nicht.\n";
+      return kExitUsage;
+    }
+  }
+  const appointments::ical::IcsImportReport report =
+      appointments::ical::importIcs(state.access, state.appointmentStore, state.slotLabels, ics, request);
+  if (!report.error.empty()) {
+    err << "orbilo-termine: " << icsFile << ": " << report.error << "\n";
+    if (!report.lines.empty()) out << report.body();
+    return kExitUsage;
+  }
+  out << report.text();
+  return report.records > 0 ? kExitOk : kExitNothing;
+}
+
 int runTermine(const std::vector<std::string>& args, const calendar::Clock& clock, std::ostream& out,
                std::ostream& err) {
   const ParseResult parsed = parseCommandLine(args);
@@ -388,6 +444,7 @@ int runTermine(const std::vector<std::string>& args, const calendar::Clock& cloc
   if (line.command == "alarme") return runAlarme(line, clock, out, err);
   if (line.command == "drucken") return runDrucken(line, clock, out, err);
   if (line.command == "export-ics") return runExportIcs(line, clock, out, err);
+  if (line.command == "import-ics") return runImportIcs(line, clock, out, err);
   return runExportVcf(line, clock, out, err);
 }
 

@@ -23,6 +23,10 @@ inline constexpr int kExitUsage = 2;
 // The appointments as iCalendar (without -o on `out`).
 [[nodiscard]] int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                                std::ostream& err);
+// Events of an iCalendar file into the appointment file (opened for
+// writing: refused while the planner holds it); the report on `out`.
+[[nodiscard]] int runImportIcs(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
+                               std::ostream& err);
 [[nodiscard]] int runExportVcf(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                                std::ostream& err);
 

@@ -21,6 +21,7 @@ std::vector<CommandShape> shapes() {
        {"--von", "--bis", "--objekt", "-o", "--adressen"},
        {"--alle", "--faltblatt", "--liste", "--notizen", "--geburtstage", "--alle-zeiten"}},
       {"export-ics", 1, 1, {"--von", "--bis", "--objekt", "-o"}, {}},
+      {"import-ics", 2, 2, {"--objekt", "--von", "--bis"}, {"--ueberschreiben"}},
       {"export-vcf", 1, 1, {"-o"}, {}},
   };
 }
@@ -71,7 +72,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
   }
   const int n = static_cast<int>(line.positional.size());
   if (n < shape->minPositional) {
-    result.refusal = line.command + ": DATEI fehlt";
+    result.refusal = line.command + (n == 0 ? ": DATEI fehlt" : ": DATEI.ics fehlt");
     return result;
   }
   if (n > shape->maxPositional) {

@@ -48,10 +48,18 @@ inline constexpr const char* kHelpText =
     "  export-ics DATEI [--von DATUM] [--bis DATUM] [--objekt CODE|NAME] [-o DATEI.ics]\n"
     "        die Termine als iCalendar (ohne -o auf die Standardausgabe); ohne --von\n"
     "        und --bis alle, ohne --objekt die aller fünf Objekte\n"
+    "  import-ics DATEI DATEI.ics [--objekt CODE|NAME] [--ueberschreiben] [--von DATUM] [--bis DATUM]\n"
+    "        die Termine einer iCalendar-Datei in die Termindatei: in die Zeitabschnitte\n"
+    "        gerundet, ganztägige als Thema, wöchentliche Wiederholungen als feste Termine,\n"
+    "        andere als einzelne Termine (ohne Ende: ein Jahr, oder bis --bis); ohne\n"
+    "        --objekt nach CATEGORIES, sonst Objekt 851; belegte Zeitabschnitte bleiben,\n"
+    "        außer mit --ueberschreiben. Alles oder nichts: ein Fehler beim Schreiben\n"
+    "        lässt die Datei, wie sie war. Nicht, während der Planer die Datei geöffnet hat.\n"
     "  export-vcf ADRESSDATEI [-o DATEI.vcf]\n"
     "        alle Adressen als vCard (ohne -o auf die Standardausgabe)\n"
-    "DATEI ist die Termindatei mit oder ohne \".dt\". Keiner der Befehle ändert eine Datei,\n"
-    "sie lesen auch, während der Planer die Datei geöffnet hat.\n"
-    "Rückgabewert: 0 Erfolg, 1 nichts gefunden oder Datum ungültig, 2 falscher Aufruf oder Datei.\n";
+    "DATEI ist die Termindatei mit oder ohne \".dt\". Außer import-ics ändert keiner der Befehle\n"
+    "eine Datei; sie lesen auch, während der Planer die Datei geöffnet hat.\n"
+    "Rückgabewert: 0 Erfolg, 1 nichts gefunden (import-ics: nichts übernommen) oder Datum ungültig,\n"
+    "2 falscher Aufruf oder Datei.\n";
 
 }  // namespace orbilo::termine

@@ -68,6 +68,10 @@ bool TermineSession::openAppointments(const std::string& file, std::ostream& err
   const std::string base = storeBase(file);
   state_.appointmentStore = openReadOnly(base, err, true);
   if (state_.appointmentStore <= 0) return false;
+  return loadTimeDivision(base, err);
+}
+
+bool TermineSession::loadTimeDivision(const std::string& base, std::ostream& err) {
   state_.fileTitle = std::filesystem::path(base).filename().string();
   if (const auto texts = shell::readTimeDivision(state_))
     if (auto labels = appointments::slotLabelsFromTexts(*texts)) state_.setSlotLabels(std::move(*labels));
@@ -76,6 +80,55 @@ bool TermineSession::openAppointments(const std::string& file, std::ostream& err
     return false;
   }
   return true;
+}
+
+bool TermineSession::openAppointmentsForWriting(const std::string& file, std::ostream& err) {
+  const std::string base = storeBase(file);
+  using store::StoreState;
+  const auto refuse = [&](const store::StoreProbe& probe) {
+    switch (probe.state) {
+      case StoreState::Locked:
+        err << "orbilo-termine: " << base << " ist gerade in einem anderen Programm zum Schreiben geöffnet"
+            << (probe.holder > 0 ? " (Prozess " + std::to_string(probe.holder) + ")" : std::string())
+            << ", wohl im Planer. Importieren Sie dort (Datei \u2192 Importieren (iCalendar)\u2026) oder "
+               "schließen Sie die Datei und versuchen Sie es erneut.\n";
+        break;
+      case StoreState::LeftOpen:
+        err << "orbilo-termine: " << base
+            << " wurde nicht ordentlich geschlossen; öffnen Sie die Datei zuerst im Planer, der sie "
+               "repariert.\n";
+        break;
+      case StoreState::Missing: err << "orbilo-termine: " << base << ".dt gibt es nicht.\n"; break;
+      case StoreState::NotRegular:
+        err << "orbilo-termine: " << probe.file << " ist keine gewöhnliche Datei.\n";
+        break;
+      case StoreState::NoAccess:
+        err << "orbilo-termine: " << probe.file << " darf nicht geschrieben werden.\n";
+        break;
+      case StoreState::NotAStore:
+        err << "orbilo-termine: " << probe.file << " ist keine Termindatei.\n";
+        break;
+      case StoreState::Damaged:
+        err << "orbilo-termine: " << probe.file
+            << " ist beschädigt; öffnen Sie die Datei im Planer, der sie reparieren kann.\n";
+        break;
+      case StoreState::Clean:
+      case StoreState::TooManyOpen:
+        err << "orbilo-termine: " << base << " lässt sich nicht öffnen: " << state_.engine.btError() << "\n";
+        break;
+    }
+    return false;
+  };
+  const store::StoreProbe probe = state_.engine.probe(base);
+  if (probe.state != StoreState::Clean) return refuse(probe);
+  // The engine itself: the access layer would answer a failure with a
+  // message box, and the refusal below says more.
+  state_.appointmentStore = state_.engine.btOpen(base);
+  if (state_.appointmentStore <= 0) {
+    state_.appointmentStore = 0;
+    return refuse(state_.engine.lastOpen());  // another writer came in between
+  }
+  return loadTimeDivision(base, err);
 }
 
 bool TermineSession::openAddresses(const std::string& base, std::ostream& err) {

@@ -3,7 +3,8 @@
 // same program state the planner builds (time division, object names, the
 // address file for birthdays), but every store opened read-only, so the
 // planner may have the file open and go on writing meanwhile. A file left
-// open by a crash is read with a warning and never repaired here.
+// open by a crash is read with a warning and never repaired here. Only the
+// import opens the file for writing, and only while no other program does.
 
 #include <ostream>
 #include <string>
@@ -28,6 +29,10 @@ class TermineSession {
   // Opens the appointment file; false with a German message on `err`. A
   // file left open is opened all the same, after a warning.
   [[nodiscard]] bool openAppointments(const std::string& file, std::ostream& err);
+  // Opens the appointment file for writing (the import): refused with a
+  // German message while another program holds it for writing, or while it
+  // waits for the planner's repair.
+  [[nodiscard]] bool openAppointmentsForWriting(const std::string& file, std::ostream& err);
   // Opens the address file `base` for birthdays; false (quietly) when there
   // is none.
   bool openAddresses(const std::string& base, std::ostream& err);
@@ -36,6 +41,7 @@ class TermineSession {
 
  private:
   [[nodiscard]] int openReadOnly(const std::string& base, std::ostream& err, bool required);
+  [[nodiscard]] bool loadTimeDivision(const std::string& base, std::ostream& err);
 
   platform::PlatformServices platform_;
   shell::AppState state_;

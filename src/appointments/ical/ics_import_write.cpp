@@ -1,0 +1,144 @@
+// Writing an import plan all or nothing. The store has no transactions: the
+// records are written without a flush between them and flushed once; when a
+// write or the flush fails, every record written so far is taken back (an
+// added one deleted, a replaced one given its old bytes) and the store
+// flushed again. What could not be taken back is named in the report.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "appointments/ical/ics_import.h"
+#include "appointments/records/appointment_store.h"
+#include "appointments/records/record_keys.h"
+
+namespace orbilo::appointments::ical {
+namespace {
+
+// Makes the stored record whose 29 key bytes and all bytes equal `rec` the
+// store's current record (index 0); false when there is none.
+bool positionOn(store::StoreOps& ops, int handle, const AppointmentRecord& rec) {
+  if (ops.btSelect(handle, kPrimaryIndex) < 0) return false;
+  AppointmentRecord found = rec;
+  if (ops.btFind(handle, found.data()) != 1) return false;
+  for (int steps = 0; steps < 100000; ++steps) {
+    if (found == rec) return true;
+    if (found.primaryKey() != rec.primaryKey()) return false;
+    const std::int32_t before = ops.currentRecord(handle);
+    if (ops.btNext(handle, found.data()) != 1 || ops.btStatus() == store::kStatusEnd ||
+        ops.currentRecord(handle) == before)
+      return false;
+  }
+  return false;
+}
+
+// Adds the record, or overwrites the one it replaces.
+bool writeOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
+  if (p.replaces) return positionOn(ops, handle, p.old) && ops.btWrite(handle, p.record.data()) == 1;
+  return ops.btAdd(handle, p.record.data()) == 1;
+}
+
+// Takes one record back; true when the store holds what it held before.
+bool undoOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
+  if (!positionOn(ops, handle, p.record)) return !p.replaces;  // an add that never happened
+  return p.replaces ? ops.btWrite(handle, p.old.data()) == 1 : ops.btDelete(handle) == 1;
+}
+
+std::string where(const PlannedRecord& p) {
+  const AppointmentRecord& r = p.record;
+  std::string s = !r.primaryKey().empty() && r.primaryKey().front() == kFixedMarker
+                      ? "fester Termin"
+                      : r.dateText() + " " + r.timeText();
+  return s + " \u201E" + r.textUtf8() + "\u201C";
+}
+
+}  // namespace
+
+int IcsImportReport::count(ImportOutcome outcome) const {
+  return static_cast<int>(
+      std::count_if(lines.begin(), lines.end(), [&](const ImportLine& l) { return l.outcome == outcome; }));
+}
+
+std::string IcsImportReport::text() const { return error.empty() ? body() : error + "\n" + body(); }
+
+std::string IcsImportReport::body() const {
+  std::string out;
+  out += std::to_string(count(ImportOutcome::Imported)) + " importiert, " +
+         std::to_string(count(ImportOutcome::Adjusted)) + " angepasst, " +
+         std::to_string(count(ImportOutcome::Skipped)) + " übersprungen";
+  out += error.empty() ? " (" + std::to_string(records) + (records == 1 ? " Datensatz" : " Datensätze") +
+                             " geschrieben).\n"
+                       : ".\n";
+  for (const ImportLine& l : lines) {
+    out += l.outcome == ImportOutcome::Imported   ? "importiert: "
+           : l.outcome == ImportOutcome::Adjusted ? "angepasst: "
+                                                  : "übersprungen: ";
+    out += l.event;
+    for (std::size_t i = 0; i < l.reasons.size(); ++i) out += (i == 0 ? ": " : "; ") + l.reasons[i];
+    out += "\n";
+  }
+  return out;
+}
+
+IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImportPlan plan) {
+  IcsImportReport report = std::move(plan.report);
+  store::StoreOps& ops = access.ops();
+  const std::size_t total = plan.records.size();
+  std::size_t done = 0;
+  std::string failure;
+  for (; done < total; ++done) {
+    if (!writeOne(ops, handle, plan.records[done])) {
+      failure = "Datensatz " + std::to_string(done + 1) + " von " + std::to_string(total) + ", " +
+                where(plan.records[done]);
+      break;
+    }
+  }
+  if (failure.empty()) {
+    if (ops.btSync(handle) == 1) {
+      report.records = static_cast<int>(total);
+      report.changed = total > 0;
+      return report;
+    }
+    failure = "beim Sichern der Datei";
+    done = total;
+  } else {
+    ++done;  // the failed record may have been written in part
+  }
+  std::vector<std::string> left;
+  for (std::size_t i = done; i-- > 0;)
+    if (!undoOne(ops, handle, plan.records[i])) left.push_back(where(plan.records[i]));
+  const bool flushed = ops.btSync(handle) == 1;
+  report.error = "Der Import ist beim Schreiben gescheitert (" + failure + ").";
+  if (left.empty() && flushed) {
+    report.error += " Alles schon Geschriebene ist zurückgenommen; die Termindatei ist unverändert.";
+    return report;
+  }
+  // Without a flush the store stays marked; the planner's repair then
+  // rebuilds it from the data file, where a slot the failed write left
+  // behind can keep freed records in view. So every record is named.
+  report.changed = !left.empty() || !flushed;
+  const auto list = [&](const std::vector<std::string>& items) {
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) report.error += "\n  " + items[i];
+    if (items.size() > kShown)
+      report.error += "\n  \u2026 und " + std::to_string(items.size() - kShown) + " weitere";
+  };
+  if (!left.empty()) {
+    report.error +=
+        " " + std::to_string(left.size()) +
+        (left.size() == 1 ? " Datensatz ließ sich nicht zurücknehmen und steht noch in der Datei:"
+                          : " Datensätze ließen sich nicht zurücknehmen und stehen noch in der Datei:");
+    list(left);
+  }
+  if (!flushed) {
+    report.error +=
+        "\nDie Termindatei ließ sich nicht sichern; sie ist als nicht ordentlich geschlossen "
+        "markiert und wird beim nächsten Öffnen im Planer geprüft und repariert. Danach können "
+        "diese Datensätze des Imports wieder in ihr stehen; prüfen Sie sie dort:";
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < done; ++i) all.push_back(where(plan.records[i]));
+    list(all);
+  }
+  return report;
+}
+
+}  // namespace orbilo::appointments::ical

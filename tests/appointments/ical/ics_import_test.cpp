@@ -1,0 +1,369 @@
+// The iCalendar import: fixtures in the forms other calendars write (our own
+// small files after RFC 5545's examples), occupied slots, the export ->
+// import round trip byte for byte, and all or nothing under a failing disk.
+#include "appointments/ical/ics_import.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "appointments/ical/ics_export.h"
+#include "appointments/records/alarm_word.h"
+#include "appointments/records/record_kinds.h"
+#include "tests/printing/layout/print_fixture.h"
+#include "tests/store/engine/faulty_file_system.h"
+#include "tests/support/sandbox.h"
+
+namespace orbilo::appointments::ical {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixture(const std::string& name) {
+  const fs::path path = orbilo::testing::sourceDir() / "tests/appointments/ical/fixtures" / name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string hex2(int v) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%02x", v);
+  return buf;
+}
+
+// One line for each appointment, topic, note and fixed appointment of the
+// file, in index order; settings and names are left out.
+std::vector<std::string> dump(store::StoreOps& ops, int handle) {
+  std::vector<std::string> out;
+  AppointmentRecord r;
+  if (ops.btSelect(handle, kPrimaryIndex) < 0 || ops.btStart(handle, r.data()) != 1) return out;
+  std::int32_t previous = -1;
+  do {
+    if (ops.currentRecord(handle) == previous) break;
+    previous = ops.currentRecord(handle);
+    const RecordKind kind = recordKindOf(r);
+    std::string line;
+    if (kind == RecordKind::Fixed) {
+      const FixedRule rule = *fixedRuleOf(r);
+      line = "# " + objectCodeText(rule.objectCode) + " " + hex2(rule.weekdayMask) + " " + rule.firstDay +
+             "-" + rule.lastDay + " /" + std::to_string(rule.periodWeeks) + " " +
+             std::to_string(rule.firstSlot) + "-" + std::to_string(rule.lastSlot) + " " + r.timeText();
+    } else if (kind == RecordKind::Appointment || kind == RecordKind::Topic || kind == RecordKind::Note) {
+      line = r.dateText() + " " + r.objectCodeText() + " " + r.primaryKey().substr(12) + " p" +
+             std::to_string(r.priorityByte()) + " s" + std::to_string(r.slotIndexByte());
+    } else {
+      continue;
+    }
+    line += " " + r.textUtf8();
+    if (r.alarmWord() != 0) {
+      const AlarmWord w(r.alarmWord());
+      line += " alarm " + std::to_string(w.daysBefore()) + "/" + std::to_string(w.intervalMinutes()) + "/" +
+              std::to_string(w.startMinute());
+    }
+    out.push_back(line);
+  } while (ops.btNext(handle, r.data()) == 1 && ops.btStatus() != store::kStatusEnd);
+  return out;
+}
+
+// Every record of the file, bytes as hex, in index order.
+std::vector<std::string> recordBytes(store::StoreOps& ops, int handle) {
+  std::vector<std::string> out;
+  AppointmentRecord r;
+  if (ops.btSelect(handle, kPrimaryIndex) < 0 || ops.btStart(handle, r.data()) != 1) return out;
+  std::int32_t previous = -1;
+  do {
+    if (ops.currentRecord(handle) == previous) break;
+    previous = ops.currentRecord(handle);
+    std::string h;
+    for (std::uint8_t b : r.bytes()) h += hex2(b);
+    out.push_back(h);
+  } while (ops.btNext(handle, r.data()) == 1 && ops.btStatus() != store::kStatusEnd);
+  return out;
+}
+
+class IcsImportTest : public printing::testing::PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    putName(851, "Dr. Berger");
+    putName(852, "Raum 2, Süd");
+  }
+  IcsImportReport import(const std::string& text, IcsImportRequest request = {}) {
+    return importIcs(access, appointmentFile, labels, text, request);
+  }
+  std::vector<std::string> records() { return dump(access.ops(), appointmentFile); }
+};
+
+std::string outcomes(const IcsImportReport& r) {
+  return std::to_string(r.count(ImportOutcome::Imported)) + "/" +
+         std::to_string(r.count(ImportOutcome::Adjusted)) + "/" +
+         std::to_string(r.count(ImportOutcome::Skipped));
+}
+
+// What each fixture leaves in an empty file; outcomes are imported /
+// adjusted / skipped, `reason` one text the report must hold.
+TEST_F(IcsImportTest, FixturesInTheFormsOtherCalendarsWriteLandInTheSlots) {
+  const struct {
+    const char* file;
+    std::vector<std::string> records;
+    const char* outcomes;
+    const char* reason;
+  } cases[] = {
+      {"floating.ics",
+       {"19950105 0851 09.00 p163 s2 Zahnarzt Müller", "19950105 0851 09.00N p173 s2 Bohrer mitbringen"},
+       "1/0/0",
+       "importiert: „Zahnarzt Müller“ 05.01.1995 09.00–10.00"},
+      // Berlin's clocks went forward on 26.03.1995: UTC 08.00 is 09.00 the
+      // day before and 10.00 the day after; New York (EST) 04.00 is 11.00.
+      {"zones.ics",
+       {"19950325 0851 09.00 p160 s2 UTC vor der Umstellung",
+        "19950326 0851 10.00 p160 s3 Sonntag der Zeitumstellung",
+        "19950327 0851 10.00 p160 s3 UTC nach der Umstellung", "19950327 0851 11.00 p160 s4 Anruf New York"},
+       "4/0/0",
+       "importiert: „Anruf New York“ 27.03.1995 11.00–12.00"},
+      {"allday.ics",
+       {"19950106 0851 Thema p0 s0 Inventur", "19950106 0851 ThemaN p0 s0 Regale zählen",
+        "19950109 0852 Thema p0 s0 Messe", "19950110 0852 Thema p0 s0 Messe"},
+       "1/1/0",
+       "ganztägig über 2 Tage: ein Thema je Tag"},
+      {"division.ics",
+       {"19950112 0851 08.00 p160 s1 Besprechung", "19950112 0851 09.00 p160 s2 Besprechung",
+        "19950113 0851 10.00 p160 s3 Seminar", "19950113 0851 11.00 p160 s4 Seminar"},
+       "0/2/1",
+       "übersprungen: „Chorprobe“ 12.01.1995 19.00–20.00: liegt außerhalb der Zeiteinteilung (08.00 bis "
+       "12.00)"},
+      {"rules.ics",
+       {"# 0851 05 19950104-19950630 /2 1-2 08.00 Sprechstunde",
+        "# 0851 10 19950106-19950127 /1 0-0 Thema Jour fixe", "19950102 0851 09.00 p160 s2 Wartung",
+        "19950206 0851 09.00 p160 s2 Wartung", "19950215 0851 11.00 p160 s4 Monatsabschluss",
+        "19950315 0851 11.00 p160 s4 Monatsabschluss", "19950415 0851 11.00 p160 s4 Monatsabschluss"},
+       "2/2/0",
+       "ein fester Termin wiederholt sich höchstens alle 4 Wochen"},
+      {"alarms.ics",
+       {"19950116 0851 09.00 p160 s2 Visite alarm 0/5/525", "19950117 0851 10.00 p160 s3 OP alarm 1/30/480",
+        "19950118 0851 10.00 p160 s3 Kongress"},
+       "1/2/0",
+       "Alarm mehr als 7 Tage vorher: nicht übernommen"},
+      {"charset.ics",
+       {"19950119 0851 10.00 p160 s3 Kasse: 50 € Anzahlung"},
+       "1/0/1",
+       "übersprungen: „Erledigt ✓“ 19.01.1995 09.00–10.00: Das Zeichen „✓“ kann in einer Termindatei nicht "
+       "gespeichert werden."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetUp();  // a fresh file for each
+    const IcsImportReport report = import(fixture(c.file));
+    EXPECT_EQ(report.error, "");
+    EXPECT_EQ(records(), c.records);
+    EXPECT_EQ(outcomes(report), c.outcomes) << report.text();
+    EXPECT_NE(report.text().find(c.reason), std::string::npos) << report.text();
+    TearDown();
+  }
+}
+
+TEST_F(IcsImportTest, OccupiedSlotsStayUnlessOverwriteIsAskedAndTheSameEventIsNotStoredTwice) {
+  put("05.01.1995", 851, 2, "Bank");
+  const std::string ics = fixture("floating.ics");
+  const IcsImportReport kept = import(ics);
+  EXPECT_EQ(outcomes(kept), "0/0/1");
+  EXPECT_NE(kept.text().find("belegt: 05.01.1995 09.00 „Bank“ bleibt"), std::string::npos) << kept.text();
+  EXPECT_EQ(records(), (std::vector<std::string>{"19950105 0851 09.00 p160 s2 Bank"})) << "not even the note";
+  EXPECT_FALSE(kept.changed);
+
+  IcsImportRequest overwrite;
+  overwrite.overwrite = true;
+  const IcsImportReport replaced = import(ics, overwrite);
+  EXPECT_EQ(outcomes(replaced), "0/1/0") << replaced.text();
+  EXPECT_EQ(records(), (std::vector<std::string>{"19950105 0851 09.00 p163 s2 Zahnarzt Müller",
+                                                 "19950105 0851 09.00N p173 s2 Bohrer mitbringen"}));
+
+  const IcsImportReport again = import(ics);
+  EXPECT_EQ(again.records, 0);
+  EXPECT_NE(again.text().find("schon vorhanden"), std::string::npos) << again.text();
+  EXPECT_EQ(records().size(), 2u);
+}
+
+TEST_F(IcsImportTest, ObjectOptionRangeAndWhatIsNoCalendar) {
+  IcsImportRequest to852;
+  to852.object = 852;
+  to852.toDay = "19950131";
+  (void)import(fixture("rules.ics"), to852);
+  EXPECT_EQ(records(), (std::vector<std::string>{"# 0852 05 19950104-19950630 /2 1-2 08.00 Sprechstunde",
+                                                 "# 0852 10 19950106-19950127 /1 0-0 Thema Jour fixe",
+                                                 "19950102 0852 09.00 p160 s2 Wartung"}))
+      << "the fixed rules whole, the expanded ones within the range";
+  EXPECT_EQ(import("Hallo").error, "Die Datei ist keine iCalendar-Datei (BEGIN:VCALENDAR fehlt).");
+  EXPECT_EQ(import("BEGIN:VCALENDAR\nVERSION:2.0\nEND:VCALENDAR\n").error,
+            "Die Datei enthält keine Termine (VEVENT).");
+}
+
+// The planner's own records, exported and imported into a fresh file with
+// the same time division and object names, come back byte for byte.
+TEST_F(IcsImportTest, ExportThenImportGivesBackTheSameRecordsByteForByte) {
+  const auto putAt = [&](const char* date, int object, int row, const std::string& text, int priority,
+                         std::uint32_t alarm, bool note = false) {
+    calendar::DateCalc d;
+    const int weekday = d.parse(date);
+    work.clear();
+    work.setDateText(d.sortTextView());
+    work.setTimeText(labels[static_cast<std::size_t>(row)]);
+    if (note)
+      buildNoteKey(work, object, weekday, row, priority);
+    else
+      buildAppointmentKey(work, object, weekday, row, priority);
+    work.setAlarmWord(alarm);
+    ASSERT_TRUE(work.setTextUtf8(text));
+    ASSERT_EQ(writeOrAdd(access, appointmentFile, work, probe), 1);
+  };
+  const auto putRule = [&](const FixedRule& rule, const std::string& text, std::uint32_t alarm) {
+    work.clear();
+    buildFixedKey(work, rule);
+    work.setTimeText(labels[static_cast<std::size_t>(rule.firstSlot)]);
+    work.setAlarmWord(alarm);
+    ASSERT_TRUE(work.setTextUtf8(text));
+    ASSERT_EQ(writeOrAdd(access, appointmentFile, work, probe), 1);
+  };
+  putAt("29.12.1994", 851, 0, "Inventur", 0, AlarmWord::pack(1, 60, 18 * 60).raw());
+  putAt("29.12.1994", 851, 0, "Regale zählen", 0, 0, true);
+  putAt("29.12.1994", 851, 1, "Zahnarzt Müller", kPriorityMoreImportant,
+        AlarmWord::pack(0, 15, 7 * 60).raw());
+  putAt("29.12.1994", 851, 2, "Zahnarzt Müller", kPriorityMoreImportant, 0);
+  putAt("29.12.1994", 851, 1, "Bohrer mitbringen", kPriorityMoreImportant + kNotePriorityOffset, 0, true);
+  putAt("29.12.1994", 852, 4, "Bank; 50% Anzahlung, bar", kPriorityVeryImportant, 0);
+  putAt("27.03.1995", 852, 3, "Nach der Zeitumstellung", kPriorityImportant,
+        AlarmWord::pack(2, 120, 9 * 60).raw());
+  putAt("28.03.1995", 851, 2, "Nur eine Notiz", kPriorityNormal + kNotePriorityOffset, 0, true);
+  putRule({856, 0x08, "19940106", "19951228", 1, 3, 3}, "Teamsitzung", 0);
+  putRule({851, 0x05, "19950104", "19950630", 2, 1, 2}, "Sprechstunde", AlarmWord::pack(0, 15, 7 * 60).raw());
+  putRule({853, 0x10, "19950106", "19950331", 1, 0, 0}, "Jour fixe", AlarmWord::pack(1, 60, 18 * 60).raw());
+  const std::vector<std::string> original = recordBytes(access.ops(), appointmentFile);
+
+  IcsExportRequest out;
+  out.fileName = "praxis";
+  const IcsExport ics = exportIcs(access, appointmentFile, labels, out);
+  ASSERT_TRUE(ics.ok);
+
+  // A second file with the same names (the export names objects by them).
+  const int original_ = appointmentFile;
+  const std::string copyBase = orbilo::testing::freshBase("kopie");
+  ASSERT_EQ(createAppointmentStore(engine, copyBase), 1);
+  appointmentFile = access.recOpen(copyBase);
+  ASSERT_GT(appointmentFile, 0);
+  putName(851, "Dr. Berger");
+  putName(852, "Raum 2, Süd");
+  const IcsImportReport report = import(ics.text);
+  EXPECT_EQ(report.error, "");
+  EXPECT_EQ(report.count(ImportOutcome::Skipped), 0) << report.text();
+  EXPECT_EQ(recordBytes(access.ops(), appointmentFile), original) << report.text() << ics.text;
+  access.recClose(appointmentFile);
+  appointmentFile = original_;
+}
+
+// A disk that fails the Nth write of the import: whatever N, the import
+// says so, and the file holds what it held before, in this run and after a
+// restart.
+TEST(IcsImportFailure, AFailedWriteLeavesTheFileAsItWas) {
+  const std::vector<std::string> labels{"Thema", "08.00", "09.00", "10.00", "11.00"};
+  const std::string ics = fixture("rules.ics") + fixture("division.ics") + fixture("alarms.ics");
+  int failedRuns = 0;
+  for (int n = 1; n <= 60; n += 3) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    store::testing::FaultyFileSystem disk;
+    const std::string base = orbilo::testing::freshBase("damaged-import");
+    std::vector<std::string> before;
+    std::string error;
+    {
+      store::StoreEngine engine(disk);
+      store::RecordingSink sink;
+      store::RecordAccess access(engine, sink, [&] { return static_cast<int>(labels.size()); });
+      ASSERT_EQ(createAppointmentStore(engine, base), 1);
+      const int h = access.recOpen(base);
+      ASSERT_GT(h, 0);
+      AppointmentRecord work, probe;
+      work.setDateText("19950112");
+      work.setTimeText("10.00");
+      buildAppointmentKey(work, 851, 3, 3, kPriorityNormal);
+      ASSERT_TRUE(work.setTextUtf8("Schon da"));
+      ASSERT_EQ(writeOrAdd(access, h, work, probe), 1);
+      before = recordBytes(access.ops(), h);
+      disk.arm(n);
+      const IcsImportReport report = importIcs(access, h, labels, ics, {});
+      if (report.error.empty()) {
+        EXPECT_EQ(report.records, 14) << report.text();
+        disk.arm(0);
+        (void)access.recClose(h);
+        continue;  // the failing write came after the import's last
+      }
+      ++failedRuns;
+      EXPECT_NE(report.error.find("Der Import ist beim Schreiben gescheitert"), std::string::npos);
+      // A failed flush keeps the store marked for the rest of the run: the
+      // undo is done, but only the planner's repair can declare it clean.
+      const bool unchanged = report.error.find("die Termindatei ist unverändert") != std::string::npos;
+      const bool repair = report.error.find("im Planer geprüft und repariert") != std::string::npos;
+      EXPECT_TRUE(unchanged || repair) << report.error;
+      EXPECT_EQ(report.error.find("zurücknehmen"), std::string::npos) << report.error;
+      EXPECT_EQ(report.changed, repair);
+      disk.arm(0);
+      EXPECT_EQ(recordBytes(access.ops(), h), before) << "taken back in this run";
+      (void)access.recClose(h);
+      error = report.error;
+    }
+    store::StoreEngine engine;
+    int h = engine.btOpen(base);
+    if (h <= 0) {
+      ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
+      h = engine.btOpen(base);
+    }
+    ASSERT_GT(h, 0);
+    store::EngineStoreOps ops(engine);
+    // After a repair, records of the import may be back: nothing of the old
+    // file is lost, and each one back is named in the message.
+    std::vector<std::string> after = recordBytes(ops, h);
+    for (const std::string& r : before) EXPECT_NE(std::find(after.begin(), after.end(), r), after.end());
+    if (error.find("unverändert") != std::string::npos) {
+      EXPECT_EQ(after, before) << "after a restart";
+    }
+    for (const std::string& bytes : after) {
+      AppointmentRecord r;
+      for (std::size_t i = 0; i < AppointmentRecord::kSize; ++i)
+        r.data()[i] = static_cast<std::uint8_t>(std::stoi(bytes.substr(2 * i, 2), nullptr, 16));
+      if (std::find(before.begin(), before.end(), bytes) == before.end()) {
+        EXPECT_NE(error.find("\u201E" + r.textUtf8() + "\u201C"), std::string::npos)
+            << r.textUtf8() << " unnamed:\n"
+            << error;
+      }
+    }
+    ASSERT_EQ(engine.btClose(h), 1);
+  }
+  EXPECT_GT(failedRuns, 5);
+}
+
+// When the disk goes away for good the undo cannot reach it either: the
+// report names what may be left and that the planner repairs the file.
+TEST(IcsImportFailure, AnUndoThatFailsTooIsToldExactly) {
+  const std::vector<std::string> labels{"Thema", "08.00", "09.00", "10.00", "11.00"};
+  store::testing::FaultyFileSystem disk;
+  const std::string base = orbilo::testing::freshBase("damaged-undo");
+  store::StoreEngine engine(disk);
+  store::RecordingSink sink;
+  store::RecordAccess access(engine, sink, [&] { return static_cast<int>(labels.size()); });
+  ASSERT_EQ(createAppointmentStore(engine, base), 1);
+  const int h = access.recOpen(base);
+  ASSERT_GT(h, 0);
+  disk.failEverything(true);
+  const IcsImportReport report = importIcs(access, h, labels, fixture("division.ics"), {});
+  EXPECT_NE(report.error.find("Der Import ist beim Schreiben gescheitert"), std::string::npos);
+  EXPECT_NE(report.error.find("beim nächsten Öffnen im Planer geprüft und repariert"), std::string::npos)
+      << report.error;
+  disk.failEverything(false);
+  (void)engine.btClose(h);
+}
+
+}  // namespace
+}  // namespace orbilo::appointments::ical
