@@ -9,6 +9,7 @@
 
 #include "appointments/records/settings_records.h"
 #include "tests/printing/layout/print_fixture.h"
+#include "tests/support/sandbox.h"
 
 namespace orbilo::termine {
 namespace {
@@ -149,6 +150,110 @@ TEST_F(Termine, ExportIcsWritesOneObjectsDaysAsICalendar) {
   EXPECT_TRUE(f.readAll().startsWith("BEGIN:VCALENDAR\r\n"));
   EXPECT_EQ(run({"export-ics", file(), "--von", "01.01.1990", "--bis", "02.01.1990"}).code, 1)
       << "nothing in those days";
+}
+
+// The import writes, so the test gives up its own writer's handle first.
+class TermineImport : public Termine {
+ protected:
+  void SetUp() override {
+    Termine::SetUp();
+    access.recClose(appointmentFile);
+    appointmentFile = 0;
+  }
+  static QString fixture(const char* name) {
+    return QString::fromStdString(
+        (orbilo::testing::sourceDir() / "tests/appointments/ical/fixtures" / name).string());
+  }
+  QString written(const char* name, const QByteArray& content) {
+    const QString path = QString::fromStdString((orbilo::testing::freshDirectory("ics") / name).string());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return path;
+  }
+  QByteArray bytes() {
+    QFile f(file());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  }
+};
+
+TEST_F(TermineImport, ImportIcsWritesTheEventsPrintsTheReportAndFindsThemThereTheNextTime) {
+  const Ran first = run({"import-ics", file(), fixture("floating.ics"), "--objekt", "Raum 2"});
+  ASSERT_EQ(first.code, 0) << first.err.toStdString();
+  EXPECT_EQ(first.out,
+            QStringLiteral("1 importiert, 0 angepasst, 0 übersprungen (2 Datensätze geschrieben).\n"
+                           "importiert: „Zahnarzt Müller“ 05.01.1995 09.00–10.00\n"));
+  const Ran rows = run({"tag", file(), "05.01.1995", "--objekt", "852", "--tsv"});
+  EXPECT_TRUE(rows.out.contains(QStringLiteral("09.00\t")) &&
+              rows.out.contains(QStringLiteral("Zahnarzt Müller")))
+      << rows.out.toStdString();
+  const Ran again = run({"import-ics", file(), fixture("floating.ics"), "--objekt", "Raum 2"});
+  EXPECT_EQ(again.code, 1) << "nothing new";
+  EXPECT_TRUE(again.out.contains(QStringLiteral("schon vorhanden"))) << again.out.toStdString();
+}
+
+TEST_F(TermineImport, ImportIcsExitCodesAndGermanMessages) {
+  const QString notIcs = written("brief.ics", "Sehr geehrte Damen und Herren,\n");
+  const QString occupied = written("op.ics",
+                                   "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:op@example.com\n"
+                                   "DTSTART:19941229T090000\nDTEND:19941229T100000\nSUMMARY:Andere OP\n"
+                                   "CATEGORIES:Raum 2\nEND:VEVENT\nEND:VCALENDAR\n");
+  const struct {
+    QStringList args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{"import-ics", "FILE"}, 2, "import-ics: DATEI.ics fehlt"},
+      {{"import-ics", "FILE", "/nirgends/termine.ics"}, 2, "/nirgends/termine.ics lässt sich nicht lesen"},
+      {{"import-ics", "FILE", "NOTICS"}, 2, "Die Datei ist keine iCalendar-Datei"},
+      {{"import-ics", "FILE", "FLOATING", "--objekt", "Niemand"}, 2, "Terminobjekt \"Niemand\" gibt es in"},
+      {{"import-ics", "FILE", "FLOATING", "--von", "31.02.x"}, 1, "Datum ungültig: 31.02.x"},
+      {{"import-ics", "/nirgends/fehlt.dt", "FLOATING"}, 2, "/nirgends/fehlt.dt gibt es nicht"},
+      {{"import-ics", "FILE", "OCCUPIED"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    QStringList args = c.args;
+    args.replaceInStrings(QStringLiteral("FILE"), file());
+    args.replaceInStrings(QStringLiteral("NOTICS"), notIcs);
+    args.replaceInStrings(QStringLiteral("FLOATING"), fixture("floating.ics"));
+    args.replaceInStrings(QStringLiteral("OCCUPIED"), occupied);
+    const QByteArray before = bytes();
+    const Ran r = run(args);
+    EXPECT_EQ(r.code, c.code) << args.join(' ').toStdString() << "\n" << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << args.join(' ').toStdString() << "\n"
+                                                              << r.err.toStdString();
+    EXPECT_EQ(bytes(), before) << args.join(' ').toStdString();
+  }
+  const Ran kept = run({"import-ics", file(), occupied});
+  EXPECT_TRUE(kept.out.contains(QStringLiteral("belegt: 29.12.1994 09.00 „OP“ bleibt")))
+      << kept.out.toStdString();
+  const Ran replaced = run({"import-ics", file(), occupied, "--ueberschreiben"});
+  EXPECT_EQ(replaced.code, 0) << replaced.err.toStdString();
+  EXPECT_TRUE(replaced.out.contains(QStringLiteral("überschrieben: 29.12.1994 09.00 „OP“")))
+      << replaced.out.toStdString();
+}
+
+// A planner-like writer in another process holds the file: the import is
+// refused before anything is read or written, and names that process.
+TEST_F(TermineImport, ImportIcsIsRefusedWhileAnotherProgramHoldsTheFileForWriting) {
+  QProcess writer;
+  writer.start(QStringLiteral(ORBILO_STORE_LOCK_HELPER),
+               {QStringLiteral("hold"), QString::fromStdString(appointmentBase)});
+  ASSERT_TRUE(writer.waitForReadyRead(30000));
+  ASSERT_EQ(writer.readLine(), QByteArray("ready\n"));
+  const QByteArray before = bytes();
+  const Ran r = run({"import-ics", file(), fixture("floating.ics")});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_TRUE(r.err.contains(
+      QStringLiteral("ist gerade in einem anderen Programm zum Schreiben geöffnet (Prozess %1)")
+          .arg(writer.processId())))
+      << r.err.toStdString();
+  EXPECT_EQ(r.out, QString());
+  writer.closeWriteChannel();
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(run({"import-ics", file(), fixture("floating.ics")}).code, 0) << "once the writer is gone";
 }
 
 }  // namespace
