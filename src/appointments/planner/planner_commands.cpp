@@ -17,6 +17,7 @@
 #include "appointments/dialogs/object_names_dialog.h"
 #include "appointments/dialogs/open_file_dialog.h"
 #include "appointments/dialogs/time_division_dialog.h"
+#include "appointments/planner/ical_exchange.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"
@@ -152,6 +153,8 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdColoursButton, kNeedsFile, editColours},
       {kCmdEntry, kNeedsFile | kNeedsDivision | kNeedsObject, enterAppointment},
       {kCmdPrint, kNeedsFile, printAppointments},
+      {kCmdExportIcs, kNeedsFile, exportIcsFile},
+      {kCmdImportIcs, kNeedsFile | kNeedsDivision | kNeedsObject, importIcsFile},
       {kCmdAddresses, kNeedsNothing, editAddresses},
       {kCmdAddressExport, kNeedsNothing, exportAddresses},
       {kCmdFixedAppointments, kNeedsFile | kNeedsDivision | kNeedsObject, editFixedAppointments},

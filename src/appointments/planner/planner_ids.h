@@ -48,6 +48,9 @@ inline constexpr int kCmdSearchOff = 176;
 // Ours: the week-number rule (profile entry, not a settings-block flag).
 inline constexpr int kCmdIsoWeeks = 177;
 inline constexpr int kCmdStartAtLogin = 178;  // the autostart entry, not a settings flag
+// Ours: iCalendar exchange with other calendars (ical_exchange.h).
+inline constexpr int kCmdExportIcs = 190;
+inline constexpr int kCmdImportIcs = 191;
 inline constexpr int kCmdDelete = 251;
 inline constexpr int kCmdEntry = 259;
 inline constexpr int kCmdColoursButton = 270;

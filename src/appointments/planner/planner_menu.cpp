@@ -33,6 +33,9 @@ constexpr std::array kMenu{
     MenuLine{Entry::Separator, 0, ""},
     MenuLine{Entry::Item, kCmdAddressExport, "&Adressen Steuerdatei"},
     MenuLine{Entry::Separator, 0, ""},
+    MenuLine{Entry::Item, kCmdExportIcs, "&Exportieren (iCalendar)…"},
+    MenuLine{Entry::Item, kCmdImportIcs, "&Importieren (iCalendar)…"},
+    MenuLine{Entry::Separator, 0, ""},
     MenuLine{Entry::Item, kCmdQuit, "&Beenden", "Ctrl+Q"},
     MenuLine{Entry::EndPopup, 0, ""},
 

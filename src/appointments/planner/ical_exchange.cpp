@@ -1,0 +1,138 @@
+#include "appointments/planner/ical_exchange.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "appointments/ical/ics_export.h"
+#include "appointments/ical/ics_import.h"
+#include "appointments/planner/planner_window.h"
+#include "appstate/app_state.h"
+#include "dialogkit/modal_run.h"
+#include "dialogkit/standard_buttons.h"
+#include "dialogkit/wait_cursor.h"
+#include "platform/qt/control_id.h"
+
+namespace orbilo::planner {
+namespace {
+
+const QString kExportCaption = QStringLiteral("Exportieren (iCalendar)");
+const QString kImportCaption = QStringLiteral("Importieren (iCalendar)");
+const QString kFilter = QStringLiteral("iCalendar (*.ics *.ical *.ifb);;Alle Dateien (*)");
+constexpr qint64 kLargestCalendar = 64LL * 1024 * 1024;  // more is no calendar a person keeps
+
+// The appointment file's name without directory and ".dt": what the UIDs
+// are made from, as orbilo-termine makes them.
+std::string fileNameForUids(const shell::AppState& state) {
+  QString name = QFileInfo(QString::fromStdString(state.appointmentDataFile)).fileName();
+  if (name.endsWith(QStringLiteral(".dt"), Qt::CaseInsensitive)) name.chop(3);
+  return name.isEmpty() ? state.fileTitle : name.toStdString();
+}
+
+QString chooseWithDialog(QWidget* owner, const QString& caption, bool saving) {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return saving ? QFileDialog::getSaveFileName(owner, caption, dir + QStringLiteral("/termine.ics"), kFilter)
+                : QFileDialog::getOpenFileName(owner, caption, dir, kFilter);
+}
+
+// The report in a window-modal dialog: long reports scroll, and the text
+// can be selected and copied.
+void showReport(DIALOGBOXFKT& planner, const QString& caption, const QString& text) {
+  QDialog dialog(&planner);
+  dialog.setObjectName(QString::fromLatin1(kIcsReportDialog));
+  dialog.setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* view = new QPlainTextEdit(&dialog);
+  platform::setControlId(view, kIcsReportText);
+  view->setReadOnly(true);
+  view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  view->setPlainText(text);
+  view->setMinimumSize(560, 260);
+  layout->addWidget(view);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  platform::setControlId(ok, dialogkit::kIdOk);
+  ok->setDefault(true);
+  row->addWidget(ok);
+  layout->addLayout(row);
+  dialogkit::setButtonPicture(&dialog, dialogkit::kIdOk, platform::ButtonPicture::Ok);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  (void)dialogkit::runWindowModal(dialog);  // OK and Close both just close it
+}
+
+}  // namespace
+
+IcsFileChooser& icsFileChooser() {
+  static IcsFileChooser chooser = chooseWithDialog;
+  return chooser;
+}
+
+void exportIcsFile(DIALOGBOXFKT& planner, int) {
+  shell::AppState& state = planner.state();
+  const QString path = icsFileChooser()(&planner, kExportCaption, true);
+  if (path.isEmpty()) return;
+  appointments::ical::IcsExport ics;
+  {
+    const dialogkit::WaitCursor wait;
+    appointments::ical::IcsExportRequest request;
+    request.fileName = fileNameForUids(state);
+    ics = appointments::ical::exportIcs(state.access, state.appointmentStore, state.slotLabels, request);
+  }
+  if (!ics.ok) {
+    (void)state.message(QStringLiteral("Die Termindatei lässt sich nicht lesen."));
+    return;
+  }
+  // Written beside the target and renamed: a failed write keeps the old file.
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly) ||
+      out.write(ics.text.data(), static_cast<qint64>(ics.text.size())) !=
+          static_cast<qint64>(ics.text.size()) ||
+      !out.commit()) {
+    (void)state.message(QStringLiteral("%1 lässt sich nicht schreiben:\n%2").arg(path, out.errorString()));
+    return;
+  }
+  (void)state.message(QStringLiteral("%1 %2 nach %3 exportiert.")
+                          .arg(ics.events)
+                          .arg(ics.events == 1 ? QStringLiteral("Termin") : QStringLiteral("Termine"), path),
+                      platform::kStyleInformation);
+}
+
+void importIcsFile(DIALOGBOXFKT& planner, int) {
+  shell::AppState& state = planner.state();
+  const QString path = icsFileChooser()(&planner, kImportCaption, false);
+  if (path.isEmpty()) return;
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) {
+    (void)state.message(QStringLiteral("%1 lässt sich nicht lesen:\n%2").arg(path, in.errorString()));
+    return;
+  }
+  if (in.size() > kLargestCalendar) {
+    (void)state.message(QStringLiteral("%1 ist zu groß für eine iCalendar-Datei.").arg(path));
+    return;
+  }
+  const QByteArray text = in.readAll();
+  appointments::ical::IcsImportReport report;
+  {
+    const dialogkit::WaitCursor wait;
+    appointments::ical::IcsImportRequest request;
+    request.defaultObject = planner.currentObject();
+    report = appointments::ical::importIcs(state.access, state.appointmentStore, state.slotLabels,
+                                           text.toStdString(), request);
+  }
+  // The rows (and the overview through them) and the calendars show the
+  // new records at once.
+  planner.refillRows();
+  if (state.monthCalendarWindow) state.monthCalendarWindow->update();
+  if (state.yearCalendarWindow) state.yearCalendarWindow->update();
+  showReport(planner, kImportCaption, QString::fromStdString(report.text()));
+}
+
+}  // namespace orbilo::planner
