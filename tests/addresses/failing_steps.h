@@ -1,7 +1,8 @@
 #pragma once
 // A StoreOps over a real engine whose btNext fails from a chosen call on,
 // leaving the store where it was and claiming a move, as a damaged index
-// does: a walk that trusts the status alone never ends on it.
+// does: a walk that trusts the status alone never ends on it. Its btSync
+// can fail too, as a flush to a full or failing disk does.
 
 #include <cstdint>
 #include <string>
@@ -17,8 +18,9 @@ class FailingSteps final : public store::StoreOps {
  public:
   explicit FailingSteps(store::StoreEngine& e) : real_(e) {}
   int failAt = 0;
+  bool failSync = false;
   int btOpen(const std::string& b) override { return real_.btOpen(b); }
-  int btSync(int h) override { return real_.btSync(h); }
+  int btSync(int h) override { return failSync ? -1 : real_.btSync(h); }
   int btClose(int h) override { return real_.btClose(h); }
   int btAdd(int h, const std::uint8_t* r) override { return real_.btAdd(h, r); }
   int btRead(int h, std::uint8_t* r) override { return real_.btRead(h, r); }

@@ -17,6 +17,7 @@
 #include "addresses/records/address_record_qt.h"
 #include "addresses/records/address_store.h"
 #include "appstate/app_state.h"
+#include "appstate/durable_delete.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/code_messages.h"
 #include "dialogkit/cp1252_guard.h"
@@ -66,7 +67,7 @@ int limitOf(store::Field f) { return static_cast<int>(f.size) - 1; }
 void setCut(R& rec, store::Field f, const QString& text) {
   std::string bytes = codec::toCp1252(text).value_or(std::string());
   if (bytes.size() > f.size - 1) bytes.resize(f.size - 1);
-  (void)rec.set(f, bytes);
+  (void)rec.set(f, bytes);  // cut to fit above
 }
 
 // The note keeps its line breaks as CR LF, as the old program stored them.
@@ -142,7 +143,7 @@ ADRESSENDB::ADRESSENDB(shell::AppState& state, QWidget* owner)
   chooseVcardImportFile = [fileName](const QString& caption) { return fileName(caption, false); };
 
   platform::control<QRadioButton>(this, kIdByName)->setChecked(true);
-  if (hasFile()) (void)state_.access.select(state_.addressStore, kNameIndex);
+  if (hasFile()) (void)state_.access.select(state_.addressStore, kNameIndex);  // every address file has it
   fillMatchcodeList();
   platform::control<QLineEdit>(this, kIdName)->setFocus();
 }
@@ -150,7 +151,7 @@ ADRESSENDB::ADRESSENDB(shell::AppState& state, QWidget* owner)
 ADRESSENDB::~ADRESSENDB() = default;
 
 void ADRESSENDB::done(int result) {
-  if (hasFile()) (void)state_.access.select(state_.addressStore, kNameIndex);
+  if (hasFile()) (void)state_.access.select(state_.addressStore, kNameIndex);  // every address file has it
   QDialog::done(result);
 }
 
@@ -162,7 +163,7 @@ int ADRESSENDB::selectedIndex() const {
 
 void ADRESSENDB::selectIndex(int index) {
   platform::control<QRadioButton>(this, index == kNameIndex ? kIdByName : kIdByMatchcode)->setChecked(true);
-  if (hasFile()) (void)state_.access.select(state_.addressStore, index);
+  if (hasFile()) (void)state_.access.select(state_.addressStore, index);  // both indexes exist in every file
 }
 
 // The category records lie first in the name index ("?" sorts before the
@@ -197,7 +198,8 @@ void ADRESSENDB::readForm() {
   for (const LineField& f : kLineFields)
     setCut(cur, f.field, platform::control<QLineEdit>(this, f.id)->text());
   setCut(cur, R::kMatchcode, platform::control<QComboBox>(this, kIdMatchcode)->currentText());
-  (void)cur.set(R::kNote, noteBytes(platform::control<QPlainTextEdit>(this, kIdNote)->toPlainText()));
+  (void)cur.set(R::kNote,
+                noteBytes(platform::control<QPlainTextEdit>(this, kIdNote)->toPlainText()));  // cut to fit
 }
 
 void ADRESSENDB::showRecord(const R& rec) {
@@ -223,7 +225,7 @@ void ADRESSENDB::checkBirthday() {
   const std::string text = codec::toCp1252(field->text().left(10)).value_or(std::string());
   if (isAcceptableBirthday(text)) return;
   field->clear();
-  (void)state_.message(kInvalidDate);
+  (void)state_.message(kInvalidDate);  // OK only
 }
 
 void ADRESSENDB::save() {
@@ -236,7 +238,7 @@ void ADRESSENDB::save() {
   const std::string refusal = nameRefusal(
       codec::toCp1252(platform::control<QLineEdit>(this, kIdName)->text()).value_or(std::string()));
   if (!refusal.empty()) {
-    (void)state_.message(QString::fromStdString(refusal));
+    (void)state_.message(QString::fromStdString(refusal));  // OK only
     platform::control<QLineEdit>(this, kIdName)->setFocus();
     return;
   }
@@ -257,7 +259,7 @@ void ADRESSENDB::save() {
     case SaveOutcome::AddFailed: dialogkit::showCodeMessage(state_, dialogkit::kCodeEntryExists); break;
     case SaveOutcome::OverwriteFailed: break;
   }
-  (void)state_.access.select(state_.addressStore, index);
+  (void)state_.access.select(state_.addressStore, index);  // both indexes exist in every file
 }
 
 void ADRESSENDB::remove() {
@@ -265,13 +267,16 @@ void ADRESSENDB::remove() {
   if (state_.message(kDeleteQuestion, platform::kStyleQuestion) != platform::kIdYes) return;
   if (!shown_) return;
   const int index = selectedIndex();
-  bool deleted = false;
+  DeleteOutcome outcome = DeleteOutcome::NotDeleted;
   {
     const dialogkit::WaitCursor wait;
-    deleted = deleteAddress(state_.access, state_.addressStore, *shown_, existingProbe_);
+    outcome = deleteAddress(state_.access, state_.addressStore, *shown_, existingProbe_);
+    // The flush is tried once more; when it fails again the user is told
+    // that the address may come back.
+    if (outcome == DeleteOutcome::NotFlushed) shell::makeDeletionDurable(state_, state_.addressStore);
   }
-  (void)state_.access.select(state_.addressStore, index);
-  if (deleted) emptyForm();
+  (void)state_.access.select(state_.addressStore, index);  // both indexes exist in every file
+  if (outcome != DeleteOutcome::NotDeleted) emptyForm();
 }
 
 bool ADRESSENDB::skipCategoriesForward() {
@@ -359,13 +364,13 @@ void ADRESSENDB::exportVcards() {
     const dialogkit::WaitCursor wait;
     result = exportVcardFile(state_.access, state_.addressStore, state_.currentAddress, path);
   }
-  (void)state_.access.select(state_.addressStore, selectedIndex());
+  (void)state_.access.select(state_.addressStore, selectedIndex());  // both indexes exist in every file
   if (!result.ok) {
-    (void)state_.message(result.error);
+    (void)state_.message(result.error);  // OK only
     return;
   }
   (void)state_.message(QStringLiteral("%1 Adressen nach %2 exportiert.").arg(result.count).arg(path),
-                       platform::kStyleInformation);
+                       platform::kStyleInformation);  // OK only
 }
 
 void ADRESSENDB::importVcards() {
@@ -382,21 +387,22 @@ void ADRESSENDB::importVcards() {
                              });
   }
   for (const QString& matchcode : result.newMatchcodes) addMatchcodeToList(matchcode);
-  (void)state_.access.select(state_.addressStore, selectedIndex());
+  (void)state_.access.select(state_.addressStore, selectedIndex());  // both indexes exist in every file
   emptyForm();
-  (void)state_.message(importSummary(result),
-                       result.readable ? platform::kStyleInformation : platform::kStyleExclamation);
+  (void)state_.message(
+      importSummary(result),
+      result.readable ? platform::kStyleInformation : platform::kStyleExclamation);  // OK only
 }
 
 void runAddressBook(shell::AppState& state, QWidget* owner) {
   if (state.addressStore < 1) {
-    (void)state.message(kNoAddressFile);
+    (void)state.message(kNoAddressFile);  // OK only
     return;
   }
   auto wait = std::make_unique<dialogkit::WaitCursor>();
   ADRESSENDB dialog(state, owner);
   wait.reset();
-  (void)dialogkit::runWindowModal(dialog);
+  (void)dialogkit::runWindowModal(dialog);  // each button stores at once: the result carries nothing
 }
 
 }  // namespace orbilo::addresses

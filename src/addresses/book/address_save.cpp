@@ -13,11 +13,11 @@ SaveResult saveAddress(store::RecordAccess& access, int handle, AddressRecord& r
   rec.updateBirthdayKey();
   (void)access.select(handle, kNameIndex);  // every file of this kind has the index
   if (categoryProbe.makeCategory(rec.matchcode()) && access.recRead(handle, categoryProbe.data()) != 1) {
-    (void)categoryProbe.makeCategory(rec.matchcode());
+    (void)categoryProbe.makeCategory(rec.matchcode());  // it fitted in the test above
     result.categoryAdded = access.recSave(handle, categoryProbe.data()) == 1;
   }
   existingProbe.clear();
-  (void)existingProbe.set(AddressRecord::kName, rec.name());
+  (void)existingProbe.set(AddressRecord::kName, rec.name());  // a name read from the same field fits
   if (access.recRead(handle, existingProbe.data()) == 1) {
     if (!overwrite()) {
       result.outcome = SaveOutcome::KeptExisting;
@@ -32,19 +32,19 @@ SaveResult saveAddress(store::RecordAccess& access, int handle, AddressRecord& r
   return result;
 }
 
-bool deleteAddress(store::RecordAccess& access, int handle, const AddressRecord& shown,
-                   AddressRecord& probe) {
+DeleteOutcome deleteAddress(store::RecordAccess& access, int handle, const AddressRecord& shown,
+                            AddressRecord& probe) {
   (void)access.select(handle, kNameIndex);  // every file of this kind has the index
   probe.clear();
-  (void)probe.set(AddressRecord::kName, shown.name());
-  if (access.recRead(handle, probe.data()) != 1) return false;
+  (void)probe.set(AddressRecord::kName, shown.name());  // a name read from the same field fits
+  if (access.recRead(handle, probe.data()) != 1) return DeleteOutcome::NotDeleted;
   // Old files may hold a name more than once: take the record shown.
   while (!(probe == shown)) {
-    if (!store::stepForward(access, handle, probe.data()) || probe.name() != shown.name()) return false;
+    if (!store::stepForward(access, handle, probe.data()) || probe.name() != shown.name())
+      return DeleteOutcome::NotDeleted;
   }
-  if (access.recDelete(handle) != 1) return false;
-  (void)access.ops().btSync(handle);
-  return true;
+  if (access.recDelete(handle) != 1) return DeleteOutcome::NotDeleted;
+  return access.ops().btSync(handle) == 1 ? DeleteOutcome::Deleted : DeleteOutcome::NotFlushed;
 }
 
 std::string nameRefusal(std::string_view name) {

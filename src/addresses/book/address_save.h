@@ -36,12 +36,16 @@ struct SaveResult {
                                      AddressRecord& categoryProbe, AddressRecord& existingProbe,
                                      const std::function<bool()>& overwrite);
 
+enum class DeleteOutcome {
+  Deleted,     // removed and flushed: a crash afterwards cannot bring it back
+  NotFlushed,  // removed, but the flush failed: it may come back after a crash
+  NotDeleted,  // no such record, or the store refused (its message has been shown)
+};
+
 // Deletes the stored record equal to `shown` (byte for byte) and flushes the
-// store, so a crash afterwards cannot bring it back. false when no such
-// record is stored or the store refused (its message has been shown). Uses
-// `probe` as its buffer; leaves index 0 selected.
-[[nodiscard]] bool deleteAddress(store::RecordAccess& access, int handle, const AddressRecord& shown,
-                                 AddressRecord& probe);
+// store. Uses `probe` as its buffer; leaves index 0 selected.
+[[nodiscard]] DeleteOutcome deleteAddress(store::RecordAccess& access, int handle, const AddressRecord& shown,
+                                          AddressRecord& probe);
 
 // Why a name cannot be saved (German, UTF-8), or empty: a name must not be
 // empty and must not begin with "?", which marks category records.
