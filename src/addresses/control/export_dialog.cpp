@@ -162,7 +162,7 @@ void STEUERDATEI::write(const ExportSettings& settings) {
         writeExport(state_.access, state_.addressStore, walkIndex_, state_.currentAddress, settings, path);
   }
   if (!written.ok) {
-    (void)state_.message(QString::fromStdString(written.error));
+    (void)state_.message(QString::fromStdString(written.error));  // OK only
     return;
   }
   for (const std::string& line : readBackLines(path, settings.charset))
@@ -171,12 +171,16 @@ void STEUERDATEI::write(const ExportSettings& settings) {
       written.addresses == 1
           ? QStringLiteral("1 Adresse geschrieben nach %1").arg(targetPath_)
           : QStringLiteral("%1 Adressen geschrieben nach %2").arg(written.addresses).arg(targetPath_));
-  (void)rememberExportChoice(state_.platform.profile(), settings);
+  // The export itself is written; only the next export's starting point is lost.
+  if (!rememberExportChoice(state_.platform.profile(), settings))
+    (void)state_.message(
+        QStringLiteral("Die Einstellungen der Steuerdatei lassen sich nicht in %1 speichern.")
+            .arg(state_.platform.profile().path()));  // OK only
 }
 
 void runExportDialog(shell::AppState& state, QWidget* owner, int walkIndex) {
   STEUERDATEI dialog(state, owner, walkIndex);
-  (void)dialogkit::runWindowModal(dialog);
+  (void)dialogkit::runWindowModal(dialog);  // each export is written at once: the result carries nothing
 }
 
 }  // namespace orbilo::addresses

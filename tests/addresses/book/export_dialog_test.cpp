@@ -126,5 +126,16 @@ TEST_F(ExportDialog, ChosenFieldsAndSeparatorsAreRememberedInWinIni) {
   EXPECT_TRUE(edit(again, kIdControlRecord)->text().isEmpty()) << "the control record is typed anew";
 }
 
+TEST_F(ExportDialog, AChoiceThatCannotBeRememberedIsToldAfterTheExport) {
+  std::filesystem::create_directory(dir / "win.ini");  // the profile cannot be replaced
+  STEUERDATEI d(state, nullptr, kNameIndex);
+  click(d, kIdExportWord);
+  EXPECT_EQ(checkList(d).size(), 3) << "the export itself is written";
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_EQ(responder.requests()[0].text,
+            QStringLiteral("Die Einstellungen der Steuerdatei lassen sich nicht in %1 speichern.")
+                .arg(platform.profile().path()));
+}
+
 }  // namespace
 }  // namespace orbilo::addresses
