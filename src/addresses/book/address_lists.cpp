@@ -7,9 +7,9 @@ namespace orbilo::addresses {
 
 std::vector<std::string> categoryMatchcodes(store::RecordAccess& access, int handle, AddressRecord& buffer) {
   std::vector<std::string> matchcodes;
-  (void)access.select(handle, kNameIndex);
+  (void)access.select(handle, kNameIndex);  // every file of this kind has the index
   buffer.clear();
-  (void)buffer.set(AddressRecord::kName, std::string(1, AddressRecord::kCategoryMarker));
+  (void)buffer.set(AddressRecord::kName, std::string(1, AddressRecord::kCategoryMarker));  // one byte fits
   if (access.recFind(handle, buffer.data()) != 1) return matchcodes;
   // "?" sorts before the letters: the category records lie together from here.
   do {
@@ -22,7 +22,7 @@ std::vector<std::string> categoryMatchcodes(store::RecordAccess& access, int han
 SearchResult searchNames(store::RecordAccess& access, int handle, AddressRecord& buffer, bool byName,
                          const std::string& wanted) {
   SearchResult result;
-  (void)access.select(handle, byName ? kNameIndex : kMatchcodeIndex);
+  (void)access.select(handle, byName ? kNameIndex : kMatchcodeIndex);  // both exist in every file
   if (access.recFind(handle, buffer.data()) != 1) return result;
   result.found = true;
   result.first = buffer;

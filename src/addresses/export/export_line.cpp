@@ -32,7 +32,7 @@ std::string withoutControls(std::string_view field, const ExportSettings& s) {
 }  // namespace
 
 std::string exportFieldText(const ExportSettings& settings, std::string_view field) {
-  const std::string clean = withoutControls(field, settings);
+  std::string clean = withoutControls(field, settings);
   if (settings.quoting == Quoting::AsNeeded && !needsQuotes(clean, settings)) return clean;
   std::string quoted = "\"";
   for (const char c : clean) {

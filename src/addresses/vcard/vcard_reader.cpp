@@ -58,7 +58,7 @@ class CardBuilder {
       bytes.resize(keep);
       note(std::string(label) + " auf " + std::to_string(field.size - 1) + " Zeichen gekürzt.");
     }
-    (void)card_.record.set(field, bytes);
+    (void)card_.record.set(field, bytes);  // cut to fit above
   }
 
   // Fills the field unless it holds something already.
@@ -182,9 +182,11 @@ ImportedCard buildCard(const std::vector<ContentLine>& lines) {
     } else if (line.name == "CATEGORIES") {
       takeCategories(b, line);
     } else if (line.name == "NOTE") {
-      const std::string before = card.record.getUtf8(R::kNote);
-      const std::string text = unescapeText(line.value);
-      b.put(R::kNote, "Notiz", before.empty() ? text : before + "\n" + text);
+      // A second NOTE goes on a line of its own below the first.
+      std::string note = card.record.getUtf8(R::kNote);
+      if (!note.empty()) note += '\n';
+      note += unescapeText(line.value);
+      b.put(R::kNote, "Notiz", note);
     } else {
       bool quiet = false;
       for (const std::string_view q : kQuietProperties) quiet = quiet || line.name == q;
