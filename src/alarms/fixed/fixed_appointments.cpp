@@ -39,7 +39,8 @@ int fixedAppointmentOn(const FixedLookup& lookup, std::string_view dateText, int
   const int weekday = lookup.sharedDate.parse(dateText);
   if (weekday < 0) return 0;
   AppointmentRecord& work = lookup.workRecord;
-  (void)lookup.access.select(lookup.handle, appointments::kPrimaryIndex);
+  (void)lookup.access.select(lookup.handle, appointments::kPrimaryIndex);  // every file of this kind has it
+  // A failure is told by the access layer; the find below positions anew.
   (void)lookup.access.recFirst(lookup.handle, work.data());
 
   const std::string prefix = appointments::fixedKeyPrefix(objectCode);

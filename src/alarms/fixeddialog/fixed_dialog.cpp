@@ -95,7 +95,7 @@ void FESTETERMINE::nameObjects() {
     name.setPrimaryKey(appointments::objectNameKey(code));
     bool named = false;
     if (state_.hasAppointmentFile()) {
-      (void)state_.access.select(state_.appointmentStore, appointments::kPrimaryIndex);
+      (void)state_.access.select(state_.appointmentStore, appointments::kPrimaryIndex);  // every file has it
       named = state_.access.recRead(state_.appointmentStore, name.data()) == 1;
     }
     QAbstractButton* button = objects_->button(code);
@@ -116,7 +116,7 @@ int FESTETERMINE::chosenObject() const {
 }
 
 void FESTETERMINE::chooseObject(int objectCode) {
-  (void)platform::checkValue(objects_, objectCode);
+  (void)platform::checkValue(objects_, objectCode);  // a code without a button leaves the choice as it was
   listFor(objectCode);
 }
 
@@ -136,7 +136,7 @@ void FESTETERMINE::listFor(int objectCode) {
 void FESTETERMINE::clearForm() {
   for (int i = 0; i < kWeekdayCount; ++i)
     platform::control<QCheckBox>(this, kFixedMonday + i)->setChecked(false);
-  (void)platform::checkValue(periods_, kFixedEveryWeek);
+  (void)platform::checkValue(periods_, kFixedEveryWeek);  // the form has this button
   int object = appointments::kAllObjects;
   for (int code = appointments::kLastObject; code >= appointments::kFirstObject; --code)
     if (objects_->button(code)->isEnabled()) object = code;
@@ -162,11 +162,11 @@ bool FESTETERMINE::takeSlots(int& first, int& last) {
   first = rows.front();
   last = rows.back();
   if (last - first + 1 != static_cast<int>(rows.size())) {
-    (void)state_.message(kGappedSlotsMessage);
+    (void)state_.message(kGappedSlotsMessage);  // OK only
     return false;
   }
   if (last > kHighestFixedSlot) {
-    (void)state_.message(kSlotBeyondRangeMessage);
+    (void)state_.message(kSlotBeyondRangeMessage);  // OK only
     return false;
   }
   return true;
@@ -231,7 +231,7 @@ void FESTETERMINE::editAlarm() {
   AppointmentRecord stored;
   const bool existed = findFixedRecord(state_.access, state_.appointmentStore, rule_, stored);
   state_.workRecord = rule_;
-  (void)runAlarmDialog(state_, this);
+  (void)runAlarmDialog(state_, this);  // always 1: what it stored is looked up below
   // Decided by what the file now holds: the dialog may have stored the rule
   // (also with no alarm), or failed to.
   const bool exists = findFixedRecord(state_.access, state_.appointmentStore, rule_, stored);
@@ -272,6 +272,8 @@ void FESTETERMINE::showRow(int row) {
   if (!rule) return;
   rule_ = stored;
   ui_->id600->setText(appointments::textOf(stored));
+  // The period is clamped to a button; an object code without one (a damaged
+  // record) leaves the choice as it was.
   (void)platform::checkValue(periods_, kPeriodBase + std::clamp(rule->periodWeeks, 1, 4));
   (void)platform::checkValue(objects_, rule->objectCode);
   std::string text;
@@ -346,7 +348,7 @@ bool FESTETERMINE::eventFilter(QObject* watched, QEvent* event) {
 
 int runFixedAppointmentsDialog(shell::AppState& state, QWidget* owner) {
   FESTETERMINE dialog(state, owner);
-  (void)dialogkit::runWindowModal(dialog);
+  (void)dialogkit::runWindowModal(dialog);  // each button stores at once: the result carries nothing
   return 1;
 }
 

@@ -30,7 +30,7 @@ bool runAlarmCheck(shell::AppState& state, const calendar::LocalDateTime& now) {
     if (!list->isSnoozed()) bringToFront(*list);
     list->refill(now);
   } else {
-    (void)showAlarmList(state, now);
+    (void)showAlarmList(state, now);  // the list is kept in state.alarmListWindow
   }
   return true;
 }
@@ -58,18 +58,19 @@ void afterFileDialog(shell::AppState& state, const OpenFile& before, const calen
     list->forgetLines();
     if (!catchUp) closeAlarmList(state);  // nothing of the new file to show yet
   }
-  if (catchUp) (void)showAlarmList(state, now);
+  if (catchUp) (void)showAlarmList(state, now);  // the list is kept in state.alarmListWindow
 }
 
 void closeAlarmList(shell::AppState& state) { delete state.alarmListWindow.data(); }
 
 void AlarmTicker::watch(const calendar::LocalDateTime& now, bool alarmsOn) {
+  // Whether an alarm was due shows in the list it opened.
   for (const calendar::LocalDateTime& mark : marks_.missed(now, alarmsOn)) (void)runAlarmCheck(state_, mark);
 }
 
 void AlarmTicker::check(const calendar::LocalDateTime& now) {
   marks_.checked(now);
-  (void)runAlarmCheck(state_, now);
+  (void)runAlarmCheck(state_, now);  // whether an alarm was due shows in the list it opened
 }
 
 }  // namespace orbilo::alarms

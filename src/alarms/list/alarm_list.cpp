@@ -42,7 +42,7 @@ QString weekdayOf(const QString& dateText) {
 // Reads the record under `key` of the open file into rec (index 0).
 bool readSettingsRecord(shell::AppState& state, std::string_view key, AppointmentRecord& rec) {
   if (!state.hasAppointmentFile()) return false;
-  (void)state.access.select(state.appointmentStore, appointments::kPrimaryIndex);
+  (void)state.access.select(state.appointmentStore, appointments::kPrimaryIndex);  // every file has it
   rec.clear();
   rec.setPrimaryKey(key);
   return state.access.recRead(state.appointmentStore, rec.data()) == 1;
@@ -117,6 +117,8 @@ void ALARMLISTE::fillNormal(const calendar::LocalDateTime& now) {
   showToday(now);
   if (!state_.hasAppointmentFile()) return;
   AlarmSearch search = searchOf(state_);
+  // 0 only while another search runs (its message box is open): the next
+  // check fills the list again.
   (void)search.findDueAlarms(this, SearchMode::Fill, now);
   (void)search.findDueFixedAlarms(this, SearchMode::Fill, now);
 }
@@ -228,6 +230,7 @@ void ALARMLISTE::acknowledge() {
     AppointmentRecord work;
     AppointmentRecord probe;
     appointments::makeLastAlarmRecord(work, dateTextOf(now), calendar::currentClockTime(state_.clock));
+    // A failure is told by the access layer; the alarms then only come again.
     (void)appointments::writeOrAdd(state_.access, state_.appointmentStore, work, probe);
   }
   state_.alarmListWindow = nullptr;

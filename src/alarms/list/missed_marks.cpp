@@ -8,7 +8,7 @@ namespace orbilo::alarms {
 
 namespace {
 
-constexpr std::int64_t kMinutesPerDay = 24 * 60;
+constexpr std::int64_t kMinutesPerDay = std::int64_t{24} * 60;
 
 std::int64_t markOf(std::int64_t minutes) { return minutes - minutes % kMarkMinutes; }
 
@@ -21,7 +21,7 @@ bool inWindow(const calendar::LocalDateTime& t) {
 std::int64_t minutesSinceEpoch(const calendar::LocalDateTime& t) {
   calendar::DateCalc date;
   const std::int64_t day = date.compose(t.day, t.month, t.year);
-  return day * kMinutesPerDay + t.hour * 60 + t.minute;
+  return day * kMinutesPerDay + std::int64_t{t.hour} * 60 + t.minute;
 }
 
 calendar::LocalDateTime dateTimeOfMinutes(std::int64_t minutes) {

@@ -72,7 +72,8 @@ bool TEMP_ALARM::isFixed() const {
 void TEMP_ALARM::readRecord() {
   AppointmentRecord stored = record_;
   const int handle = state_.appointmentStore;
-  if (state_.hasAppointmentFile()) (void)state_.access.select(handle, appointments::kPrimaryIndex);
+  if (state_.hasAppointmentFile())
+    (void)state_.access.select(handle, appointments::kPrimaryIndex);  // every file of this kind has it
   // A fixed appointment's key can compare equal to another rule's (a 0 byte
   // ends the comparison): it is found by all of its bytes.
   const bool found =
@@ -157,6 +158,8 @@ void TEMP_ALARM::save() {
   if (state_.hasAppointmentFile()) {
     const dialogkit::WaitCursor wait;
     state_.workRecord = record_;
+    // A failure is told by the access layer, and the dialog closes all the
+    // same: workRecord keeps the new word, as the callers expect.
     if (isFixed())
       (void)writeOrAddFixed(state_.access, state_.appointmentStore, record_);
     else
