@@ -43,8 +43,6 @@ namespace {
 
 constexpr int kFromField = 602, kToField = 603;
 constexpr int kFromWeekday = 870, kToWeekday = 871, kFromWeek = 872, kToWeek = 873;
-constexpr int kRowList = 625;
-constexpr int kFoldSheet = 874, kList = 875, kNotes = 876, kBirthdays = 877, kAllTimes = 880;
 constexpr int kToday = 883, kThisWeek = 884, kThisMonth = 885;
 
 QString fromUtf8(const std::string& s) {
@@ -260,7 +258,7 @@ PrintResult withProgress(QDialog& dialog, Job job) {
   box.setMinimumDuration(0);
   box.setLabelText(QStringLiteral("Seite 1"));
   dialog.setEnabled(false);
-  const PrintResult result = job([&](int done) {
+  PrintResult result = job([&](int done) {
     box.setLabelText(QStringLiteral("Seite %1").arg(done + 1));
     QCoreApplication::processEvents();
     return !box.wasCanceled();
@@ -275,7 +273,7 @@ void DRUCK1::report(const PrintResult& result) {
   lastResult_ = result;
   if (result.code <= 0)
     (void)state_.message(fromUtf8(printerErrorMessage(result)), platform::kStyleExclamation,
-                         QString::fromLatin1(kPrintCaption));
+                         QString::fromLatin1(kPrintCaption));  // OK only
 }
 
 void DRUCK1::print() {
@@ -322,9 +320,10 @@ void DRUCK1::preview() {
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
     PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
     QPainter painter(target);
+    // A page the device refuses ends the drawing early; nothing is stored.
     (void)drawPages(painter, *target, target->resolution(), *r, source, [](int) { return true; });
   });
-  (void)dialogkit::runWindowModal(dialog);
+  (void)dialogkit::runWindowModal(dialog);  // only tells whether it was printed from there
 }
 
 void DRUCK1::pickPrinter() {
@@ -353,7 +352,7 @@ void DRUCK1::pickPrinter() {
       !state_.platform.profile().write(QStringLiteral("windows"), QStringLiteral("device"),
                                        printer.printerName() + QStringLiteral(",,")))
     (void)state_.message(QStringLiteral("Die Wahl des Druckers lässt sich nicht in %1 speichern.")
-                             .arg(state_.platform.profile().path()));
+                             .arg(state_.platform.profile().path()));  // OK only
 }
 
 void DRUCK1::setUpPage() {

@@ -20,7 +20,7 @@
 namespace orbilo::printing {
 namespace {
 
-constexpr qint64 kLowSpace = 4 * 1024 * 1024;
+constexpr qint64 kLowSpace = qint64{4} * 1024 * 1024;
 
 // A complete PDF ends with its end-of-file marker.
 bool completePdf(const QString& path) {
