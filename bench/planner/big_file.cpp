@@ -51,7 +51,7 @@ bool addDay(store::StoreEngine& engine, int h, calendar::DateCalc& date, int wee
       appointments::buildAppointmentKey(rec, object, weekday, s + 1, priority);
       if (!add(engine, h, rec)) return false;
       if ((day + s + o) % 4 != 0) continue;
-      (void)rec.setText("Notiz");
+      (void)rec.setText("Notiz");  // a short constant fits
       appointments::buildNoteKey(rec, object, weekday, s + 1, priority + appointments::kNotePriorityOffset);
       if (!add(engine, h, rec)) return false;
     }
@@ -59,7 +59,7 @@ bool addDay(store::StoreEngine& engine, int h, calendar::DateCalc& date, int wee
   rec.clear();
   rec.setDateText(sort);
   rec.setTimeText(appointments::kTopicLabel);
-  (void)rec.setText("Thema des Tages");
+  (void)rec.setText("Thema des Tages");  // a short constant fits
   appointments::buildAppointmentKey(rec, appointments::kFirstObject, weekday, 0, 0);
   return add(engine, h, rec);
 }
@@ -88,11 +88,11 @@ bool makeAddresses(store::StoreEngine& engine, const std::string& base) {
   const int h = engine.btOpen(base);
   if (h <= 0) return false;
   calendar::DateCalc date;
-  (void)date.parse("01.01.1960");
+  (void)date.parse("01.01.1960");  // a valid constant date
   for (int n = 0; n < 366; ++n) {
     addresses::AddressRecord rec;
-    (void)rec.set(addresses::AddressRecord::kName, "Person " + std::to_string(n));
-    (void)rec.set(addresses::AddressRecord::kBirthday, std::string(date.textView()));
+    (void)rec.set(addresses::AddressRecord::kName, "Person " + std::to_string(n));     // fits the field
+    (void)rec.set(addresses::AddressRecord::kBirthday, std::string(date.textView()));  // a date text fits
     rec.updateBirthdayKey();
     if (engine.btAdd(h, rec.data()) != 1) return false;
     if (date.shiftDays(1) < 0) return false;

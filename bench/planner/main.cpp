@@ -52,7 +52,7 @@ class RowsWorld {
     state.appointmentStore = state.access.recOpen(dir + "/bench");
     state.addressStore = state.access.recOpen(dir + "/adressen");
     state.workRecord.setPrimaryKey(orbilo::appointments::kTimeDivisionKey);
-    (void)state.access.select(state.appointmentStore, 0);
+    (void)state.access.select(state.appointmentStore, 0);  // a failed open shows in ready()
     if (state.access.recRead(state.appointmentStore, state.workRecord.data()) == 1) {
       const auto labels = orbilo::appointments::slotLabelsFromTexts(
           orbilo::appointments::timeDivisionTextsOf(state.workRecord));
@@ -60,6 +60,7 @@ class RowsWorld {
     }
   }
   ~RowsWorld() {
+    // The bench only read the files: nothing to lose in a failed close.
     (void)state.engine.btClose(state.appointmentStore);
     (void)state.engine.btClose(state.addressStore);
   }

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
       auto day = printing::printDay(job.r.from, {});
       const auto last = printing::printDay(job.r.to, {});
       for (bool first = true; day && day->number <= last->number; first = false) {
-        if (!first) (void)surface.newPage();
+        if (!first) (void)surface.newPage();  // this surface never refuses a page
         day = printing::drawFoldSheetPage(surface, source, 9583, 13699, job.r, *day);
       }
       pages = surface.pages();

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text = "orbilo";
   while (!terminal.done()) {
     int cursor = 0;
-    (void)orbilo::installer::editField(screen, text, field, cursor);
+    (void)orbilo::installer::editField(screen, text, field,
+                                       cursor);  // any key may end it: the state is checked
     check(text.size() <= static_cast<std::size_t>(field.maxLength));
     check(cursor >= 0 && cursor < field.maxLength);
     check(text.empty() || text.back() != ' ');

@@ -6,6 +6,7 @@ namespace orbilo::demo {
 
 DemoDay demoDay(const calendar::Clock& clock, int offset) {
   std::string today;
+  // The weekday is not wanted, and the system clock lies within 1900..2100.
   (void)calendar::DateCalc::todayText(clock, today);
   calendar::DateCalc date;
   (void)date.parse(today);

@@ -177,7 +177,7 @@ int dayCommand(Io& io, const std::vector<std::string>& args) {
   }
   // An accepted 31.04. stands for 01.05.: every field describes that day,
   // the sort text included.
-  (void)date.parse(date.textView());
+  (void)date.parse(date.textView());  // the normalised text of a date just accepted
   const std::string name = trimmedRight(std::string(calendar::weekdayNames[date.weekday]));
   io.out << name << "\t" << DateCalc::dayOfYear(date.day, date.month, date.year) << "\t"
          << DateCalc::weekNumber(date.textView()) << "\t" << date.dayNumber() << "\t" << date.sortTextView()
