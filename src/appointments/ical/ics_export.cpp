@@ -143,7 +143,7 @@ class Writer {
     if (!start) return std::nullopt;
     int end = -1;
     if (last >= 0 && last + 1 < static_cast<int>(labels_.size())) {
-      if (const auto next = minutesOfLabel(labels_[static_cast<std::size_t>(last + 1)])) end = *next;
+      if (const auto next = minutesOfLabel(labels_[static_cast<std::size_t>(last) + 1])) end = *next;
     }
     if (end < 0) {
       const auto lastStart = last > 0 && last < static_cast<int>(labels_.size())
@@ -265,7 +265,7 @@ class NameValues {
       if (c == ',' || c == ';' || c == '\\') escaped += '\\';
       escaped += c;
     }
-    const std::string token = "ORBILO-NAME-" + std::to_string(values_.size()) + "-";
+    std::string token = "ORBILO-NAME-" + std::to_string(values_.size()) + "-";
     values_.emplace_back(token, escaped);
     return token;
   }

@@ -139,11 +139,11 @@ struct Division {
   // The slot holding minute m (m within first()..end).
   [[nodiscard]] int slotAt(int m) const {
     int s = 1;
-    while (s + 1 < static_cast<int>(starts.size()) && starts[static_cast<std::size_t>(s + 1)] <= m) ++s;
+    while (s + 1 < static_cast<int>(starts.size()) && starts[static_cast<std::size_t>(s) + 1] <= m) ++s;
     return s;
   }
   [[nodiscard]] int slotEnd(int s) const {
-    return s + 1 < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(s + 1)] : end;
+    return s + 1 < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(s) + 1] : end;
   }
 };
 
@@ -383,7 +383,7 @@ class Planner {
           named.insert(o);
       }
     }
-    if (named.size() == static_cast<std::size_t>(kLastObject - kFirstObject + 1)) {
+    if (named.size() == std::size_t{kLastObject - kFirstObject + 1}) {
       f.allObjects = true;
       f.object = kFirstObject;
     } else if (!named.empty()) {
@@ -624,7 +624,7 @@ class Planner {
     }
     for (PlannedRecord& p : out) {
       plannedKeys_[keyOf(p.record)] = plan_.records.size();
-      plan_.records.push_back(std::move(p));
+      plan_.records.push_back(p);
     }
     return any;
   }

@@ -36,6 +36,11 @@ std::string fileNameForUids(const shell::AppState& state) {
   return name.isEmpty() ? state.fileTitle : name.toStdString();
 }
 
+// A message with OK only: its answer is always OK.
+void tell(shell::AppState& state, const QString& text, int style = platform::kStyleExclamation) {
+  (void)state.message(text, style);
+}
+
 QString chooseWithDialog(QWidget* owner, const QString& caption, bool saving) {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   return saving ? QFileDialog::getSaveFileName(owner, caption, dir + QStringLiteral("/termine.ics"), kFilter)
@@ -87,7 +92,7 @@ void exportIcsFile(DIALOGBOXFKT& planner, int) {
     ics = appointments::ical::exportIcs(state.access, state.appointmentStore, state.slotLabels, request);
   }
   if (!ics.ok) {
-    (void)state.message(QStringLiteral("Die Termindatei lässt sich nicht lesen."));
+    tell(state, QStringLiteral("Die Termindatei lässt sich nicht lesen."));
     return;
   }
   // Written beside the target and renamed: a failed write keeps the old file.
@@ -96,13 +101,14 @@ void exportIcsFile(DIALOGBOXFKT& planner, int) {
       out.write(ics.text.data(), static_cast<qint64>(ics.text.size())) !=
           static_cast<qint64>(ics.text.size()) ||
       !out.commit()) {
-    (void)state.message(QStringLiteral("%1 lässt sich nicht schreiben:\n%2").arg(path, out.errorString()));
+    tell(state, QStringLiteral("%1 lässt sich nicht schreiben:\n%2").arg(path, out.errorString()));
     return;
   }
-  (void)state.message(QStringLiteral("%1 %2 nach %3 exportiert.")
-                          .arg(ics.events)
-                          .arg(ics.events == 1 ? QStringLiteral("Termin") : QStringLiteral("Termine"), path),
-                      platform::kStyleInformation);
+  tell(state,
+       QStringLiteral("%1 %2 nach %3 exportiert.")
+           .arg(ics.events)
+           .arg(ics.events == 1 ? QStringLiteral("Termin") : QStringLiteral("Termine"), path),
+       platform::kStyleInformation);
 }
 
 void importIcsFile(DIALOGBOXFKT& planner, int) {
@@ -111,11 +117,11 @@ void importIcsFile(DIALOGBOXFKT& planner, int) {
   if (path.isEmpty()) return;
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) {
-    (void)state.message(QStringLiteral("%1 lässt sich nicht lesen:\n%2").arg(path, in.errorString()));
+    tell(state, QStringLiteral("%1 lässt sich nicht lesen:\n%2").arg(path, in.errorString()));
     return;
   }
   if (in.size() > kLargestCalendar) {
-    (void)state.message(QStringLiteral("%1 ist zu groß für eine iCalendar-Datei.").arg(path));
+    tell(state, QStringLiteral("%1 ist zu groß für eine iCalendar-Datei.").arg(path));
     return;
   }
   const QByteArray text = in.readAll();

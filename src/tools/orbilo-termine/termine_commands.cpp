@@ -229,8 +229,8 @@ int runAlarme(const CommandLine& line, const calendar::Clock& clock, std::ostrea
     alarms::runCatchUp(search, sink, *span, now);
   } else {
     (void)search.findDueFixedAlarms(&sink, alarms::SearchMode::Fill,
-                                    now);  // 0 only while another search runs
-    (void)search.findDueAlarms(&sink, alarms::SearchMode::Fill, now);
+                                    now);                              // 0 only while another search runs
+    (void)search.findDueAlarms(&sink, alarms::SearchMode::Fill, now);  // likewise
   }
   const std::vector<std::string> lines = sink.sorted();
   for (const std::string& l : lines) out << l << "\n";

@@ -117,6 +117,7 @@ TEST_F(IcsExportTest, PythonIcalendarReadsEveryEventAsThePlannerHoldsIt) {
     lines.push_back(l);
   }
   const std::vector<std::string> expected{
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line of the peer's, split for its length
       "Teamsitzung|19940106T1000@Europe/Berlin|19940106T1100@Europe/Berlin|||"
       "Dr. Berger,Raum 2, Süd,0853,0854,0855|",
       "",  // the rule's dates, compared below
@@ -156,8 +157,11 @@ TEST_F(IcsExportTest, PythonIcalendarReadsEveryEventAsThePlannerHoldsIt) {
       if (alarms::ruleOccursOn(rule, text, int((std::chrono::weekday(d).c_encoding() + 6) % 7)))
         days += (days.empty() ? "" : " ") + std::string(sort);
     }
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "DATES " + summary + ": " + days), lines.end())
-        << summary << ": " << days;
+    std::string wanted = "DATES ";
+    wanted += summary;
+    wanted += ": ";
+    wanted += days;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), wanted), lines.end()) << summary << ": " << days;
   }
 }
 

@@ -93,7 +93,7 @@ class IcsImportTest : public printing::testing::PrintFixture {
     putName(851, "Dr. Berger");
     putName(852, "Raum 2, Süd");
   }
-  IcsImportReport import(const std::string& text, IcsImportRequest request = {}) {
+  IcsImportReport import(const std::string& text, const IcsImportRequest& request = {}) {
     return importIcs(access, appointmentFile, labels, text, request);
   }
   std::vector<std::string> records() { return dump(access.ops(), appointmentFile); }
@@ -193,7 +193,7 @@ TEST_F(IcsImportTest, ObjectOptionRangeAndWhatIsNoCalendar) {
   IcsImportRequest to852;
   to852.object = 852;
   to852.toDay = "19950131";
-  (void)import(fixture("rules.ics"), to852);
+  EXPECT_EQ(import(fixture("rules.ics"), to852).error, "");
   EXPECT_EQ(records(), (std::vector<std::string>{"# 0852 05 19950104-19950630 /2 1-2 08.00 Sprechstunde",
                                                  "# 0852 10 19950106-19950127 /1 0-0 Thema Jour fixe",
                                                  "19950102 0852 09.00 p160 s2 Wartung"}))
@@ -297,8 +297,8 @@ TEST(IcsImportFailure, AFailedWriteLeavesTheFileAsItWas) {
       if (report.error.empty()) {
         EXPECT_EQ(report.records, 14) << report.text();
         disk.arm(0);
-        (void)access.recClose(h);
-        continue;  // the failing write came after the import's last
+        (void)access.recClose(h);  // the restart below judges what reached the disk
+        continue;                  // the failing write came after the import's last
       }
       ++failedRuns;
       EXPECT_NE(report.error.find("Der Import ist beim Schreiben gescheitert"), std::string::npos);
@@ -311,7 +311,7 @@ TEST(IcsImportFailure, AFailedWriteLeavesTheFileAsItWas) {
       EXPECT_EQ(report.changed, repair);
       disk.arm(0);
       EXPECT_EQ(recordBytes(access.ops(), h), before) << "taken back in this run";
-      (void)access.recClose(h);
+      (void)access.recClose(h);  // likewise
       error = report.error;
     }
     store::StoreEngine engine;
@@ -362,7 +362,7 @@ TEST(IcsImportFailure, AnUndoThatFailsTooIsToldExactly) {
   EXPECT_NE(report.error.find("beim nächsten Öffnen im Planer geprüft und repariert"), std::string::npos)
       << report.error;
   disk.failEverything(false);
-  (void)engine.btClose(h);
+  (void)engine.btClose(h);  // the store stays marked; only the report is under test
 }
 
 }  // namespace

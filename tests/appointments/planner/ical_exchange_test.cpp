@@ -49,12 +49,13 @@ class IcsExchange : public ::testing::Test {
   void trigger(int id) { planner::menuAction(*planner->menuBar(), id)->trigger(); }
   std::vector<QString> rows() {
     std::vector<QString> texts;
+    texts.reserve(static_cast<std::size_t>(planner->rowList()->count()));
     for (int i = 0; i < planner->rowList()->count(); ++i)
       texts.push_back(planner->rowList()->item(i)->text());
     return texts;
   }
   QString file(const char* name, const QByteArray& content = {}) {
-    const QString path = QString::fromStdString((world.dir / name).string());
+    QString path = QString::fromStdString((world.dir / name).string());
     if (!content.isEmpty()) {
       QFile f(path);
       EXPECT_TRUE(f.open(QIODevice::WriteOnly));

@@ -34,7 +34,7 @@ class Termine : public printing::testing::PrintFixture {
     putBirthday("Anna Adler", "29.12.1960");
   }
 
-  Ran run(QStringList args) {
+  Ran run(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(ORBILO_TERMINE), args);
     p.waitForFinished(60000);
@@ -107,6 +107,7 @@ TEST_F(Termine, ReadingNeverChangesTheFileThePlannerHoldsOpen) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray before = f.readAll();
   f.close();
+  // Only the file's bytes are judged here, not what the commands print.
   (void)run({"tag", file(), "29.12.1994"});
   (void)run({"alarme", file(), "--jetzt", "29.12.1994 09.00"});
   (void)run({"alarme", file(), "--nachholen", "--ab", "19941201", "--jetzt", "29.12.1994 09.00"});
@@ -165,7 +166,7 @@ class TermineImport : public Termine {
         (orbilo::testing::sourceDir() / "tests/appointments/ical/fixtures" / name).string());
   }
   QString written(const char* name, const QByteArray& content) {
-    const QString path = QString::fromStdString((orbilo::testing::freshDirectory("ics") / name).string());
+    QString path = QString::fromStdString((orbilo::testing::freshDirectory("ics") / name).string());
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
