@@ -488,6 +488,8 @@ class Planner {
 
   // One occurrence starting at `start` (its length that of the event). All
   // its records, or none when one of them meets an occupied slot.
+  // `reportRange`: a day outside the import's range is named (an expanded
+  // series counts those days itself).
   Result single(const EventFacts& f, const Moment& start, ImportLine& line, bool reportRange) {
     Result result;
     const long long length = f.end.total() - f.start.total();
@@ -499,7 +501,7 @@ class Planner {
         line.reasons.push_back("länger als ein Jahr: nicht übernommen");
         return result;
       }
-      if (days > 1 && reportRange)
+      if (days > 1)
         line.reasons.push_back("ganztägig über " + std::to_string(days) + " Tage: ein Thema je Tag");
       bool first = true;
       for (chr::sys_days d = start.day; d < end.day; d += chr::days(1)) {
@@ -545,15 +547,13 @@ class Planner {
         first = false;
       }
       if (recs.empty()) {
-        if (clipped && reportRange)
+        if (clipped)
           line.reasons.push_back("liegt außerhalb der Zeiteinteilung (" + clockText(division_.first()) +
                                  " bis " + clockText(division_.end) + ")");
         return result;
       }
-      if (reportRange) {
-        if (clipped) addOnce(line.reasons, "außerhalb der Zeiteinteilung liegender Teil weggelassen");
-        if (rounded) addOnce(line.reasons, "auf die Zeitabschnitte gerundet");
-      }
+      if (clipped) addOnce(line.reasons, "außerhalb der Zeiteinteilung liegender Teil weggelassen");
+      if (rounded) addOnce(line.reasons, "auf die Zeitabschnitte gerundet");
     }
     if (recs.empty()) return result;
     if (place(recs, line)) result.written = 1;
@@ -836,15 +836,12 @@ class Planner {
         continue;
       }
       ImportLine occurrence;
-      if (single(f, s, occurrence, false).written) {
+      if (single(f, s, occurrence, false).written)
         ++taken;
-      } else {
+      else
         ++refused;
-        for (const std::string& why : occurrence.reasons)
-          if (why.rfind("belegt", 0) == 0 || why.rfind("Datum", 0) == 0) addOnce(line.reasons, why);
-      }
-      for (const std::string& why : occurrence.reasons)
-        if (why.rfind("Alarm", 0) == 0 || why == "schon vorhanden") addOnce(line.reasons, why);
+      // What became of each occurrence, said once for the series.
+      for (const std::string& why : occurrence.reasons) addOnce(line.reasons, why);
     }
     if (r)
       line.reasons.push_back(std::to_string(taken) + (taken == 1 ? " Termin" : " Termine") + " angelegt");

@@ -43,11 +43,16 @@ bool undoOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
   return p.replaces ? ops.btWrite(handle, p.old.data()) == 1 : ops.btDelete(handle) == 1;
 }
 
+// "29.12.1994" of a sort text.
+std::string dateText(const std::string& day) {
+  return day.size() == 8 ? day.substr(6, 2) + "." + day.substr(4, 2) + "." + day.substr(0, 4) : day;
+}
+
 std::string where(const PlannedRecord& p) {
   const AppointmentRecord& r = p.record;
   std::string s = !r.primaryKey().empty() && r.primaryKey().front() == kFixedMarker
                       ? "fester Termin"
-                      : r.dateText() + " " + r.timeText();
+                      : dateText(r.dateText()) + " " + r.timeText();
   return s + " \u201E" + r.textUtf8() + "\u201C";
 }
 

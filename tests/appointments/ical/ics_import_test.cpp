@@ -16,6 +16,7 @@
 #include "appointments/records/record_kinds.h"
 #include "tests/printing/layout/print_fixture.h"
 #include "tests/store/engine/faulty_file_system.h"
+#include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
 
 namespace orbilo::appointments::ical {
@@ -165,6 +166,24 @@ TEST_F(IcsImportTest, FixturesInTheFormsOtherCalendarsWriteLandInTheSlots) {
     EXPECT_NE(report.text().find(c.reason), std::string::npos) << report.text();
     TearDown();
   }
+}
+
+// What a real peer writes: Debian's python3-icalendar names the zone by its
+// abbreviation (TZID=CET) and sends no VTIMEZONE.
+TEST_F(IcsImportTest, ReadsWhatPythonIcalendarWrites) {
+  const fs::path dir = orbilo::testing::freshDirectory("peer");
+  const std::string script =
+      (orbilo::testing::sourceDir() / "tests/appointments/ical/ics_peer_write.py").string();
+  if (orbilo::testing::runToFile({"/usr/bin/python3", "-c", "import icalendar, zoneinfo"}, "/dev/null") != 0)
+    GTEST_SKIP() << "python3-icalendar is missing (scripts/install-deps)";
+  ASSERT_EQ(orbilo::testing::runToFile({"/usr/bin/python3", script}, dir / "peer.ics"), 0);
+  const IcsImportReport report = import(orbilo::testing::fileText(dir / "peer.ics"));
+  EXPECT_EQ(report.error, "");
+  EXPECT_EQ(records(), (std::vector<std::string>{
+                           "# 0851 10 19950324-19950428 /1 2-2 09.00 Kaffee mit Jürgen alarm 0/15/510",
+                           "19950417 0851 Thema p0 s0 Ostermontag"}))
+      << report.text();
+  EXPECT_EQ(report.count(ImportOutcome::Skipped), 0) << report.text();
 }
 
 TEST_F(IcsImportTest, OccupiedSlotsStayUnlessOverwriteIsAskedAndTheSameEventIsNotStoredTwice) {

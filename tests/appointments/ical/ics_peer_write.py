@@ -1,0 +1,32 @@
+# A calendar as Debian's python3-icalendar writes it (a real peer of the
+# import): a weekly zoned event with an alarm, and an all-day event, on
+# standard output.
+import sys, datetime, icalendar
+from zoneinfo import ZoneInfo
+berlin = ZoneInfo("Europe/Berlin")
+cal = icalendar.Calendar()
+cal.add("prodid", "-//Peer//python3-icalendar//DE")
+cal.add("version", "2.0")
+e = icalendar.Event()
+e.add("uid", "peer-1@example.com")
+e.add("dtstamp", datetime.datetime(2026, 1, 1, tzinfo=datetime.timezone.utc))
+e.add("summary", "Kaffee mit Jürgen")
+e.add("dtstart", datetime.datetime(1995, 3, 24, 9, 0, tzinfo=berlin))
+e.add("dtend", datetime.datetime(1995, 3, 24, 10, 0, tzinfo=berlin))
+e.add("rrule", {"freq": "weekly", "byday": ["fr"], "until": datetime.datetime(1995, 4, 28, 21, 59, 59, tzinfo=datetime.timezone.utc)})
+a = icalendar.Alarm()
+a.add("action", "DISPLAY")
+a.add("description", "Kaffee")
+a.add("trigger", datetime.timedelta(minutes=-30))
+a.add("repeat", 1)
+a.add("duration", datetime.timedelta(minutes=15))
+e.add_component(a)
+cal.add_component(e)
+t = icalendar.Event()
+t.add("uid", "peer-2@example.com")
+t.add("dtstamp", datetime.datetime(2026, 1, 1, tzinfo=datetime.timezone.utc))
+t.add("summary", "Ostermontag")
+t.add("dtstart", datetime.date(1995, 4, 17))
+t.add("dtend", datetime.date(1995, 4, 18))
+cal.add_component(t)
+sys.stdout.buffer.write(cal.to_ical())
