@@ -33,6 +33,7 @@ class EngineRun {
   RunResult run(std::uint32_t saves) {
     if (durableSaves(saves) && bulkLoad()) {
       result_.bytesAfterLoad = storeBytes(base_);
+      // A failing phase records its failure in the result and ends the run.
       (void)(exactReads() && dayScans() && fullScan() && deleteTenth());
       result_.bytesAtEnd = storeBytes(base_);
     }

@@ -33,6 +33,7 @@ class LmdbRun {
   RunResult run(std::uint32_t saves) {
     if (durableSaves(saves) && bulkLoad()) {
       result_.bytesAfterLoad = bytes();
+      // A failing phase records its failure in the result and ends the run.
       (void)(exactReads() && dayScans() && fullScan() && deleteTenth());
       result_.bytesAtEnd = bytes();
     }

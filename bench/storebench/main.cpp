@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
               << " Tagesdurchläufe, Median aus " << o.repeat << " Läufen, Verzeichnis " << dir.string()
               << "\n\n";
     const auto place = [&](const std::string& name, int r) {
-      const auto where = dir / (name + "-" + std::to_string(n) + "-" + std::to_string(r));
+      auto where = dir / (name + "-" + std::to_string(n) + "-" + std::to_string(r));
       std::filesystem::remove_all(where);
       std::filesystem::create_directories(where);
       return where;

@@ -22,7 +22,9 @@ struct Phase {
   std::uint64_t checksum = 0;    // sum of recordHash over every record the phase read or deleted
   std::uint64_t syncs = 0;       // fsync, fdatasync and msync calls made during the phase
 
-  [[nodiscard]] double perSecond() const { return seconds > 0 ? operations / seconds : 0; }
+  [[nodiscard]] double perSecond() const {
+    return seconds > 0 ? static_cast<double>(operations) / seconds : 0;
+  }
 };
 
 struct RunResult {

@@ -40,6 +40,7 @@ double ratio(const Phase* a, const Phase* b) {
 
 std::vector<const RunResult*> select(const std::vector<RunResult>& runs, bool recordStore) {
   std::vector<const RunResult*> chosen;
+  chosen.reserve(runs.size());
   for (const RunResult& r : runs)
     if (r.recordStore == recordStore) chosen.push_back(&r);
   return chosen;
@@ -47,23 +48,29 @@ std::vector<const RunResult*> select(const std::vector<RunResult>& runs, bool re
 
 void printRates(std::ostream& out, const std::vector<RunResult>& runs) {
   std::vector<std::string> header;
+  header.reserve(runs.size());
   for (const RunResult& r : runs) header.push_back(r.store);
   row(out, "Operationen pro Sekunde", header);
   for (std::size_t i = 0; i < kPhases; ++i) {
     std::vector<std::string> cells;
+    cells.reserve(runs.size());
     for (const RunResult& r : runs)
       cells.push_back(phase(r, i) ? cell("%.0f", phase(r, i)->perSecond()) : "-");
     row(out, kPhaseNames[i], cells);
   }
   std::vector<std::string> syncs;
+  syncs.reserve(runs.size());
   for (const RunResult& r : runs) {
     const Phase* p = phase(r, 0);
-    syncs.push_back(p && p->operations ? cell("%.2f", static_cast<double>(p->syncs) / p->operations) : "-");
+    syncs.push_back(p && p->operations
+                        ? cell("%.2f", static_cast<double>(p->syncs) / static_cast<double>(p->operations))
+                        : "-");
   }
   row(out, "Sync-Aufrufe je dauerhafte Speich.", syncs);
   for (const auto& [label, field] : {std::pair{"Bytes nach dem Laden", &RunResult::bytesAfterLoad},
                                      std::pair{"Bytes am Ende", &RunResult::bytesAtEnd}}) {
     std::vector<std::string> cells;
+    cells.reserve(runs.size());
     for (const RunResult& r : runs) cells.push_back(cell("%.0f", static_cast<double>(r.*field)));
     row(out, label, cells);
   }
@@ -102,15 +109,19 @@ void printRatios(std::ostream& out, const std::vector<const RunResult*>& own,
 
 void printPages(std::ostream& out, const std::vector<const RunResult*>& own) {
   std::vector<std::string> header;
+  header.reserve(own.size());
   for (const RunResult* o : own) header.push_back(o->store + " R/W");
   out << '\n';
   row(out, "Indexseiten je Operation", header);
   for (std::size_t i = 0; i < kCommonPhases; ++i) {
     std::vector<std::string> cells;
+    cells.reserve(own.size());
     for (const RunResult* o : own) {
       const Phase* p = phase(*o, i);
       const double n = p && p->operations ? static_cast<double>(p->operations) : 1;
-      cells.push_back(p ? cell("%.2f", p->pageReads / n) + "/" + cell("%.2f", p->pageWrites / n) : "-");
+      cells.push_back(p ? cell("%.2f", static_cast<double>(p->pageReads) / n) + "/" +
+                              cell("%.2f", static_cast<double>(p->pageWrites) / n)
+                        : "-");
     }
     row(out, kPhaseNames[i], cells);
   }
@@ -153,7 +164,8 @@ void printGoals(std::ostream& out, const RunResult& own, const std::vector<const
   }
   if (const Phase* saves = phase(own, 0); saves && saves->operations)
     out << "  Sync-Aufrufe je dauerhafte Speicherung: "
-        << cell("%.2f", static_cast<double>(saves->syncs) / saves->operations) << " (eine je Datei wäre 3)\n";
+        << cell("%.2f", static_cast<double>(saves->syncs) / static_cast<double>(saves->operations))
+        << " (eine je Datei wäre 3)\n";
 }
 
 void disagreement(std::ostream& out, const RunResult& a, std::size_t i, const RunResult& b, std::size_t j) {

@@ -71,7 +71,8 @@ class SqliteRun {
     if (durableSaves(saves) && bulkLoad()) {
       result_.bytesAfterLoad = settledBytes();
       // The reads run inside one read transaction, as an application reading
-      // a burst would; afterwards once more in autocommit, for comparison.
+      // a burst would; afterwards once more in autocommit, for comparison. A
+      // failing step records its failure in the result and ends the run.
       (void)(exec("BEGIN") && exactReads(2) && dayScans(3) && fullScan() && exec("COMMIT") && exactReads(6) &&
              dayScans(7) && deleteTenth());
       result_.bytesAtEnd = settledBytes();
@@ -88,6 +89,7 @@ class SqliteRun {
   // The database's size with the WAL copied back and emptied (outside the
   // timed phases), so that both journal modes are measured by their data.
   std::uint64_t settledBytes() {
+    // A checkpoint that fails is reported by exec; the size then counts the WAL too.
     if (journal_ == SqliteJournal::Wal) (void)exec("PRAGMA wal_checkpoint(TRUNCATE)");
     return databaseBytes(path_);
   }

@@ -34,6 +34,7 @@ class FaultyFileSystem final : public store::FileSystem {
   }
   long writeAt(int handle, const void* buffer, std::size_t length, std::uint64_t offset) override {
     if (!failNow()) return real_.writeAt(handle, buffer, length, offset);
+    // Half the bytes land (or not) before the failure that the engine hears.
     if (partial_ && length > 1) (void)real_.writeAt(handle, buffer, length / 2, offset);
     return -1;
   }

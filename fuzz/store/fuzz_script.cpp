@@ -53,7 +53,7 @@ class ScriptRun {
   void select() {
     const int keys = engine_.keyCount(handle_);
     const int k = next() % (keys + 1);
-    (void)engine_.btSelect(handle_, k);
+    (void)engine_.btSelect(handle_, k);  // any result: see execute()
     if (k < keys) current_ = k;
   }
 
@@ -76,9 +76,9 @@ class ScriptRun {
     const int keys = engine_.keyCount(handle_);
     if (add) {
       const int offset = static_cast<int>(next() % std::max<std::size_t>(record_.size(), 1));
-      (void)engine_.btAddInx(handle_, offset, next() % 64);
+      (void)engine_.btAddInx(handle_, offset, next() % 64);  // any result: see execute()
     } else {
-      (void)engine_.btDelInx(handle_, next() % (keys + 1));
+      (void)engine_.btDelInx(handle_, next() % (keys + 1));  // any result: see execute()
     }
     if (current_ >= engine_.keyCount(handle_)) current_ = 0;
   }
@@ -104,6 +104,9 @@ class ScriptRun {
     if (handle_ > 0) resize();
   }
 
+  // The calls are made for their effects and every result is allowed: what
+  // the fuzzer looks for is a crash, a hang or a sanitizer report, and a
+  // store that is unsound afterwards (store_fuzzer.cpp checks it).
   void execute(int op) {
     std::uint8_t* rec = record_.data();
     switch (op) {

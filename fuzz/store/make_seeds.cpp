@@ -42,6 +42,7 @@ bool build(const std::string& base, const Shape& s, std::mt19937& rng) {
     if (e.btAdd(h, rec.data()) != 1) std::fprintf(stderr, "seed add: %s\n", e.btError().c_str());
   }
   for (int i = 0; i < s.deletes && e.btStart(h, rec.data()) == 1; ++i) {
+    // A seed is any store: a step or delete that does not happen changes only which.
     for (int n = static_cast<int>(rng() % 5); n > 0; --n) (void)e.btNext(h, rec.data());
     (void)e.btDelete(h);
   }

@@ -63,6 +63,7 @@ int FileLayer::lioFlush(int file) {
 
 std::vector<bool> FileLayer::syncTogether(const std::vector<int>& files) {
   std::vector<int> handles;
+  handles.reserve(files.size());
   for (int f : files) handles.push_back(entry(f).handle);
   std::vector<bool> ok;
   fs_.syncAll(handles, ok);

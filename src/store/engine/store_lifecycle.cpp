@@ -119,7 +119,8 @@ int StoreEngine::Impl::openStore(const std::string& base, bool readOnly) {
   if (data < 0) return refuseFile(true, dataName);
   FileEntry& de = files.entry(data);
   // The path by value: closing the file clears its entry.
-  auto abandon = [&](StoreState state, const char* format, std::string path) {
+  auto abandon = [&](StoreState state, const char* format,
+                     std::string path) {  // NOLINT(performance-unnecessary-value-param): see above
     files.forceClose(data);
     return refuseOpen(state, -1, format, path);
   };

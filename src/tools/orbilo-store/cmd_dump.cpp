@@ -82,6 +82,7 @@ int runDump(const Args& args, ToolIo io) {
   std::vector<std::uint8_t> record(data->slots.header.slotSize());
   Violations treeDamage;
   std::vector<bool> reached;
+  // The tree's shape is not shown; its damage is, from treeDamage below.
   (void)walkIndexTree(
       *index, treeDamage,
       [&](auto key, std::uint32_t r, std::uint32_t) {

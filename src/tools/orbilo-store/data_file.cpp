@@ -44,7 +44,7 @@ std::vector<KeyField> readDescriptors(SlotFile& f, Violations& out) {
     key.offset = readLe16Signed(&rec[2 + 4 * i]);
     key.length = readLe16Signed(&rec[4 + 4 * i]);
     key.usable = key.offset >= 0 && key.length >= 1 && key.length <= kMaxKeyLength &&
-                 static_cast<std::size_t>(key.offset + key.length) <= size;
+                 static_cast<std::size_t>(key.offset) + static_cast<std::size_t>(key.length) <= size;
     if (!key.usable)
       out.add(f.label, atRecord(1),
               "Schlüssel " + num(static_cast<std::uint64_t>(i)) + " (Offset " + std::to_string(key.offset) +
@@ -79,7 +79,9 @@ void loadFields(DataFile& d, std::size_t preloadLimit, Violations& out) {
     }
     for (std::size_t i = 0; i < d.keys.size(); ++i) {
       const KeyField& key = d.keys[i];
-      if (key.usable) std::copy_n(rec.begin() + key.offset, key.length, d.fields[i].begin() + r * key.length);
+      if (key.usable)
+        std::copy_n(rec.begin() + key.offset, key.length,
+                    d.fields[i].begin() + static_cast<std::ptrdiff_t>(r) * key.length);
     }
   }
 }

@@ -53,7 +53,8 @@ class RawIndex {
     p.left = be24(b, 1);
     for (int i = 0; i < p.m && i < 14; ++i) {
       const std::size_t at = 4 + static_cast<std::size_t>(i) * (L + 6);
-      p.items.push_back({Bytes(b.begin() + at, b.begin() + at + L), be24(b, at + L), be24(b, at + L + 3)});
+      const auto key = b.begin() + static_cast<std::ptrdiff_t>(at);
+      p.items.push_back({Bytes(key, key + L), be24(b, at + L), be24(b, at + L + 3)});
     }
     return p;
   }
@@ -124,8 +125,8 @@ inline std::vector<std::string> checkStore(const std::string& base) {
     }
     const int L = ix.keyLength();
     const bool dup = ix.duplicates();
-    const int off = le16(data, kHeaderSize + 2 + 4 * k);
-    const int len = le16(data, kHeaderSize + 4 + 4 * k);
+    const int off = le16(data, kHeaderSize + 2 + 4 * static_cast<std::size_t>(k));
+    const int len = le16(data, kHeaderSize + 4 + 4 * static_cast<std::size_t>(k));
     if (L != len + (dup ? 3 : 0)) report(name + " key length mismatch");
     if (ix.pageSize() != 14 * (L + 6) + 5) report(name + " page size wrong");
     if (ix.header16(kOpenMark) != 0) report(name + " open mark set");
@@ -177,7 +178,8 @@ inline std::vector<std::string> checkStore(const std::string& base) {
         continue;
       }
       const std::size_t at = kHeaderSize + (it.record - 1) * static_cast<std::size_t>(dataSize);
-      Bytes field(data.begin() + at + off, data.begin() + at + off + len);
+      const auto start = data.begin() + static_cast<std::ptrdiff_t>(at) + off;
+      Bytes field(start, start + len);
       Bytes keyPrefix(it.key.begin(), it.key.begin() + len);
       if (rawCompare(field, keyPrefix, len, false) != 0) report(name + " key differs from record");
     }

@@ -89,6 +89,7 @@ class StoreCorruption : public ::testing::TestWithParam<Damage> {
       EXPECT_TRUE(inRange(engine.btAdd(h, fresh.data())));
       EXPECT_TRUE(inRange(engine.btWrite(h, recordFor(2000 + i).data())));
     }
+    // On a damaged store any result is allowed; the test is that nothing crashes.
     (void)engine.btCount(h);
     (void)engine.btSync(h);
   }
@@ -110,9 +111,9 @@ TEST_P(StoreCorruption, IsRefusedOrFailsCleanly) {
   }
   ASSERT_GT(h, 0) << engine.btError();
   ASSERT_NO_FATAL_FAILURE(exercise(h));
-  (void)engine.btClose(h);
+  (void)engine.btClose(h);  // the flush of a damaged store may fail: not what is tested
   const auto sizeAfter = std::filesystem::file_size(base + ".nx0") + std::filesystem::file_size(base + ".dt");
-  EXPECT_LT(sizeAfter, sizeBefore + 200 * 1024) << "no write far outside the files";
+  EXPECT_LT(sizeAfter, sizeBefore + std::uintmax_t{200} * 1024) << "no write far outside the files";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +174,8 @@ TEST_F(StoreCorruption, FreeListIntoALiveRecordIsNotFollowed) {
   putLe32(b, kFreeHead, static_cast<std::uint32_t>(live));
   writeFile(base + ".dt", b);
   const auto slotOf = [&](const Bytes& f) {
-    return Bytes(f.begin() + kHeaderSize + (live - 1) * kSize, f.begin() + kHeaderSize + live * kSize);
+    const auto at = static_cast<std::ptrdiff_t>(kHeaderSize) + static_cast<std::ptrdiff_t>(live - 1) * kSize;
+    return Bytes(f.begin() + at, f.begin() + at + kSize);
   };
   const Bytes before = slotOf(b);
   EXPECT_EQ(engine.btOpen(base), -1);
@@ -203,7 +205,7 @@ TEST_F(StoreCorruption, RandomPagesNeverCrash) {
     } else {
       ASSERT_GT(h, 0) << "the header is untouched";
       ASSERT_NO_FATAL_FAILURE(exercise(h));
-      (void)engine.btClose(h);
+      (void)engine.btClose(h);  // the flush of a damaged store may fail: not what is tested
     }
     // A failed flush leaves the mark set; clear it for the next round.
     std::filesystem::remove(base + ".nx0");

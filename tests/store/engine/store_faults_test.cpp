@@ -156,11 +156,11 @@ TEST_P(StoreWriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
         // An overwrite with new keys: the record must survive either way.
         Bytes moved = rec(500 + i);
         std::copy(buf.begin() + 16, buf.end(), moved.begin() + 16);
-        (void)engine.btWrite(h, moved.data());
+        (void)engine.btWrite(h, moved.data());  // under faults either result: checked after
       }
       if (i % 2 == 0 && engine.btSync(h) == 1) flushed = pending;
     }
-    (void)engine.btClose(h);
+    (void)engine.btClose(h);  // may fail after the injected fault; what it left is checked next
   }
   std::set<std::string> present;
   ASSERT_NO_FATAL_FAILURE(idsAfterRestart(base, kSize, present));

@@ -142,7 +142,7 @@ TEST_P(StoreSyncFailure, ConfirmedSavesSurviveAndTheStoreRepairs) {
       failed |= synced != 1;
     }
     EXPECT_TRUE(failed) << "the armed sync was reached";
-    (void)engine.btClose(h);
+    (void)engine.btClose(h);  // may fail after the injected fault; what it left is checked next
   }
   std::set<std::string> present;
   ASSERT_NO_FATAL_FAILURE(idsAfterRestart(base, kSize, present));

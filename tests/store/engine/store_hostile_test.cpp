@@ -53,7 +53,7 @@ std::vector<std::uint32_t> freeSlots(const std::filesystem::path& p) {
   const Bytes b = readFile(p);
   std::vector<std::uint32_t> out;
   for (std::uint32_t n = le32(b, kFreeHead); n != 0 && out.size() < 100;
-       n = le32(b, kHeaderSize + (n - 1) * 32))
+       n = le32(b, kHeaderSize + (std::size_t{n} - 1) * 32))
     out.push_back(n);
   return out;
 }
@@ -123,7 +123,8 @@ const Hostile kCases[] = {
        const auto p = at(d, ".dt");
        const std::vector<std::uint32_t> list = freeSlots(p);
        ASSERT_GE(list.size(), 2u);
-       patch32(p, kHeaderSize + (list[1] - 1) * 32, list[0]);  // the second leads back to the first
+       patch32(p, kHeaderSize + (std::size_t{list[1]} - 1) * 32,
+               list[0]);  // the second leads back to the first
      },
      StoreState::Damaged, PathType::Regular, -1, true},
     {"mixedDuplicateFlags",

@@ -112,7 +112,7 @@ TEST_P(StoreDelInxFailure, NoOperationReachesAClosedIndex) {
       EXPECT_EQ(added, -1);
       EXPECT_EQ(engine.btError(), "btAdd: store unusable after a failed index change (1)");
     }
-    (void)engine.btClose(h);
+    (void)engine.btClose(h);  // may fail after the injected fault; what it left is checked next
   }
   int keys = 0;
   EXPECT_EQ(reopenedIds(base, &keys), ids);

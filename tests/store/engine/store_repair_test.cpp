@@ -11,7 +11,7 @@ class StoreRepair : public SmallStore {
  protected:
   // The files as a kill at this moment would leave them: copied while open.
   std::string snapshot(const std::string& name) {
-    const std::string copy = (dir / name).string();
+    std::string copy = (dir / name).string();
     for (const char* ext : {".dt", ".nx0", ".nx1"}) std::filesystem::copy_file(file(ext), copy + ext);
     return copy;
   }
@@ -34,7 +34,8 @@ class StoreRepair : public SmallStore {
   }
   Bytes dataSlot(const std::string& store, int n) {
     const Bytes b = readFile(store + ".dt");
-    return Bytes(b.begin() + kHeaderSize + (n - 1) * kSize, b.begin() + kHeaderSize + n * kSize);
+    const auto at = static_cast<std::ptrdiff_t>(kHeaderSize) + static_cast<std::ptrdiff_t>(n - 1) * kSize;
+    return Bytes(b.begin() + at, b.begin() + at + kSize);
   }
 };
 
@@ -74,8 +75,9 @@ TEST_F(StoreRepair, TellsFreeSlotsFromRecordsByTheirChains) {
   ASSERT_EQ(engine.btClose(h), 1);
   Bytes data = readFile(file(".dt"));
   auto setSlot = [&](int n, std::uint32_t link) {
-    const std::size_t at = kHeaderSize + (n - 1) * kSize;
-    std::fill(data.begin() + at, data.begin() + at + kSize, 0);
+    const std::size_t at = kHeaderSize + static_cast<std::size_t>(n - 1) * kSize;
+    const auto slot = data.begin() + static_cast<std::ptrdiff_t>(at);
+    std::fill(slot, slot + kSize, 0);
     putLe32(data, at, link);
   };
   setSlot(3, 5);  // 3 -> 5 -> 0: a free chain

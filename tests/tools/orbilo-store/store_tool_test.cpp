@@ -34,7 +34,7 @@ class StoreTool : public ::testing::Test {
   // left out when the stores a test run leaves behind are checked.
   void workOnDamagedCopy() { base_ = (orbilo::testing::freshDirectory("damaged") / "termine").string(); }
 
-  ToolRun run(std::vector<std::string> args, const std::string& input = "") {
+  ToolRun run(const std::vector<std::string>& args, const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream out, err;
     store::StoreEngine engine;

@@ -83,7 +83,7 @@ void writeTwoLevelStore(const std::string& base) {
   writeLe16(&data[161], 4);
   for (int k = 0; k < 15; ++k) {
     const std::string text = "k" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "a";
-    std::copy(text.begin(), text.end(), data.begin() + 157 + (k + 1) * 8);
+    std::copy(text.begin(), text.end(), data.begin() + 157 + static_cast<std::ptrdiff_t>(k + 1) * 8);
   }
   writeAll(base + ".dt", data);
 
