@@ -15,12 +15,24 @@ namespace orbilo::store {
 
 namespace {
 
-// The guard of the copy this thread is in, if any (see file_mappings.h).
+// The guard of the copy this thread is in, if any (see file_mappings.h),
+// and the bytes it copies from: a fault elsewhere is not the copy's.
 thread_local sigjmp_buf* tCopyGuard = nullptr;
+thread_local const std::uint8_t* tCopyFrom = nullptr;
+thread_local std::size_t tCopyLength = 0;
+
+bool inGuardedCopy(const siginfo_t* info) {
+  if (tCopyGuard == nullptr || info == nullptr) return false;
+  const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  const auto from = reinterpret_cast<std::uintptr_t>(tCopyFrom);
+  return at >= from && at - from < tCopyLength;
+}
+
 struct sigaction gPreviousAction {};
 
 extern "C" void onBusError(int signal, siginfo_t* info, void* context) {
-  if (sigjmp_buf* guard = tCopyGuard) {
+  if (inGuardedCopy(info)) {
+    sigjmp_buf* guard = tCopyGuard;
     tCopyGuard = nullptr;
     // SA_NODEFER keeps SIGBUS unblocked, so no signal mask needs restoring.
     siglongjmp(*guard, 1);  // NOLINT(bugprone-signal-handler): the guarded copy holds no lock and no state
@@ -56,6 +68,8 @@ void installBusHandler() {
 bool guardedCopy(void* to, const void* from, std::size_t length) {
   sigjmp_buf guard;
   if (sigsetjmp(guard, 0) != 0) return false;
+  tCopyFrom = static_cast<const std::uint8_t*>(from);
+  tCopyLength = length;
   tCopyGuard = &guard;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(to, from, length);
