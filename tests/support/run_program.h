@@ -25,6 +25,7 @@ enum class ErrorOutput { Inherited, IntoTheFile };
 inline int runToFile(std::vector<std::string> args, const std::filesystem::path& out,
                      ErrorOutput errors = ErrorOutput::Inherited) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

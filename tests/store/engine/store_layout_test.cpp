@@ -185,7 +185,7 @@ TEST_F(StoreLayout, FreedSlotsAreReusedLastInFirstOut) {
   EXPECT_EQ(le32(data, kFreeHead), 3u);
   Bytes freeImage(32, 0);
   putLe32(freeImage, 0, 5);
-  const auto slot3 = data.begin() + static_cast<std::ptrdiff_t>(kHeaderSize) + 2 * 32;
+  const auto slot3 = data.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + std::size_t{2} * 32);
   EXPECT_EQ(Bytes(slot3, slot3 + 32), freeImage);
   addKey("n1");
   EXPECT_EQ(engine.currentRecord(h), 3);

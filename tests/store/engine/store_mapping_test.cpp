@@ -17,6 +17,8 @@
 namespace orbilo::store::testing {
 namespace {
 
+constexpr std::size_t kPage = 4096;
+
 class PosixFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +49,7 @@ class PosixFile : public ::testing::Test {
 };
 
 TEST_F(PosixFile, ReadsSeeOwnWritesOthersWritesAndGrowth) {
-  const auto first = pattern(3 * 4096, 1);
+  const auto first = pattern(3 * kPage, 1);
   ASSERT_EQ(fs.writeAt(handle, first.data(), first.size(), 0), static_cast<long>(first.size()));
   std::vector<std::uint8_t> got(929);
   ASSERT_EQ(read(got, 5000), 929);
@@ -64,11 +66,11 @@ TEST_F(PosixFile, ReadsSeeOwnWritesOthersWritesAndGrowth) {
   EXPECT_EQ(got, third);
 
   // Grown far beyond the first mapping, by this program and by another.
-  const std::uint64_t far = 5 << 20;
+  const std::uint64_t far = std::uint64_t{5} << 20;
   ASSERT_EQ(fs.writeAt(handle, second.data(), second.size(), far), 929);
   ASSERT_EQ(read(got, far), 929);
   EXPECT_EQ(got, second);
-  ASSERT_EQ(::pwrite(other, third.data(), third.size(), 3 * far), 929);
+  ASSERT_EQ(::pwrite(other, third.data(), third.size(), static_cast<off_t>(3 * far)), 929);
   ASSERT_EQ(read(got, 3 * far), 929);
   EXPECT_EQ(got, third);
 
@@ -78,38 +80,38 @@ TEST_F(PosixFile, ReadsSeeOwnWritesOthersWritesAndGrowth) {
 }
 
 TEST_F(PosixFile, FileTruncatedUnderneathGivesAnErrorNotACrash) {
-  const auto bytes = pattern(64 * 4096, 3);
+  const auto bytes = pattern(64 * kPage, 3);
   ASSERT_EQ(fs.writeAt(handle, bytes.data(), bytes.size(), 0), static_cast<long>(bytes.size()));
   std::vector<std::uint8_t> got(929);
-  ASSERT_EQ(read(got, 40 * 4096), 929);  // mapped now, known to be this long
+  ASSERT_EQ(read(got, 40 * kPage), 929);  // mapped now, known to be this long
 
   ASSERT_EQ(::ftruncate(other, 4096), 0);
-  EXPECT_EQ(read(got, 40 * 4096), -1);
+  EXPECT_EQ(read(got, 40 * kPage), -1);
   // The new end is known now: beyond it a short read, as pread gives; what
   // is left reads as before.
-  EXPECT_EQ(read(got, 8 * 4096 + 100), 0);
+  EXPECT_EQ(read(got, 8 * kPage + 100), 0);
   ASSERT_EQ(read(got, 100), 929);
   EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + 100));
 
   // Grown again by the other program: read through the mapping once more.
   ASSERT_EQ(::pwrite(other, bytes.data(), bytes.size(), 0), static_cast<long>(bytes.size()));
-  ASSERT_EQ(read(got, 40 * 4096), 929);
-  EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + 40 * 4096));
+  ASSERT_EQ(read(got, 40 * kPage), 929);
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + static_cast<std::ptrdiff_t>(40 * kPage)));
 }
 
 TEST_F(PosixFile, ABusErrorOutsideAMappedReadStillEndsTheProgram) {
   // The handler catches only its own copies: any other SIGBUS keeps its
   // default action (here after the handler is installed by a mapped read).
-  const auto bytes = pattern(8 * 4096, 5);
+  const auto bytes = pattern(8 * kPage, 5);
   ASSERT_EQ(fs.writeAt(handle, bytes.data(), bytes.size(), 0), static_cast<long>(bytes.size()));
   std::vector<std::uint8_t> got(16);
-  ASSERT_EQ(read(got, 4 * 4096), 16);
+  ASSERT_EQ(read(got, 4 * kPage), 16);
   EXPECT_DEATH(
       {
-        void* own = ::mmap(nullptr, 8 * 4096, PROT_READ, MAP_SHARED, other, 0);
+        void* own = ::mmap(nullptr, 8 * kPage, PROT_READ, MAP_SHARED, other, 0);
         if (own == MAP_FAILED) std::_Exit(0);
         if (::ftruncate(other, 0) != 0) std::_Exit(0);
-        std::printf("%d", static_cast<volatile const char*>(own)[5 * 4096]);
+        std::printf("%d", static_cast<volatile const char*>(own)[5 * kPage]);
         std::_Exit(0);
       },
       "");
