@@ -76,5 +76,21 @@ TEST(SecondStart, BringsTheRunningPlannerToTheFront) {
   ASSERT_TRUE(first.waitForFinished(10000));
 }
 
+// A lock held by something that does not answer (here the test itself): the
+// second start still ends at once, but says why instead of showing nothing.
+TEST(SecondStart, ThatGetsNoAnswerSaysSoOnStderr) {
+  platform::InstanceLock holder(QStringLiteral("orbilo"));
+  ASSERT_TRUE(holder.tryAcquire());
+
+  QProcess second;
+  second.setWorkingDirectory(QString::fromStdString(freshDirectory("unanswered").string()));
+  second.start(programPath(), {QStringLiteral("--no-info-box")});
+  ASSERT_TRUE(second.waitForFinished(10000)) << "the second start does not end";
+  EXPECT_EQ(second.exitCode(), 0);
+  const QString said = QString::fromUtf8(second.readAllStandardError());
+  EXPECT_TRUE(said.contains(QStringLiteral("antwortet nicht"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(holder.lockPath())) << said.toStdString();
+}
+
 }  // namespace
 }  // namespace orbilo::testing
