@@ -29,7 +29,9 @@ class FailedSave : public ::testing::Test {
     platform.messageBoxes().setResponder(&responder);
     state.planner = &planner;
     planner.appState = &state;
-    const std::string base = (orbilo::testing::freshDirectory("failed-save") / "termine").string();
+    // A store whose disk failed under it keeps its open mark until it is
+    // repaired: it is left behind as a damaged one.
+    const std::string base = (orbilo::testing::freshDirectory("damaged-failed-save") / "termine").string();
     EXPECT_EQ(createAppointmentStore(state.engine, base), 1);
     state.appointmentStore = state.access.recOpen(base);
     EXPECT_GT(state.appointmentStore, 0);
