@@ -2,11 +2,18 @@
 // flush that fails is reported instead of being taken for a durable delete.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "addresses/book/address_book_dialog.h"
 #include "addresses/book/address_save.h"
 #include "addresses/records/address_store.h"
+#include "appstate/app_state.h"
+#include "platform/qt/control_id.h"
 #include "store/access/record_access.h"
 #include "tests/addresses/failing_steps.h"
 #include "tests/store/access/temp_store.h"
+#include "tests/store/engine/faulty_file_system.h"
 
 namespace orbilo::addresses {
 namespace {
@@ -81,6 +88,42 @@ TEST_F(AddressDelete, ARecordNoLongerStoredIsNotDeleted) {
   ASSERT_TRUE(other.set(AddressRecord::kStreet, "Gasse 9"));
   EXPECT_EQ(deleteAddress(access, handle, other, probe), DeleteOutcome::NotDeleted);
   EXPECT_EQ(streets().size(), 2u);
+}
+
+// The address book over a disk whose flush fails after the deletion: the
+// form empties, as the address is gone from the file, and the user learns
+// that it may come back.
+TEST(AddressBookDelete, AFlushThatFailsIsToldAndTheFormEmpties) {
+  store::testing::FaultyFileSystem files;
+  calendar::ManualClock clock{calendar::LocalDateTime{2026, 3, 7, 10, 0, 0}};
+  platform::PlatformServices platform;
+  platform::ScriptedResponder responder;
+  platform.messageBoxes().setResponder(&responder);
+  shell::AppState state{clock, platform, files};
+  const std::string base = testing::freshBase("damaged-delete-flush");  // left with its open mark set
+  ASSERT_EQ(createAddressStore(state.engine, base), 1);
+  state.addressStore = state.access.recOpen(base);
+  ASSERT_GT(state.addressStore, 0);
+  for (const char* name : {"Berger", "Mohr"}) {
+    AddressRecord rec;
+    ASSERT_TRUE(rec.set(AddressRecord::kName, name));
+    ASSERT_EQ(state.access.recSave(state.addressStore, rec.data()), 1);
+  }
+  {
+    ADRESSENDB d(state, nullptr);
+    platform::control<QPushButton>(&d, kIdFirst)->click();
+    ASSERT_EQ(platform::control<QLineEdit>(&d, kIdName)->text(), "Berger");
+    // Sync 1 marks the file changed; the flush after the deletion follows.
+    files.arm(0, 2);
+    responder.queueAnswer(platform::kIdYes);
+    platform::control<QPushButton>(&d, kIdDelete)->click();
+    ASSERT_EQ(responder.count(), 2u);
+    EXPECT_EQ(responder.requests()[1].text, "Die Löschung konnte nicht gesichert werden!");
+    EXPECT_TRUE(platform::control<QLineEdit>(&d, kIdName)->text().isEmpty());
+    EXPECT_EQ(state.engine.btCount(state.addressStore), 1);
+  }
+  (void)state.engine.btClose(state.addressStore);  // fails as the flush did; the file is thrown away
+  platform.messageBoxes().setResponder(nullptr);
 }
 
 }  // namespace
