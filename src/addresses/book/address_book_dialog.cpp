@@ -225,7 +225,7 @@ void ADRESSENDB::checkBirthday() {
   const std::string text = codec::toCp1252(field->text().left(10)).value_or(std::string());
   if (isAcceptableBirthday(text)) return;
   field->clear();
-  (void)state_.message(kInvalidDate);  // OK only
+  state_.tell(kInvalidDate);
 }
 
 void ADRESSENDB::save() {
@@ -238,7 +238,7 @@ void ADRESSENDB::save() {
   const std::string refusal = nameRefusal(
       codec::toCp1252(platform::control<QLineEdit>(this, kIdName)->text()).value_or(std::string()));
   if (!refusal.empty()) {
-    (void)state_.message(QString::fromStdString(refusal));  // OK only
+    state_.tell(QString::fromStdString(refusal));
     platform::control<QLineEdit>(this, kIdName)->setFocus();
     return;
   }
@@ -366,7 +366,7 @@ void ADRESSENDB::exportVcards() {
   }
   (void)state_.access.select(state_.addressStore, selectedIndex());  // both indexes exist in every file
   if (!result.ok) {
-    (void)state_.message(result.error);  // OK only
+    state_.tell(result.error);
     return;
   }
   (void)state_.message(QStringLiteral("%1 Adressen nach %2 exportiert.").arg(result.count).arg(path),
@@ -396,7 +396,7 @@ void ADRESSENDB::importVcards() {
 
 void runAddressBook(shell::AppState& state, QWidget* owner) {
   if (state.addressStore < 1) {
-    (void)state.message(kNoAddressFile);  // OK only
+    state.tell(kNoAddressFile);
     return;
   }
   auto wait = std::make_unique<dialogkit::WaitCursor>();

@@ -162,7 +162,7 @@ void STEUERDATEI::write(const ExportSettings& settings) {
         writeExport(state_.access, state_.addressStore, walkIndex_, state_.currentAddress, settings, path);
   }
   if (!written.ok) {
-    (void)state_.message(QString::fromStdString(written.error));  // OK only
+    state_.tell(QString::fromStdString(written.error));
     return;
   }
   for (const std::string& line : readBackLines(path, settings.charset))
@@ -173,9 +173,8 @@ void STEUERDATEI::write(const ExportSettings& settings) {
           : QStringLiteral("%1 Adressen geschrieben nach %2").arg(written.addresses).arg(targetPath_));
   // The export itself is written; only the next export's starting point is lost.
   if (!rememberExportChoice(state_.platform.profile(), settings))
-    (void)state_.message(
-        QStringLiteral("Die Einstellungen der Steuerdatei lassen sich nicht in %1 speichern.")
-            .arg(state_.platform.profile().path()));  // OK only
+    state_.tell(QStringLiteral("Die Einstellungen der Steuerdatei lassen sich nicht in %1 speichern.")
+                    .arg(state_.platform.profile().path()));
 }
 
 void runExportDialog(shell::AppState& state, QWidget* owner, int walkIndex) {

@@ -162,11 +162,11 @@ bool FESTETERMINE::takeSlots(int& first, int& last) {
   first = rows.front();
   last = rows.back();
   if (last - first + 1 != static_cast<int>(rows.size())) {
-    (void)state_.message(kGappedSlotsMessage);  // OK only
+    state_.tell(kGappedSlotsMessage);
     return false;
   }
   if (last > kHighestFixedSlot) {
-    (void)state_.message(kSlotBeyondRangeMessage);  // OK only
+    state_.tell(kSlotBeyondRangeMessage);
     return false;
   }
   return true;

@@ -351,8 +351,8 @@ void DRUCK1::pickPrinter() {
   if (std::find(names.begin(), names.end(), chosen) != names.end() &&
       !state_.platform.profile().write(QStringLiteral("windows"), QStringLiteral("device"),
                                        printer.printerName() + QStringLiteral(",,")))
-    (void)state_.message(QStringLiteral("Die Wahl des Druckers lässt sich nicht in %1 speichern.")
-                             .arg(state_.platform.profile().path()));  // OK only
+    state_.tell(QStringLiteral("Die Wahl des Druckers lässt sich nicht in %1 speichern.")
+                    .arg(state_.platform.profile().path()));
 }
 
 void DRUCK1::setUpPage() {
