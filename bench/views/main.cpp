@@ -8,6 +8,11 @@
 // month and the year calendar's paint. Goal for each: under 16 ms, one frame.
 // Paints go into an image at device pixel ratio 1 and 2.
 //
+// The calendars mark the days with appointments of object 851: month/marks
+// and year/marks time the walk that reads them (one month, twelve months),
+// month/paint_marked and year/paint_marked the walk and the paint together,
+// as a change of month or of data costs them.
+//
 // The files are made in DIR (default ./plannerbench-data, shared with
 // plannerbench) on the first run and reused afterwards.
 
@@ -25,6 +30,7 @@
 #include "appstate/app_state.h"
 #include "big_file.h"
 #include "platform/qt/platform_services.h"
+#include "views/calendars/busy_days.h"
 #include "views/calendars/calendar_painters.h"
 #include "views/layout/overview_layout.h"
 #include "views/overview/overview_grid.h"
@@ -116,12 +122,34 @@ views::CalendarLook calendarLook() {
   return look;
 }
 
+views::BusyDays readMarks(const char* first, const char* last) {
+  return views::readBusyDays(world->state.engine, world->state.appointmentStore, 851, first, last);
+}
+
+void monthMarks(benchmark::State& s) {
+  std::size_t days = 0;
+  for (auto _ : s) days = readMarks("20040601", "20040630").days().size();
+  s.counters["days"] = double(days);
+}
+
+void yearMarks(benchmark::State& s) {
+  std::size_t days = 0;
+  for (auto _ : s) days = readMarks("20040301", "20050228").days().size();
+  s.counters["days"] = double(days);
+}
+
 void monthPaint(benchmark::State& s) {
   const qreal ratio = s.range(0);
-  const views::CalendarLook look = calendarLook();
+  const bool marked = s.range(1) != 0;
+  views::CalendarLook look = calendarLook();
+  views::BusyDays busy;
   QImage image(QSize(kWidth, kHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
   for (auto _ : s) {
+    if (marked) {
+      busy = readMarks("20040601", "20040630");
+      look.busyDays = &busy;
+    }
     const views::MonthLayout layout =
         views::layoutMonth(6, 2004, kWidth, kHeight, calendar::WeekRule::FirstJanuary);
     image.fill(Qt::white);
@@ -132,7 +160,9 @@ void monthPaint(benchmark::State& s) {
 
 void yearPaint(benchmark::State& s) {
   const qreal ratio = s.range(0);
-  const views::CalendarLook look = calendarLook();
+  const bool marked = s.range(1) != 0;
+  views::CalendarLook look = calendarLook();
+  views::BusyDays busy;
   const QFontMetrics fm(QApplication::font());
   const views::TextMetrics metrics{
       [fm](std::string_view t) {
@@ -142,6 +172,10 @@ void yearPaint(benchmark::State& s) {
   QImage image(QSize(kWidth, 16 * fm.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
   for (auto _ : s) {
+    if (marked) {
+      busy = readMarks("20040301", "20050228");
+      look.busyDays = &busy;
+    }
     const views::YearLayout layout = views::layoutYear(3, 2004, kWidth, metrics);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -178,8 +212,20 @@ int main(int argc, char** argv) {
       ->Arg(1)
       ->Arg(2)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("month/paint", monthPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("year/paint", yearPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("month/marks", monthMarks)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("year/marks", yearMarks)->Unit(benchmark::kMillisecond);
+  for (const int marked : {0, 1}) {
+    const char* month = marked ? "month/paint_marked" : "month/paint";
+    const char* year = marked ? "year/paint_marked" : "year/paint";
+    benchmark::RegisterBenchmark(month, monthPaint)
+        ->Args({1, marked})
+        ->Args({2, marked})
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(year, yearPaint)
+        ->Args({1, marked})
+        ->Args({2, marked})
+        ->Unit(benchmark::kMillisecond);
+  }
   int benchArgc = static_cast<int>(rest.size());
   benchmark::Initialize(&benchArgc, rest.data());
   benchmark::RunSpecifiedBenchmarks();

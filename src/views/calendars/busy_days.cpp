@@ -30,6 +30,25 @@ int keyDay(const appointments::AppointmentRecord& rec) {
   return n;
 }
 
+// The day after `sort` in key order, also for a key whose day is no date
+// (day 30 of February, month 13): past every key of that day.
+int nextKeyDay(int sort) {
+  const int year = sort / 10000;
+  const int month = sort / 100 % 100;
+  const int day = sort % 100;
+  if (day < calendar::DateCalc::monthLength(month, year)) return sort + 1;
+  if (month < 12) return year * 10000 + (month + 1) * 100 + 1;
+  return (year + 1) * 10000 + 101;
+}
+
+// Puts "object code + yyyymmdd" into the record's objectKey, the rest zero.
+void setSearchKey(appointments::AppointmentRecord& rec, const std::string& code, int sort) {
+  const std::string key = code + std::to_string(sort);
+  auto bytes = rec.objectKeyBytes();
+  std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+  std::memcpy(bytes.data(), key.data(), std::min(key.size(), bytes.size()));
+}
+
 bool isRealDay(int sort) {
   const int year = sort / 10000;
   const int month = sort / 100 % 100;
@@ -75,23 +94,25 @@ BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode, st
       lastSort.size() != kSortLength)
     return {};
   const std::string code = appointments::objectCodeText(objectCode);
-  const std::string start = code + std::string(firstSort);
-  int last = 0;
-  for (char c : lastSort) last = last * 10 + (c - '0');
+  const auto number = [](std::string_view sort) {
+    int n = 0;
+    for (char c : sort) n = n * 10 + (c - '0');
+    return n;
+  };
+  const int last = number(lastSort);
 
   const ObjectIndexScope scope(engine, handle);
   if (!scope.selected()) return {};
   appointments::AppointmentRecord rec;
-  std::memcpy(rec.objectKeyBytes().data(), start.data(), start.size());
   std::vector<int> days;
-  if (engine.btFind(handle, rec.data()) != 1) return {};
-  while (true) {
+  setSearchKey(rec, code, number(firstSort));
+  while (engine.btFind(handle, rec.data()) == 1) {
     const auto key = rec.objectKeyBytes();
     if (!std::equal(code.begin(), code.end(), key.begin())) break;
     const int day = keyDay(rec);
     if (day < 0 || day > last) break;
-    if ((days.empty() || days.back() != day) && isRealDay(day)) days.push_back(day);
-    if (engine.btNext(handle, rec.data()) != 1 || engine.btStatus() == store::kStatusEnd) break;
+    if (isRealDay(day)) days.push_back(day);
+    setSearchKey(rec, code, nextKeyDay(day));  // the day's other records tell nothing more
   }
   return BusyDays(std::move(days));
 }

@@ -2,9 +2,10 @@
 // The days on which an object has something in the appointment file: an
 // appointment, a topic or a note. The month and the year calendar mark them.
 //
-// Read in one range walk over index 1 (object code + yyyymmdd), from
-// "0851" + the first day to the last key of the last day, on a record of its
-// own through the store engine directly: no shared buffer is touched and no
+// Read in one walk over index 1 (object code + yyyymmdd) from "0851" + the
+// first day to the last key of the last day, which seeks past the rest of a
+// day once one record of it is found (a busy file holds a dozen records a
+// day), on a record of its own through the store engine directly: no shared buffer is touched and no
 // message is shown, so the walk may run while a dialog or message box is
 // open. The index that was current before is selected again afterwards. The
 // day is taken from the key; a key whose day is no valid date is passed over.
