@@ -32,6 +32,16 @@ long sortNumber(std::string_view sort) {
 
 int minuteOf(const calendar::LocalDateTime& now) { return now.hour * 60 + now.minute; }
 
+// Index 0's key in the record, up to its first 0 byte, without a copy (a
+// dated key of 17 characters would not fit a short string's own buffer).
+std::string_view primaryKeyView(const appointments::AppointmentRecord& rec) {
+  const auto bytes = rec.primaryKeyBytes();
+  const auto* text = reinterpret_cast<const char*>(bytes.data());
+  std::size_t n = 0;
+  while (n < bytes.size() && text[n] != '\0') ++n;
+  return {text, n};
+}
+
 std::string clockTextOf(const calendar::LocalDateTime& now) {
   return DateCalc::formatClockTime(DateCalc::minutesToTime(minuteOf(now)));
 }
@@ -46,11 +56,16 @@ class SearchScope {
     if (!entered_) return;
     flags_.running = true;
     savedIndex_ = engine ? engine->currentIndex(handle) : -1;
-    (void)access_.select(handle_, appointments::kPrimaryIndex);  // every file of this kind has the index
+    // A select finds the current record again in the new index: a search
+    // through the tree that a tick need not pay when index 0 is current
+    // already, as it is between ticks.
+    if (savedIndex_ != appointments::kPrimaryIndex)
+      (void)access_.select(handle_, appointments::kPrimaryIndex);  // every file of this kind has the index
   }
   ~SearchScope() {
     if (!entered_) return;
-    if (savedIndex_ >= 0) (void)access_.select(handle_, savedIndex_);
+    if (savedIndex_ >= 0 && savedIndex_ != appointments::kPrimaryIndex)
+      (void)access_.select(handle_, savedIndex_);
     flags_.running = false;
   }
   SearchScope(const SearchScope&) = delete;
@@ -137,9 +152,9 @@ int AlarmSearch::walkDated(AlarmSink* sink, SearchMode mode, const calendar::Loc
     std::string parsedDay;
     int weekday = -1;
     do {
-      const std::string key = record_.primaryKey();
+      const std::string_view key = primaryKeyView(record_);
       if (!isDatedKey(key)) break;
-      const std::string_view daySort = std::string_view(key).substr(0, 8);
+      const std::string_view daySort = key.substr(0, 8);
       if (sortNumber(daySort) > endBound) break;
       const AlarmWord word(record_.alarmWord());
       if (!word.isSet()) continue;
@@ -162,14 +177,20 @@ int AlarmSearch::walkDated(AlarmSink* sink, SearchMode mode, const calendar::Loc
   return test ? 0 : 1;
 }
 
-void AlarmSearch::readFixedRules() {
+void AlarmSearch::readFixedRules(std::optional<int> dueAtMinute) {
   rules_.clear();
   record_.clear();
   record_.setPrimaryKey(std::string(1, appointments::kFixedMarker));
   if (access_.recFind(handle_, record_.data()) != 1) return;
   do {
     if (record_.primaryKeyBytes()[0] != static_cast<std::uint8_t>(appointments::kFixedMarker)) break;
-    if (!AlarmWord(record_.alarmWord()).isSet()) continue;
+    const AlarmWord word(record_.alarmWord());
+    if (!word.isSet()) continue;
+    // What does not depend on the day is judged before anything is copied:
+    // outside the catch-up most rules are not due at this minute at all.
+    if (dueAtMinute &&
+        (!isAlarmMoment(word, *dueAtMinute) || beginMinuteOf(record_.timeText()) < *dueAtMinute))
+      continue;
     const auto rule = appointments::fixedRuleOf(record_);
     if (!rule || rule->periodWeeks < 1 || rule->periodWeeks > 4) continue;
     rules_.push_back({*rule, record_.alarmWord(), record_.timeText(), record_.text()});
@@ -177,12 +198,10 @@ void AlarmSearch::readFixedRules() {
 }
 
 std::optional<std::string> AlarmSearch::fixedLine(const AlarmedRule& alarmed, SearchMode mode,
-                                                  const DateCalc& day, int nowMinute) {
+                                                  const DateCalc& day) {
   const bool catchUp = mode == SearchMode::CatchUp;
   const FixedRule& rule = alarmed.rule;
   const AlarmWord word(alarmed.word);
-  if (!catchUp && (word.startMinute() > nowMinute || beginMinuteOf(alarmed.timeText) < nowMinute))
-    return std::nullopt;
   // The search day itself must lie within the rule's days; the day
   // announced is the first of the warning days that really is an
   // occurrence.
@@ -197,7 +216,6 @@ std::optional<std::string> AlarmSearch::fixedLine(const AlarmedRule& alarmed, Se
         DateCalc::weekNumberInRange(rule.firstDay, rule.lastDay, candidate) == 0 ||
         !DateCalc::isOnWeeklySeries(rule.firstDay, candidate, rule.periodWeeks))
       continue;
-    if (!catchUp && !isAlarmMoment(word, nowMinute)) return std::nullopt;
     return alarmLine(candidate, (w0 + k) % 7, alarmed.timeText, alarmed.text);
   }
   return std::nullopt;
@@ -208,13 +226,12 @@ int AlarmSearch::walkFixed(AlarmSink* sink, SearchMode mode, const calendar::Loc
   const bool test = mode == SearchMode::Test;
   DateCalc day;
   if (day.parse(mode == SearchMode::CatchUp ? firstDayText : dateTextOf(now)) < 0) return test ? 0 : 1;
-  const int nowMinute = minuteOf(now);
-  readFixedRules();
+  readFixedRules(mode == SearchMode::CatchUp ? std::nullopt : std::optional<int>(minuteOf(now)));
   for (int i = 0; i < days; ++i) {
     if (i > 0 && day.shiftDays(1) < 0) break;
     bool built = false;
     for (const AlarmedRule& rule : rules_) {
-      const auto line = fixedLine(rule, mode, day, nowMinute);
+      const auto line = fixedLine(rule, mode, day);
       if (line && offer(sink, mode, *line, built)) return 1;
     }
     finish(sink, mode, built);

@@ -82,10 +82,13 @@ class AlarmSearch {
                 std::string_view firstDaySort);
   int walkFixed(AlarmSink* sink, SearchMode mode, const calendar::LocalDateTime& now,
                 std::string_view firstDayText, int days);
-  void readFixedRules();
-  // The line of the rule for the search day `day`, if it is due.
+  // The alarmed rules; with `dueAtMinute` (Test, Fill) only those whose
+  // alarm comes at that minute and whose appointment has not begun.
+  void readFixedRules(std::optional<int> dueAtMinute);
+  // The line of the rule for the search day `day`, if the day or one of its
+  // warning days is an occurrence (the minute was judged on reading).
   std::optional<std::string> fixedLine(const AlarmedRule& rule, SearchMode mode,
-                                       const calendar::DateCalc& day, int nowMinute);
+                                       const calendar::DateCalc& day);
   // Adds the line unless listed; true in Test mode (the caller stops).
   bool offer(AlarmSink* sink, SearchMode mode, const std::string& line, bool& built);
   void finish(AlarmSink* sink, SearchMode mode, bool built);
