@@ -68,9 +68,9 @@ bool makeFile(BigFile& f, const std::string& base) {
   appointments::makeTimeDivisionRecord(rec, {"1.00", "08.00", "17.00"});
   if (!add(f, rec)) return false;
   calendar::DateCalc day;
-  (void)day.parse("01.01.2000");
+  (void)day.parse("01.01.2000");  // a valid date: cannot fail
   int n = 0;
-  for (int d = 0; d < kDays; ++d, (void)day.shiftDays(1)) {
+  for (int d = 0; d < kDays; ++d, (void)day.shiftDays(1)) {  // 2000 days from 2000 stay in range
     for (int o = 0; o < kObjects; ++o) {
       for (int s = 1; s <= kSlots; ++s, ++n) {
         rec.clear();
@@ -78,7 +78,7 @@ bool makeFile(BigFile& f, const std::string& base) {
         std::snprintf(label, sizeof label, "%02d.00", 7 + s);
         rec.setDateText(day.sortTextView());
         rec.setTimeText(label);
-        (void)rec.setText("Termin " + std::to_string(n));
+        (void)rec.setText("Termin " + std::to_string(n));  // short ASCII: fits
         if (n % 10 == 0) rec.setAlarmWord(AlarmWord::pack(n % 8, 5 * (1 + n % 12), 420 + n % 60).raw());
         appointments::buildAppointmentKey(rec, 851 + o, day.weekday, s, 160);
         if (!add(f, rec)) return false;
@@ -94,11 +94,11 @@ bool makeFile(BigFile& f, const std::string& base) {
     char label[8];
     std::snprintf(label, sizeof label, "%02d.00", 7 + first);
     rec.setTimeText(label);
-    (void)rec.setText("Fest " + std::to_string(i));
+    (void)rec.setText("Fest " + std::to_string(i));  // short ASCII: fits
     rec.setAlarmWord(AlarmWord::pack(i % 8, 5 * (1 + i % 12), 420).raw());
     if (!add(f, rec)) return false;
   }
-  (void)f.engine.btSync(f.handle);
+  if (f.engine.btSync(f.handle) != 1) return false;
   std::FILE* mark = std::fopen((base + ".filled").c_str(), "w");
   if (mark) std::fclose(mark);
   return true;
@@ -120,6 +120,7 @@ void TimerTickFill(benchmark::State& state) {
   alarms::AlarmSearch search(file->access, &file->engine, file->handle, file->flags);
   CountingSink sink;
   for (auto _ : state) {
+    // Fill reports 1 whatever it finds; the lines are counted.
     (void)search.findDueAlarms(&sink, alarms::SearchMode::Fill, kMoment);
     (void)search.findDueFixedAlarms(&sink, alarms::SearchMode::Fill, kMoment);
   }
@@ -158,6 +159,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  (void)big.access.recClose(big.handle);
+  (void)big.access.recClose(big.handle);  // the benchmarks only read it
   return 0;
 }

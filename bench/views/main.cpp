@@ -48,7 +48,7 @@ class BigFileWorld {
   explicit BigFileWorld(const std::string& dir) : state(clock, platform) {
     state.appointmentStore = state.access.recOpen(dir + "/bench");
     state.workRecord.setPrimaryKey(appointments::kTimeDivisionKey);
-    (void)state.access.select(state.appointmentStore, 0);
+    (void)state.access.select(state.appointmentStore, 0);  // a failed open shows in ready()
     if (state.access.recRead(state.appointmentStore, state.workRecord.data()) == 1) {
       const auto labels =
           appointments::slotLabelsFromTexts(appointments::timeDivisionTextsOf(state.workRecord));
@@ -56,7 +56,7 @@ class BigFileWorld {
     }
     state.loadRowBitmaps(1.0);
   }
-  ~BigFileWorld() { (void)state.engine.btClose(state.appointmentStore); }
+  ~BigFileWorld() { (void)state.engine.btClose(state.appointmentStore); }  // read only: nothing to lose
   [[nodiscard]] bool ready() const { return state.appointmentStore > 0 && state.slotCount > 1; }
 
   views::OverviewGeometry geometry() const {
@@ -99,7 +99,7 @@ void overviewRebuild(benchmark::State& s) {
 }
 
 void overviewPaint(benchmark::State& s) {
-  const qreal ratio = s.range(0);
+  const auto ratio = static_cast<qreal>(s.range(0));
   const views::OverviewGeometry g = world->geometry();
   const views::OverviewGrid grid = world->build(g);
   const views::OverviewLook look{kColours, &world->state.rowBitmaps};
@@ -139,7 +139,7 @@ void yearMarks(benchmark::State& s) {
 }
 
 void monthPaint(benchmark::State& s) {
-  const qreal ratio = s.range(0);
+  const auto ratio = static_cast<qreal>(s.range(0));
   const bool marked = s.range(1) != 0;
   views::CalendarLook look = calendarLook();
   views::BusyDays busy;
@@ -159,7 +159,7 @@ void monthPaint(benchmark::State& s) {
 }
 
 void yearPaint(benchmark::State& s) {
-  const qreal ratio = s.range(0);
+  const auto ratio = static_cast<qreal>(s.range(0));
   const bool marked = s.range(1) != 0;
   views::CalendarLook look = calendarLook();
   views::BusyDays busy;

@@ -65,7 +65,8 @@ class SearchScope {
   ~SearchScope() {
     if (!entered_) return;
     if (savedIndex_ >= 0 && savedIndex_ != appointments::kPrimaryIndex)
-      (void)access_.select(handle_, savedIndex_);
+      (void)access_.select(handle_,
+                           savedIndex_);  // a failure changes nothing; the next reader selects its own
     flags_.running = false;
   }
   SearchScope(const SearchScope&) = delete;

@@ -26,6 +26,9 @@ std::optional<CatchUpSpan> catchUpSpan(std::string_view lastRunSort, const calen
 
 void runCatchUp(AlarmSearch& search, AlarmSink& sink, const CatchUpSpan& span,
                 const calendar::LocalDateTime& now) {
+  // In CatchUp mode both report 1, or 0 when a search is running already (a
+  // store message box of it let this one in); the list then holds what that
+  // one finds.
   (void)search.findDueFixedAlarmsOverDays(&sink, now, span.firstDayText, span.days);
   (void)search.findDueAlarms(&sink, SearchMode::CatchUp, now, span.firstDaySort);
 }

@@ -7,7 +7,7 @@ namespace orbilo::views {
 
 std::string todayDateText(const shell::AppState& state) {
   std::string today;
-  (void)calendar::DateCalc::todayText(state.clock, today);
+  (void)calendar::DateCalc::todayText(state.clock, today);  // left empty when it fails; callers parse it
   return today;
 }
 

@@ -49,7 +49,7 @@ int yearOfPlannerDate(const shell::AppState& state, const std::string& plannerDa
   calendar::DateCalc calc;
   if (calc.parse(plannerDate) >= 0) return calc.year;
   std::string today;
-  (void)calendar::DateCalc::todayText(state.clock, today);
+  (void)calendar::DateCalc::todayText(state.clock, today);  // left empty when it fails; parsed below
   return calc.parse(today) >= 0 ? calc.year : calendar::DateCalc::firstYear;
 }
 

@@ -104,12 +104,14 @@ void MONATSKALENDER::clicked(QPoint point) {
 void MONATSKALENDER::runCommand(int id) {
   switch (id) {
     case kCmdViewColours:
-      (void)runPaletteDialog(state_, this);
+      (void)runPaletteDialog(state_, this);  // always 1; the colours are in the palette either way
       canvas_->update();
       break;
     case kCmdShowDayOfYear:
     case kCmdShowHolidayNames: canvas_->update(); break;
-    case kCmdViewHolidays: (void)runHolidayList(state_, this, yearOfPlannerDate(state_, plannerDate_)); break;
+    case kCmdViewHolidays:  // the list only shows; how it was closed changes nothing here
+      (void)runHolidayList(state_, this, yearOfPlannerDate(state_, plannerDate_));
+      break;
     case kCmdHelpTopic: state_.platform.showHelp(this, kMonthCalendarHelpContext); break;
     case kCmdHelpIndex: state_.platform.showHelpIndex(this); break;
     case kCmdHelpOnHelp: state_.platform.showHelpOnHelp(this); break;

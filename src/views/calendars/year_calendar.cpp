@@ -136,10 +136,12 @@ void JAHRESKALENDER::runCommand(int id) {
     case kCmdYearForward: moveStart(12); break;
     case kCmdYearBack: moveStart(-12); break;
     case kCmdViewColours:
-      (void)runPaletteDialog(state_, this);
+      (void)runPaletteDialog(state_, this);  // always 1; the colours are in the palette either way
       canvas_->update();
       break;
-    case kCmdViewHolidays: (void)runHolidayList(state_, this, yearOfPlannerDate(state_, plannerDate_)); break;
+    case kCmdViewHolidays:  // the list only shows; how it was closed changes nothing here
+      (void)runHolidayList(state_, this, yearOfPlannerDate(state_, plannerDate_));
+      break;
     case kCmdHelpTopic: state_.platform.showHelp(this, kYearCalendarHelpContext); break;
     case kCmdHelpIndex: state_.platform.showHelpIndex(this); break;
     case kCmdHelpOnHelp: state_.platform.showHelpOnHelp(this); break;

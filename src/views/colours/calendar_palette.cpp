@@ -39,6 +39,7 @@ void saveCalendarPalette(shell::AppState& state) {
   for (int i = 0; i < kPaletteEntries; ++i) {
     const shell::PaletteEntry e = state.calendarPalette[i];
     appointments::makeColourRecord(state.workRecord, kSlots[i], {e.red, e.green, e.blue});
+    // A failure has shown the access layer's message; the palette keeps the colours for this run.
     (void)appointments::writeOrAdd(state.access, state.appointmentStore, state.workRecord, state.probeRecord);
   }
 }

@@ -21,7 +21,7 @@ CalendarDay HolidayYears::dayOf(int day, int month, int year) {
   result.year = year;
   result.dayOfYear = calendar::DateCalc::dayOfYear(day, month, year);
   calendar::DateCalc probe;
-  (void)probe.compose(day, month, year);
+  (void)probe.compose(day, month, year);  // only the weekday it stores is wanted
   result.weekday = probe.weekday;
   const int holiday = calc_.findHoliday(result.dateText());
   if (holiday >= 0) result.holidayName = std::string(calc_.holidayName(holiday));
@@ -31,7 +31,7 @@ CalendarDay HolidayYears::dayOf(int day, int month, int year) {
 
 CalendarDay dayOfDateText(std::string_view dateText) {
   calendar::DateCalc calc;
-  if (calc.parse(dateText) < 0) (void)calc.parse("01.01.1900");
+  if (calc.parse(dateText) < 0) (void)calc.parse("01.01.1900");  // a valid date: cannot fail
   HolidayYears holidays;
   return holidays.dayOf(calc.day, calc.month, calc.year);
 }

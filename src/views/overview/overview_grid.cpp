@@ -199,6 +199,7 @@ OverviewGrid buildOverviewGrid(const OverviewSource& source, const CalendarDay& 
     column.day = std::move(day);
     grid.days.push_back(std::move(column));
   }
+  // Makes the end state sure after a walk that stopped early; the result would tell the grid nothing.
   if (readable) (void)source.engine.btSelect(source.handle, appointments::kPrimaryIndex);
   return grid;
 }

@@ -35,7 +35,7 @@ void paintOverview(QPainter& painter, const OverviewGeometry& g, const OverviewG
                    const std::vector<std::string>& slotLabels, const OverviewLook& look) {
   painter.setPen(Qt::black);
   for (int row = 0; row < g.slotRows; ++row) {
-    const auto index = static_cast<std::size_t>(g.firstSlot + row);
+    const std::size_t index = static_cast<std::size_t>(g.firstSlot) + static_cast<std::size_t>(row);
     if (index >= slotLabels.size()) break;
     painter.drawText(toQRect(g.labelRect(row)), Qt::AlignCenter | Qt::TextDontClip,
                      QString::fromStdString(slotLabels[index]));

@@ -98,7 +98,7 @@ void MDFPALETTEPROC::done(int result) {
     if (result == QDialog::Accepted) {
       saveCalendarPalette(state_);
     } else {
-      (void)loadCalendarPalette(state_);
+      (void)loadCalendarPalette(state_);  // always true: defaults stand in for missing records
       repaintPaletteWindows(state_);
     }
   }

@@ -23,7 +23,7 @@ AlarmFile::AlarmFile() {
 }
 
 AlarmFile::~AlarmFile() {
-  if (handle > 0) (void)access.recClose(handle);
+  if (handle > 0) (void)access.recClose(handle);  // the test's directory goes anyway
 }
 
 void AlarmFile::putDated(const std::string& sortDay, const std::string& label, const std::string& text,
@@ -69,6 +69,7 @@ int AlarmFile::testFixed(const calendar::LocalDateTime& now) {
 std::vector<std::string> AlarmFile::fill(const calendar::LocalDateTime& now) {
   LineSink sink;
   auto s = search();
+  // Fill reports 1 whatever it finds; the lines are what counts.
   (void)s.findDueAlarms(&sink, alarms::SearchMode::Fill, now);
   (void)s.findDueFixedAlarms(&sink, alarms::SearchMode::Fill, now);
   return sink.lines;

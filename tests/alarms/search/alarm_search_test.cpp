@@ -116,7 +116,8 @@ TEST(DatedSearch, StopsAtTheFirstKeyThatIsNoDatedKey) {
   EXPECT_TRUE(file.fill(at(1, 3, 1994, 9, 0)) == std::vector<std::string>{"01.03.1994   Di   10.00   Echt"});
   LineSink sink;
   auto search = file.search();
-  (void)search.findDueAlarms(&sink, SearchMode::CatchUp, at(15, 3, 1994, 9, 0), "19940201");
+  (void)search.findDueAlarms(&sink, SearchMode::CatchUp, at(15, 3, 1994, 9, 0),
+                             "19940201");  // always 1; lines count
   EXPECT_EQ(sink.lines, std::vector<std::string>{"01.03.1994   Di   10.00   Echt"});
 }
 

@@ -59,7 +59,7 @@ TEST_F(BusyDaysTest, AKeyWhoseDayIsNoDateIsPassedOver) {
 TEST_F(BusyDaysTest, TheCurrentIndexIsSelectedAgain) {
   for (const int index : {appointments::kPrimaryIndex, appointments::kObjectIndex}) {
     ASSERT_EQ(state.engine.btSelect(state.appointmentStore, index), 1) << index;
-    (void)busy(851, "19960201", "19960229");
+    (void)busy(851, "19960201", "19960229");  // the days are checked elsewhere
     EXPECT_EQ(state.engine.currentIndex(state.appointmentStore), index);
   }
 }

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cstring>
+#include <tuple>
 
 #include "tests/views/overview/overview_fixture.h"
 #include "views/overview/overview_painter.h"
@@ -129,7 +130,12 @@ TEST_F(OverviewWindow, ReadingTheGridLeavesTheSharedBuffersAlone) {
   auto overview = open("15.03.1994");
   refreshOverview(state);
   EXPECT_EQ(overview->grid().days[0].cells[0].mark, SlotMark::Normal);
-  EXPECT_EQ(std::memcmp(&shared, &state.sharedDate, sizeof shared), 0);
+  // Field by field: the calculator's padding bytes carry no meaning.
+  const auto fields = [](const calendar::DateCalc& c) {
+    return std::tuple(std::string(c.textView()), std::string(c.sortTextView()), c.day, c.month, c.year,
+                      c.weekday, c.givenDay, c.givenMonth, c.givenYear);
+  };
+  EXPECT_EQ(fields(shared), fields(state.sharedDate));
   EXPECT_EQ(std::memcmp(work.data(), state.workRecord.data(), appointments::AppointmentRecord::kSize), 0);
   EXPECT_EQ(responder.count(), 0u);
 }

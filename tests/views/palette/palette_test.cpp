@@ -65,7 +65,7 @@ TEST_F(Palette, SichernStoresTheColoursAndTheyComeBackWithTheFile) {
   EXPECT_EQ(recordCount(), 3) << "all three colours are written";
   state.calendarPalette = {};
   reopenFile();
-  (void)loadCalendarPalette(state);
+  (void)loadCalendarPalette(state);  // always true
   EXPECT_EQ(paletteColor(state, kHolidayEntry), QColor(120, 128, 0));
   EXPECT_EQ(paletteColor(state, kSundayEntry), QColor(255, 0, 0));
 }
