@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <system_error>
 
 #include "calendar/date_calc.h"
 
@@ -24,7 +25,7 @@ double clockTime(int minutes) {
   const int n = std::snprintf(buffer, sizeof buffer, "%s%d.%02d", minutes < 0 ? "-" : "",
                               std::abs(minutes) / 60, std::abs(minutes) % 60);
   double value = 0.0;
-  (void)std::from_chars(buffer, buffer + n, value);
+  EXPECT_EQ(std::from_chars(buffer, buffer + n, value).ec, std::errc()) << buffer;
   return value;
 }
 

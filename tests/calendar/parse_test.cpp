@@ -275,6 +275,7 @@ TEST(Parse, RandomTextsKeepTheInvariants) {
     ASSERT_EQ(again.parse(d.textView()), result) << input;
     ASSERT_EQ(again.textView(), d.textView());
     ASSERT_LE(d.sortTextView().size(), 8u);
+    // Any input: these two must only come back (the sanitizer run watches them).
     (void)DateCalc::weekNumber(input);
     (void)DateCalc::isOnWeeklySeries(input, input, 1);
     std::string text;

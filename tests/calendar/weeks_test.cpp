@@ -97,6 +97,7 @@ bool seriesByStepping(const std::string& startSort, const std::string& dateText,
   DateCalc date;
   if (start.parse(startText) < 0 || date.parse(dateText) < 0) return false;
   const long target = std::stol(std::string(date.sortTextView()));
+  // Every date here lies in 1995..1996, so no shift leaves 1900..2100.
   DateCalc candidate = start;
   (void)candidate.shiftDays(date.weekday - start.weekday);
   for (;;) {
@@ -110,6 +111,7 @@ bool seriesByStepping(const std::string& startSort, const std::string& dateText,
 TEST(WeeklySeries, AgreesWithSteppingWeekByWeek) {
   DateCalc start;
   ASSERT_GE(start.parse("20.12.1995"), 0);
+  // The shifts stay in 1995..1996, far inside 1900..2100.
   for (int s = 0; s < 9; ++s, (void)start.shiftDays(3)) {
     const std::string startSort(start.sortTextView());
     DateCalc date;

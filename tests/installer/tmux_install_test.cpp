@@ -86,6 +86,7 @@ class TmuxInstallTest : public InstallerTest {
   }
 
   void TearDown() override {
+    // A server that already ended with its last session leaves nothing to stop.
     if (!socket_.empty()) (void)tmux({"kill-server"});
   }
 

@@ -174,7 +174,7 @@ TEST(NewUser, CreatesAFileAndFindsTheAppointmentAgainAfterARestart) {
 
     appointments::AppointmentRecord rec;
     rec.setPrimaryKey(key);
-    (void)again.state.access.select(again.state.appointmentStore, appointments::kPrimaryIndex);
+    ASSERT_GE(again.state.access.select(again.state.appointmentStore, appointments::kPrimaryIndex), 0);
     ASSERT_EQ(again.state.access.recRead(again.state.appointmentStore, rec.data()), 1);
     EXPECT_EQ(rec.textUtf8(), "Zahnarzt Dr. Weiß");
     EXPECT_EQ(rec.priorityByte(), 161);

@@ -303,7 +303,7 @@ TEST_F(AddressBook, NoteKeepsItsLineBreaksAsCrLf) {
 }
 
 TEST_F(AddressBook, WithoutAnAddressFileOnlyAMessage) {
-  (void)state.access.recClose(state.addressStore);
+  ASSERT_EQ(state.access.recClose(state.addressStore), 1);
   state.addressStore = 0;
   runAddressBook(state, nullptr);
   ASSERT_EQ(responder.count(), 1u);

@@ -24,7 +24,7 @@ class AddressLists : public ::testing::Test {
     for (const char* m : {"Arzt", "Kunde", "Verein"}) save("?" + std::string(m), "");
     for (const char* n : {"Maier", "Meier", "Mohr", "Berger"}) save(n, "Kunde");
   }
-  void TearDown() override { (void)engine.btClose(handle); }
+  void TearDown() override { EXPECT_EQ(engine.btClose(handle), 1); }
   void save(const std::string& name, const std::string& matchcode) {
     AddressRecord rec;
     ASSERT_TRUE(rec.set(AddressRecord::kName, name));
@@ -33,8 +33,8 @@ class AddressLists : public ::testing::Test {
   }
   SearchResult search(store::RecordAccess& access, const std::string& name, const std::string& matchcode) {
     buffer.clear();
-    (void)buffer.set(AddressRecord::kName, name);
-    (void)buffer.set(AddressRecord::kMatchcode, matchcode);
+    EXPECT_TRUE(buffer.set(AddressRecord::kName, name)) << name;
+    EXPECT_TRUE(buffer.set(AddressRecord::kMatchcode, matchcode)) << matchcode;
     return searchNames(access, handle, buffer, !name.empty(), name.empty() ? matchcode : name);
   }
 

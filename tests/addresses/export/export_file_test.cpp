@@ -84,7 +84,7 @@ class ExportFile : public ::testing::Test {
     ASSERT_GT(handle, 0);
     target = (fs::path(base).parent_path() / "adressen.txt").string();
   }
-  void TearDown() override { (void)access.recClose(handle); }
+  void TearDown() override { EXPECT_EQ(access.recClose(handle), 1); }
 
   void add(std::vector<const char*> values) {
     values.resize(kExportFieldCount, "");

@@ -117,7 +117,7 @@ TEST(LibreOffice, ReadsEveryFieldOfTheWordFormInBothCharacterSets) {
             << c.officeCharset << " row " << p << " col " << i;
     }
   }
-  (void)records.recClose(handle);
+  EXPECT_EQ(records.recClose(handle), 1);
 }
 
 }  // namespace

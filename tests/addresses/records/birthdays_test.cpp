@@ -97,7 +97,7 @@ TEST_F(Birthdays, RemovingTheBirthdayRemovesThePersonFromTheDay) {
   ASSERT_EQ(on(3, 7), (Names{"Berger", "Zander"}));
 
   R rec;
-  (void)access.select(handle, kNameIndex);
+  ASSERT_GE(access.select(handle, kNameIndex), 0);
   ASSERT_TRUE(rec.set(R::kName, "Zander"));
   ASSERT_EQ(access.recRead(handle, rec.data()), 1);
   ASSERT_TRUE(rec.set(R::kBirthday, ""));
@@ -108,7 +108,7 @@ TEST_F(Birthdays, RemovingTheBirthdayRemovesThePersonFromTheDay) {
 
 TEST_F(Birthdays, LeavesTheBirthdayIndexSelected) {
   add("Berger", "07.03.1975");
-  (void)on(3, 7);
+  ASSERT_EQ(on(3, 7), (Names{"Berger"}));
   R rec;
   ASSERT_EQ(access.recFirst(handle, rec.data()), 1);
   EXPECT_EQ(rec.birthdayKey(), "*0307Berger");

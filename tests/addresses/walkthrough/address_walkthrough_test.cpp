@@ -162,7 +162,7 @@ TEST(NewUser, KeepsAddressesSeesABirthdayExportsAndFindsThemAfterARestart) {
     // The first run's end told the application to quit, which leaves every
     // later event loop ending at once; a main loop run here takes that back.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    (void)QCoreApplication::exec();
+    EXPECT_EQ(QCoreApplication::exec(), 0);
     ASSERT_TRUE(again.planner->runCommand(planner::kCmdAddresses));
     EXPECT_TRUE(user.done());
     EXPECT_EQ(names, QStringList({"Berger, Anna", "Zander, Eva"}));

@@ -32,7 +32,7 @@ TEST(MissedMarks, ReplaysEachMarkOnceAfterASuspend) {
 
 TEST(MissedMarks, AWindowWithoutATickIsReplayed) {
   MissedMarks marks;
-  (void)marks.missed({1994, 3, 15, 9, 59, 55}, true);
+  EXPECT_TRUE(marks.missed({1994, 3, 15, 9, 59, 55}, true).empty()) << "the first tick owes nothing";
   // A blocked loop: the next tick comes at 10:00:14, after the window.
   const auto missed = marks.missed({1994, 3, 15, 10, 0, 14}, true);
   ASSERT_EQ(missed.size(), 1u);
@@ -41,13 +41,13 @@ TEST(MissedMarks, AWindowWithoutATickIsReplayed) {
 
 TEST(MissedMarks, AtMostTwelveHoursAndNothingWhileAlarmsAreOff) {
   MissedMarks marks;
-  (void)marks.missed({1994, 3, 14, 18, 0, 30}, true);
+  EXPECT_TRUE(marks.missed({1994, 3, 14, 18, 0, 30}, true).empty()) << "the first tick owes nothing";
   const auto missed = marks.missed({1994, 3, 15, 9, 2, 0}, true);  // a night with the lid closed
   ASSERT_EQ(missed.size(), 12u * 12u);
   EXPECT_EQ(missed.front(), (LocalDateTime{1994, 3, 14, 21, 5, 0}));
   EXPECT_EQ(missed.back(), (LocalDateTime{1994, 3, 15, 9, 0, 0}));
 
-  (void)marks.missed({1994, 3, 15, 9, 30, 0}, false);
+  EXPECT_TRUE(marks.missed({1994, 3, 15, 9, 30, 0}, false).empty()) << "alarms off";
   EXPECT_TRUE(marks.missed({1994, 3, 15, 11, 2, 0}, false).empty());
   EXPECT_TRUE(marks.missed({1994, 3, 15, 11, 2, 5}, true).empty()) << "switched on: owes nothing yet";
   EXPECT_EQ(marks.missed({1994, 3, 15, 11, 11, 0}, true).size(), 2u);
@@ -55,7 +55,7 @@ TEST(MissedMarks, AtMostTwelveHoursAndNothingWhileAlarmsAreOff) {
 
 TEST(MissedMarks, AClockSetBackOwesNothing) {
   MissedMarks marks;
-  (void)marks.missed({1994, 3, 15, 12, 0, 30}, true);
+  EXPECT_TRUE(marks.missed({1994, 3, 15, 12, 0, 30}, true).empty()) << "the first tick owes nothing";
   EXPECT_TRUE(marks.missed({1994, 3, 15, 8, 3, 0}, true).empty());
   EXPECT_EQ(marks.missed({1994, 3, 15, 8, 11, 0}, true).size(), 2u);
 }

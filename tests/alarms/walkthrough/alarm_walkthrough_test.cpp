@@ -86,7 +86,7 @@ void makeFile(const std::filesystem::path& dir) {
   work.setAlarmWord(AlarmWord::pack(0, 60, 480).raw());
   appointments::buildAppointmentKey(work, 851, 1, 3, appointments::kPriorityNormal);
   ASSERT_EQ(appointments::writeOrAdd(access, handle, work, probe), 1);
-  (void)access.recClose(handle);
+  EXPECT_EQ(access.recClose(handle), 1);
 }
 
 // One run of the program, as main() makes it, with the alarm check wired.
@@ -107,6 +107,7 @@ class ProgramRun {
     options.programPath = (dir / "bin" / "orbilo").string();
     options.commandLine = "praxis.dt";
     options.infoBox = [](QWidget*) {};
+    // As in main(): the list's window lives on by itself, its pointer is not needed.
     options.openAlarmList = [this] { (void)alarms::showAlarmList(state, state.clock.now()); };
     started = shell::startProgram(state, main, options);
     QCoreApplication::sendPostedEvents();  // command 201 opens the planner

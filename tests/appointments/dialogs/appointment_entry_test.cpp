@@ -117,14 +117,12 @@ TEST_F(AppointmentEntry, OverwriteKeepsTheStoredAlarm) {
 // the store's current record moves and the shared buffers are reused.
 class BusyTimerResponder final : public platform::MessageBoxResponder {
  public:
-  explicit BusyTimerResponder(AppWorldTest* fixture, shell::AppState& state) : state_(state) {
-    (void)fixture;
-  }
+  explicit BusyTimerResponder(shell::AppState& state) : state_(state) {}
   int answer(const platform::MessageRequest& request) override {
     requests.push_back(request);
     state_.workRecord.clear();
     state_.workRecord.setPrimaryKey(key("15.00"));
-    (void)state_.access.select(state_.appointmentStore, kPrimaryIndex);
+    EXPECT_GE(state_.access.select(state_.appointmentStore, kPrimaryIndex), 0);
     EXPECT_EQ(state_.access.recRead(state_.appointmentStore, state_.workRecord.data()), 1);
     state_.probeRecord = state_.workRecord;
     return platform::kIdYes;
@@ -139,7 +137,7 @@ TEST_F(AppointmentEntry, OverwriteAfterTheQuestionHitsTheAskedAboutRecord) {
   putAppointment(kDay, "09.00", "Termin um neun", 160);
   putAppointment(kDay, "15.00", "Termin um drei", 163);
   putAppointment(kDay, "09.00", "Notiz um neun", 170, 0, 851, true);
-  BusyTimerResponder busy(this, state);
+  BusyTimerResponder busy(state);
   platform.messageBoxes().setResponder(&busy);
   select({2});
   {

@@ -318,6 +318,8 @@ class StoreDamage : public OpenFile {
     AppointmentRecord rec;
     for (int slot = 0; slot < 10; ++slot) {
       rec.setPrimaryKey("20020201085109.00");
+      // What the reads find does not count: the tests judge what the
+      // damaged store makes the program tell the user.
       (void)state.access.select(state.appointmentStore, 0);
       (void)state.access.recFind(state.appointmentStore, rec.data());
       (void)state.access.recFirst(state.appointmentStore, rec.data());
@@ -415,7 +417,7 @@ TEST_F(OpenFile, AFileAnotherProgramWritesIsRefusedAndNamed) {
   EXPECT_TRUE(responder.requests()[0].text.contains(QString::fromStdString((dir / "fremd.dt").string())));
   EXPECT_EQ(state.appointmentStore, open);
   EXPECT_EQ(state.fileTitle, "Neu");
-  (void)other.btClose(held);
+  EXPECT_EQ(other.btClose(held), 1);
 }
 
 TEST_F(OpenFile, TheTitleIsTheNameAsItIsOnDisk) {

@@ -37,7 +37,8 @@ class AppointmentFile : public ::testing::Test {
   AppointmentRecord readBack(const std::string& key) {
     AppointmentRecord rec;
     rec.setPrimaryKey(key);
-    (void)access.select(handle, kPrimaryIndex);
+    // select gives 0 while no record is current yet; -1 means a damaged index.
+    EXPECT_GE(access.select(handle, kPrimaryIndex), 0);
     EXPECT_EQ(access.recRead(handle, rec.data()), 1) << key;
     return rec;
   }
@@ -98,7 +99,7 @@ TEST_F(AppointmentFile, SettingsRecordFromADirtyBufferStaysOutOfIndexOne) {
 
   // Index 1 lists object 851's day: only the appointment.
   AppointmentRecord rec;
-  (void)access.select(handle, kObjectIndex);
+  ASSERT_GE(access.select(handle, kObjectIndex), 0);
   std::memcpy(rec.objectKeyBytes().data(), "085120011231", 12);
   ASSERT_EQ(access.recFind(handle, rec.data()), 1);
   EXPECT_EQ(rec.primaryKey(), "20011231085109.00");
@@ -109,7 +110,7 @@ TEST_F(AppointmentFile, SettingsRecordFromADirtyBufferStaysOutOfIndexOne) {
 TEST_F(AppointmentFile, ColourRecordIsCreatedByTheFirstWrite) {
   AppointmentRecord rec;
   rec.setPrimaryKey(colourKey(ColourSlot::Holiday));
-  (void)access.select(handle, kPrimaryIndex);
+  ASSERT_GE(access.select(handle, kPrimaryIndex), 0);
   EXPECT_EQ(access.recRead(handle, rec.data()), 0) << "no colour record: the default applies";
 
   makeColourRecord(work, ColourSlot::Holiday, {120, 128, 0});
@@ -134,7 +135,7 @@ TEST_F(AppointmentFile, IndexZeroOrdersTheKindsAsTheScansExpect) {
 
   std::vector<std::string> order;
   AppointmentRecord rec;
-  (void)access.select(handle, kPrimaryIndex);
+  ASSERT_GE(access.select(handle, kPrimaryIndex), 0);
   ASSERT_EQ(access.recFirst(handle, rec.data()), 1);
   do order.push_back(rec.primaryKey().substr(0, 5));
   while (access.recNext(handle, rec.data()) == 1 && access.status() != -1);

@@ -58,7 +58,7 @@ TEST_F(DayList, AllTimesPrintsEveryChosenRowAndScatteredRowsPrintExactlyThose) {
   PrintRequest all = request("03.03.1994", "03.03.1994", {1, 3});
   all.allTimes = true;
   RecordingSurface surface;
-  (void)drawList(surface, src, W, H, all);
+  EXPECT_FALSE(drawList(surface, src, W, H, all).stopped);
   const auto texts = surface.texts();
   EXPECT_TRUE(contains(texts, "08.00  "));
   EXPECT_TRUE(contains(texts, "10.00  Zahnarzt"));
@@ -78,7 +78,7 @@ TEST_F(DayList, BirthdaysComeFirstAndNotesAreBrokenIntoIndentedLines) {
   r.birthdays = true;
   r.notes = true;
   RecordingSurface surface(40, 20);  // C = (W/2)/20 = 60 characters
-  (void)drawList(surface, src, W, H, r);
+  EXPECT_FALSE(drawList(surface, src, W, H, r).stopped);
   const auto texts = surface.texts();
   ASSERT_GE(texts.size(), 6u);
   EXPECT_EQ(texts[3], "Geburtstag Anna Adler");
@@ -146,7 +146,7 @@ TEST_F(DayList, AllObjectsPrintsEachObjectsLineWithItsNameAndTheCommonFixedOnesO
   PrintRequest r = request("03.03.1994", "03.03.1994");
   r.object = 856;
   RecordingSurface surface;
-  (void)drawList(surface, src, W, H, r);
+  EXPECT_FALSE(drawList(surface, src, W, H, r).stopped);
   const auto texts = surface.texts();
   EXPECT_EQ(texts.front(), "Alle");
   EXPECT_TRUE(contains(texts, "Meier: 08.00  Kunde"));

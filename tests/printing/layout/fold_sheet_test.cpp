@@ -71,7 +71,7 @@ TEST_F(FoldSheet, RowsJoinAppointmentsAndFixedOnesAndAreClippedAtTheirBlock) {
   putFixed({856, 0x01, "19950101", "19951231", 1, 3, 3}, "Alle");  // Mondays 10.00, all objects
   PrintSource src = source();
   RecordingSurface surface;
-  (void)drawFoldSheetPage(surface, src, W, H, request(851), *printDay("02.01.1995", {}));
+  EXPECT_TRUE(drawFoldSheetPage(surface, src, W, H, request(851), *printDay("02.01.1995", {})).has_value());
   // Monday 02.01.1995 is day 1: the left column, top block.
   const struct {
     std::string line;
@@ -98,7 +98,8 @@ TEST_F(FoldSheet, TheAllObjectsGridHatchesEachCellByWhatItHolds) {
   putFixed({856, 0x01, "19950101", "19951231", 1, 2, 2}, "fest alle");
   PrintSource src = source();
   RecordingSurface surface;
-  (void)drawFoldSheetPage(surface, src, W, H, request(856, {1, 2}), *printDay("02.01.1995", {}));
+  EXPECT_TRUE(
+      drawFoldSheetPage(surface, src, W, H, request(856, {1, 2}), *printDay("02.01.1995", {})).has_value());
   std::vector<CellFill> fills;
   for (const RecordedCall& c : surface.calls())
     if (c.kind == RecordedCall::Kind::Fill && c.x < W / 2 && c.y < H / 4)
@@ -124,7 +125,7 @@ TEST_F(FoldSheet, LegendAndTheCalendarsOfTheSeventhDaysMonthAndTheNext) {
   for (const auto& c : cases) {
     PrintSource src = source();
     RecordingSurface surface;
-    (void)drawFoldSheetPage(surface, src, W, H, request(851), *printDay(c.first, {}));
+    EXPECT_TRUE(drawFoldSheetPage(surface, src, W, H, request(851), *printDay(c.first, {})).has_value());
     std::vector<std::string> months;
     for (const std::string& t : surface.texts())
       if (t == "Januar" || t == "Februar" || t == "März" || t == "Dezember") months.push_back(t);

@@ -25,7 +25,7 @@ TEST_F(PrintSourceFixed, AnswersAsTheOccurrenceTestDoesForEveryDayObjectAndRow) 
   for (int day = 1; day <= 90; ++day) {
     calendar::DateCalc d;
     d.setDayOfYear(1994, day);
-    (void)d.compose(d.day, d.month, d.year);
+    d.compose(d.day, d.month, d.year);  // for the text; the day number is not needed
     const std::string date(d.textView());
     for (int object : {851, 852, 853, 855, 856})
       for (int row = 0; row <= 4; ++row) {

@@ -95,7 +95,7 @@ class Start : public ::testing::Test {
         if (rec.primaryKey() == appointments::kLastRunKey) ++count;
       } while (engine.btNext(h, rec.data()) == 1 && engine.btStatus() != -1);
     }
-    (void)engine.btClose(h);
+    EXPECT_EQ(engine.btClose(h), 1);
     return count;
   }
 
@@ -334,7 +334,7 @@ TEST_F(Start, EndOfRunAddsThenOverwritesTheLastRunRecord) {
   ASSERT_EQ(engine.btRead(h, rec.data()), 1);
   EXPECT_EQ(rec.dateText(), "20020116");
   EXPECT_EQ(rec.timeText(), "9.05");
-  (void)engine.btClose(h);
+  EXPECT_EQ(engine.btClose(h), 1);
 }
 
 TEST_F(Start, EndOfRunLeavesAFileThatWasNotOpenAlone) {

@@ -74,14 +74,15 @@ class DemoFiles : public ::testing::Test {
   AppointmentRecord read(int h, const std::string& key) {
     AppointmentRecord rec;
     rec.setPrimaryKey(key);
-    (void)access.select(h, appointments::kPrimaryIndex);
+    // select gives 0 while no record is current yet; -1 means a damaged index.
+    EXPECT_GE(access.select(h, appointments::kPrimaryIndex), 0);
     EXPECT_EQ(access.recRead(h, rec.data()), 1) << key;
     return rec;
   }
   std::vector<AppointmentRecord> all(int h) {
     std::vector<AppointmentRecord> out;
     AppointmentRecord rec;
-    (void)access.select(h, appointments::kPrimaryIndex);
+    EXPECT_GE(access.select(h, appointments::kPrimaryIndex), 0);
     if (access.recFirst(h, rec.data()) != 1) return out;
     do out.push_back(rec);
     while (access.recNext(h, rec.data()) == 1 && access.status() != -1);
