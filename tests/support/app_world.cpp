@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <memory>
+#include <utility>
 
 #include "addresses/records/address_record.h"
 #include "addresses/records/address_store.h"
 #include "appointments/dialogs/slot_labels.h"
 #include "appointments/records/appointment_store.h"
 #include "appointments/records/settings_records.h"
-#include "calendar/date_calc.h"
 #include "shell/settings/settings_host.h"
 #include "tests/support/sandbox.h"
 
@@ -20,16 +20,6 @@ namespace {
 
 QString pathIn(const std::filesystem::path& dir, const char* name) {
   return QString::fromStdString((dir / name).string());
-}
-
-// The weekday (0 = Monday) of a sort day "yyyymmdd".
-int weekdayOfSortDay(const std::string& sortDay) {
-  std::string dateText;
-  calendar::DateCalc::sortTextToText(dateText, sortDay);
-  calendar::DateCalc calc;
-  const int weekday = calc.parse(dateText);
-  EXPECT_GE(weekday, 0) << sortDay;
-  return weekday < 0 ? 0 : weekday;
 }
 
 }  // namespace
@@ -89,42 +79,20 @@ void AppWorld::setDivision(const std::string& length, const std::string& start, 
   state.setSlotLabels(*labels);
 }
 
-void AppWorld::nameObject(int code, const std::string& name) {
-  AppointmentRecord rec;
-  rec.setPrimaryKey(appointments::objectNameKey(code));
-  ASSERT_TRUE(rec.setTextUtf8(name));
-  put(rec);
-}
+AppointmentWriter AppWorld::writer() { return {state.access, state.appointmentStore, state.slotLabels}; }
 
-void AppWorld::put(AppointmentRecord rec) {
-  AppointmentRecord probe;
-  ASSERT_EQ(appointments::writeOrAdd(state.access, state.appointmentStore, rec, probe), 1);
-}
+void AppWorld::nameObject(int code, const std::string& name) { writer().objectName(code, name); }
+
+void AppWorld::put(AppointmentRecord rec) { writer().record(std::move(rec)); }
 
 void AppWorld::putAppointment(const std::string& sortDay, const std::string& label, const std::string& text,
                               int priority, std::uint32_t alarm, int object, bool note) {
-  AppointmentRecord rec;
-  rec.setDateText(sortDay);
-  rec.setTimeText(label);
-  ASSERT_TRUE(rec.setTextUtf8(text));
-  rec.setAlarmWord(alarm);
-  const int weekday = weekdayOfSortDay(sortDay);
   const int slot = appointments::slotIndexOf(state.slotLabels, label);
-  if (label == appointments::kTopicLabel) priority = 0;
-  if (note) {
-    appointments::buildNoteKey(rec, object, weekday, slot, priority);
-  } else {
-    appointments::buildAppointmentKey(rec, object, weekday, slot, priority);
-  }
-  put(rec);
+  writer().appointment(sortDay, label, slot, text, priority, alarm, object, note);
 }
 
 void AppWorld::putFixed(const appointments::FixedRule& rule, const std::string& text) {
-  AppointmentRecord rec;
-  appointments::buildFixedKey(rec, rule);
-  rec.setTimeText(state.slotLabels.at(static_cast<std::size_t>(rule.firstSlot)));
-  ASSERT_TRUE(rec.setTextUtf8(text));
-  put(rec);
+  writer().fixed(rule, text);
 }
 
 std::optional<AppointmentRecord> AppWorld::read(const std::string& key) {

@@ -27,6 +27,7 @@
 #include "calendar/date_clock.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
+#include "tests/support/appointment_writer.h"
 #include "tests/support/fake_planner.h"
 
 namespace orbilo::testing {
@@ -80,6 +81,7 @@ class AppWorld {
   FakePlanner planner;
 
  private:
+  AppointmentWriter writer();
   std::filesystem::path previousDirectory_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// A small appointment file and address file for the print layouts: a time
-// division 08.00 to 11.00 by hours, and whatever a test puts in.
+// A small appointment file and address file for the print layouts, on the
+// store alone (no program state): a time division 08.00 to 11.00 by hours,
+// and whatever a test puts in, written as the dialogs write it.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "printing/layout/print_source.h"
 #include "store/access/record_access.h"
 #include "tests/store/access/temp_store.h"
+#include "tests/support/appointment_writer.h"
 
 namespace orbilo::printing::testing {
 
@@ -34,40 +36,26 @@ class PrintFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (appointmentFile > 0) access.recClose(appointmentFile);
-    if (addressFile > 0) access.recClose(addressFile);
+    if (appointmentFile > 0) {
+      EXPECT_EQ(access.recClose(appointmentFile), 1);
+    }
+    if (addressFile > 0) {
+      EXPECT_EQ(access.recClose(addressFile), 1);
+    }
   }
 
   // An appointment (row > 0) or the topic (row 0) of the object on a day.
   void put(const char* dateText, int object, int row, const std::string& text, bool note = false) {
     calendar::DateCalc d;
-    const int weekday = d.parse(dateText);
-    ASSERT_GE(weekday, 0) << dateText;
-    work.clear();
-    work.setDateText(d.sortTextView());
-    work.setTimeText(labels[static_cast<std::size_t>(row)]);
-    if (note)
-      appointments::buildNoteKey(work, object, weekday, row, 170);
-    else
-      appointments::buildAppointmentKey(work, object, weekday, row, row == 0 ? 0 : 160);
-    ASSERT_TRUE(work.setTextUtf8(text)) << text;
-    ASSERT_EQ(appointments::writeOrAdd(access, appointmentFile, work, probe), 1) << text;
+    ASSERT_GE(d.parse(dateText), 0) << dateText;
+    const int priority = note ? 170 : appointments::kPriorityNormal;
+    writer().appointment(std::string(d.sortTextView()), labels[static_cast<std::size_t>(row)], row, text,
+                         priority, 0, object, note);
   }
 
-  void putFixed(const appointments::FixedRule& rule, const std::string& text) {
-    work.clear();
-    appointments::buildFixedKey(work, rule);
-    work.setTimeText(labels[static_cast<std::size_t>(rule.firstSlot)]);
-    ASSERT_TRUE(work.setTextUtf8(text));
-    ASSERT_EQ(appointments::writeOrAdd(access, appointmentFile, work, probe), 1) << text;
-  }
+  void putFixed(const appointments::FixedRule& rule, const std::string& text) { writer().fixed(rule, text); }
 
-  void putName(int object, const std::string& name) {
-    work.clear();
-    work.setPrimaryKey(appointments::objectNameKey(object));
-    ASSERT_TRUE(work.setTextUtf8(name));
-    ASSERT_EQ(appointments::writeOrAdd(access, appointmentFile, work, probe), 1) << name;
-  }
+  void putName(int object, const std::string& name) { writer().objectName(object, name); }
 
   void putBirthday(const std::string& name, const char* birthday) {
     addresses::AddressRecord a;
@@ -77,6 +65,7 @@ class PrintFixture : public ::testing::Test {
     ASSERT_EQ(access.recSave(addressFile, a.data()), 1) << name;
   }
 
+  [[nodiscard]] orbilo::testing::AppointmentWriter writer() { return {access, appointmentFile, labels}; }
   [[nodiscard]] PrintSource source() { return PrintSource(access, appointmentFile, addressFile, labels); }
 
   store::StoreEngine engine;

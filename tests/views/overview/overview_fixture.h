@@ -16,11 +16,7 @@ class OverviewFixture : public orbilo::testing::AppWorldTest {
   // A fixed appointment of `object` on the weekdays of `mask` in the slots.
   void putFixed(int object, std::uint8_t mask, const std::string& first, const std::string& last,
                 int firstSlot, int lastSlot, const std::string& text) {
-    appointments::AppointmentRecord rec;
-    ASSERT_TRUE(rec.setTextUtf8(text));
-    appointments::buildFixedKey(rec,
-                                appointments::FixedRule{object, mask, first, last, 1, firstSlot, lastSlot});
-    put(rec);
+    AppWorld::putFixed(appointments::FixedRule{object, mask, first, last, 1, firstSlot, lastSlot}, text);
   }
 };
 
