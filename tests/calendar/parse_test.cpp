@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calendar/date_calc.h"
+#include "tests/calendar/date_calc_state.h"
 
 using orbilo::calendar::DateCalc;
 
@@ -70,7 +71,7 @@ TEST(Parse, FailureChangesNothing) {
   const DateCalc before = d;
   for (const char* bad : {"30.02.1996", "01.01.2101", "", "xx"}) {
     EXPECT_LT(d.parse(bad), 0) << bad;
-    EXPECT_EQ(std::memcmp(&before, &d, sizeof d), 0) << bad;
+    EXPECT_TRUE(orbilo::testing::sameState(before, d)) << bad;
   }
 }
 
@@ -84,7 +85,9 @@ TEST(Parse, AnyTextIsSafe) {
     int result;
   } cases[] = {
       {std::string_view(), DateCalc::badDayOrMonth},
-      {std::string_view(backing.data(), 0), DateCalc::badDayOrMonth},
+      // Empty, yet pointing at a date: nothing past the end may be read.
+      {std::string_view(backing.data(), 0),  // NOLINT(bugprone-string-constructor)
+       DateCalc::badDayOrMonth},
       {std::string_view(backing.data(), 2), DateCalc::badDayOrMonth},
       {std::string_view(backing.data(), 5), DateCalc::badYear},
       {std::string_view(backing.data(), 9), DateCalc::badYear},

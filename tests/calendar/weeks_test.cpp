@@ -7,6 +7,7 @@
 
 #include "calendar/date_calc.h"
 #include "calendar/week_rule.h"
+#include "tests/calendar/date_calc_state.h"
 
 using orbilo::calendar::DateCalc;
 
@@ -38,7 +39,7 @@ TEST(WeekNumber, LeavesTheSharedCalculatorAlone) {
   EXPECT_EQ(shared.weekNumber("31.12.2012"), 54);
   EXPECT_EQ(shared.weekNumberInRange("20120101", "20121231", "31.12.2012"), 54);
   EXPECT_TRUE(shared.isOnWeeklySeries("19940302", "07.03.1994", 1));
-  EXPECT_EQ(std::memcmp(&before, &shared, sizeof shared), 0);
+  EXPECT_TRUE(orbilo::testing::sameState(before, shared));
 }
 
 TEST(WeekNumberInRange, BoundsAreInclusive) {

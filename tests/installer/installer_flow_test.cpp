@@ -54,7 +54,7 @@ TEST_F(InstallerTest, AWholeInstallationUnpacksEveryArchiveAndStartsTheSetUpProg
   EXPECT_TRUE(terminal_.everShowed("Informationsdateien"));
   bool full = false;
   for (const auto& screen : terminal_.presented()) {
-    if (row(screen, 17).find(std::string(66 * 3, ' ')) == std::string::npos &&
+    if (row(screen, 17).find(std::string(std::size_t{66} * 3, ' ')) == std::string::npos &&
         row(screen, 17).substr(4).starts_with("░") && row(screen, 17).find("100%") != std::string::npos) {
       full = screen.attribute(5, 17) == 0x1F && screen.attribute(70, 17) == 0x1F;
     }

@@ -60,7 +60,7 @@ TEST(CommandsTest, KeepTheOldTextsAndCarryTheirArgumentsApart) {
 class TextViewerTest : public ::testing::Test {
  protected:
   fs::path write(const std::string& bytes) {
-    const fs::path file = orbilo::testing::freshDirectory("viewer") / "install.txt";
+    fs::path file = orbilo::testing::freshDirectory("viewer") / "install.txt";
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
   }

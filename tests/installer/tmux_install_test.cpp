@@ -35,8 +35,9 @@ Captured capture(const std::vector<std::string>& argv) {
     ::dup2(null, STDERR_FILENO);
     ::close(fds[0]);
     ::close(fds[1]);
-    std::vector<char*> args;
     std::vector<std::string> copy = argv;
+    std::vector<char*> args;
+    args.reserve(copy.size() + 1);
     for (auto& a : copy) args.push_back(a.data());
     args.push_back(nullptr);
     ::execvp(args[0], args.data());

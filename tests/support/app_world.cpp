@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <memory>
-#include <utility>
 
 #include "addresses/records/address_record.h"
 #include "addresses/records/address_store.h"
@@ -83,7 +82,7 @@ AppointmentWriter AppWorld::writer() { return {state.access, state.appointmentSt
 
 void AppWorld::nameObject(int code, const std::string& name) { writer().objectName(code, name); }
 
-void AppWorld::put(AppointmentRecord rec) { writer().record(std::move(rec)); }
+void AppWorld::put(AppointmentRecord rec) { writer().record(rec); }
 
 void AppWorld::putAppointment(const std::string& sortDay, const std::string& label, const std::string& text,
                               int priority, std::uint32_t alarm, int object, bool note) {

@@ -332,7 +332,8 @@ TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
   const QString file = QString::fromStdString((dir / "alle.vcf").string());
   {
     ADRESSENDB d(state, nullptr);
-    d.chooseVcardExportFile = [&](const QString&) { return file; };
+    // Hands out a copy: the test reads the file at the path afterwards.
+    d.chooseVcardExportFile = [&](const QString&) { return file; };  // NOLINT(performance-no-automatic-move)
     click(d, kIdVcardExport);
     ASSERT_EQ(responder.count(), 1u);
     EXPECT_EQ(responder.requests()[0].text, QStringLiteral("2 Adressen nach %1 exportiert.").arg(file));

@@ -101,10 +101,8 @@ class ExportFile : public ::testing::Test {
   }
   // Three addresses and their two categories, stored out of name order.
   void addFixture() {
-    add(
-        {"M\xFC"
-         "ller",
-         "Hauptstr. 1", "12345 K\xF6ln", "Kunde", "07.03.1961", "0221 123", "0221 456", "", "0221 789"});
+    add({"M\xFCller", "Hauptstr. 1", "12345 K\xF6ln", "Kunde", "07.03.1961", "0221 123", "0221 456", "",
+         "0221 789"});
     addCategory("Kunde");
     add({"Zander", "", "80331 M\xFCnchen", "", "31.12.1950"});
     add({"Berger", "Am Hof 3; Hinterhaus", "04109 Leipzig", "Freund", "", "0341 555", "", "*1234#"});

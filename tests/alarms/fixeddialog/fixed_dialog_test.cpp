@@ -31,7 +31,8 @@ namespace {
 using appointments::AppointmentRecord;
 
 QString code(int c) {
-  return QString::fromUtf8(dialogkit::codeMessageText(c).data(), dialogkit::codeMessageText(c).size());
+  const std::string_view text = dialogkit::codeMessageText(c);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 struct Form {
@@ -80,7 +81,7 @@ class FixedDialog : public orbilo::testing::AppWorldTest {
     return listFixedAppointments(state.access, state.appointmentStore, object);
   }
   // Acts on the alarm dialog once it runs, then lets it end.
-  static void whenAlarmDialogRuns(std::function<void(TEMP_ALARM&)> act) {
+  static void whenAlarmDialogRuns(const std::function<void(TEMP_ALARM&)>& act) {
     QTimer::singleShot(0, [act] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<TEMP_ALARM*>(w); dialog && dialog->isVisible()) return act(*dialog);

@@ -21,8 +21,11 @@ TEST(AlarmWordFrom, QuarterToNineEveryHourAndAQuarter) {
 TEST(AlarmWordFrom, RoundTripsEveryStartAndInterval) {
   for (int start = 0; start < 24 * 60; start += 5) {
     for (int interval = kMinIntervalMinutes; interval <= kMaxIntervalMinutes; interval += 5) {
-      const double startTime = (start / 60) + (start % 60) / 100.0;
-      const double intervalTime = (interval / 60) + (interval % 60) / 100.0;
+      // Whole hours, then the minutes as hundredths: the clock time 8.45.
+      const int startHours = start / 60;
+      const int intervalHours = interval / 60;
+      const double startTime = startHours + (start % 60) / 100.0;
+      const double intervalTime = intervalHours + (interval % 60) / 100.0;
       const AlarmWord word(alarmWordFrom(7, intervalTime, startTime));
       ASSERT_EQ(word.startMinute(), start);
       ASSERT_EQ(word.intervalMinutes(), interval);

@@ -163,6 +163,7 @@ const std::vector<Case> kCases = {
      false,
      [] {
        std::vector<Row> rows;
+       rows.reserve(25);
        for (int i = 0; i < 25; ++i) rows.push_back({"", 3, "Gast " + std::string(1, char('A' + i))});
        return rows;
      }()},

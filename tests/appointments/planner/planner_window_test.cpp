@@ -82,6 +82,7 @@ class PlannerWindow : public ::testing::Test {
   }
   std::vector<QString> listTexts() {
     std::vector<QString> texts;
+    texts.reserve(static_cast<std::size_t>(planner->rowList()->count()));
     for (int i = 0; i < planner->rowList()->count(); ++i)
       texts.push_back(planner->rowList()->item(i)->text());
     return texts;

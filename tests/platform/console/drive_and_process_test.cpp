@@ -30,7 +30,7 @@ std::string readFile(const fs::path& file) {
 // A stand-in program that writes its working directory and each argument on
 // a line of its own.
 fs::path recorder(const fs::path& directory, const std::string& name, const fs::path& output) {
-  const fs::path script = directory / name;
+  fs::path script = directory / name;
   std::ofstream(script) << "#!/bin/sh\npwd > '" << output.string()
                         << "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << output.string()
                         << "'\n";

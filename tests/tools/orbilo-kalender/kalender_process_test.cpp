@@ -34,6 +34,7 @@ std::string drain(int fd) {
 Outcome runProgram(std::vector<std::string> args) {
   args.insert(args.begin(), ORBILO_KALENDER);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   int outPipe[2], errPipe[2];
