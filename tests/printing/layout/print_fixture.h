@@ -36,12 +36,15 @@ class PrintFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Closed once: a test may end one file and begin the next itself.
     if (appointmentFile > 0) {
       EXPECT_EQ(access.recClose(appointmentFile), 1);
     }
     if (addressFile > 0) {
       EXPECT_EQ(access.recClose(addressFile), 1);
     }
+    appointmentFile = 0;
+    addressFile = 0;
   }
 
   // An appointment (row > 0) or the topic (row 0) of the object on a day.
