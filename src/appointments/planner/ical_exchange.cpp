@@ -36,11 +36,6 @@ std::string fileNameForUids(const shell::AppState& state) {
   return name.isEmpty() ? state.fileTitle : name.toStdString();
 }
 
-// A message with OK only: its answer is always OK.
-void tell(shell::AppState& state, const QString& text, int style = platform::kStyleExclamation) {
-  (void)state.message(text, style);
-}
-
 QString chooseWithDialog(QWidget* owner, const QString& caption, bool saving) {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   return saving ? QFileDialog::getSaveFileName(owner, caption, dir + QStringLiteral("/termine.ics"), kFilter)
@@ -92,7 +87,7 @@ void exportIcsFile(DIALOGBOXFKT& planner, int) {
     ics = appointments::ical::exportIcs(state.access, state.appointmentStore, state.slotLabels, request);
   }
   if (!ics.ok) {
-    tell(state, QStringLiteral("Die Termindatei lässt sich nicht lesen."));
+    state.tell(QStringLiteral("Die Termindatei lässt sich nicht lesen."));
     return;
   }
   // Written beside the target and renamed: a failed write keeps the old file.
@@ -101,14 +96,14 @@ void exportIcsFile(DIALOGBOXFKT& planner, int) {
       out.write(ics.text.data(), static_cast<qint64>(ics.text.size())) !=
           static_cast<qint64>(ics.text.size()) ||
       !out.commit()) {
-    tell(state, QStringLiteral("%1 lässt sich nicht schreiben:\n%2").arg(path, out.errorString()));
+    state.tell(QStringLiteral("%1 lässt sich nicht schreiben:\n%2").arg(path, out.errorString()));
     return;
   }
-  tell(state,
-       QStringLiteral("%1 %2 nach %3 exportiert.")
-           .arg(ics.events)
-           .arg(ics.events == 1 ? QStringLiteral("Termin") : QStringLiteral("Termine"), path),
-       platform::kStyleInformation);
+  // An information box: its answer is only OK.
+  (void)state.message(QStringLiteral("%1 %2 nach %3 exportiert.")
+                          .arg(ics.events)
+                          .arg(ics.events == 1 ? QStringLiteral("Termin") : QStringLiteral("Termine"), path),
+                      platform::kStyleInformation);
 }
 
 void importIcsFile(DIALOGBOXFKT& planner, int) {
@@ -117,11 +112,11 @@ void importIcsFile(DIALOGBOXFKT& planner, int) {
   if (path.isEmpty()) return;
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) {
-    tell(state, QStringLiteral("%1 lässt sich nicht lesen:\n%2").arg(path, in.errorString()));
+    state.tell(QStringLiteral("%1 lässt sich nicht lesen:\n%2").arg(path, in.errorString()));
     return;
   }
   if (in.size() > kLargestCalendar) {
-    tell(state, QStringLiteral("%1 ist zu groß für eine iCalendar-Datei.").arg(path));
+    state.tell(QStringLiteral("%1 ist zu groß für eine iCalendar-Datei.").arg(path));
     return;
   }
   const QByteArray text = in.readAll();
