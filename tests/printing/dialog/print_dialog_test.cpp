@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "appointments/records/appointment_store.h"
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
 #include "dialogkit/code_messages.h"
@@ -21,7 +20,7 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
 #include "printing/job/print_queues.h"
-#include "tests/support/sandbox.h"
+#include "tests/support/app_world.h"
 
 namespace orbilo::printing {
 namespace {
@@ -41,24 +40,18 @@ class NoQueues final : public PrintQueues {
   int submitted = 0;
 };
 
-class PrintDialog : public ::testing::Test {
+class PrintDialog : public orbilo::testing::AppWorldTest {
  protected:
+  PrintDialog() : AppWorldTest({2027, 3, 3, 10, 0, 0}) {}
   void SetUp() override {
-    platform.messageBoxes().setResponder(&responder);
-    const std::string base = (orbilo::testing::freshDirectory("druck") / "termine").string();
-    ASSERT_EQ(appointments::createAppointmentStore(state.engine, base), 1);
-    state.appointmentStore = state.access.recOpen(base);
-    ASSERT_GT(state.appointmentStore, 0);
+    openNewFile();
     std::vector<std::string> labels{"Thema"};
     for (int h = 6; h < 20; ++h)
       for (int m : {0, 30}) labels.push_back((h < 10 ? "0" : "") + std::to_string(h) + (m ? ".30" : ".00"));
     state.setSlotLabels(labels);  // 29 rows: more than a fold sheet takes
     dialog = std::make_unique<DRUCK1>(state, queues, calendar::WeekRule::FirstJanuary, nullptr);
   }
-  void TearDown() override {
-    dialog.reset();
-    state.access.recClose(state.appointmentStore);
-  }
+  void TearDown() override { dialog.reset(); }
 
   template <class T>
   T* at(int id) {
@@ -73,11 +66,6 @@ class PrintDialog : public ::testing::Test {
     for (int i = first; i <= last; ++i) at<QListWidget>(kRows)->item(i)->setSelected(true);
   }
 
-  calendar::ManualClock clock{calendar::LocalDateTime{2027, 3, 3, 10, 0, 0}};
-  platform::PlatformServices platform{
-      QString::fromStdString((orbilo::testing::sandboxRoot() / "config" / "win.ini").string())};
-  platform::ScriptedResponder responder;
-  shell::AppState state{clock, platform};
   NoQueues queues;
   std::unique_ptr<DRUCK1> dialog;
 };
