@@ -32,10 +32,10 @@ bool RecordAccess::isQuietAddRefusal(int handle) const {
 
 int RecordAccess::recSave(int handle, const std::uint8_t* rec) {
   const int added = ops_.btAdd(handle, rec);
-  if (added == 1 || (added == 0 && isQuietAddRefusal(handle))) {
-    ops_.btSync(handle);
-    return 1;
-  }
+  // A record that is in the file but not on the disk is not saved: a crash
+  // before the next flush would take it with it.
+  if (added == 1 || (added == 0 && isQuietAddRefusal(handle)))
+    return ops_.btSync(handle) == 1 ? 1 : fail(messages::kSaveFailed);
   return fail(messages::kSaveFailed);
 }
 
@@ -47,8 +47,7 @@ int RecordAccess::recOpen(const std::string& base) {
 
 int RecordAccess::recOverwrite(int handle, const std::uint8_t* rec) {
   if (ops_.btWrite(handle, rec) != 1) return fail(messages::kOverwriteFailed);
-  ops_.btSync(handle);
-  return 1;
+  return ops_.btSync(handle) == 1 ? 1 : fail(messages::kOverwriteFailed);
 }
 
 int RecordAccess::recNext(int handle, std::uint8_t* rec) {

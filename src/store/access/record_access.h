@@ -39,13 +39,16 @@ class RecordAccess {
   // for want of a record slot or a key it could not insert (the record would
   // be lost without a word). The one quiet 0 of btAdd, an equal key refused
   // by a store without duplicates, is flushed and gives 1 without a message.
+  // A flush that fails after the add gives 0 after the same message: the
+  // record is in the file but would not outlive a crash.
   [[nodiscard]] int recSave(int handle, const std::uint8_t* rec);
   // btOpen. The handle; 0 after "Datei konnte nicht geöffnet werden!" when
   // btOpen gave -1; 0 without a message when it gave 0 (store table full or
   // data file not openable: the caller shows its own message).
   [[nodiscard]] int recOpen(const std::string& base);
-  // btWrite over the current record, btSync after success. 1 written; 0
-  // after "Der Datensatz konnte nicht ueberschrieben werden!".
+  // btWrite over the current record, btSync after success. 1 written and
+  // flushed; 0 after "Der Datensatz konnte nicht ueberschrieben werden!" when
+  // either failed.
   [[nodiscard]] int recOverwrite(int handle, const std::uint8_t* rec);
   // btNext / btPrev. 1 when the call gave 1: at the end (start) the last
   // (first) record is read again and only btStatus() -1 (-2) tells it, so a

@@ -1,8 +1,12 @@
 // A save the appointment file refuses (a disk gone away) is told by the
-// access layer; the dialog then stays open with what was typed, and the
-// next "Speichern" stores it once the disk is back.
+// access layer; the dialog then stays open with what was typed. After a
+// failed write the file vouches for nothing it holds until it is repaired
+// and opened again, so a second "Speichern" with the disk back is refused
+// the same way instead of reporting a save that would not outlive a crash;
+// once the file is opened again, the next "Speichern" stores it.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -31,7 +35,7 @@ class FailedSave : public ::testing::Test {
     planner.appState = &state;
     // A store whose disk failed under it keeps its open mark until it is
     // repaired: it is left behind as a damaged one.
-    const std::string base = (orbilo::testing::freshDirectory("damaged-failed-save") / "termine").string();
+    base = (orbilo::testing::freshDirectory("damaged-failed-save") / "termine").string();
     EXPECT_EQ(createAppointmentStore(state.engine, base), 1);
     state.appointmentStore = state.access.recOpen(base);
     EXPECT_GT(state.appointmentStore, 0);
@@ -58,6 +62,25 @@ class FailedSave : public ::testing::Test {
     (void)state.access.select(state.appointmentStore, kPrimaryIndex);  // the file has it
     return state.access.recRead(state.appointmentStore, rec.data()) == 1;
   }
+  // The disk is back, but the open file stays refused: a second save is
+  // told as the first was, and the text stays.
+  void diskBackSecondTryIsRefused(QDialog& dialog) {
+    files.failEverything(false);
+    responder.clear();
+    clickSave(dialog);
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "a save that would not outlive a crash was reported";
+    EXPECT_EQ(responder.countText(kSaveFailed), 1u);
+  }
+  // Repaired and opened again, the file takes the next save.
+  void repairAndReopen() {
+    files.failEverything(false);
+    // Its last flush failed, so the close says so; the repair mends the mark.
+    EXPECT_EQ(state.engine.btClose(state.appointmentStore), -1);
+    ASSERT_EQ(state.engine.btRepair(base), 1);
+    state.appointmentStore = state.access.recOpen(base);
+    ASSERT_GT(state.appointmentStore, 0);
+    responder.clear();
+  }
   static void clickSave(QWidget& dialog) { platform::control<QPushButton>(&dialog, 250)->click(); }
 
   store::testing::FaultyFileSystem files;
@@ -65,6 +88,7 @@ class FailedSave : public ::testing::Test {
   platform::PlatformServices platform;
   platform::ScriptedResponder responder;
   shell::AppState state{clock, platform, files};
+  std::string base;
   orbilo::testing::FakePlanner planner;
 };
 
@@ -87,8 +111,7 @@ TEST_F(FailedSave, EntryStaysOpenWithItsTextAndTheSecondTryStoresEverySlot) {
   EXPECT_EQ(platform::control<QLineEdit>(&dialog, 970)->text(), "9.00") << "Von names the slot not stored";
   EXPECT_EQ(responder.countText(kSaveFailed), 1u) << "one failure, one message: the loop stops";
 
-  files.failEverything(false);
-  responder.clear();
+  repairAndReopen();
   clickSave(dialog);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(responder.count(), 0u);
@@ -104,7 +127,9 @@ TEST_F(FailedSave, TimeDivisionIsNeitherUsedNorClosedWhenTheFileRefusesIt) {
   EXPECT_EQ(responder.countText(kSaveFailed), 1u);
   EXPECT_EQ(state.slotCount, 0) << "a division the file does not hold must not be in use";
 
-  files.failEverything(false);
+  diskBackSecondTryIsRefused(dialog);
+  EXPECT_EQ(state.slotCount, 0);
+  repairAndReopen();
   clickSave(dialog);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_GT(state.slotCount, 1);
@@ -121,7 +146,9 @@ TEST_F(FailedSave, ObjectNamesStayTypedUntilTheFileTakesThem) {
   EXPECT_EQ(responder.countText(kSaveFailed), 1u);
   EXPECT_EQ(platform::control<QLineEdit>(&dialog, 852)->text(), "Labor");
 
-  files.failEverything(false);
+  diskBackSecondTryIsRefused(dialog);
+  EXPECT_EQ(platform::control<QLineEdit>(&dialog, 852)->text(), "Labor");
+  repairAndReopen();
   clickSave(dialog);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(stored("880"));

@@ -43,6 +43,7 @@ struct Case {
   int expected;
   const char* message;  // nullptr: none
   std::vector<std::string> calls;
+  int syncResult = 1;
 };
 
 const Case kCases[] = {
@@ -97,10 +98,32 @@ const Case kCases[] = {
      0,
      "Datensatz konnte nicht gespeichert werden!",
      {"btAdd"}},
+    {"save: a flush that fails is no success",
+     save,
+     1,
+     0,
+     true,
+     "",
+     11,
+     0,
+     "Datensatz konnte nicht gespeichert werden!",
+     {"btAdd", "btSync"},
+     -1},
     {"open", open, 3, 0, true, "", 0, 3, nullptr, {"btOpen"}},
     {"open: table full or no data file", open, 0, 0, true, "", 0, 0, nullptr, {"btOpen"}},
     {"open failed", open, -1, 0, true, "", 0, 0, "Datei konnte nicht geöffnet werden!", {"btOpen"}},
     {"overwrite", overwrite, 1, 0, true, "", 0, 1, nullptr, {"btWrite", "btSync"}},
+    {"overwrite: a flush that fails is no success",
+     overwrite,
+     1,
+     0,
+     true,
+     "",
+     0,
+     0,
+     "Der Datensatz konnte nicht ueberschrieben werden!",
+     {"btWrite", "btSync"},
+     -1},
     {"overwrite: no current record",
      overwrite,
      0,
@@ -172,6 +195,7 @@ TEST(AccessLayerMessages, EveryWrapperAgainstEveryStoreResult) {
     store.status = c.status;
     store.duplicates = c.duplicates;
     store.error = c.error;
+    store.syncResult = c.syncResult;
     RecordingSink sink;
     const int slots = c.slotCount;
     RecordAccess access(store, sink, [slots] { return slots; });

@@ -13,7 +13,8 @@ namespace orbilo::testing {
 
 class ScriptedStore final : public store::StoreOps {
  public:
-  int result = 1;            // what every operation returns
+  int result = 1;            // what every operation but btSync returns
+  int syncResult = 1;        // what btSync returns
   std::int16_t status = 0;   // btStatus after the call
   bool duplicates = true;    // allowsDuplicates
   std::string error;         // btError after the call
@@ -24,7 +25,7 @@ class ScriptedStore final : public store::StoreOps {
   int btOpen(const std::string&) override { return note("btOpen"); }
   int btSync(int) override {
     calls.push_back("btSync");
-    return 1;
+    return syncResult;
   }
   int btClose(int) override { return note("btClose"); }
   int btAdd(int, const std::uint8_t*) override { return note("btAdd"); }
