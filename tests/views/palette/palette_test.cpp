@@ -74,7 +74,7 @@ TEST_F(Palette, ZurueckPutsTheStoredColoursBack) {
   appointments::AppointmentRecord rec;
   appointments::makeColourRecord(rec, ColourSlot::Sunday, {10, 20, 30});
   put(rec);
-  (void)loadCalendarPalette(state);
+  EXPECT_TRUE(loadCalendarPalette(state));
   {
     MDFPALETTEPROC dialog(state, nullptr);
     bar(dialog, kBlueBar)->setValue(200);
