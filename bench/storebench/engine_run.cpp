@@ -53,6 +53,7 @@ class EngineRun {
     const store::CacheStats now = engine_.cacheStats();
     p.pageReads = now.reads - stats_.reads;
     p.pageWrites = now.writes - stats_.writes;
+    p.writeCalls = now.writeCalls - stats_.writeCalls;
     p.syncs = syncCalls() - syncsAtStart_;
     result_.phases.push_back(p);
   }

@@ -19,6 +19,7 @@ struct Phase {
   std::uint64_t results = 0;     // records found, read or deleted
   std::uint64_t pageReads = 0;   // index pages read from disk (record store only)
   std::uint64_t pageWrites = 0;  // index pages written back (record store only)
+  std::uint64_t writeCalls = 0;  // write calls those pages took (record store only)
   std::uint64_t checksum = 0;    // sum of recordHash over every record the phase read or deleted
   std::uint64_t syncs = 0;       // fsync, fdatasync and msync calls made during the phase
 

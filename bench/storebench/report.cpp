@@ -110,8 +110,9 @@ void printRatios(std::ostream& out, const std::vector<const RunResult*>& own,
 void printPages(std::ostream& out, const std::vector<const RunResult*>& own) {
   std::vector<std::string> header;
   header.reserve(own.size());
-  for (const RunResult* o : own) header.push_back(o->store + " R/W");
+  for (const RunResult* o : own) header.push_back(o->store + " R/W/A");
   out << '\n';
+  // R pages read, W pages written, A the write calls W took.
   row(out, "Indexseiten je Operation", header);
   for (std::size_t i = 0; i < kCommonPhases; ++i) {
     std::vector<std::string> cells;
@@ -120,7 +121,8 @@ void printPages(std::ostream& out, const std::vector<const RunResult*>& own) {
       const Phase* p = phase(*o, i);
       const double n = p && p->operations ? static_cast<double>(p->operations) : 1;
       cells.push_back(p ? cell("%.2f", static_cast<double>(p->pageReads) / n) + "/" +
-                              cell("%.2f", static_cast<double>(p->pageWrites) / n)
+                              cell("%.2f", static_cast<double>(p->pageWrites) / n) + "/" +
+                              cell("%.2f", static_cast<double>(p->writeCalls) / n)
                         : "-");
     }
     row(out, kPhaseNames[i], cells);

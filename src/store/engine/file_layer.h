@@ -121,6 +121,10 @@ class FileLayer {
   // slotSize on success, 0 on failure.
   [[nodiscard]] int lioRead(int file, std::uint32_t n, std::uint8_t* buffer);
   [[nodiscard]] int lioWrite(int file, std::uint32_t n, const std::uint8_t* buffer);
+  // Writes `count` consecutive slots from `first` with one call: true when
+  // all of them were written.
+  [[nodiscard]] bool lioWriteRun(int file, std::uint32_t first, std::uint32_t count,
+                                 const std::uint8_t* buffer);
   // What the first write in place does, without writing a slot: the file
   // counts as changed and its open mark is on stable storage. For changes
   // made by other means (removing and renaming files); false on failure.

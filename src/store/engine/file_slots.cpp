@@ -62,12 +62,16 @@ bool FileLayer::beginChange(FileEntry& e, bool inPlace) {
 bool FileLayer::lioMarkChanged(int file) { return beginChange(entry(file), true); }
 
 int FileLayer::lioWrite(int file, std::uint32_t n, const std::uint8_t* buffer) {
+  return lioWriteRun(file, n, 1, buffer) ? entry(file).slotSize : 0;
+}
+
+bool FileLayer::lioWriteRun(int file, std::uint32_t first, std::uint32_t count, const std::uint8_t* buffer) {
   FileEntry& e = entry(file);
-  if (n < 1 || n > e.highestSlot) return 0;
-  if (!beginChange(e, n <= e.flushedSlots)) return 0;
-  const long want = e.slotSize;
-  return fs_.writeAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want ? e.slotSize
-                                                                                                 : 0;
+  if (first < 1 || count < 1 || count > e.highestSlot || first > e.highestSlot - count + 1) return false;
+  // The lowest slot decides: a run that starts in the flushed part writes in place.
+  if (!beginChange(e, first <= e.flushedSlots)) return false;
+  const std::size_t want = static_cast<std::size_t>(e.slotSize) * count;
+  return fs_.writeAt(e.handle, buffer, want, slotOffset(e, first)) == static_cast<long>(want);
 }
 
 bool FileLayer::looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const {

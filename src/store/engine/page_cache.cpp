@@ -1,88 +1,100 @@
 #include "store/engine/page_cache.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "store/engine/file_layer.h"
 
 namespace orbilo::store {
 
-PageCache::PageCache(FileLayer& files, int slotCount) : files_(files) {
+namespace {
+
+// Longest run flushCache writes with one call: bounds the run buffer.
+constexpr std::size_t kMaxRunPages = 64;
+
+}  // namespace
+
+PageCache::PageCache(FileLayer& files, int slotCount)
+    : files_(files),
+      where_(slotCount > static_cast<int>(kScanLimit) ? static_cast<std::size_t>(slotCount) : 0) {
   slots_.resize(static_cast<std::size_t>(std::max(1, slotCount)));
-  for (Slot& s : slots_) s.bytes.assign(kMaxPageSize, 0);
-  if (indexed()) where_.reserve(slots_.size() * 2);
+  empty();
 }
 
-int PageCache::find(int file, std::uint32_t page, bool* hit) const {
-  if (indexed()) return findIndexed(file, page, hit);
-  int chosen = 0;
-  std::uint16_t bound = counter_;
-  for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
-    const Slot& s = slots_[static_cast<std::size_t>(i)];
-    if (s.page == 0) {
-      *hit = false;
-      return i;
-    }
-    if (s.file == file && s.page == page) {
-      *hit = true;
-      return i;
-    }
-    if (s.stamp < bound) {
-      bound = s.stamp;
-      chosen = i;
-    }
+int PageCache::lookup(int file, std::uint32_t page) const {
+  if (indexed()) {
+    return where_.find(PageSlotIndex::keyOf(file, page));
   }
-  *hit = false;
-  return chosen;
-}
-
-int PageCache::findIndexed(int file, std::uint32_t page, bool* hit) const {
-  const auto it = where_.find(keyOf(file, page));
-  *hit = it != where_.end();
-  if (*hit) return it->second;
-  if (occupied_ < static_cast<int>(slots_.size())) return occupied_;
-  int chosen = 0;
-  std::uint16_t bound = counter_;
-  for (int i = 0; i < occupied_; ++i) {
-    if (slots_[static_cast<std::size_t>(i)].stamp < bound) {
-      bound = slots_[static_cast<std::size_t>(i)].stamp;
-      chosen = i;
-    }
+  for (int at = newest_; at >= 0; at = slots_[static_cast<std::size_t>(at)].older) {
+    const Slot& s = slots_[static_cast<std::size_t>(at)];
+    if (s.file == file && s.page == page) return at;
   }
-  return chosen;
+  return -1;
 }
 
-void PageCache::place(Slot& slot, int file, std::uint32_t page) {
-  if (slot.page == 0)
+int PageCache::victim() const {
+  if (!empties_.empty()) return empties_.back();
+  return fresh_ < static_cast<int>(slots_.size()) ? fresh_ : oldest_;
+}
+
+void PageCache::unlink(int at) {
+  Slot& s = slots_[static_cast<std::size_t>(at)];
+  if (s.newer >= 0)
+    slots_[static_cast<std::size_t>(s.newer)].older = s.older;
+  else
+    newest_ = s.older;
+  if (s.older >= 0)
+    slots_[static_cast<std::size_t>(s.older)].newer = s.newer;
+  else
+    oldest_ = s.newer;
+  s.newer = s.older = -1;
+}
+
+void PageCache::pushNewest(int at) {
+  Slot& s = slots_[static_cast<std::size_t>(at)];
+  s.newer = -1;
+  s.older = newest_;
+  if (newest_ >= 0) slots_[static_cast<std::size_t>(newest_)].newer = at;
+  newest_ = at;
+  if (oldest_ < 0) oldest_ = at;
+}
+
+void PageCache::touch(int at) {
+  if (at == newest_) return;
+  unlink(at);
+  pushNewest(at);
+}
+
+void PageCache::place(int at, int file, std::uint32_t page) {
+  Slot& s = slots_[static_cast<std::size_t>(at)];
+  if (s.page == 0) {
+    // victim() handed out the top of the stack or the next fresh slot
+    if (!empties_.empty() && empties_.back() == at)
+      empties_.pop_back();
+    else
+      ++fresh_;
+    if (s.bytes.empty()) s.bytes.assign(kMaxPageSize, 0);
     ++occupied_;
-  else if (indexed())
-    where_.erase(keyOf(slot.file, slot.page));
-  slot.file = file;
-  slot.page = page;
-  if (indexed()) where_[keyOf(file, page)] = static_cast<int>(&slot - slots_.data());
+  } else {
+    unlink(at);
+    if (indexed()) where_.erase(PageSlotIndex::keyOf(s.file, s.page));
+  }
+  s.file = file;
+  s.page = page;
+  if (indexed()) where_.insert(PageSlotIndex::keyOf(file, page), at);
+  pushNewest(at);
 }
 
-void PageCache::forget(Slot& slot) {
-  if (slot.page != 0) {
-    --occupied_;
-    if (indexed()) where_.erase(keyOf(slot.file, slot.page));
-  }
-  slot.file = -1;
-  slot.page = 0;
-  slot.changed = false;
-  slot.stamp = 0;
-}
-
-void PageCache::stamp(Slot& slot) {
-  if (counter_ == 0xFFFF) {
-    // Renumber in use order before the counter wraps.
-    std::vector<Slot*> order;
-    for (Slot& s : slots_)
-      if (s.page != 0) order.push_back(&s);
-    std::sort(order.begin(), order.end(), [](const Slot* a, const Slot* b) { return a->stamp < b->stamp; });
-    counter_ = 1;
-    for (Slot* s : order) s->stamp = counter_++;
-  }
-  slot.stamp = counter_++;
+void PageCache::forget(int at) {
+  Slot& s = slots_[static_cast<std::size_t>(at)];
+  if (s.page == 0) return;
+  unlink(at);
+  if (indexed()) where_.erase(PageSlotIndex::keyOf(s.file, s.page));
+  --occupied_;
+  s.file = -1;
+  s.page = 0;
+  s.changed = false;
+  empties_.push_back(at);
 }
 
 bool PageCache::writeBack(Slot& slot) {
@@ -90,75 +102,114 @@ bool PageCache::writeBack(Slot& slot) {
   if (files_.lioWrite(slot.file, slot.page, slot.bytes.data()) == 0) return false;
   slot.changed = false;
   ++stats_.writes;
+  ++stats_.writeCalls;
   return true;
 }
 
 std::uint8_t* PageCache::acquireRead(int file, std::uint32_t page) {
-  bool hit = false;
-  const int at = find(file, page, &hit);
-  Slot& s = slots_[static_cast<std::size_t>(at)];
-  if (hit) {
+  const int found = lookup(file, page);
+  if (found >= 0) {
     ++stats_.hits;
-    stamp(s);
-    return s.bytes.data();
+    touch(found);
+    return slots_[static_cast<std::size_t>(found)].bytes.data();
   }
+  const int at = victim();
+  Slot& s = slots_[static_cast<std::size_t>(at)];
   if (s.page != 0 && !writeBack(s)) return nullptr;
+  if (s.bytes.empty()) s.bytes.assign(kMaxPageSize, 0);
   if (files_.lioRead(file, page, s.bytes.data()) == 0) {
-    // The slot's old page is written back; drop it and keep occupied slots packed.
-    forget(s);
-    auto it = slots_.begin() + at;
-    std::rotate(it, it + 1, slots_.begin() + occupied_ + 1);
-    reindex();
+    forget(at);  // its old page, if any, is written back
     return nullptr;
   }
   ++stats_.reads;
-  place(s, file, page);
+  place(at, file, page);
   s.changed = false;
-  stamp(s);
   return s.bytes.data();
 }
 
 std::uint8_t* PageCache::acquireWrite(int file, std::uint32_t page) {
-  bool hit = false;
-  Slot& s = slots_[static_cast<std::size_t>(find(file, page, &hit))];
-  if (hit) {
-    s.changed = false;  // its old content is replaced, never written back
-  } else if (s.page != 0 && !writeBack(s)) {
-    return nullptr;
+  int at = lookup(file, page);
+  if (at >= 0) {
+    touch(at);
+  } else {
+    at = victim();
+    Slot& old = slots_[static_cast<std::size_t>(at)];
+    if (old.page != 0 && !writeBack(old)) return nullptr;
+    place(at, file, page);
   }
-  place(s, file, page);
+  // On a hit the old content is replaced, never written back.
+  Slot& s = slots_[static_cast<std::size_t>(at)];
   s.changed = true;
-  stamp(s);
   return s.bytes.data();
+}
+
+bool PageCache::writeRun(const std::vector<int>& run) {
+  const Slot& first = slots_[static_cast<std::size_t>(run.front())];
+  const std::uint8_t* bytes = first.bytes.data();
+  if (run.size() > 1) {
+    const auto pageSize = static_cast<std::size_t>(files_.slotSize(first.file));
+    runBuffer_.resize(pageSize * run.size());
+    for (std::size_t i = 0; i < run.size(); ++i)
+      std::memcpy(runBuffer_.data() + i * pageSize, slots_[static_cast<std::size_t>(run[i])].bytes.data(),
+                  pageSize);
+    bytes = runBuffer_.data();
+  }
+  if (!files_.lioWriteRun(first.file, first.page, static_cast<std::uint32_t>(run.size()), bytes))
+    return false;
+  for (int at : run) slots_[static_cast<std::size_t>(at)].changed = false;
+  stats_.writes += run.size();
+  ++stats_.writeCalls;
+  return true;
 }
 
 int PageCache::flushCache() {
   ++stats_.flushes;
-  for (Slot& s : slots_) {
-    if (s.page == 0) break;
-    if (!writeBack(s)) return -1;
+  std::vector<int> changed;
+  for (int at = newest_; at >= 0; at = slots_[static_cast<std::size_t>(at)].older)
+    if (slots_[static_cast<std::size_t>(at)].changed) changed.push_back(at);
+  std::sort(changed.begin(), changed.end(), [this](int a, int b) {
+    const Slot& x = slots_[static_cast<std::size_t>(a)];
+    const Slot& y = slots_[static_cast<std::size_t>(b)];
+    return x.file != y.file ? x.file < y.file : x.page < y.page;
+  });
+  std::vector<int> run;
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    run.push_back(changed[i]);
+    const Slot& s = slots_[static_cast<std::size_t>(changed[i])];
+    const bool last = i + 1 == changed.size();
+    const Slot* next = last ? nullptr : &slots_[static_cast<std::size_t>(changed[i + 1])];
+    if (!last && next->file == s.file && next->page == s.page + 1 && run.size() < kMaxRunPages) continue;
+    if (!writeRun(run)) return -1;
+    run.clear();
   }
   empty();
   return 0;
 }
 
 void PageCache::empty() {
-  for (int i = 0; i < occupied_; ++i) {
-    Slot& s = slots_[static_cast<std::size_t>(i)];
+  // A few pages leave the index one by one; many are cleared at once.
+  const bool eraseEach = indexed() && occupied_ < static_cast<int>(slots_.size()) / 8;
+  if (indexed() && !eraseEach) where_.clear();
+  for (int at = newest_; at >= 0;) {
+    Slot& s = slots_[static_cast<std::size_t>(at)];
+    at = s.older;
+    if (eraseEach) where_.erase(PageSlotIndex::keyOf(s.file, s.page));
     s.file = -1;
     s.page = 0;
     s.changed = false;
-    s.stamp = 0;
+    s.newer = s.older = -1;
   }
+  newest_ = oldest_ = -1;
   occupied_ = 0;
-  where_.clear();
-  counter_ = 1;
+  // Slots used before go first: their page buffers exist already.
+  empties_.clear();
+  for (int at = fresh_ - 1; at >= 0; --at) empties_.push_back(at);
 }
 
 std::vector<int> PageCache::filesToMark() const {
   std::vector<int> files;
-  for (int i = 0; i < occupied_; ++i) {
-    const Slot& s = slots_[static_cast<std::size_t>(i)];
+  for (int at = newest_; at >= 0; at = slots_[static_cast<std::size_t>(at)].older) {
+    const Slot& s = slots_[static_cast<std::size_t>(at)];
     if (!s.changed) continue;
     const FileEntry& e = files_.entry(s.file);
     if (s.page <= e.flushedSlots && !e.markDurable &&
@@ -169,24 +220,10 @@ std::vector<int> PageCache::filesToMark() const {
 }
 
 void PageCache::discard(int file) {
-  auto keep = std::stable_partition(slots_.begin(), slots_.end(),
-                                    [file](const Slot& s) { return s.page != 0 && s.file != file; });
-  for (auto it = keep; it != slots_.end(); ++it) {
-    it->file = -1;
-    it->page = 0;
-    it->changed = false;
-    it->stamp = 0;
-  }
-  occupied_ = static_cast<int>(keep - slots_.begin());
-  reindex();
-}
-
-void PageCache::reindex() {
-  if (!indexed()) return;
-  where_.clear();
-  for (int i = 0; i < occupied_; ++i) {
-    const Slot& s = slots_[static_cast<std::size_t>(i)];
-    where_[keyOf(s.file, s.page)] = i;
+  for (int at = newest_; at >= 0;) {
+    const int older = slots_[static_cast<std::size_t>(at)].older;
+    if (slots_[static_cast<std::size_t>(at)].file == file) forget(at);
+    at = older;
   }
 }
 

@@ -4,28 +4,34 @@
 // another count).
 //
 // Invariants:
-//  1. Occupied slots come first: a slot with page 0 is empty and so is every
-//     slot after it. Slots are only emptied all together (flushCache) or by
-//     discard(), which keeps the occupied slots packed.
+//  1. Every occupied slot is on the use list, most recently handed out
+//     first; every other slot is on the empty stack. Slots are only emptied
+//     all together (flushCache), by discard(), or when a read into them
+//     fails.
 //  2. A slot whose changed flag is set holds the only current copy of its
-//     page; it reaches the file (lioWrite) when it is evicted or at
-//     flushCache, never otherwise.
-//  3. Every hand-out stamps the slot with the use counter and increments it;
-//     the victim is the first empty slot, else the slot with the smallest
-//     stamp (lowest slot on ties). Stamps are renumbered in order before the
-//     16-bit counter would wrap, so the order survives long runs.
+//     page; it reaches the file when it is evicted or at flushCache, never
+//     otherwise.
+//  3. The victim is an empty slot if there is one (one used before ahead of
+//     one never used), else the last slot on the use list: the one handed
+//     out least recently.
+//  4. flushCache writes the changed pages in file and page order, each run
+//     of consecutive pages of one file with one write call. The order of
+//     the writes is free: the open mark of each file covers them until its
+//     clean header follows after a sync.
+//  5. A slot's page buffer is allocated when the slot is first used, so a
+//     large cache costs memory only for the pages a store really touches.
 //
 //   state      event                       next      function
 //   empty      acquireRead                 clean     read from file
 //   empty      acquireWrite                changed   (not read)
 //   clean      acquireWrite                changed
-//   changed    evicted / flushCache        empty/-   lioWrite of the page
+//   changed    evicted / flushCache        empty/-   written back
 //   any        flushCache                  empty     (after write-back)
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "store/engine/page_slot_index.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::store {
@@ -60,32 +66,41 @@ class PageCache {
     int file = -1;
     std::uint32_t page = 0;  // 0 = empty
     bool changed = false;
-    std::uint16_t stamp = 0;
+    int newer = -1;  // neighbours on the use list, -1 at its ends
+    int older = -1;
     std::vector<std::uint8_t> bytes;
   };
 
-  // Index of a slot holding (file, page), or of the victim to reuse.
-  int find(int file, std::uint32_t page, bool* hit) const;
-  // The same for caches larger than kScanLimit: a hash finds hits, the
-  // victim is chosen by the same rule.
-  int findIndexed(int file, std::uint32_t page, bool* hit) const;
-  static std::uint64_t keyOf(int file, std::uint32_t page) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(file)) << 32) | page;
-  }
-  void place(Slot& slot, int file, std::uint32_t page);
-  void forget(Slot& slot);
-  void reindex();
+  // Index of the slot holding (file, page), or -1.
+  int lookup(int file, std::uint32_t page) const;
+  // Index of the slot to reuse for a page not in the cache.
+  int victim() const;
+  // Small caches are searched slot by slot; larger ones through where_.
   bool indexed() const { return slots_.size() > kScanLimit; }
   static constexpr std::size_t kScanLimit = 16;
-  void stamp(Slot& slot);
+
+  // Puts (file, page) into the slot `at` (empty or evicted) as the newest.
+  void place(int at, int file, std::uint32_t page);
+  // Moves an occupied slot to the front of the use list.
+  void touch(int at);
+  void unlink(int at);
+  void pushNewest(int at);
+  // Empties an occupied slot without writing it.
+  void forget(int at);
   [[nodiscard]] bool writeBack(Slot& slot);
+  // Writes the changed slots `run` (consecutive pages of one file, in order).
+  [[nodiscard]] bool writeRun(const std::vector<int>& run);
   void empty();
 
   FileLayer& files_;
   std::vector<Slot> slots_;
-  std::unordered_map<std::uint64_t, int> where_;  // only when indexed()
-  int occupied_ = 0;                              // slots in use (they come first)
-  std::uint16_t counter_ = 1;
+  PageSlotIndex where_;  // only used when indexed()
+  int occupied_ = 0;
+  std::vector<int> empties_;  // empty slots below fresh_, the next victim last
+  int fresh_ = 0;             // slots from here on were never used
+  int newest_ = -1;
+  int oldest_ = -1;
+  std::vector<std::uint8_t> runBuffer_;  // pages of one run, side by side
   CacheStats stats_;
 };
 

@@ -108,10 +108,11 @@ struct StoreProbe {
 
 // Page cache counters, for tests and benchmarks.
 struct CacheStats {
-  std::uint64_t hits = 0;     // hand-outs served from a slot
-  std::uint64_t reads = 0;    // pages read from an index file
-  std::uint64_t writes = 0;   // changed pages written back to an index file
-  std::uint64_t flushes = 0;  // cache flushes (one per index-file flush)
+  std::uint64_t hits = 0;        // hand-outs served from a slot
+  std::uint64_t reads = 0;       // pages read from an index file
+  std::uint64_t writes = 0;      // changed pages written back to an index file
+  std::uint64_t writeCalls = 0;  // write calls those took (a flush writes runs of pages at once)
+  std::uint64_t flushes = 0;     // cache flushes (one per index-file flush)
 };
 
 class StoreEngine {
