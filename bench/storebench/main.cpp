@@ -7,8 +7,9 @@
 //            [--only-engine]
 // --n runs the whole comparison once per record count (default 100000).
 // --repeat runs every store R times and reports, per phase, the median time.
-// --cache runs the record store once per page-cache size (default 5, the
-// designed size); the first size is the one held to the goals.
+// --cache runs the record store once per page-cache size (default: the
+// engine's default size, then the five slots it was first built with); the
+// first size is the one held to the goals.
 // The stores are made in DIR (default: a fresh directory below the current
 // one, removed at the end); sync costs depend on the file system there.
 
@@ -24,6 +25,7 @@
 #include "lmdb_run.h"
 #include "report.h"
 #include "sqlite_run.h"
+#include "store/engine/store_engine.h"
 #include "workload.h"
 
 namespace {
@@ -35,7 +37,7 @@ struct Options {
   std::uint32_t scans = 10000;
   std::uint32_t seed = 19940401;
   std::string dir;
-  std::vector<int> cacheSlots{5};
+  std::vector<int> cacheSlots{orbilo::store::kDefaultCacheSlots, orbilo::store::kSmallCacheSlots};
   bool onlyEngine = false;
 };
 

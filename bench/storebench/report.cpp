@@ -140,7 +140,7 @@ const RunResult* named(const std::vector<const RunResult*>& runs, const std::str
   return nullptr;
 }
 
-// The goals of the record store (the first run, the designed cache) against
+// The goals of the record store (the first run, the default cache unless --cache says otherwise) against
 // SQLite with its reads in one transaction, SQLite WAL and LMDB.
 void printGoals(std::ostream& out, const RunResult& own, const std::vector<const RunResult*>& others) {
   if (!phase(own, kCommonPhases - 1)) return;

@@ -60,9 +60,14 @@ void PageCache::pushNewest(int at) {
 }
 
 void PageCache::touch(int at) {
-  if (at == newest_) return;
+  Slot& s = slots_[static_cast<std::size_t>(at)];
+  const std::uint32_t now = handOuts_++;
+  // Moving a slot costs writes to three scattered slots; in a large cache a
+  // slot moved to the front lately is still far from the end.
+  if (at == newest_ || (indexed() && now - s.movedAt < slots_.size() / 4)) return;
   unlink(at);
   pushNewest(at);
+  s.movedAt = now;
 }
 
 void PageCache::place(int at, int file, std::uint32_t page) {
@@ -83,6 +88,7 @@ void PageCache::place(int at, int file, std::uint32_t page) {
   s.page = page;
   if (indexed()) where_.insert(PageSlotIndex::keyOf(file, page), at);
   pushNewest(at);
+  s.movedAt = handOuts_++;
 }
 
 void PageCache::forget(int at) {

@@ -1,7 +1,6 @@
 #pragma once
 // The write-back page cache that every index page passes through, shared by
-// all index files of the engine (five slots unless the engine is built with
-// another count).
+// all index files of the engine (its size: store_engine.h).
 //
 // Invariants:
 //  1. Every occupied slot is on the use list, most recently handed out
@@ -12,8 +11,12 @@
 //     page; it reaches the file when it is evicted or at flushCache, never
 //     otherwise.
 //  3. The victim is an empty slot if there is one (one used before ahead of
-//     one never used), else the last slot on the use list: the one handed
-//     out least recently.
+//     one never used), else the last slot on the use list. A hand-out moves
+//     its slot to the front of the list, so in a cache of up to 16 slots
+//     the victim is the slot handed out least recently. In a larger cache a
+//     hit leaves a slot in place while fewer than a quarter of the slots'
+//     count of hand-outs passed since it was moved there: at most that many
+//     slots went ahead of it, so it is still in the front quarter.
 //  4. flushCache writes the changed pages in file and page order, each run
 //     of consecutive pages of one file with one write call. The order of
 //     the writes is free: the open mark of each file covers them until its
@@ -40,7 +43,6 @@ class FileLayer;
 
 class PageCache {
  public:
-  static constexpr int kDefaultSlots = 5;
   static constexpr int kMaxPageSize = 929;
 
   PageCache(FileLayer& files, int slotCount);
@@ -68,6 +70,7 @@ class PageCache {
     bool changed = false;
     int newer = -1;  // neighbours on the use list, -1 at its ends
     int older = -1;
+    std::uint32_t movedAt = 0;  // handOuts_ when last moved to the front
     std::vector<std::uint8_t> bytes;
   };
 
@@ -96,8 +99,9 @@ class PageCache {
   std::vector<Slot> slots_;
   PageSlotIndex where_;  // only used when indexed()
   int occupied_ = 0;
-  std::vector<int> empties_;  // empty slots below fresh_, the next victim last
-  int fresh_ = 0;             // slots from here on were never used
+  std::vector<int> empties_;    // empty slots below fresh_, the next victim last
+  int fresh_ = 0;               // slots from here on were never used
+  std::uint32_t handOuts_ = 0;  // counts every hand-out (wraps)
   int newest_ = -1;
   int oldest_ = -1;
   std::vector<std::uint8_t> runBuffer_;  // pages of one run, side by side

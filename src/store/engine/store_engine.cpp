@@ -14,7 +14,7 @@ StoreEngine::Impl::Impl(FileSystem* fs, int cacheSlots)
       files(fs == nullptr ? *ownFileSystem : *fs, cacheSlots),
       tree(files) {}
 
-StoreEngine::StoreEngine() : StoreEngine(PageCache::kDefaultSlots) {}
+StoreEngine::StoreEngine() : StoreEngine(kDefaultCacheSlots) {}
 StoreEngine::StoreEngine(int cacheSlots) : impl_(std::make_unique<Impl>(nullptr, cacheSlots)) {}
 StoreEngine::StoreEngine(FileSystem& fileSystem, int cacheSlots)
     : impl_(std::make_unique<Impl>(&fileSystem, cacheSlots)) {}

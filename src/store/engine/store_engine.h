@@ -115,15 +115,23 @@ struct CacheStats {
   std::uint64_t flushes = 0;     // cache flushes (one per index-file flush)
 };
 
+// Page-cache sizes in slots of one index page each. The default holds every
+// index page of a store of about 130,000 appointments (15 MB at most; a
+// slot's buffer is allocated when it is first used, so a small store costs
+// only the pages it touches); the first flush after a bulk change writes
+// them back in runs. Five slots are the size the store was first built
+// with; engines over a test double keep it, so that small test stores evict
+// and write back all the time. No size changes any result or file.
+inline constexpr int kDefaultCacheSlots = 16384;
+inline constexpr int kSmallCacheSlots = 5;
+
 class StoreEngine {
  public:
   StoreEngine();
-  // cacheSlots: number of page-cache slots; 5 is the designed size, other
-  // counts exist to be measured and change no result.
   explicit StoreEngine(int cacheSlots);
   // All file access through the given seam (tests put a failing double
   // here); it must outlive the engine.
-  explicit StoreEngine(FileSystem& fileSystem, int cacheSlots = 5);
+  explicit StoreEngine(FileSystem& fileSystem, int cacheSlots = kSmallCacheSlots);
   ~StoreEngine();
   StoreEngine(const StoreEngine&) = delete;
   StoreEngine& operator=(const StoreEngine&) = delete;

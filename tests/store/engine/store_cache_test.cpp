@@ -1,10 +1,12 @@
 // The page cache contract: which slot is reused, when a changed page is
 // written back, and that a page handed out for writing is never written back
-// with its old contents.
+// with its old contents; for a large cache (found through its hash table)
+// the same order, and a flush that writes runs of pages with one call.
 
 #include <cstring>
 
 #include "store/engine/file_layer.h"
+#include "tests/store/engine/faulty_file_system.h"
 #include "tests/store/engine/store_fixture.h"
 
 namespace orbilo::store::testing {
@@ -81,6 +83,82 @@ TEST_F(StoreCache, CloseWritesBackAndPagesBeyondTheFileAreRefused) {
   const std::uint8_t* page = files.cache().acquireRead(file, 1);
   ASSERT_NE(page, nullptr) << "a failed read leaves the cache usable";
   EXPECT_EQ(page[0], 0x11);
+}
+
+// Twenty slots: above the size searched slot by slot.
+class LargeStoreCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = (orbilo::testing::freshDirectory("large-cache") / "c.nx0").string();
+    ASSERT_EQ(files.lioCreate(path, 8, FileKind::Index, true), 0);
+    file = files.lioOpen(path);
+    ASSERT_GE(file, 0);
+    pageSize = files.slotSize(file);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(files.lioAlloc(file), i + 1);
+  }
+  void fill(std::uint32_t page, std::uint8_t value) {
+    std::uint8_t* p = files.cache().acquireWrite(file, page);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, value, static_cast<std::size_t>(pageSize));
+  }
+  std::uint8_t onDisk(std::uint32_t page) {
+    const Bytes b = readFile(path);
+    const std::size_t at = kHeaderSize + (page - 1) * static_cast<std::size_t>(pageSize);
+    return at < b.size() ? b[at] : 0xEE;
+  }
+  const CacheStats& stats() { return files.cache().stats(); }
+
+  FaultyFileSystem fs;
+  FileLayer files{fs, 20};
+  std::string path;
+  int file = -1;
+  int pageSize = 0;
+};
+
+TEST_F(LargeStoreCache, EvictsTheLeastRecentlyUsedPageAsTheSmallOneDoes) {
+  for (std::uint32_t p = 1; p <= 20; ++p) fill(p, static_cast<std::uint8_t>(p));
+  EXPECT_EQ(stats().writes, 0u);
+  fill(21, 21);
+  EXPECT_EQ(stats().writes, 1u);
+  EXPECT_EQ(onDisk(1), 1);
+  ASSERT_NE(files.cache().acquireRead(file, 2), nullptr);
+  fill(22, 22);
+  EXPECT_EQ(onDisk(3), 3) << "page 2 was used since, page 3 is the oldest";
+  EXPECT_NE(onDisk(2), 2);
+  const std::uint8_t* back = files.cache().acquireRead(file, 1);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back[0], 1);
+  EXPECT_EQ(stats().reads, 1u);
+}
+
+TEST_F(LargeStoreCache, AFlushWritesEachRunOfConsecutivePagesWithOneCall) {
+  // Changed out of order: 1..10, 12, 13 and 30; page 11 is only read.
+  fill(11, 0x11);
+  ASSERT_EQ(files.cache().flushCache(), 0);
+  for (std::uint32_t p : {30u, 5u, 1u, 13u, 2u, 3u, 12u, 4u, 10u, 9u, 8u, 7u, 6u})
+    fill(p, static_cast<std::uint8_t>(0x40 + p));
+  ASSERT_NE(files.cache().acquireRead(file, 11), nullptr);
+  const int writesBefore = fs.writesSeen();
+  ASSERT_EQ(files.cache().flushCache(), 0);
+  EXPECT_EQ(stats().writes, 1u + 13u);
+  EXPECT_EQ(stats().writeCalls, 1u + 3u) << "1-10, 12-13 and 30";
+  EXPECT_EQ(fs.writesSeen() - writesBefore, 3)
+      << "the three runs; the open mark is set since the first flush";
+  for (std::uint32_t p : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u, 13u, 30u})
+    EXPECT_EQ(onDisk(p), 0x40 + p) << p;
+}
+
+TEST_F(LargeStoreCache, ARunThatFailsStaysInTheCacheUntilTheDiskIsBack) {
+  for (std::uint32_t p = 1; p <= 6; ++p) fill(p, static_cast<std::uint8_t>(0x60 + p));
+  fill(20, 0x80);
+  fs.arm(3);  // the open mark and the first run pass, the run of page 20 fails
+  EXPECT_EQ(files.cache().flushCache(), -1);
+  EXPECT_EQ(onDisk(1), 0x61);
+  EXPECT_EQ(onDisk(20), 0xEE);
+  fs.arm(0);
+  ASSERT_EQ(files.cache().flushCache(), 0);
+  EXPECT_EQ(onDisk(20), 0x80);
+  EXPECT_EQ(stats().writes, 7u) << "the written run is not written again";
 }
 
 }  // namespace

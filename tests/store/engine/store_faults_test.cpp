@@ -125,7 +125,8 @@ TEST(StoreDurability, FailedMarkSyncWritesTheMarkAgain) {
 // flushed successfully (and that was not deleted since) is there, with the
 // files sound.
 // With one cache slot every page change is written back at once, so failures
-// also land in the middle of splits and merges.
+// also land in the middle of splits and merges; with the default cache they
+// land in the runs a flush writes.
 class StoreWriteFailure : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(StoreWriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
@@ -169,7 +170,8 @@ TEST_P(StoreWriteFailure, LeavesAStoreThatOpensCleanOrRepairs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEarlyWrite, StoreWriteFailure,
-                         ::testing::Combine(::testing::Range(1, 90, 4), ::testing::Values(5, 1)));
+                         ::testing::Combine(::testing::Range(1, 90, 4),
+                                            ::testing::Values(5, 1, kDefaultCacheSlots)));
 
 }  // namespace
 }  // namespace orbilo::store::testing

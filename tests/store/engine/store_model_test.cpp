@@ -221,7 +221,8 @@ TEST_P(StoreModel, StoreAgreesWithModel) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StoreModel,
                          ::testing::Values(std::pair{1u, 5}, std::pair{2u, 5}, std::pair{20261222u, 5},
-                                           std::pair{3u, 1}, std::pair{4u, 100}));
+                                           std::pair{3u, 1}, std::pair{4u, 100}, std::pair{5u, 17},
+                                           std::pair{6u, kDefaultCacheSlots}));
 
 }  // namespace
 }  // namespace orbilo::store::testing
