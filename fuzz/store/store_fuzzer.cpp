@@ -126,7 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static const bool faults = orbilo::storefuzz::faultsWanted();
   orbilo::storefuzz::FaultyFileSystem files(faults ? c.faultAt() : 0, faults && c.partialFault());
-  orbilo::store::StoreEngine engine(files);
+  // Inputs of odd length run with the engine's default cache, the others
+  // with five slots, which evict and write back on every small store: both
+  // sizes see every kind of input, and an input always runs the same way.
+  orbilo::store::StoreEngine engine(
+      files, size % 2 == 1 ? orbilo::store::kDefaultCacheSlots : orbilo::store::kSmallCacheSlots);
   (void)engine.probe(base);  // must neither crash nor block on any input
   int handle = engine.btOpen(base);
   if (handle <= 0 && engine.btRepair(base) == 1) {
