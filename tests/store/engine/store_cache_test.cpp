@@ -12,7 +12,9 @@
 namespace orbilo::store::testing {
 namespace {
 
-class StoreCache : public ::testing::Test {
+// One index file of `Pages` allocated pages behind a cache of `Slots`.
+template <int Slots, int Pages>
+class CacheOver : public ::testing::Test {
  protected:
   void SetUp() override {
     path = (orbilo::testing::freshDirectory("cache") / "c.nx0").string();
@@ -20,7 +22,7 @@ class StoreCache : public ::testing::Test {
     file = files.lioOpen(path);
     ASSERT_GE(file, 0);
     pageSize = files.slotSize(file);
-    for (int i = 0; i < 8; ++i) ASSERT_EQ(files.lioAlloc(file), i + 1);
+    for (int i = 0; i < Pages; ++i) ASSERT_EQ(files.lioAlloc(file), i + 1);
   }
   void fill(std::uint32_t page, std::uint8_t value) {
     std::uint8_t* p = files.cache().acquireWrite(file, page);
@@ -34,12 +36,16 @@ class StoreCache : public ::testing::Test {
   }
   const CacheStats& stats() { return files.cache().stats(); }
 
-  PosixFileSystem fs;
-  FileLayer files{fs, 5};
+  FaultyFileSystem fs;  // fails nothing until armed
+  FileLayer files{fs, Slots};
   std::string path;
   int file = -1;
   int pageSize = 0;
 };
+
+using StoreCache = CacheOver<5, 8>;
+// Twenty slots: above the size searched slot by slot.
+using LargeStoreCache = CacheOver<20, 40>;
 
 TEST_F(StoreCache, ChangedPagesReachTheFileOnlyWhenEvictedOrFlushed) {
   for (std::uint32_t p = 1; p <= 5; ++p) fill(p, static_cast<std::uint8_t>(p));
@@ -84,36 +90,6 @@ TEST_F(StoreCache, CloseWritesBackAndPagesBeyondTheFileAreRefused) {
   ASSERT_NE(page, nullptr) << "a failed read leaves the cache usable";
   EXPECT_EQ(page[0], 0x11);
 }
-
-// Twenty slots: above the size searched slot by slot.
-class LargeStoreCache : public ::testing::Test {
- protected:
-  void SetUp() override {
-    path = (orbilo::testing::freshDirectory("large-cache") / "c.nx0").string();
-    ASSERT_EQ(files.lioCreate(path, 8, FileKind::Index, true), 0);
-    file = files.lioOpen(path);
-    ASSERT_GE(file, 0);
-    pageSize = files.slotSize(file);
-    for (int i = 0; i < 40; ++i) ASSERT_EQ(files.lioAlloc(file), i + 1);
-  }
-  void fill(std::uint32_t page, std::uint8_t value) {
-    std::uint8_t* p = files.cache().acquireWrite(file, page);
-    ASSERT_NE(p, nullptr);
-    std::memset(p, value, static_cast<std::size_t>(pageSize));
-  }
-  std::uint8_t onDisk(std::uint32_t page) {
-    const Bytes b = readFile(path);
-    const std::size_t at = kHeaderSize + (page - 1) * static_cast<std::size_t>(pageSize);
-    return at < b.size() ? b[at] : 0xEE;
-  }
-  const CacheStats& stats() { return files.cache().stats(); }
-
-  FaultyFileSystem fs;
-  FileLayer files{fs, 20};
-  std::string path;
-  int file = -1;
-  int pageSize = 0;
-};
 
 TEST_F(LargeStoreCache, EvictsTheLeastRecentlyUsedPageAsTheSmallOneDoes) {
   for (std::uint32_t p = 1; p <= 20; ++p) fill(p, static_cast<std::uint8_t>(p));
