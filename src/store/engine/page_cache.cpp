@@ -15,11 +15,7 @@ constexpr std::size_t kMaxRunPages = 64;
 }  // namespace
 
 PageCache::PageCache(FileLayer& files, int slotCount)
-    : files_(files),
-      where_(slotCount > static_cast<int>(kScanLimit) ? static_cast<std::size_t>(slotCount) : 0) {
-  slots_.resize(static_cast<std::size_t>(std::max(1, slotCount)));
-  empty();
-}
+    : files_(files), capacity_(static_cast<std::size_t>(std::max(1, slotCount))) {}
 
 int PageCache::lookup(int file, std::uint32_t page) const {
   if (indexed()) {
@@ -32,9 +28,13 @@ int PageCache::lookup(int file, std::uint32_t page) const {
   return -1;
 }
 
-int PageCache::victim() const {
-  if (!empties_.empty()) return empties_.back();
-  return fresh_ < static_cast<int>(slots_.size()) ? fresh_ : oldest_;
+int PageCache::victim() {
+  if (empties_.empty() && slots_.size() < capacity_) {
+    // A new slot, on the empty stack until place() takes it.
+    slots_.emplace_back().bytes.assign(kMaxPageSize, 0);
+    empties_.push_back(static_cast<int>(slots_.size()) - 1);
+  }
+  return empties_.empty() ? oldest_ : empties_.back();
 }
 
 void PageCache::unlink(int at) {
@@ -64,7 +64,7 @@ void PageCache::touch(int at) {
   const std::uint32_t now = handOuts_++;
   // Moving a slot costs writes to three scattered slots; in a large cache a
   // slot moved to the front lately is still far from the end.
-  if (at == newest_ || (indexed() && now - s.movedAt < slots_.size() / 4)) return;
+  if (at == newest_ || (indexed() && now - s.movedAt < capacity_ / 4)) return;
   unlink(at);
   pushNewest(at);
   s.movedAt = now;
@@ -73,12 +73,7 @@ void PageCache::touch(int at) {
 void PageCache::place(int at, int file, std::uint32_t page) {
   Slot& s = slots_[static_cast<std::size_t>(at)];
   if (s.page == 0) {
-    // victim() handed out the top of the stack or the next fresh slot
-    if (!empties_.empty() && empties_.back() == at)
-      empties_.pop_back();
-    else
-      ++fresh_;
-    if (s.bytes.empty()) s.bytes.assign(kMaxPageSize, 0);
+    empties_.pop_back();  // victim() handed out the top of the stack
     ++occupied_;
   } else {
     unlink(at);
@@ -122,7 +117,6 @@ std::uint8_t* PageCache::acquireRead(int file, std::uint32_t page) {
   const int at = victim();
   Slot& s = slots_[static_cast<std::size_t>(at)];
   if (s.page != 0 && !writeBack(s)) return nullptr;
-  if (s.bytes.empty()) s.bytes.assign(kMaxPageSize, 0);
   if (files_.lioRead(file, page, s.bytes.data()) == 0) {
     forget(at);  // its old page, if any, is written back
     return nullptr;
@@ -195,6 +189,7 @@ int PageCache::flushCache() {
 void PageCache::empty() {
   // A few pages leave the index one by one; many are cleared at once.
   const bool eraseEach = indexed() && occupied_ < static_cast<int>(slots_.size()) / 8;
+  // (slots_ holds only the slots used so far.)
   if (indexed() && !eraseEach) where_.clear();
   for (int at = newest_; at >= 0;) {
     Slot& s = slots_[static_cast<std::size_t>(at)];
@@ -207,9 +202,8 @@ void PageCache::empty() {
   }
   newest_ = oldest_ = -1;
   occupied_ = 0;
-  // Slots used before go first: their page buffers exist already.
   empties_.clear();
-  for (int at = fresh_ - 1; at >= 0; --at) empties_.push_back(at);
+  for (int at = static_cast<int>(slots_.size()) - 1; at >= 0; --at) empties_.push_back(at);
 }
 
 std::vector<int> PageCache::filesToMark() const {

@@ -10,19 +10,21 @@
 //  2. A slot whose changed flag is set holds the only current copy of its
 //     page; it reaches the file when it is evicted or at flushCache, never
 //     otherwise.
-//  3. The victim is an empty slot if there is one (one used before ahead of
-//     one never used), else the last slot on the use list. A hand-out moves
-//     its slot to the front of the list, so in a cache of up to 16 slots
-//     the victim is the slot handed out least recently. In a larger cache a
-//     hit leaves a slot in place while fewer than a quarter of the slots'
-//     count of hand-outs passed since it was moved there: at most that many
-//     slots went ahead of it, so it is still in the front quarter.
+//  3. The victim is an empty slot if there is one, else a new slot while
+//     the cache has fewer than its capacity, else the last slot on the use
+//     list. A hand-out moves its slot to the front of the list, so in a
+//     cache of up to 16 slots the victim is the slot handed out least
+//     recently. In a larger cache a hit leaves a slot in place while fewer
+//     hand-outs than a quarter of the capacity passed since it was moved
+//     there: at most that many slots went ahead of it, so it is still in
+//     the front quarter.
 //  4. flushCache writes the changed pages in file and page order, each run
 //     of consecutive pages of one file with one write call. The order of
 //     the writes is free: the open mark of each file covers them until its
 //     clean header follows after a sync.
-//  5. A slot's page buffer is allocated when the slot is first used, so a
-//     large cache costs memory only for the pages a store really touches.
+//  5. Slots and their page buffers are made when first needed and the
+//     index grows with them, so a large cache costs memory only for the
+//     pages a store really touches.
 //
 //   state      event                       next      function
 //   empty      acquireRead                 clean     read from file
@@ -61,7 +63,7 @@ class PageCache {
   [[nodiscard]] std::vector<int> filesToMark() const;
 
   const CacheStats& stats() const { return stats_; }
-  int slotCount() const { return static_cast<int>(slots_.size()); }
+  int slotCount() const { return static_cast<int>(capacity_); }
 
  private:
   struct Slot {
@@ -77,9 +79,11 @@ class PageCache {
   // Index of the slot holding (file, page), or -1.
   int lookup(int file, std::uint32_t page) const;
   // Index of the slot to reuse for a page not in the cache.
-  int victim() const;
+  // Index of the slot to reuse for a page not in the cache; makes a new
+  // slot while the cache has fewer than its capacity.
+  int victim();
   // Small caches are searched slot by slot; larger ones through where_.
-  bool indexed() const { return slots_.size() > kScanLimit; }
+  bool indexed() const { return capacity_ > kScanLimit; }
   static constexpr std::size_t kScanLimit = 16;
 
   // Puts (file, page) into the slot `at` (empty or evicted) as the newest.
@@ -96,11 +100,11 @@ class PageCache {
   void empty();
 
   FileLayer& files_;
-  std::vector<Slot> slots_;
-  PageSlotIndex where_;  // only used when indexed()
+  std::size_t capacity_;
+  std::vector<Slot> slots_;  // the slots used so far, up to capacity_
+  PageSlotIndex where_;      // only used when indexed()
   int occupied_ = 0;
-  std::vector<int> empties_;    // empty slots below fresh_, the next victim last
-  int fresh_ = 0;               // slots from here on were never used
+  std::vector<int> empties_;    // empty slots, the next victim last
   std::uint32_t handOuts_ = 0;  // counts every hand-out (wraps)
   int newest_ = -1;
   int oldest_ = -1;

@@ -1,19 +1,20 @@
 #include "store/engine/page_slot_index.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace orbilo::store {
 
-PageSlotIndex::PageSlotIndex(std::size_t capacity) {
-  std::size_t size = 16;
-  int bits = 4;
-  while (size < 2 * std::max<std::size_t>(capacity, 1)) {
-    size *= 2;
-    ++bits;
-  }
-  table_.resize(size);
-  mask_ = size - 1;
+PageSlotIndex::PageSlotIndex() { resize(4); }
+
+void PageSlotIndex::resize(int bits) {
+  std::vector<Entry> old(std::size_t{1} << bits);
+  old.swap(table_);
+  mask_ = table_.size() - 1;
   shift_ = 64 - bits;
+  used_ = 0;
+  for (const Entry& e : old)
+    if (e.key != 0) insert(e.key, e.slot);
 }
 
 int PageSlotIndex::find(std::uint64_t key) const {
@@ -25,6 +26,7 @@ int PageSlotIndex::find(std::uint64_t key) const {
 }
 
 void PageSlotIndex::insert(std::uint64_t key, int slot) {
+  if (2 * (used_ + 1) > table_.size()) resize(64 - shift_ + 1);
   std::size_t i = home(key);
   while (table_[i].key != 0) i = (i + 1) & mask_;
   table_[i] = {key, slot};

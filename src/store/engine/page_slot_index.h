@@ -3,10 +3,11 @@
 // table from the pair to the slot that holds it, for caches too large to
 // search slot by slot.
 //
-// Layout: a power-of-two table of at least twice the slots the cache has,
-// probed linearly; key 0 marks an empty entry, which is safe because page
-// numbers start at 1. Erasing shifts the entries after it back, so no
-// tombstones pile up and a lookup stops at the first empty entry.
+// Layout: a power-of-two table, at most half full (it doubles before an
+// insert would pass that), probed linearly; key 0 marks an empty entry,
+// which is safe because page numbers start at 1. Erasing shifts the entries
+// after it back, so no tombstones pile up and a lookup stops at the first
+// empty entry.
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,7 @@ namespace orbilo::store {
 
 class PageSlotIndex {
  public:
-  explicit PageSlotIndex(std::size_t capacity);
+  PageSlotIndex();
 
   static std::uint64_t keyOf(int file, std::uint32_t page) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(file)) << 32) | page;
@@ -28,6 +29,7 @@ class PageSlotIndex {
   void clear();
 
  private:
+  void resize(int bits);
   struct Entry {
     std::uint64_t key = 0;
     int slot = -1;

@@ -1,6 +1,7 @@
 // The page cache's hash table against a plain map: random inserts and
-// erases in a table small enough that probe chains wrap around its end and
-// run into each other, so a wrong back-shift on erase loses or hides keys.
+// erases, the table growing under them and small enough that probe chains
+// wrap around its end and run into each other, so a wrong back-shift on
+// erase or a lost entry on growth shows.
 
 #include "store/engine/page_slot_index.h"
 
@@ -13,9 +14,11 @@ namespace orbilo::store::testing {
 namespace {
 
 TEST(PageSlotIndex, AgreesWithAMapThroughCollidingInsertsAndErases) {
+  // At most `capacity` keys at a time: the table stays at 16, 16 or
+  // grows to 128 entries.
   for (const std::size_t capacity : {1u, 7u, 40u}) {
     SCOPED_TRACE("capacity " + std::to_string(capacity));
-    PageSlotIndex index(capacity);
+    PageSlotIndex index;
     std::map<std::uint64_t, int> model;
     std::mt19937 rng(static_cast<unsigned>(capacity));
     for (int step = 0; step < 20000; ++step) {
