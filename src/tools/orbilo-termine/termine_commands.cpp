@@ -45,6 +45,28 @@ std::optional<std::string> normalisedDate(const std::string& text) {
   return std::string(c.textView());
 }
 
+// --von and --bis as sort texts (YYYYMMDD) into fromDay and toDay; an option
+// not given leaves its text empty, an open end. False, with the message
+// written, when a date is invalid or the span runs backwards.
+bool readDaySpan(const CommandLine& line, std::string& fromDay, std::string& toDay, std::ostream& err) {
+  for (const char* option : {"--von", "--bis"}) {
+    const auto given = line.value(option);
+    if (!given) continue;
+    calendar::DateCalc c;
+    if (c.parseNormalised(*given) < 0) {
+      err << "orbilo-termine: Datum ungültig: " << *given << "\n";
+      return false;
+    }
+    (std::string_view(option) == "--von" ? fromDay : toDay) = std::string(c.sortTextView());
+  }
+  if (!fromDay.empty() && !toDay.empty() && toDay < fromDay) {
+    const auto text = dialogkit::codeMessageText(dialogkit::kCodeInvalidDateAlt);
+    err << "orbilo-termine: " << text << " (--bis liegt vor --von)\n";
+    return false;
+  }
+  return true;
+}
+
 std::string objectName(shell::AppState& state, int object) {
   printing::PrintSource source(state.access, state.appointmentStore, 0, state.slotLabels);
   return source.objectName(object);
@@ -330,21 +352,7 @@ int runExportVcf(const CommandLine& line, const calendar::Clock& clock, std::ost
 int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                  std::ostream& err) {
   appointments::ical::IcsExportRequest request;
-  for (const char* option : {"--von", "--bis"}) {
-    const auto given = line.value(option);
-    if (!given) continue;
-    calendar::DateCalc c;
-    if (c.parseNormalised(*given) < 0) {
-      err << "orbilo-termine: Datum ungültig: " << *given << "\n";
-      return kExitNothing;
-    }
-    (std::string_view(option) == "--von" ? request.fromDay : request.toDay) = std::string(c.sortTextView());
-  }
-  if (!request.fromDay.empty() && !request.toDay.empty() && request.toDay < request.fromDay) {
-    const auto text = dialogkit::codeMessageText(dialogkit::kCodeInvalidDateAlt);
-    err << "orbilo-termine: " << text << " (--bis liegt vor --von)\n";
-    return kExitNothing;
-  }
+  if (!readDaySpan(line, request.fromDay, request.toDay, err)) return kExitNothing;
   TermineSession session(clock);
   const std::string& file = line.positional[0];
   if (!session.openAppointments(file, err)) return kExitUsage;
@@ -377,21 +385,7 @@ int runImportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
                  std::ostream& err) {
   appointments::ical::IcsImportRequest request;
   request.overwrite = line.has("--ueberschreiben");
-  for (const char* option : {"--von", "--bis"}) {
-    const auto given = line.value(option);
-    if (!given) continue;
-    calendar::DateCalc c;
-    if (c.parseNormalised(*given) < 0) {
-      err << "orbilo-termine: Datum ungültig: " << *given << "\n";
-      return kExitNothing;
-    }
-    (std::string_view(option) == "--von" ? request.fromDay : request.toDay) = std::string(c.sortTextView());
-  }
-  if (!request.fromDay.empty() && !request.toDay.empty() && request.toDay < request.fromDay) {
-    const auto text = dialogkit::codeMessageText(dialogkit::kCodeInvalidDateAlt);
-    err << "orbilo-termine: " << text << " (--bis liegt vor --von)\n";
-    return kExitNothing;
-  }
+  if (!readDaySpan(line, request.fromDay, request.toDay, err)) return kExitNothing;
   const std::string& icsFile = line.positional[1];
   std::string ics;
   {
