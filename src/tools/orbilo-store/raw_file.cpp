@@ -44,7 +44,18 @@ RawFile::RawFile(const std::filesystem::path& path) : path_(path) {
 
 bool RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (!ok_ || offset > size_ || out.size() > size_ - offset) return false;
-  if (offset != position_) {
+  // A short step forward (records skipped because they are free) reads on
+  // through the buffer: seekg would drop it and read the same block again.
+  const bool shortStep =
+      position_ != kPositionUnknown && offset > position_ && offset - position_ <= kBufferSize;
+  if (shortStep) {
+    const auto gap = static_cast<std::streamsize>(offset - position_);
+    in_.ignore(gap);
+    if (in_.gcount() != gap) {
+      position_ = kPositionUnknown;
+      return false;
+    }
+  } else if (offset != position_) {
     in_.clear();
     in_.seekg(static_cast<std::streamoff>(offset));
   }

@@ -28,8 +28,9 @@ class RawFile {
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
   // Fills out from byte offset; false when the file is shorter. A read that
-  // starts where the last one ended continues in the stream's buffer without
-  // a seek, so walking the slots in order reads the file in large blocks.
+  // starts where the last one ended, or a little after it, continues in the
+  // stream's buffer without a seek, so walking the slots in order, even
+  // skipping some, reads the file in large blocks.
   [[nodiscard]] bool readAt(std::uint64_t offset, std::span<std::uint8_t> out);
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
 namespace orbilo::storetools {
 namespace {
@@ -64,6 +65,42 @@ void checkCommonHeader(const SlotFile& f, std::uint16_t kind, Violations& out) {
 
 // Free slots hold the next free slot number in their first 4 bytes and
 // zeros after it. The walk marks every slot it meets, so a cycle ends it.
+//
+// The chain of a store that has lost many records runs all over the file, so
+// after the first kDirectHops slots, each read where the chain points, the
+// walk goes on with what one pass in file order learnt of every slot.
+constexpr std::uint32_t kDirectHops = 64;
+
+struct FreeSlotFacts {
+  std::vector<std::uint32_t> link;  // first 4 bytes of each slot, by number
+  std::vector<bool> zeroTail;       // whether the bytes after them are zero
+};
+
+// False when the file cannot be read to its end, or claims more slots than
+// slot numbers reach (its header is judged for that; the walk goes on slot by
+// slot and meets the damage itself).
+bool readFreeSlotFacts(SlotFile& f, FreeSlotFacts& facts) {
+  if (f.slots > kMaxSlotNumber) return false;
+  const std::size_t size = f.header.slotSize();
+  const std::uint32_t perStep =
+      static_cast<std::uint32_t>(std::max<std::size_t>(1, (std::size_t{1} << 20) / size));
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(perStep) * size);
+  facts.link.assign(static_cast<std::size_t>(f.slots) + 1, 0);
+  facts.zeroTail.assign(static_cast<std::size_t>(f.slots) + 1, false);
+  for (std::uint32_t first = 1; first <= f.slots;) {
+    const std::uint32_t count = std::min(perStep, f.slots - first + 1);
+    const std::span<std::uint8_t> part(block.data(), static_cast<std::size_t>(count) * size);
+    if (!f.file->readAt(kHeaderSize + static_cast<std::uint64_t>(first - 1) * size, part)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint8_t* slot = part.data() + static_cast<std::size_t>(i) * size;
+      facts.link[first + i] = readLe32(slot);
+      facts.zeroTail[first + i] = std::all_of(slot + 4, slot + size, [](std::uint8_t b) { return b == 0; });
+    }
+    first += count;
+  }
+  return true;
+}
+
 void walkFreeList(SlotFile& f, Violations& out) {
   std::vector<std::uint8_t> slot(f.header.slotSize());
   std::uint32_t n = f.header.freeHead();
@@ -71,6 +108,9 @@ void walkFreeList(SlotFile& f, Violations& out) {
     out.add(f.label, atFreeList(), "Slotgröße " + num(slot.size()) + " ist zu klein für die Freiliste");
     return;
   }
+  FreeSlotFacts facts;
+  bool inFacts = false;  // the walk reads from facts instead of the file
+  std::uint32_t hops = 0;
   while (n != 0) {
     if (!f.validSlot(n)) {
       out.add(f.label, atFreeList(), "verweist auf Slot " + num(n) + " außerhalb der Datei");
@@ -82,17 +122,23 @@ void walkFreeList(SlotFile& f, Violations& out) {
     }
     f.isFree[n] = true;
     ++f.freeCount;
-    if (!f.readSlot(n, slot)) {
-      out.add(f.label, atFreeList(), "Slot " + num(n) + " nicht lesbar");
-      return;
-    }
-    for (std::size_t i = 4; i < slot.size(); ++i) {
-      if (slot[i] != 0) {
-        out.add(f.label, atFreeList(), "freier Slot " + num(n) + " ist hinter der Verkettung nicht null");
-        break;
+    if (++hops == kDirectHops + 1) inFacts = readFreeSlotFacts(f, facts);
+    bool zeroTail = false;
+    std::uint32_t next = 0;
+    if (inFacts) {
+      zeroTail = facts.zeroTail[n];
+      next = facts.link[n];
+    } else {
+      if (!f.readSlot(n, slot)) {
+        out.add(f.label, atFreeList(), "Slot " + num(n) + " nicht lesbar");
+        return;
       }
+      zeroTail = std::all_of(slot.begin() + 4, slot.end(), [](std::uint8_t b) { return b == 0; });
+      next = readLe32(slot.data());
     }
-    n = readLe32(slot.data());
+    if (!zeroTail)
+      out.add(f.label, atFreeList(), "freier Slot " + num(n) + " ist hinter der Verkettung nicht null");
+    n = next;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -337,6 +339,72 @@ TEST_F(StoreTool, CheckReportsIndexesDisagreeingOnDuplicates) {
                            "termine.nx0, nicht in termine.nx1"),
             std::string::npos)
       << check.out;
+}
+
+// A store that lost most of its records has a free list running all over
+// the data file; past its first slots the checker follows it from one pass in
+// file order. Damage deep in such a chain is named as near its head.
+TEST_F(StoreTool, DamageDeepInALongFreeListIsNamed) {
+  workOnDamagedCopy();
+  createSmall();
+  store::StoreEngine engine;
+  const int h = engine.btOpen(base_);
+  ASSERT_GT(h, 0) << engine.btError();
+  std::vector<std::vector<std::uint8_t>> records;
+  for (int i = 0; i < 300; ++i) {
+    char text[13];
+    std::snprintf(text, sizeof text, "%04d%04d....", i, i % 7);
+    records.emplace_back(text, text + 12);
+    ASSERT_EQ(engine.btAdd(h, records.back().data()), 1) << engine.btError();
+  }
+  std::shuffle(records.begin(), records.end(), std::mt19937(19990101));
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(engine.btFind(h, records[i].data()), 1);
+    ASSERT_EQ(engine.btDelete(h), 1) << engine.btError();
+  }
+  ASSERT_EQ(engine.btClose(h), 1);
+  const CheckReport sound = checkStore(base_);
+  EXPECT_TRUE(sound.sound()) << run({"check", base_}).out;
+  EXPECT_EQ(sound.data.freeSlots, 200u);
+
+  // The chain as the header and the slots tell it: 157-byte header, freeHead
+  // at 0x47, slot size at 0x4b, slot n at 157 + (n - 1) * slot size.
+  const std::string data = storeFileName(base_, -1);
+  const std::vector<std::uint8_t> pristine = testing::readAll(data);
+  const auto le32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(pristine[at] | pristine[at + 1] << 8 | pristine[at + 2] << 16 |
+                                      pristine[at + 3] << 24);
+  };
+  const std::size_t slotSize = pristine[0x4b] | pristine[0x4c] << 8;
+  const auto slotAt = [&](std::uint32_t n) { return 157 + (n - 1) * slotSize; };
+  std::vector<std::uint32_t> chain{le32(0x47)};
+  while (le32(slotAt(chain.back())) != 0) chain.push_back(le32(slotAt(chain.back())));
+  ASSERT_EQ(chain.size(), 200u);
+  const std::uint32_t deep = chain[150];
+  const std::uint32_t slots = static_cast<std::uint32_t>((pristine.size() - 157) / slotSize);
+
+  const struct {
+    const char* name;
+    std::size_t offset;
+    std::uint32_t value;  // written as 4 bytes, little-endian
+    std::string expected;
+  } damages[] = {
+      {"tail not zero", slotAt(deep) + 4, 1,
+       "freier Slot " + std::to_string(deep) + " ist hinter der Verkettung"},
+      {"cycle", slotAt(deep), chain[40], "Zyklus bei Slot " + std::to_string(chain[40])},
+      {"beyond the file", slotAt(deep), slots + 5,
+       "verweist auf Slot " + std::to_string(slots + 5) + " außerhalb der Datei"},
+  };
+  for (const auto& d : damages) {
+    std::vector<std::uint8_t> bytes = pristine;
+    for (int i = 0; i < 4; ++i) bytes[d.offset + i] = static_cast<std::uint8_t>(d.value >> (8 * i));
+    std::ofstream(data, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const ToolRun check = run({"check", base_});
+    EXPECT_EQ(check.exit, kExitFailed) << d.name;
+    EXPECT_NE(check.out.find("termine.dt: Freiliste: " + d.expected), std::string::npos) << d.name << ":\n"
+                                                                                         << check.out;
+  }
 }
 
 // The planner holds the store for writing: add and repair are refused with
