@@ -71,6 +71,11 @@ void checkCommonHeader(const SlotFile& f, std::uint16_t kind, Violations& out) {
 // walk goes on with what one pass in file order learnt of every slot.
 constexpr std::uint32_t kDirectHops = 64;
 
+// Whether the bytes of a free slot after its link are all zero.
+bool zeroAfterLink(const std::uint8_t* slot, std::size_t size) {
+  return std::all_of(slot + 4, slot + size, [](std::uint8_t b) { return b == 0; });
+}
+
 struct FreeSlotFacts {
   std::vector<std::uint32_t> link;  // first 4 bytes of each slot, by number
   std::vector<bool> zeroTail;       // whether the bytes after them are zero
@@ -94,7 +99,7 @@ bool readFreeSlotFacts(SlotFile& f, FreeSlotFacts& facts) {
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t* slot = part.data() + static_cast<std::size_t>(i) * size;
       facts.link[first + i] = readLe32(slot);
-      facts.zeroTail[first + i] = std::all_of(slot + 4, slot + size, [](std::uint8_t b) { return b == 0; });
+      facts.zeroTail[first + i] = zeroAfterLink(slot, size);
     }
     first += count;
   }
@@ -133,7 +138,7 @@ void walkFreeList(SlotFile& f, Violations& out) {
         out.add(f.label, atFreeList(), "Slot " + num(n) + " nicht lesbar");
         return;
       }
-      zeroTail = std::all_of(slot.begin() + 4, slot.end(), [](std::uint8_t b) { return b == 0; });
+      zeroTail = zeroAfterLink(slot.data(), slot.size());
       next = readLe32(slot.data());
     }
     if (!zeroTail)
