@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "addresses/records/address_record.h"
-#include "addresses/records/address_store.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
-#include "appointments/records/settings_records.h"
 #include "calendar/date_calc.h"
+#include "records/addresses/address_record.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
+#include "records/appointments/settings_records.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::bench {

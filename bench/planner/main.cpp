@@ -27,11 +27,11 @@
 
 #include "appointments/dialogs/slot_labels.h"
 #include "appointments/planner/fill_rows.h"
-#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "big_file.h"
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/platform_services.h"
+#include "records/appointments/settings_records.h"
 #include "shell/app/main_window.h"
 #include "shell/app/startup.h"
 

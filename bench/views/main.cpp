@@ -26,10 +26,10 @@
 #include <string>
 
 #include "appointments/dialogs/slot_labels.h"
-#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "big_file.h"
 #include "platform/qt/platform_services.h"
+#include "records/appointments/settings_records.h"
 #include "views/calendars/busy_days.h"
 #include "views/calendars/calendar_painters.h"
 #include "views/layout/overview_layout.h"

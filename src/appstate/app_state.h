@@ -24,18 +24,18 @@
 #include <string>
 #include <vector>
 
-#include "addresses/records/address_record.h"
-#include "alarms/search/search_flags.h"
-#include "appointments/records/appointment_record.h"
 #include "appstate/planner_row.h"
 #include "appstate/planner_view.h"
+#include "appstate/search_flags.h"
 #include "appstate/store_damage_watch.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_clock.h"
 #include "calendar/week_rule.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
-#include "shell/settings/settings.h"
+#include "records/addresses/address_record.h"
+#include "records/appointments/appointment_record.h"
+#include "records/settings/settings.h"
 #include "store/access/record_access.h"
 #include "store/engine/store_engine.h"
 

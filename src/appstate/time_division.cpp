@@ -1,7 +1,7 @@
 #include "appstate/time_division.h"
 
-#include "appointments/records/appointment_store.h"
 #include "appstate/app_state.h"
+#include "records/appointments/appointment_store.h"
 
 namespace orbilo::shell {
 

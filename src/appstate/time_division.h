@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "appointments/records/settings_records.h"
+#include "records/appointments/settings_records.h"
 
 namespace orbilo::shell {
 

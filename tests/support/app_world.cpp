@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "addresses/records/address_record.h"
-#include "addresses/records/address_store.h"
 #include "appointments/dialogs/slot_labels.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/settings_records.h"
-#include "shell/settings/settings_host.h"
+#include "records/addresses/address_record.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/settings_records.h"
+#include "records/settings/settings_host.h"
 #include "tests/support/sandbox.h"
 
 namespace orbilo::testing {

@@ -21,12 +21,12 @@
 #include <optional>
 #include <string>
 
-#include "appointments/records/appointment_record.h"
-#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
+#include "records/appointments/appointment_record.h"
+#include "records/appointments/record_keys.h"
 #include "tests/support/appointment_writer.h"
 #include "tests/support/fake_planner.h"
 

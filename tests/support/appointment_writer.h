@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "appointments/records/appointment_record.h"
-#include "appointments/records/record_keys.h"
+#include "records/appointments/appointment_record.h"
+#include "records/appointments/record_keys.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::testing {

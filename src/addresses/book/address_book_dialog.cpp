@@ -14,8 +14,6 @@
 #include "addresses/book/address_save.h"
 #include "addresses/book/vcard_exchange.h"
 #include "addresses/control/export_dialog.h"
-#include "addresses/records/address_record_qt.h"
-#include "addresses/records/address_store.h"
 #include "appstate/app_state.h"
 #include "appstate/durable_delete.h"
 #include "dialogkit/code_message_box.h"
@@ -26,6 +24,8 @@
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/control_id.h"
+#include "records/addresses/address_record_qt.h"
+#include "records/addresses/address_store.h"
 #include "store/access/record_walk.h"
 #include "ui_ADRESSENDB.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 
 namespace Ui {
 class ADRESSENDB;

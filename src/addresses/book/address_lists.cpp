@@ -1,6 +1,6 @@
 #include "addresses/book/address_lists.h"
 
-#include "addresses/records/address_store.h"
+#include "records/addresses/address_store.h"
 #include "store/access/record_walk.h"
 
 namespace orbilo::addresses {

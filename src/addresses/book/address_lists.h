@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::addresses {

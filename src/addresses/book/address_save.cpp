@@ -1,7 +1,7 @@
 #include "addresses/book/address_save.h"
 
-#include "addresses/records/address_store.h"
 #include "calendar/date_calc.h"
+#include "records/addresses/address_store.h"
 #include "store/access/record_walk.h"
 
 namespace orbilo::addresses {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::addresses {

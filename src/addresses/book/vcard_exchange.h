@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::addresses {

@@ -11,7 +11,7 @@
 // indexes). A field shorter than the value ends before it and sorts first.
 
 #include "addresses/export/export_settings.h"
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 
 namespace orbilo::addresses {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "addresses/export/export_settings.h"
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 
 namespace orbilo::addresses {
 

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::addresses {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "addresses/export/export_settings.h"
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::addresses {

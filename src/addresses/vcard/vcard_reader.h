@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 
 namespace orbilo::addresses::vcard {
 

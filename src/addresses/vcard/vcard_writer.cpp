@@ -1,9 +1,9 @@
 #include "addresses/vcard/vcard_writer.h"
 
 #include "addresses/export/export_walk.h"
-#include "addresses/records/address_store.h"
 #include "addresses/vcard/vcard_text.h"
 #include "calendar/date_calc.h"
+#include "records/addresses/address_store.h"
 
 namespace orbilo::addresses::vcard {
 

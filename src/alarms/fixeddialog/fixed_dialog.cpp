@@ -11,9 +11,6 @@
 #include <algorithm>
 
 #include "alarms/settings/alarm_dialog.h"
-#include "appointments/records/appointment_record_qt.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "appstate/durable_delete.h"
 #include "calendar/date_calc.h"
@@ -26,6 +23,9 @@
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/appointment_record_qt.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 #include "ui_FESTE_TERMINE.h"
 
 namespace orbilo::alarms {

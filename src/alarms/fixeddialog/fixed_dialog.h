@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "alarms/fixed/fixed_records.h"
-#include "appointments/records/appointment_record.h"
+#include "records/appointments/appointment_record.h"
+#include "records/fixed/fixed_records.h"
 
 namespace Ui {
 class FESTE_TERMINE;

@@ -10,8 +10,6 @@
 #include "alarms/search/alarm_line.h"
 #include "alarms/search/alarm_search.h"
 #include "alarms/search/catch_up.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
@@ -19,6 +17,8 @@
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/settings_records.h"
 #include "ui_ALARMLISTE.h"
 
 namespace orbilo::alarms {

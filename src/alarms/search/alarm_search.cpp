@@ -5,9 +5,9 @@
 
 #include "alarms/search/alarm_line.h"
 #include "alarms/search/due_rule.h"
-#include "appointments/records/alarm_word.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
+#include "records/appointments/alarm_word.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 #include "store/access/record_walk.h"
 #include "store/engine/store_engine.h"
 

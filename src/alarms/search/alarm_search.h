@@ -32,11 +32,11 @@
 #include <vector>
 
 #include "alarms/search/alarm_sink.h"
-#include "alarms/search/search_flags.h"
-#include "appointments/records/appointment_record.h"
-#include "appointments/records/record_keys.h"
+#include "appstate/search_flags.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_clock.h"
+#include "records/appointments/appointment_record.h"
+#include "records/appointments/record_keys.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::store {

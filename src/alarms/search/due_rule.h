@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "appointments/records/alarm_word.h"
+#include "records/appointments/alarm_word.h"
 
 namespace orbilo::alarms {
 

@@ -5,11 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "alarms/fixed/fixed_records.h"
 #include "alarms/settings/alarm_steps.h"
-#include "appointments/records/appointment_record_qt.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
@@ -18,6 +14,10 @@
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/icons.h"
+#include "records/appointments/appointment_record_qt.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
+#include "records/fixed/fixed_records.h"
 #include "ui_ALARM.h"
 
 namespace orbilo::alarms {

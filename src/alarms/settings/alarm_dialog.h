@@ -14,7 +14,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "appointments/records/appointment_record.h"
+#include "records/appointments/appointment_record.h"
 
 namespace Ui {
 class ALARM;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "appointments/records/alarm_word.h"
+#include "records/appointments/alarm_word.h"
 
 namespace orbilo::alarms {
 

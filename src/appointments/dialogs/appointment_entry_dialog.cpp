@@ -9,10 +9,6 @@
 #include <algorithm>
 
 #include "appointments/dialogs/entry_save.h"
-#include "appointments/records/appointment_record_qt.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
-#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "appstate/time_division.h"
 #include "dialogkit/code_message_box.h"
@@ -22,6 +18,10 @@
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/appointment_record_qt.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
+#include "records/appointments/settings_records.h"
 #include "ui_TERMINEINGABE.h"
 
 namespace orbilo::appointments {

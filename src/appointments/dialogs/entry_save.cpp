@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "appointments/dialogs/slot_labels.h"
-#include "appointments/records/appointment_record_qt.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "calendar/date_calc.h"
+#include "records/appointments/appointment_record_qt.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -16,7 +16,7 @@
 #include <QString>
 #include <string>
 
-#include "appointments/records/appointment_record.h"
+#include "records/appointments/appointment_record.h"
 
 namespace orbilo::shell {
 class AppState;

@@ -3,13 +3,13 @@
 #include "appointments/dialogs/launcher_link.h"
 #include "appointments/dialogs/open_file_name.h"
 #include "appointments/dialogs/slot_labels.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "appstate/time_division.h"
 #include "calendar/date_calc.h"
 #include "platform/codec/codec.h"
-#include "shell/settings/settings_block.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/settings_records.h"
+#include "records/settings/settings_block.h"
 #include "views/colours/calendar_palette.h"
 
 namespace orbilo::appointments {

@@ -3,9 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "appointments/records/appointment_record_qt.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
@@ -13,6 +10,9 @@
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/appointment_record_qt.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 #include "ui_TERMINBOXEN.h"
 
 namespace orbilo::appointments {

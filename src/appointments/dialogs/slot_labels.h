@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "appointments/records/record_keys.h"
-#include "appointments/records/settings_records.h"
+#include "records/appointments/record_keys.h"
+#include "records/appointments/settings_records.h"
 
 namespace orbilo::appointments {
 

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <string>
 
-#include "addresses/records/address_store.h"
 #include "appointments/dialogs/store_admission.h"
 #include "appstate/app_state.h"
 #include "dialogkit/wait_cursor.h"
+#include "records/addresses/address_store.h"
 
 namespace orbilo::appointments {
 namespace {

@@ -4,8 +4,6 @@
 #include <QPushButton>
 
 #include "appointments/dialogs/slot_labels.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "appstate/time_division.h"
 #include "calendar/date_calc.h"
@@ -15,6 +13,8 @@
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/settings_records.h"
 #include "ui_ZEITRAUM.h"
 
 namespace orbilo::appointments {

@@ -10,11 +10,11 @@
 #include <optional>
 #include <tuple>
 
-#include "alarms/fixed/fixed_appointments.h"
-#include "appointments/records/alarm_word.h"
-#include "appointments/records/appointment_record.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
+#include "records/appointments/alarm_word.h"
+#include "records/appointments/appointment_record.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
+#include "records/fixed/fixed_appointments.h"
 #include "store/access/record_walk.h"
 
 namespace orbilo::appointments::ical {

@@ -11,12 +11,12 @@
 #include <set>
 
 #include "appointments/ical/ics_export.h"
-#include "appointments/records/alarm_word.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
-#include "appointments/records/record_kinds.h"
 #include "calendar/date_calc.h"
 #include "platform/codec/codec.h"
+#include "records/appointments/alarm_word.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
+#include "records/appointments/record_kinds.h"
 #include "store/access/record_walk.h"
 
 namespace orbilo::appointments::ical {

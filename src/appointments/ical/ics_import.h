@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "appointments/records/appointment_record.h"
+#include "records/appointments/appointment_record.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::appointments::ical {

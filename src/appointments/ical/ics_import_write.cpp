@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "appointments/ical/ics_import.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 
 namespace orbilo::appointments::ical {
 namespace {

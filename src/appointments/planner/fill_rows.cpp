@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "addresses/records/address_store.h"
 #include "appointments/planner/fixed_lookup.h"
-#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/record_keys.h"
 
 namespace orbilo::planner {
 

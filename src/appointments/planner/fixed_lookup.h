@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "alarms/fixed/fixed_appointments.h"
 #include "appstate/app_state.h"
+#include "records/fixed/fixed_appointments.h"
 
 namespace orbilo::planner {
 

@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "platform/codec/qstring_codec.h"
+#include "records/appointments/record_keys.h"
 
 namespace orbilo::planner {
 

@@ -10,7 +10,6 @@
 
 #include "addresses/book/address_book_dialog.h"
 #include "addresses/control/export_dialog.h"
-#include "addresses/records/address_store.h"
 #include "alarms/fixeddialog/fixed_dialog.h"
 #include "alarms/list/alarm_check.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
@@ -25,6 +24,7 @@
 #include "dialogkit/modal_run.h"
 #include "platform/qt/autostart.h"
 #include "printing/dialog/print_dialog.h"
+#include "records/addresses/address_store.h"
 #include "views/calendars/holiday_list.h"
 #include "views/palette/palette_dialog.h"
 #include "views/windows/view_windows.h"

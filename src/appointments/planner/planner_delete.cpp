@@ -6,12 +6,12 @@
 
 #include "appointments/planner/planner_messages.h"
 #include "appointments/planner/planner_window.h"
-#include "appointments/records/record_keys.h"
-#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "appstate/durable_delete.h"
 #include "appstate/time_division.h"
 #include "dialogkit/wait_cursor.h"
+#include "records/appointments/record_keys.h"
+#include "records/appointments/settings_records.h"
 
 namespace orbilo::planner {
 

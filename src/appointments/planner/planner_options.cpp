@@ -13,7 +13,7 @@
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"
 #include "appstate/week_rule_option.h"
-#include "shell/settings/menu_option_marks.h"
+#include "records/settings/menu_option_marks.h"
 #include "views/overview/overview_window.h"
 
 namespace orbilo::planner {

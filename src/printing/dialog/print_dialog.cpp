@@ -19,7 +19,6 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
@@ -36,6 +35,7 @@
 #include "printing/job/printer_choice.h"
 #include "printing/layout/print_day.h"
 #include "printing/layout/print_source.h"
+#include "records/appointments/record_keys.h"
 #include "ui_DRUCK1.h"
 
 namespace orbilo::printing {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "appointments/records/record_keys.h"
 #include "calendar/date_tables.h"
 #include "printing/layout/note_lines.h"
 #include "printing/layout/row_line.h"
+#include "records/appointments/record_keys.h"
 
 namespace orbilo::printing {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "appointments/records/record_keys.h"
 #include "calendar/date_tables.h"
 #include "printing/layout/row_line.h"
 #include "printing/layout/small_calendar.h"
+#include "records/appointments/record_keys.h"
 
 namespace orbilo::printing {
 namespace {

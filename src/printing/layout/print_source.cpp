@@ -1,9 +1,9 @@
 #include "printing/layout/print_source.h"
 
-#include "addresses/records/address_store.h"
-#include "alarms/fixed/fixed_appointments.h"
-#include "appointments/records/record_keys.h"
 #include "platform/codec/codec.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/record_keys.h"
+#include "records/fixed/fixed_appointments.h"
 #include "store/access/record_walk.h"
 
 namespace orbilo::printing {

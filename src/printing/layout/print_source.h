@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "addresses/records/address_record.h"
-#include "appointments/records/appointment_record.h"
-#include "appointments/records/record_keys.h"
 #include "calendar/date_calc.h"
+#include "records/addresses/address_record.h"
+#include "records/appointments/appointment_record.h"
+#include "records/appointments/record_keys.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::printing {

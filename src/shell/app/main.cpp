@@ -8,18 +8,18 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "addresses/records/address_store.h"
 #include "alarms/list/alarm_check.h"
 #include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/slot_labels.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_window.h"
-#include "appointments/records/record_keys.h"
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/platform_services.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/record_keys.h"
 #include "shell/app/dialog_requests.h"
 #include "shell/app/main_window.h"
 #include "shell/app/qt_translations.h"

@@ -8,8 +8,8 @@
 #include "appstate/app_state.h"
 #include "appstate/window_messages.h"
 #include "dialogkit/wait_cursor.h"
+#include "records/settings/settings_block.h"
 #include "shell/app/tick_rule.h"
-#include "shell/settings/settings_block.h"
 
 namespace orbilo::shell {
 

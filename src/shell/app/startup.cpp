@@ -4,13 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "addresses/records/address_store.h"
 #include "appointments/dialogs/file_opening.h"
 #include "appointments/dialogs/slot_labels.h"
 #include "appointments/dialogs/store_admission.h"
 #include "appointments/dialogs/store_damage_report.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
 #include "appstate/info_box.h"
 #include "appstate/time_division.h"
@@ -21,6 +18,9 @@
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/config_paths.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/settings_records.h"
 #include "shell/app/main_window.h"
 #include "shell/app/startup_paths.h"
 #include "views/colours/calendar_palette.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "appointments/records/alarm_word.h"
-#include "appointments/records/record_keys.h"
-#include "appointments/records/settings_records.h"
+#include "records/appointments/alarm_word.h"
+#include "records/appointments/record_keys.h"
+#include "records/appointments/settings_records.h"
 #include "tools/orbilo-demo/demo_days.h"
 
 namespace orbilo::demo {

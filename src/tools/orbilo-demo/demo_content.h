@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "addresses/records/address_record.h"
-#include "appointments/records/appointment_record.h"
 #include "calendar/date_clock.h"
+#include "records/addresses/address_record.h"
+#include "records/appointments/appointment_record.h"
 
 namespace orbilo::demo {
 

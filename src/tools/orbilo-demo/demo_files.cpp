@@ -4,9 +4,9 @@
 #include <system_error>
 #include <vector>
 
-#include "addresses/records/address_record.h"
-#include "addresses/records/address_store.h"
-#include "appointments/records/appointment_store.h"
+#include "records/addresses/address_record.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/appointment_store.h"
 #include "store/access/record_access.h"
 #include "tools/orbilo-demo/demo_content.h"
 

@@ -6,22 +6,22 @@
 #include <fstream>
 #include <vector>
 
-#include "addresses/records/address_store.h"
 #include "addresses/vcard/vcard_writer.h"
 #include "alarms/search/alarm_search.h"
 #include "alarms/search/catch_up.h"
 #include "appointments/ical/ics_export.h"
 #include "appointments/ical/ics_import.h"
 #include "appointments/planner/fill_rows.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
-#include "appointments/records/settings_records.h"
 #include "calendar/date_calc.h"
 #include "dialogkit/code_messages.h"
 #include "platform/codec/codec.h"
 #include "printing/job/pdf_job.h"
 #include "printing/layout/print_day.h"
 #include "printing/layout/print_source.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
+#include "records/appointments/settings_records.h"
 #include "tools/orbilo-termine/termine_session.h"
 
 namespace orbilo::termine {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "appointments/records/appointment_record.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
 #include "calendar/date_calc.h"
+#include "records/appointments/appointment_record.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::views {

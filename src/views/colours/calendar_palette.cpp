@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <array>
 
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/settings_records.h"
 #include "appstate/app_state.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/settings_records.h"
 
 namespace orbilo::views {
 namespace {

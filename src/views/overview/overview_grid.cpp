@@ -6,10 +6,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "alarms/fixed/fixed_appointments.h"
-#include "appointments/records/appointment_record.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
+#include "records/appointments/appointment_record.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
+#include "records/fixed/fixed_appointments.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::views {

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "addresses/book/address_book_dialog.h"
-#include "addresses/records/address_store.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
+#include "records/addresses/address_store.h"
 #include "tests/addresses/book/book_fixture.h"
 #include "tests/store/access/temp_store.h"
 

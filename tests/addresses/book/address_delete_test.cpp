@@ -7,9 +7,9 @@
 
 #include "addresses/book/address_book_dialog.h"
 #include "addresses/book/address_save.h"
-#include "addresses/records/address_store.h"
 #include "appstate/app_state.h"
 #include "platform/qt/control_id.h"
+#include "records/addresses/address_store.h"
 #include "store/access/record_access.h"
 #include "tests/addresses/failing_steps.h"
 #include "tests/store/access/temp_store.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "addresses/records/address_store.h"
+#include "records/addresses/address_store.h"
 #include "store/access/record_access.h"
 #include "tests/addresses/failing_steps.h"
 #include "tests/store/access/temp_store.h"

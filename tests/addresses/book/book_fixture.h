@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "addresses/records/address_record.h"
+#include "records/addresses/address_record.h"
 #include "tests/support/app_world.h"
 
 namespace orbilo::testing {

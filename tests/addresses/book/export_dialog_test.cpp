@@ -11,8 +11,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "addresses/records/address_store.h"
 #include "platform/qt/control_id.h"
+#include "records/addresses/address_store.h"
 #include "tests/addresses/book/book_fixture.h"
 
 namespace orbilo::addresses {

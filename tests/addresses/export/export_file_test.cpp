@@ -11,7 +11,7 @@
 #include "addresses/export/export_line.h"
 #include "addresses/export/export_settings.h"
 #include "addresses/export/export_writer.h"
-#include "addresses/records/address_store.h"
+#include "records/addresses/address_store.h"
 #include "store/access/record_access.h"
 #include "store/engine/store_engine.h"
 #include "tests/addresses/failing_steps.h"

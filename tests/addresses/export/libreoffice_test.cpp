@@ -13,8 +13,8 @@
 
 #include "addresses/export/export_settings.h"
 #include "addresses/export/export_writer.h"
-#include "addresses/records/address_store.h"
 #include "platform/codec/codec.h"
+#include "records/addresses/address_store.h"
 #include "store/access/record_access.h"
 #include "tests/store/access/temp_store.h"
 #include "tests/support/run_program.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "addresses/records/address_record.h"
 #include "addresses/vcard/vcard_reader.h"
 #include "addresses/vcard/vcard_text.h"
 #include "addresses/vcard/vcard_writer.h"
+#include "records/addresses/address_record.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
 

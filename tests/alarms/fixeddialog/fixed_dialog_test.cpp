@@ -15,13 +15,13 @@
 #include <functional>
 #include <utility>
 
-#include "alarms/fixed/fixed_records.h"
 #include "alarms/settings/alarm_dialog.h"
-#include "appointments/records/alarm_word.h"
-#include "appointments/records/record_keys.h"
 #include "dialogkit/code_messages.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/alarm_word.h"
+#include "records/appointments/record_keys.h"
+#include "records/fixed/fixed_records.h"
 #include "tests/store/access/temp_store.h"
 #include "tests/support/app_world.h"
 

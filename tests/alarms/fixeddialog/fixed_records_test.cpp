@@ -1,11 +1,11 @@
 // Fixed appointments found by their whole key, and the collision check.
-#include "alarms/fixed/fixed_records.h"
+#include "records/fixed/fixed_records.h"
 
 #include <gtest/gtest.h>
 
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
 #include "calendar/date_calc.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 #include "tests/support/app_world.h"
 
 namespace orbilo::alarms {

@@ -12,10 +12,10 @@
 #include <QPushButton>
 
 #include "alarms/list/alarm_check.h"
-#include "appointments/records/alarm_word.h"
-#include "appointments/records/settings_records.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/alarm_word.h"
+#include "records/appointments/settings_records.h"
 #include "tests/support/app_world.h"
 
 namespace orbilo::alarms {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/settings_records.h"
 #include "calendar/date_calc.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/settings_records.h"
 #include "tests/store/access/temp_store.h"
 
 namespace orbilo::testing {

@@ -8,9 +8,9 @@
 
 #include "alarms/search/alarm_search.h"
 #include "alarms/search/alarm_sink.h"
-#include "appointments/records/alarm_word.h"
-#include "appointments/records/appointment_record.h"
-#include "appointments/records/record_keys.h"
+#include "records/appointments/alarm_word.h"
+#include "records/appointments/appointment_record.h"
+#include "records/appointments/record_keys.h"
 #include "store/access/message_sink.h"
 #include "store/access/record_access.h"
 #include "store/engine/store_engine.h"

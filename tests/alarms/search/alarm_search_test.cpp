@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appointments/records/appointment_store.h"
+#include "records/appointments/appointment_store.h"
 #include "tests/alarms/search/alarm_file.h"
 
 namespace orbilo::alarms {

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "appointments/records/alarm_word.h"
-#include "appointments/records/record_keys.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/alarm_word.h"
+#include "records/appointments/record_keys.h"
 #include "tests/support/app_world.h"
 
 namespace orbilo::alarms {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appointments/records/alarm_word.h"
+#include "records/appointments/alarm_word.h"
 
 namespace orbilo::alarms {
 namespace {

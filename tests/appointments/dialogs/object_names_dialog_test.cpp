@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "appointments/records/appointment_record_qt.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/appointment_record_qt.h"
 #include "tests/support/app_world.h"
 
 namespace orbilo::appointments {

@@ -15,11 +15,11 @@
 #include "appointments/dialogs/file_opening.h"
 #include "appointments/dialogs/open_file_name.h"
 #include "appointments/dialogs/store_damage_report.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/settings_records.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/launcher_adapter.h"
-#include "shell/settings/settings_block.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/settings_records.h"
+#include "records/settings/settings_block.h"
 #include "tests/support/app_world.h"
 
 namespace orbilo::appointments {

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "appointments/records/settings_records.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/settings_records.h"
 #include "tests/support/app_world.h"
 
 namespace orbilo::appointments {

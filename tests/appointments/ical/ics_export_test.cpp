@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "alarms/fixed/fixed_appointments.h"
-#include "appointments/records/alarm_word.h"
+#include "records/appointments/alarm_word.h"
+#include "records/fixed/fixed_appointments.h"
 #include "tests/printing/layout/print_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "appointments/ical/ics_export.h"
-#include "appointments/records/alarm_word.h"
-#include "appointments/records/record_kinds.h"
+#include "records/appointments/alarm_word.h"
+#include "records/appointments/record_kinds.h"
 #include "tests/printing/layout/print_fixture.h"
 #include "tests/store/engine/faulty_file_system.h"
 #include "tests/support/run_program.h"

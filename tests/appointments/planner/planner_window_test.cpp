@@ -33,7 +33,7 @@
 #include "appointments/planner/row_layout.h"
 #include "appstate/window_messages.h"
 #include "platform/qt/control_id.h"
-#include "shell/settings/settings_block.h"
+#include "records/settings/settings_block.h"
 #include "tests/support/app_world.h"
 
 namespace orbilo::testing {

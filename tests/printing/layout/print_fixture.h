@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "addresses/records/address_record.h"
-#include "addresses/records/address_store.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
 #include "calendar/date_calc.h"
 #include "printing/layout/print_source.h"
+#include "records/addresses/address_record.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 #include "store/access/record_access.h"
 #include "tests/store/access/temp_store.h"
 #include "tests/support/appointment_writer.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "alarms/fixed/fixed_appointments.h"
+#include "records/fixed/fixed_appointments.h"
 #include "tests/printing/layout/print_fixture.h"
 
 namespace orbilo::printing {

@@ -14,10 +14,10 @@
 #include <filesystem>
 
 #include "appointments/planner/planner_window.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/settings_records.h"
 #include "platform/qt/config_paths.h"
 #include "platform/qt/launcher_adapter.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/settings_records.h"
 #include "shell/app/main_window.h"
 #include "shell/app/startup_paths.h"
 #include "tests/support/app_world.h"

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "addresses/records/address_record.h"
-#include "addresses/records/address_store.h"
-#include "alarms/fixed/fixed_appointments.h"
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
-#include "appointments/records/record_kinds.h"
-#include "appointments/records/settings_records.h"
 #include "calendar/date_clock.h"
 #include "platform/codec/codec.h"
+#include "records/addresses/address_record.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
+#include "records/appointments/record_kinds.h"
+#include "records/appointments/settings_records.h"
+#include "records/fixed/fixed_appointments.h"
 #include "store/access/record_access.h"
 #include "tests/support/sandbox.h"
 #include "tools/orbilo-demo/demo_content.h"

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "appointments/records/settings_records.h"
+#include "records/appointments/settings_records.h"
 #include "tests/printing/layout/print_fixture.h"
 #include "tests/support/sandbox.h"
 

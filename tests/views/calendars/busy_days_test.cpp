@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "appointments/records/appointment_store.h"
-#include "appointments/records/record_keys.h"
+#include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 #include "store/engine/store_engine.h"
 #include "tests/views/overview/overview_fixture.h"
 

@@ -2,7 +2,7 @@
 // An appointment file with a time division "Thema", 08.00 .. 17.00 (slots 1
 // to 10) and helpers for fixed appointments, for the overview's tests.
 
-#include "appointments/records/record_keys.h"
+#include "records/appointments/record_keys.h"
 #include "tests/support/app_world.h"
 
 namespace orbilo::views {

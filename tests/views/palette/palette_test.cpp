@@ -4,8 +4,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "appointments/records/settings_records.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/settings_records.h"
 #include "tests/support/app_world.h"
 #include "views/colours/calendar_palette.h"
 #include "views/palette/palette_dialog.h"

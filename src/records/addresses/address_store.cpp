@@ -1,0 +1,34 @@
+#include "records/addresses/address_store.h"
+
+#include "platform/codec/ascii_case.h"
+#include "store/access/record_walk.h"
+
+namespace orbilo::addresses {
+
+bool isAddressFileName(std::string_view path) {
+  const auto slash = path.rfind('/');
+  std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  file = file.substr(0, file.find('.'));
+  return codec::asciiLower(file) == kAddressStoreName;
+}
+
+int createAddressStore(store::StoreEngine& engine, const std::string& base) {
+  return engine.btCreate(base, kAddressDataSize, kAddressKeys, kAddressDuplicates);
+}
+
+std::vector<std::string> birthdaysOn(store::RecordAccess& access, int handle, AddressRecord& current,
+                                     int month, int day) {
+  std::vector<std::string> names;
+  const std::string prefix = birthdayKeyPrefix(month, day);
+  (void)access.select(handle, kBirthdayIndex);  // every file of this kind has the index
+  current.clear();
+  if (!current.set(AddressRecord::kBirthdayKey, prefix)) return names;
+  if (access.recFind(handle, current.data()) != 1) return names;
+  do {
+    if (current.birthdayKey().compare(0, prefix.size(), prefix) != 0) break;
+    if (!current.isCategory()) names.push_back(current.name());
+  } while (store::stepForward(access, handle, current.data()));
+  return names;
+}
+
+}  // namespace orbilo::addresses

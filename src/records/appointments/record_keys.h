@@ -1,0 +1,100 @@
+#pragma once
+// Keys and codes of the appointment file's record kinds.
+//
+// Everything here is stored in files: never renumber a code or change a key.
+//
+// Appointment / topic (index 0, 17 characters, e.g. "200112310851" "09.00"):
+//   yyyymmdd + object code (4 digits) + slot label ("Thema" for the topic)
+// Note: the key of its appointment or topic + "N".
+// objectKey of all three (index 1):
+//   OFFSET SIZE CONTENTS
+//        0    4 object code
+//        4    8 yyyymmdd
+//       12    1 weekday, 0 = Monday (a Monday's 0 ends the key for comparison)
+//       13    1 slot index (0 = topic)
+//       14    1 priority 160..163; notes 170..173; topic and its note 0
+//       15    1 0
+// Fixed appointment (index 0, 26 bytes used):
+//   OFFSET SIZE CONTENTS
+//        0    1 "#"
+//        1    4 object code, "0856" for all objects
+//        5    1 weekday mask, bit 0 Monday .. bit 6 Sunday, never 0
+//        6    8 first day yyyymmdd
+//       14    8 last day yyyymmdd
+//       22    1 period in weeks, "1".."4"
+//       23    1 first slot index
+//       24    1 last slot index
+//       25    1 0
+// Object names: "880".."884" (object code + 29).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/appointments/appointment_record.h"
+
+namespace orbilo::appointments {
+
+// Appointment objects.
+inline constexpr int kFirstObject = 851;
+inline constexpr int kLastObject = 855;
+inline constexpr int kAllObjects = 856;  // fixed appointments only
+inline constexpr int kObjectNameKeyOffset = 29;
+
+[[nodiscard]] constexpr bool isObjectCode(int code) { return code >= kFirstObject && code <= kLastObject; }
+// "0851" for 851. The code must lie in 0..9999.
+[[nodiscard]] std::string objectCodeText(int code);
+// "880" for 851; empty for a code outside 851..855.
+[[nodiscard]] std::string objectNameKey(int code);
+
+// Priorities: the ids of the entry dialog's priority buttons.
+inline constexpr int kPriorityNormal = 160;         // "normal"
+inline constexpr int kPriorityImportant = 161;      // "wichtig"
+inline constexpr int kPriorityMoreImportant = 162;  // "wichtiger"
+inline constexpr int kPriorityVeryImportant = 163;  // "sehr wichtig"
+inline constexpr int kNotePriorityOffset = 10;      // notes carry 170..173
+
+// Bytes of the keys that the kinds use; the rest of each key field is 0.
+inline constexpr std::size_t kFixedKeyLength = 26;
+inline constexpr std::size_t kDatedObjectKeyLength = 16;
+
+inline constexpr std::string_view kTopicLabel = "Thema";
+inline constexpr char kNoteSuffix = 'N';
+inline constexpr char kFixedMarker = '#';
+
+// Sets primaryKey = dateText + object code + timeText, objectCode, and
+// objectKey = object code + dateText + weekday, slot index, priority, 0.
+// Expects dateText (yyyymmdd) and timeText (the slot label) already in rec;
+// leaves them and every other field untouched. The three small values are
+// stored as single bytes: a slot index above 255 (possible only with a
+// time division of more than 255 slots) keeps its low byte, as the file
+// format has room for no more.
+void buildAppointmentKey(AppointmentRecord& rec, int objectCode, int weekday, int slotIndex, int priority);
+// The same with "N" appended to primaryKey.
+void buildNoteKey(AppointmentRecord& rec, int objectCode, int weekday, int slotIndex, int priority);
+
+// The whole rule of a fixed appointment, as its key holds it.
+struct FixedRule {
+  int objectCode = kFirstObject;  // 851..856
+  std::uint8_t weekdayMask = 0;   // bit 0 Monday .. bit 6 Sunday
+  std::string firstDay;           // yyyymmdd
+  std::string lastDay;            // yyyymmdd
+  int periodWeeks = 1;            // 1..4
+  int firstSlot = 0;
+  int lastSlot = 0;
+  friend bool operator==(const FixedRule&, const FixedRule&) = default;
+};
+
+// Writes the rule into primaryKey (26 bytes, the rest zero) and objectCode.
+// Leaves timeText, text and alarmWord to the caller.
+void buildFixedKey(AppointmentRecord& rec, const FixedRule& rule);
+// The rule held in a fixed appointment's key; std::nullopt when the key does
+// not begin with "#" and four digits or a day is not eight digits. The
+// period digit is returned as its value even outside 1..4 (callers check).
+[[nodiscard]] std::optional<FixedRule> fixedRuleOf(const AppointmentRecord& rec);
+// "#" + the object code as four digits: the prefix all fixed appointments of
+// one object share in index 0.
+[[nodiscard]] std::string fixedKeyPrefix(int objectCode);
+
+}  // namespace orbilo::appointments
