@@ -6,14 +6,8 @@
 // (-0.60 for -1.00) that even changed with compiler flags. Rounding to the
 // nearest whole minute first and building every result from whole minutes
 // keeps all documented results and makes them exact.
-//
-// Clock texts are written and read with std::to_chars/from_chars, which know
-// no locale: under a German locale the C library's printf and strtod would
-// write and expect "8,45", while every file and label holds "8.45".
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 #include "calendar/date_calc.h"
 
@@ -56,28 +50,6 @@ double DateCalc::addTimes(double clockTime, double duration) {
 
 double DateCalc::timeDifference(double a, double b) {
   return fromWholeMinutes(wholeMinutes(b) - wholeMinutes(a));
-}
-
-std::string DateCalc::formatClockTime(double clockTime) {
-  // Room for the widest double in fixed notation (309 digits, sign, ".00").
-  char buffer[330];
-  const auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, clockTime, std::chars_format::fixed, 2);
-  if (ec != std::errc()) return "0.00";
-  return std::string(buffer, end);
-}
-
-double DateCalc::readClockTime(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // from_chars takes neither blanks nor a sign; a second sign is no number.
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) return 0.0;
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-  if (ec != std::errc() || !std::isfinite(value)) return 0.0;
-  return negative ? -value : value;
 }
 
 }  // namespace orbilo::calendar

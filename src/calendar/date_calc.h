@@ -15,7 +15,7 @@
 // Valid dates lie in the years 1900 to 2100 inclusive.
 //
 // Clock times are doubles hours.minutes (8.45 is 8 h 45 min; durations the
-// same: 0.30 is thirty minutes), printed with "%.2f". All clock-time
+// same: 0.30 is thirty minutes), printed with "%.2f" (calendar/clock_text.h). All clock-time
 // arithmetic is done on whole minutes, so results never depend on binary
 // rounding or compiler flags.
 //
@@ -215,17 +215,8 @@ class DateCalc {
   // 8.45, 7.45 -> -1.00).
   [[nodiscard]] static double timeDifference(double a, double b);
 
-  // "%.2f" of a clock time (8.5 -> "8.50"), always with a full stop,
-  // whatever the locale.
-  [[nodiscard]] static std::string formatClockTime(double clockTime);
-
-  // The number a clock text begins with, read as the C library's strtod
-  // reads it in the C locale, whatever the current locale: leading white
-  // space, an optional sign, digits with a full stop, reading stops at the
-  // first character that is not part of the number (" 8.45", "08.45",
-  // ".5", "9.15 Uhr"). 0 for a text without a number and for values out of
-  // range, infinities and NaN.
-  [[nodiscard]] static double readClockTime(std::string_view text);
+  // Clock times as text (labels "08.00", "%.2f" values, typed fields) are
+  // read and written by calendar/clock_text.h.
 
   // ---- text helpers -------------------------------------------------------
 

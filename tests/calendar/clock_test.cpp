@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_clock.h"
 
@@ -38,7 +39,7 @@ TEST(ManualClock, TodayTextAndTimeFollowTheClock) {
   std::string today;
   EXPECT_EQ(DateCalc::todayText(clock, today), 3);
   EXPECT_EQ(today, "01.05.2008");
-  EXPECT_EQ(DateCalc::formatClockTime(currentClockTime(clock)), "14.05");
+  EXPECT_EQ(formatClockTime(currentClockTime(clock)), "14.05");
   clock.set({1899, 12, 31, 0, 0, 0});
   EXPECT_EQ(DateCalc::todayText(clock, today), DateCalc::badYear);
   EXPECT_EQ(today, "31.12.1899");

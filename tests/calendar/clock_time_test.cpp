@@ -12,9 +12,12 @@
 #include <string>
 #include <system_error>
 
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 
 using orbilo::calendar::DateCalc;
+using orbilo::calendar::formatClockTime;
+using orbilo::calendar::readClockTime;
 
 namespace {
 
@@ -50,7 +53,7 @@ TEST(ClockTime, DocumentedAndFormerlyWrongResults) {
   for (const auto& c : cases) {
     const double r =
         std::string(c.op) == "add" ? DateCalc::addTimes(c.a, c.b) : DateCalc::timeDifference(c.a, c.b);
-    EXPECT_EQ(DateCalc::formatClockTime(r), c.printed) << c.op << " " << c.a << " " << c.b;
+    EXPECT_EQ(formatClockTime(r), c.printed) << c.op << " " << c.a << " " << c.b;
   }
 }
 
@@ -65,21 +68,20 @@ TEST(ClockText, IsReadAsTheFilesHoldIt) {
       {"-1.30", -1.3}, {"+2.00", 2.0},  {"\t 3", 3.0},   {"8,45", 8.0}, {"", 0.0},      {"Thema", 0.0},
       {"-", 0.0},      {"+-1", 0.0},    {"1e400", 0.0},  {"nan", 0.0},  {"inf", 0.0},
   };
-  for (const auto& c : cases) EXPECT_EQ(DateCalc::readClockTime(c.text), c.value) << '"' << c.text << '"';
-  for (const double t : {0.55, 8.0, 17.23, 23.55, -1.3})
-    EXPECT_EQ(DateCalc::readClockTime(DateCalc::formatClockTime(t)), t) << t;
-  EXPECT_EQ(DateCalc::formatClockTime(0.55), "0.55");
-  EXPECT_EQ(DateCalc::formatClockTime(17.23), "17.23");
+  for (const auto& c : cases) EXPECT_EQ(readClockTime(c.text), c.value) << '"' << c.text << '"';
+  for (const double t : {0.55, 8.0, 17.23, 23.55, -1.3}) EXPECT_EQ(readClockTime(formatClockTime(t)), t) << t;
+  EXPECT_EQ(formatClockTime(0.55), "0.55");
+  EXPECT_EQ(formatClockTime(17.23), "17.23");
 }
 
 TEST(ClockTime, MinutesBothWays) {
   EXPECT_EQ(DateCalc::timeToMinutes(8.45), 525.0);
   EXPECT_EQ(DateCalc::timeToMinutes(-1.30), -90.0);
   EXPECT_EQ(DateCalc::timeToMinutes(0.0), 0.0);
-  EXPECT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(-90)), "-1.30");
-  EXPECT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(59.6)), "1.00");
-  EXPECT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(-0.2)), "0.00");
-  EXPECT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(1439)), "23.59");
+  EXPECT_EQ(formatClockTime(DateCalc::minutesToTime(-90)), "-1.30");
+  EXPECT_EQ(formatClockTime(DateCalc::minutesToTime(59.6)), "1.00");
+  EXPECT_EQ(formatClockTime(DateCalc::minutesToTime(-0.2)), "0.00");
+  EXPECT_EQ(formatClockTime(DateCalc::minutesToTime(1439)), "23.59");
 }
 
 TEST(ClockTime, NonFiniteAndAbsurdInputCountsAsZero) {
@@ -88,8 +90,8 @@ TEST(ClockTime, NonFiniteAndAbsurdInputCountsAsZero) {
   EXPECT_EQ(DateCalc::timeToMinutes(nan), 0.0);
   EXPECT_EQ(DateCalc::timeToMinutes(-inf), 0.0);
   EXPECT_EQ(DateCalc::timeToMinutes(1e300), 0.0);
-  EXPECT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(inf)), "0.00");
-  EXPECT_EQ(DateCalc::formatClockTime(DateCalc::addTimes(nan, 1.00)), "1.00");
+  EXPECT_EQ(formatClockTime(DateCalc::minutesToTime(inf)), "0.00");
+  EXPECT_EQ(formatClockTime(DateCalc::addTimes(nan, 1.00)), "1.00");
 }
 
 TEST(ClockTime, RoundTripsOfLateMinutesForLargeHours) {
@@ -98,8 +100,8 @@ TEST(ClockTime, RoundTripsOfLateMinutesForLargeHours) {
       const int minutes = h * 60 + m;
       const double t = clockTime(minutes);
       ASSERT_EQ(DateCalc::timeToMinutes(t), minutes) << expectedText(minutes);
-      ASSERT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(minutes)), expectedText(minutes));
-      ASSERT_EQ(DateCalc::formatClockTime(DateCalc::minutesToTime(-minutes)), expectedText(-minutes));
+      ASSERT_EQ(formatClockTime(DateCalc::minutesToTime(minutes)), expectedText(minutes));
+      ASSERT_EQ(formatClockTime(DateCalc::minutesToTime(-minutes)), expectedText(-minutes));
     }
   }
 }
@@ -124,10 +126,8 @@ TEST(ClockTime, EveryResultOfTheDayPrintsAsIntegerArithmeticSays) {
   constexpr int dayMinutes = 24 * 60;
   for (int a = 0; a <= dayMinutes; a += 7) {
     for (int b = 0; b <= dayMinutes; ++b) {
-      ASSERT_EQ(DateCalc::formatClockTime(DateCalc::addTimes(clockTime(a), clockTime(b))),
-                expectedText(a + b));
-      ASSERT_EQ(DateCalc::formatClockTime(DateCalc::timeDifference(clockTime(a), clockTime(b))),
-                expectedText(b - a));
+      ASSERT_EQ(formatClockTime(DateCalc::addTimes(clockTime(a), clockTime(b))), expectedText(a + b));
+      ASSERT_EQ(formatClockTime(DateCalc::timeDifference(clockTime(a), clockTime(b))), expectedText(b - a));
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "alarms/search/alarm_line.h"
 #include "alarms/search/due_rule.h"
+#include "calendar/clock_text.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/record_keys.h"
@@ -43,7 +44,7 @@ std::string_view primaryKeyView(const appointments::AppointmentRecord& rec) {
 }
 
 std::string clockTextOf(const calendar::LocalDateTime& now) {
-  return DateCalc::formatClockTime(DateCalc::minutesToTime(minuteOf(now)));
+  return calendar::formatClockTime(DateCalc::minutesToTime(minuteOf(now)));
 }
 
 // Sets the guard for one search and restores the store's current index.

@@ -7,6 +7,7 @@
 
 #include "alarms/settings/alarm_steps.h"
 #include "appstate/app_state.h"
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
 #include "dialogkit/modal_run.h"
@@ -27,15 +28,15 @@ using appointments::AlarmWord;
 using appointments::AppointmentRecord;
 using calendar::DateCalc;
 
-QString clockText(double clockTime) { return QString::fromStdString(DateCalc::formatClockTime(clockTime)); }
+QString clockText(double clockTime) { return QString::fromStdString(calendar::formatClockTime(clockTime)); }
 
 QString labelOfMinutes(int minutes) {
-  std::string label = DateCalc::formatClockTime(DateCalc::minutesToTime(minutes));
+  std::string label = calendar::formatClockTime(DateCalc::minutesToTime(minutes));
   DateCalc::padWithZeros(5, label);
   return QString::fromStdString(label);
 }
 
-double valueOf(const QString& text) { return DateCalc::readClockTime(text.toStdString()); }
+double valueOf(const QString& text) { return calendar::readClockTime(text.toStdString()); }
 
 }  // namespace
 

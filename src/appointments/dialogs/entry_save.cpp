@@ -4,6 +4,7 @@
 
 #include "appointments/dialogs/slot_labels.h"
 #include "appstate/app_state.h"
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "records/appointments/appointment_record_qt.h"
 #include "records/appointments/appointment_store.h"
@@ -102,7 +103,7 @@ QString EntrySaver::saveSlots(const EntryInput& input) {
     }
     if (!advances) break;
   }
-  return QString::fromStdString(DateCalc::formatClockTime(from));
+  return QString::fromStdString(calendar::formatClockTime(from));
 }
 
 QString EntrySaver::save(const EntryInput& input) {

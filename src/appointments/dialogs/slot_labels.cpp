@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 
 namespace orbilo::appointments {
@@ -12,12 +13,12 @@ using calendar::DateCalc;
 }  // namespace
 
 std::string slotLabelOf(double clockTime) {
-  std::string label = DateCalc::formatClockTime(clockTime);
+  std::string label = calendar::formatClockTime(clockTime);
   DateCalc::padWithZeros(kSlotLabelChars, label);
   return label;
 }
 
-double clockValueOf(std::string_view text) { return DateCalc::readClockTime(text); }
+double clockValueOf(std::string_view text) { return calendar::readClockTime(text); }
 
 std::optional<SlotLabels> buildSlotLabels(double start, double length, double end) {
   if (DateCalc::minutesOf(length) <= 0) return std::nullopt;

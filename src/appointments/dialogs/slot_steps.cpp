@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 
 namespace orbilo::appointments {
@@ -88,7 +89,7 @@ bool applyEntryStep(int buttonId, EntrySpan& span, const SlotLabels& labels) {
     default: return false;
   }
   if (!keeps) return false;
-  *field = DateCalc::formatClockTime(timeOf(result));
+  *field = calendar::formatClockTime(timeOf(result));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "appointments/dialogs/slot_labels.h"
 #include "appstate/app_state.h"
 #include "appstate/time_division.h"
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
@@ -67,7 +68,7 @@ void ZEITRAUM::step(int buttonId) {
   if (!applyTimeDivisionStep(buttonId, after)) return;
   // Only the value the button is for is rewritten; the others keep their text.
   const auto show = [](QLabel* label, double was, double now) {
-    if (now != was) label->setText(QString::fromStdString(calendar::DateCalc::formatClockTime(now)));
+    if (now != was) label->setText(QString::fromStdString(calendar::formatClockTime(now)));
   };
   show(ui_->id976, before.length, after.length);
   show(ui_->id970, before.start, after.start);

@@ -15,9 +15,15 @@ constexpr std::size_t kFixedPeriod = 22;
 constexpr std::size_t kFixedFirstSlot = 23;
 constexpr std::size_t kFixedLastSlot = 24;
 constexpr std::size_t kDayLength = 8;
+constexpr std::size_t kCodeLength = 4;
+
+// Dated keys (index 0): day, then object code, then the label.
+constexpr std::size_t kDatedCode = kDayLength;
+constexpr std::size_t kDatedLabel = kDayLength + kCodeLength;
 
 // objectKey layout of dated records.
-constexpr std::size_t kObjWeekday = 12;
+constexpr std::size_t kObjDay = kCodeLength;
+constexpr std::size_t kObjWeekday = kCodeLength + kDayLength;
 constexpr std::size_t kObjSlot = 13;
 constexpr std::size_t kObjPriority = 14;
 
@@ -35,6 +41,12 @@ bool allDigits(std::span<const std::uint8_t> bytes) {
 
 std::string textOf(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+int numberOf(std::string_view digits) {
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
 void buildDatedKey(AppointmentRecord& rec, int objectCode, int weekday, int slotIndex, int priority,
                    bool note) {
   const std::string code = objectCodeText(objectCode);
@@ -44,10 +56,8 @@ void buildDatedKey(AppointmentRecord& rec, int objectCode, int weekday, int slot
   rec.setPrimaryKey(primary);
   rec.setObjectCodeText(code);
 
+  setObjectKeyHead(rec, objectCode, day);
   auto key = rec.objectKeyBytes();
-  std::fill(key.begin(), key.end(), 0);
-  const std::string head = (code + day).substr(0, kObjWeekday);
-  copyText(key, 0, head);
   key[kObjWeekday] = byteOf(weekday);
   key[kObjSlot] = byteOf(slotIndex);
   key[kObjPriority] = byteOf(priority);
@@ -63,6 +73,40 @@ std::string objectCodeText(int code) {
 
 std::string objectNameKey(int code) {
   return isObjectCode(code) ? std::to_string(code + kObjectNameKeyOffset) : std::string();
+}
+
+bool isDatedKey(std::string_view key) {
+  if (key.size() < kDatedLabel) return false;
+  for (std::size_t i = 0; i < kDatedLabel; ++i)
+    if (key[i] < '0' || key[i] > '9') return false;
+  return true;
+}
+
+std::optional<DatedKey> parseDatedKey(std::string_view key) {
+  if (key.size() <= kDatedLabel || !isDatedKey(key)) return std::nullopt;
+  const auto day = calendar::CalendarDay::fromSortText(key.substr(0, kDayLength));
+  if (!day) return std::nullopt;
+  DatedKey parts{*day, numberOf(key.substr(kDatedCode, kCodeLength)), key.substr(kDatedLabel), false};
+  if (parts.label.back() == kNoteSuffix) {
+    parts.label.remove_suffix(1);
+    parts.note = true;
+  }
+  return parts;
+}
+
+std::optional<ObjectKeyHead> parseObjectKeyHead(const AppointmentRecord& rec) {
+  const auto key = rec.objectKeyBytes();
+  const auto code = key.subspan(0, kCodeLength);
+  const auto day = key.subspan(kObjDay, kDayLength);
+  if (!allDigits(code) || !allDigits(day)) return std::nullopt;
+  return ObjectKeyHead{numberOf(textOf(code)), textOf(day)};
+}
+
+void setObjectKeyHead(AppointmentRecord& rec, int objectCode, std::string_view sortText) {
+  auto key = rec.objectKeyBytes();
+  std::fill(key.begin(), key.end(), 0);
+  copyText(key, 0, objectCodeText(objectCode));
+  copyText(key, kObjDay, sortText.substr(0, kDayLength));
 }
 
 void buildAppointmentKey(AppointmentRecord& rec, int objectCode, int weekday, int slotIndex, int priority) {
@@ -97,7 +141,7 @@ std::optional<FixedRule> fixedRuleOf(const AppointmentRecord& rec) {
     return std::nullopt;
   }
   FixedRule rule;
-  rule.objectCode = std::stoi(textOf(object));
+  rule.objectCode = numberOf(textOf(object));
   rule.weekdayMask = key[kFixedMask];
   rule.firstDay = textOf(first);
   rule.lastDay = textOf(last);

@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/calendar_day.h"
 #include "records/appointments/appointment_record.h"
 
 namespace orbilo::appointments {
@@ -73,6 +74,43 @@ inline constexpr char kFixedMarker = '#';
 void buildAppointmentKey(AppointmentRecord& rec, int objectCode, int weekday, int slotIndex, int priority);
 // The same with "N" appended to primaryKey.
 void buildNoteKey(AppointmentRecord& rec, int objectCode, int weekday, int slotIndex, int priority);
+
+// ---- reading dated keys ---------------------------------------------------
+
+// true when the key begins with the twelve digits of day and object code:
+// dated keys sort after "#", "*" and the other settings keys and before
+// letters, so a walk of index 0 leaves the dated records where this fails.
+[[nodiscard]] bool isDatedKey(std::string_view key);
+
+// An appointment's, topic's or note's key (index 0) cut into its parts.
+// `label` is a view into the parsed key: keep the key alive while using it.
+struct DatedKey {
+  calendar::CalendarDay day;
+  int objectCode = 0;      // the four digits as stored; any value 0..9999
+  std::string_view label;  // slot label or "Thema", without the note's "N"
+  bool note = false;
+};
+
+// std::nullopt when the key is no dated key (isDatedKey fails or nothing
+// follows the object code) or when its day is no real day of 1900..2100.
+[[nodiscard]] std::optional<DatedKey> parseDatedKey(std::string_view key);
+
+// The head of a dated record's objectKey (index 1): object code and day.
+// The day is kept as its sort text because a key changed outside the program
+// may hold digits that name no day (20270230), which a walk must still step
+// over; CalendarDay::fromSortText tells whether it is one. The three bytes
+// after the head are the record's weekdayByte, slotIndexByte, priorityByte.
+struct ObjectKeyHead {
+  int objectCode = 0;
+  std::string sortText;  // eight digits
+};
+
+// std::nullopt when the first twelve bytes are not all digits.
+[[nodiscard]] std::optional<ObjectKeyHead> parseObjectKeyHead(const AppointmentRecord& rec);
+
+// Sets the objectKey to object code + sort text, the rest zero: the key a
+// search in index 1 starts from to reach that object's records of that day.
+void setObjectKeyHead(AppointmentRecord& rec, int objectCode, std::string_view sortText);
 
 // The whole rule of a fixed appointment, as its key holds it.
 struct FixedRule {

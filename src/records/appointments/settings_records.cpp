@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 
 namespace orbilo::appointments {
@@ -64,7 +65,7 @@ void makeLastAlarmRecord(AppointmentRecord& rec, std::string_view dateText, doub
   makeStamp(rec, kLastAlarmKey, dateText, clockTime);
 }
 
-std::string clockText(double clockTime) { return calendar::DateCalc::formatClockTime(clockTime); }
+std::string clockText(double clockTime) { return calendar::formatClockTime(clockTime); }
 
 std::string_view colourKey(ColourSlot slot) { return entryOf(slot).key; }
 
