@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +17,7 @@
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/code_messages.h"
 #include "dialogkit/cp1252_guard.h"
+#include "dialogkit/date_field.h"
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
@@ -70,8 +70,8 @@ FESTETERMINE::FESTETERMINE(shell::AppState& state, QWidget* owner)
     platform::addValueButton(objects_, platform::control<QRadioButton>(this, id), id);
   new dialogkit::Cp1252Guard(ui_->id600, static_cast<int>(kFixedTextLimit), state_);
   ui_->id625->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  ui_->id602->installEventFilter(this);
-  ui_->id603->installEventFilter(this);
+  firstDay_ = watchDate(kFixedFirstDay);
+  lastDay_ = watchDate(kFixedLastDay);
 
   connect(ui_->id250, &QPushButton::clicked, this, &FESTETERMINE::save);
   connect(ui_->id200, &QPushButton::clicked, this, &FESTETERMINE::check);
@@ -143,8 +143,8 @@ void FESTETERMINE::clearForm() {
   ui_->id625->clearSelection();
   for (QLineEdit* field : {ui_->id600, ui_->id602, ui_->id603}) field->clear();
   for (int id : {870, 871, 872, 873}) platform::control<QLabel>(this, id)->clear();
-  checkedFirst_.clear();
-  checkedLast_.clear();
+  firstDay_->setChecked(QString());
+  lastDay_->setChecked(QString());
   rule_.clear();
   // The list shows the rules of the object the form now names.
   chooseObject(object);
@@ -283,8 +283,8 @@ void FESTETERMINE::showRow(int row) {
   ui_->id603->setText(QString::fromStdString(text));
   showDay(ui_->id602);
   showDay(ui_->id603);
-  checkedFirst_ = ui_->id602->text();
-  checkedLast_ = ui_->id603->text();
+  firstDay_->setChecked(ui_->id602->text());
+  lastDay_->setChecked(ui_->id603->text());
   for (int i = 0; i < kWeekdayCount; ++i)
     platform::control<QCheckBox>(this, kFixedMonday + i)
         ->setChecked(DateCalc::isBitSet(rule->weekdayMask, i) != 0);
@@ -313,37 +313,17 @@ void FESTETERMINE::showDay(QLineEdit* field) {
   week->setText(QString::number(DateCalc::weekNumber(text)));
 }
 
-void FESTETERMINE::dateLeft(QLineEdit* field, QString& lastChecked) {
-  // The message box takes the focus from the field: checked once per text.
-  if (checkingDate_) return;
-  const QString text = field->text().trimmed();
-  if (text.isEmpty() || text == lastChecked) return;
-  lastChecked = text;
-  checkingDate_ = true;
-  DateCalc date;
-  if (date.parse(text.toStdString()) < 0) {
-    showDay(field);
-    dialogkit::showCodeMessage(state_, dialogkit::kCodeInvalidDate);
-    if (field == ui_->id603) field->setFocus();
-  } else {
-    // An accepted day beyond the month's end (31.04.) shows as the day it
-    // is (01.05.), the day the rule is stored with.
-    const QString real = QString::fromStdString(std::string(date.textView()));
-    if (real != text) {
-      field->setText(real);
-      lastChecked = real;
-    }
-    showDay(field);
-  }
-  checkingDate_ = false;
-}
-
-bool FESTETERMINE::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
-    if (watched == ui_->id602) dateLeft(ui_->id602, checkedFirst_);
-    if (watched == ui_->id603) dateLeft(ui_->id603, checkedLast_);
-  }
-  return QDialog::eventFilter(watched, event);
+dialogkit::DateField* FESTETERMINE::watchDate(int fieldId) {
+  // A refused day stays to be mended; "Datum bis" also takes the focus back.
+  auto* edit = platform::control<QLineEdit>(this, fieldId);
+  auto* field = new dialogkit::DateField(edit, state_, dialogkit::DateField::Reading::Trimmed,
+                                         dialogkit::DateField::OnRefusal::Keep);
+  field->accepted = [this, edit](const DateCalc&) { showDay(edit); };
+  field->refused = [this, edit, fieldId] {
+    showDay(edit);
+    if (fieldId == kFixedLastDay) edit->setFocus();
+  };
+  return field;
 }
 
 int runFixedAppointmentsDialog(shell::AppState& state, QWidget* owner) {

@@ -26,6 +26,9 @@ class FESTE_TERMINE;
 namespace orbilo::shell {
 class AppState;
 }
+namespace orbilo::dialogkit {
+class DateField;
+}
 class QButtonGroup;
 class QLineEdit;
 
@@ -72,9 +75,6 @@ class FESTETERMINE : public QDialog {
   void deleteSelected();
   void showRow(int row);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void nameObjects();
   void fillSlots();
@@ -83,7 +83,8 @@ class FESTETERMINE : public QDialog {
   // Builds the rule from the form into rule_; false after the message.
   [[nodiscard]] bool buildRule();
   [[nodiscard]] bool takeSlots(int& first, int& last);
-  void dateLeft(QLineEdit* field, QString& lastChecked);
+  // The date check of a day field, which shows the day's weekday and week.
+  [[nodiscard]] dialogkit::DateField* watchDate(int fieldId);
   void showDay(QLineEdit* field);
   [[nodiscard]] int chosenObject() const;
 
@@ -94,9 +95,8 @@ class FESTETERMINE : public QDialog {
   appointments::AppointmentRecord rule_;
   std::vector<FixedRow> rows_;
   int listedObject_ = 0;
-  QString checkedFirst_;
-  QString checkedLast_;
-  bool checkingDate_ = false;
+  dialogkit::DateField* firstDay_ = nullptr;  // owned by its field
+  dialogkit::DateField* lastDay_ = nullptr;
 };
 
 // Runs the dialog window-modal over `owner`. Returns 1.

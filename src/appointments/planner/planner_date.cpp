@@ -14,6 +14,7 @@
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"
 #include "calendar/date_tables.h"
+#include "dialogkit/date_field.h"
 #include "ui_TERMINPLANER.h"
 #include "views/windows/view_windows.h"
 
@@ -39,6 +40,8 @@ void DIALOGBOXFKT::dateChanged() {
   // read and stored, as the day it is (01.05.).
   plannerDate_ = std::string(state_.sharedDate.textView());
   if (plannerDate_ != typed) dateField()->setText(QString::fromStdString(plannerDate_));
+  // Leaving the field with the day the rows show changes nothing.
+  dateCheck_->setChecked(QString::fromStdString(plannerDate_));
   views::plannerDateChanged(state_, plannerDate_);
   showDateFacts();
   refillRows();
@@ -47,29 +50,6 @@ void DIALOGBOXFKT::dateChanged() {
 void DIALOGBOXFKT::showDate(const QString& text) {
   dateField()->setText(text.left(10));
   dateChanged();
-}
-
-void DIALOGBOXFKT::dateFieldLeft() {
-  // The message box of a bad date takes the focus from the field; the
-  // guard keeps that from asking a second time.
-  if (checkingDate_) return;
-  checkingDate_ = true;
-  const std::string typed = dateText().toStdString();
-  calendar::DateCalc probe;
-  if (!typed.empty() && typed != plannerDate_) {
-    if (probe.parse(typed) < 0) {
-      state_.tell(kBadDateMessage);
-      dateField()->clear();
-    } else {
-      dateChanged();
-    }
-  }
-  checkingDate_ = false;
-}
-
-bool DIALOGBOXFKT::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dateField() && event->type() == QEvent::FocusOut) dateFieldLeft();
-  return QWidget::eventFilter(watched, event);
 }
 
 void DIALOGBOXFKT::navigate(int buttonId) {

@@ -24,6 +24,7 @@
 #include "appointments/planner/window_placement.h"
 #include "appstate/app_state.h"
 #include "appstate/window_messages.h"
+#include "dialogkit/date_field.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/control_id.h"
@@ -99,6 +100,7 @@ DIALOGBOXFKT::DIALOGBOXFKT(shell::AppState& state, QWidget* parent)
   (void)calendar::DateCalc::todayText(state_.clock, today);
   dateField()->setText(fromUtf8(today));
   plannerDate_ = today;
+  dateCheck_->setChecked(fromUtf8(today));
   (void)state_.sharedDate.parse(today);
   showDateFacts();
   fillObjectBox(state_, *objectBox());
@@ -163,8 +165,11 @@ void DIALOGBOXFKT::wireControls() {
 
   connect(objectBox(), &QComboBox::currentIndexChanged, this, [this] { objectChosen(); });
   connect(rowList(), &QListWidget::itemActivated, this, [this] { rowActivated(); });
-  dateField()->installEventFilter(this);
-  connect(dateField(), &QLineEdit::returnPressed, this, [this] { dateFieldLeft(); });
+  // The date is checked when the field is left and on Return.
+  dateCheck_ = new dialogkit::DateField(dateField(), state_, dialogkit::DateField::Reading::FirstTen,
+                                        dialogkit::DateField::OnRefusal::Empty);
+  dateCheck_->accepted = [this](const calendar::DateCalc&) { dateChanged(); };
+  connect(dateField(), &QLineEdit::returnPressed, dateCheck_, &dialogkit::DateField::check);
 }
 
 bool DIALOGBOXFKT::runCommand(int id) {

@@ -32,6 +32,9 @@ class TERMINPLANER;
 namespace orbilo::shell {
 class AppState;
 }
+namespace orbilo::dialogkit {
+class DateField;
+}
 
 namespace orbilo::planner {
 
@@ -113,14 +116,12 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void wireControls();
   void wireCommand(int id);
   void showDateFacts();
   void keepHeaderInPlace();
-  void dateFieldLeft();
   void refreshDateViews();
   void endPlanner();
 
@@ -129,11 +130,11 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   QMenuBar* menu_ = nullptr;
   std::map<int, PlannerCommand> commands_;
   std::string plannerDate_;
+  dialogkit::DateField* dateCheck_ = nullptr;  // the date field's check, owned by the field
   int currentObject_ = 0;
   // What the rows in the list were built for.
   int rowsObject_ = 0;
   std::string rowsDate_;
-  bool checkingDate_ = false;
   bool ended_ = false;
 };
 

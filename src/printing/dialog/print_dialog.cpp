@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +24,7 @@
 #include "calendar/week_rule.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/code_messages.h"
+#include "dialogkit/date_field.h"
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
@@ -67,7 +67,8 @@ DRUCK1::DRUCK1(shell::AppState& state, PrintQueues& queues, calendar::WeekRule w
   ui_->id875->setChecked(true);
   fillRows();
   showObjectNames();
-  for (QLineEdit* field : {ui_->id602, ui_->id603}) field->installEventFilter(this);
+  fromDay_ = watchDate(kFromField, kFromWeekday, kFromWeek);
+  toDay_ = watchDate(kToField, kToWeekday, kToWeek);
   connect(ui_->id874, &QRadioButton::toggled, this, [this](bool on) { chooseLayout(on); });
   connect(ui_->id880, &QCheckBox::toggled, this, &DRUCK1::toggleAllTimes);
   connect(ui_->id625, &QListWidget::itemSelectionChanged, this, [this] {
@@ -101,30 +102,18 @@ void DRUCK1::showObjectNames() {
   }
 }
 
-bool DRUCK1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
-    if (watched == ui_->id602) checkDateField(kFromField);
-    if (watched == ui_->id603) checkDateField(kToField);
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-void DRUCK1::checkDateField(int field) {
-  auto* edit = platform::control<QLineEdit>(this, field);
-  auto* weekday = platform::control<QLabel>(this, field == kFromField ? kFromWeekday : kToWeekday);
-  auto* week = platform::control<QLabel>(this, field == kFromField ? kFromWeek : kToWeek);
-  if (edit->text().isEmpty()) return;
-  const auto day = printDay(edit->text().toStdString(), weekRule_);
-  if (!day) {
-    edit->clear();
-    dialogkit::showCodeMessage(state_, dialogkit::kCodeInvalidDate);
-    return;
-  }
-  // The field shows the day that is printed: 31.04. becomes 01.05.
-  edit->setText(fromUtf8(day->text));
-  weekday->setText(
-      QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(day->weekday)].data(), 10));
-  week->setText(QString::number(day->week));
+dialogkit::DateField* DRUCK1::watchDate(int fieldId, int weekdayId, int weekId) {
+  auto* weekday = platform::control<QLabel>(this, weekdayId);
+  auto* week = platform::control<QLabel>(this, weekId);
+  auto* field = new dialogkit::DateField(platform::control<QLineEdit>(this, fieldId), state_,
+                                         dialogkit::DateField::Reading::FirstTen,
+                                         dialogkit::DateField::OnRefusal::Empty);
+  field->accepted = [this, weekday, week](const calendar::DateCalc& day) {
+    weekday->setText(
+        QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(day.weekday)].data(), 10));
+    week->setText(QString::number(calendar::weekNumberFor(day.day, day.month, day.year, weekRule_)));
+  };
+  return field;
 }
 
 namespace {
@@ -158,8 +147,8 @@ void DRUCK1::setRange(int kind) {
   if (!first || !last) return;
   ui_->id602->setText(fromUtf8(first->text));
   ui_->id603->setText(fromUtf8(last->text));
-  checkDateField(kFromField);
-  checkDateField(kToField);
+  fromDay_->check();
+  toDay_->check();
 }
 
 void DRUCK1::chooseLayout(bool foldSheet) {
@@ -231,8 +220,8 @@ std::optional<PrintRequest> DRUCK1::request(int* failedCode) const {
 }
 
 std::optional<PrintRequest> DRUCK1::checkedRequest() {
-  checkDateField(kFromField);
-  checkDateField(kToField);
+  fromDay_->check();
+  toDay_->check();
   int code = 0;
   auto r = request(&code);
   if (!r) {

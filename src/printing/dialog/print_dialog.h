@@ -27,6 +27,9 @@ class DRUCK1;
 namespace orbilo::shell {
 class AppState;
 }
+namespace orbilo::dialogkit {
+class DateField;
+}
 
 namespace orbilo::printing {
 
@@ -52,13 +55,13 @@ class DRUCK1 : public QDialog {
   [[nodiscard]] const std::optional<PrintResult>& lastResult() const { return lastResult_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void fillRows();
   void showObjectNames();
-  void checkDateField(int field);
+  // The date check of a day field, which shows the day's weekday and week.
+  [[nodiscard]] dialogkit::DateField* watchDate(int fieldId, int weekdayId, int weekId);
   void chooseLayout(bool foldSheet);
   void toggleAllTimes(bool on);
   void selectAllRows();
@@ -76,6 +79,8 @@ class DRUCK1 : public QDialog {
   calendar::WeekRule weekRule_;
   std::unique_ptr<Ui::DRUCK1> ui_;
   std::optional<PrintResult> lastResult_;
+  dialogkit::DateField* fromDay_ = nullptr;  // owned by its field
+  dialogkit::DateField* toDay_ = nullptr;
   int copies_ = 1;
   double paperWidthMm_ = 210;
   double paperHeightMm_ = 297;
