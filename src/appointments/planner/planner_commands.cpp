@@ -7,6 +7,8 @@
 #include "appointments/planner/planner_commands.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <array>
 
 #include "addresses/book/address_book_dialog.h"
 #include "addresses/control/export_dialog.h"
@@ -93,15 +95,30 @@ void exportAddresses(DIALOGBOXFKT& planner, int) {
 }
 // The three modeless views, of which at most one is open, and the holiday
 // list; all start at the planner's last valid date.
-void toggleMonthCalendar(DIALOGBOXFKT& planner, int) {
-  views::toggleMonthCalendar(planner.state(), planner.plannerDate());
+struct ViewCommand {
+  int id;
+  views::ViewKind view;
+  bool refillsRows;  // once open, the view is shown over rows refilled for it
+};
+
+constexpr std::array kViewCommands{
+    ViewCommand{kCmdMonthCalendar, views::ViewKind::MonthCalendar, false},
+    ViewCommand{kCmdYearCalendar, views::ViewKind::YearCalendar, false},
+    ViewCommand{kCmdOverview, views::ViewKind::Overview, true},
+    ViewCommand{kCmdOverviewMenu, views::ViewKind::Overview, true},
+};
+
+const ViewCommand* viewCommand(int id) {
+  const auto* it = std::find_if(kViewCommands.begin(), kViewCommands.end(),
+                                [id](const ViewCommand& c) { return c.id == id; });
+  return it == kViewCommands.end() ? nullptr : it;
 }
-void toggleYearCalendar(DIALOGBOXFKT& planner, int) {
-  views::toggleYearCalendar(planner.state(), planner.plannerDate());
-}
-void toggleOverview(DIALOGBOXFKT& planner, int) {
-  views::toggleOverview(planner.state(), planner.plannerDate());
-  if (planner.state().overviewWindow) planner.refillRows();
+
+void toggleView(DIALOGBOXFKT& planner, int id) {
+  const ViewCommand* command = viewCommand(id);
+  if (!command) return;
+  views::toggleView(planner.state(), command->view, planner.plannerDate());
+  if (command->refillsRows && views::isViewOpen(planner.state(), command->view)) planner.refillRows();
 }
 void showHolidays(DIALOGBOXFKT& planner, int) {
   shell::AppState& state = planner.state();
@@ -126,6 +143,11 @@ void enterAppointment(DIALOGBOXFKT& planner, int) {
 }
 
 }  // namespace
+
+std::optional<views::ViewKind> viewOfCommand(int id) {
+  const ViewCommand* command = viewCommand(id);
+  return command ? std::optional(command->view) : std::nullopt;
+}
 
 std::vector<PlannerCommand> plannerCommands() {
   return {
@@ -160,10 +182,10 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdFixedAppointments, kNeedsFile | kNeedsDivision | kNeedsObject, editFixedAppointments},
       {kCmdStartAtLogin, kNeedsNothing, toggleStartAtLogin},
 
-      {kCmdMonthCalendar, kNeedsFile, toggleMonthCalendar},
-      {kCmdYearCalendar, kNeedsFile, toggleYearCalendar},
-      {kCmdOverview, kNeedsFile | kNeedsDivision, toggleOverview},
-      {kCmdOverviewMenu, kNeedsFile | kNeedsDivision, toggleOverview},
+      {kCmdMonthCalendar, kNeedsFile, toggleView},
+      {kCmdYearCalendar, kNeedsFile, toggleView},
+      {kCmdOverview, kNeedsFile | kNeedsDivision, toggleView},
+      {kCmdOverviewMenu, kNeedsFile | kNeedsDivision, toggleView},
       {kCmdHolidays, kNeedsNothing, showHolidays},
 
       {kCmdAlarmOn, kNeedsNothing, toggleAlarm},

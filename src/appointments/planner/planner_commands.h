@@ -13,7 +13,10 @@
 // To wire a dialog in, add a handler function in planner_commands.cpp and
 // one line in the table there.
 
+#include <optional>
 #include <vector>
+
+#include "views/windows/view_windows.h"
 
 namespace orbilo::planner {
 
@@ -33,5 +36,9 @@ struct PlannerCommand {
 };
 
 [[nodiscard]] std::vector<PlannerCommand> plannerCommands();
+
+// The view that command `id` opens and closes (602, 601, 600 and 301), or
+// nothing for any other command.
+[[nodiscard]] std::optional<views::ViewKind> viewOfCommand(int id);
 
 }  // namespace orbilo::planner

@@ -14,7 +14,7 @@
 #include "appstate/app_state.h"
 #include "appstate/week_rule_option.h"
 #include "records/settings/menu_option_marks.h"
-#include "views/overview/overview_window.h"
+#include "views/windows/view_windows.h"
 
 namespace orbilo::planner {
 

@@ -30,7 +30,7 @@
 #include "platform/qt/control_id.h"
 #include "platform/qt/icons.h"
 #include "ui_TERMINPLANER.h"
-#include "views/overview/overview_window.h"
+#include "views/windows/view_windows.h"
 
 namespace orbilo::planner {
 

@@ -11,7 +11,7 @@
 #include "alarms/list/alarm_check.h"
 #include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/slot_labels.h"
-#include "appointments/planner/planner_ids.h"
+#include "appointments/planner/planner_commands.h"
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
@@ -24,6 +24,7 @@
 #include "shell/app/main_window.h"
 #include "shell/app/qt_translations.h"
 #include "shell/app/startup.h"
+#include "views/windows/view_windows.h"
 
 namespace {
 
@@ -85,8 +86,10 @@ void showRequestedDialog(orbilo::shell::AppState& state, const QString& name) {
     std::fprintf(stderr, "orbilo: unbekannter Dialog %s\n", name.toUtf8().constData());
   } else if (!planner->hasCommand(*command)) {
     std::fprintf(stderr, "orbilo: der Dialog %s ist noch nicht verfügbar\n", name.toUtf8().constData());
-  } else if (*command == orbilo::planner::kCmdMonthCalendar && state.monthCalendarWindow) {
-    // Start-up has opened the month calendar already; its command would close it.
+  } else if (const auto view = orbilo::planner::viewOfCommand(*command);
+             view && orbilo::views::isViewOpen(state, *view)) {
+    // A view start-up has opened already (the month calendar) stays: its
+    // command would close it.
   } else {
     (void)planner->runCommand(*command);  // false after its own message (no file, no division, ...)
   }

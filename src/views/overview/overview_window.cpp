@@ -9,8 +9,6 @@
 
 #include "appstate/app_state.h"
 #include "calendar/date_tables.h"
-#include "views/calendars/month_calendar.h"
-#include "views/calendars/year_calendar.h"
 #include "views/colours/calendar_palette.h"
 #include "views/layout/overview_scroll.h"
 #include "views/overview/overview_painter.h"
@@ -192,12 +190,6 @@ bool GRAFIK::viewportEvent(QEvent* event) {
     return true;
   }
   return QAbstractScrollArea::viewportEvent(event);
-}
-
-void refreshOverview(shell::AppState& state) {
-  if (auto* overview = dynamic_cast<GRAFIK*>(state.overviewWindow.data())) overview->refresh();
-  if (auto* month = dynamic_cast<MONATSKALENDER*>(state.monthCalendarWindow.data())) month->refreshMarks();
-  if (auto* year = dynamic_cast<JAHRESKALENDER*>(state.yearCalendarWindow.data())) year->refreshMarks();
 }
 
 }  // namespace orbilo::views

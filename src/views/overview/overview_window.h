@@ -71,10 +71,4 @@ class GRAFIK final : public QAbstractScrollArea {
   bool settingBars_ = false;
 };
 
-// Refreshes the open overview, if any, or the marks of the days with
-// appointments in the open month or year calendar: call after the planner's
-// date, its object, the section width or the open file changed, and after any
-// change of the file's appointments, notes or fixed appointments.
-void refreshOverview(shell::AppState& state);
-
 }  // namespace orbilo::views

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 
 #include "appstate/app_state.h"
 #include "views/calendars/month_calendar.h"
@@ -13,6 +14,47 @@ namespace orbilo::views {
 
 namespace {
 
+// What the planner asks of each view, on the window it opened.
+struct ViewLine {
+  ViewKind kind;
+  QPointer<QWidget> shell::AppState::*window;
+  QWidget* (*open)(shell::AppState& state, const std::string& plannerDate);
+  void (*setPlannerDate)(QWidget& window, const std::string& plannerDate);
+  void (*refresh)(QWidget& window);
+  bool takesFocus;  // the overview leaves the focus in the planner
+};
+
+template <typename View>
+QWidget* openView(shell::AppState& state, const std::string& plannerDate) {
+  return new View(state, plannerDate, state.plannerWindow.data());
+}
+// A window that is not the view its pointer is kept for is left alone.
+template <typename View>
+void tellPlannerDate(QWidget& window, const std::string& plannerDate) {
+  if (auto* view = dynamic_cast<View*>(&window)) view->setPlannerDate(plannerDate);
+}
+template <typename View, void (View::*Refresh)()>
+void refreshView(QWidget& window) {
+  if (auto* view = dynamic_cast<View*>(&window)) (view->*Refresh)();
+}
+
+// One line per view, in the order of ViewKind.
+constexpr std::array kViews{
+    ViewLine{ViewKind::MonthCalendar, &shell::AppState::monthCalendarWindow, openView<MONATSKALENDER>,
+             tellPlannerDate<MONATSKALENDER>, refreshView<MONATSKALENDER, &MONATSKALENDER::refreshMarks>,
+             true},
+    ViewLine{ViewKind::YearCalendar, &shell::AppState::yearCalendarWindow, openView<JAHRESKALENDER>,
+             tellPlannerDate<JAHRESKALENDER>, refreshView<JAHRESKALENDER, &JAHRESKALENDER::refreshMarks>,
+             true},
+    ViewLine{ViewKind::Overview, &shell::AppState::overviewWindow, openView<GRAFIK>, tellPlannerDate<GRAFIK>,
+             refreshView<GRAFIK, &GRAFIK::refresh>, false},
+};
+
+constexpr const ViewLine& lineOf(ViewKind kind) { return kViews[static_cast<std::size_t>(kind)]; }
+static_assert(lineOf(ViewKind::MonthCalendar).kind == ViewKind::MonthCalendar &&
+              lineOf(ViewKind::YearCalendar).kind == ViewKind::YearCalendar &&
+              lineOf(ViewKind::Overview).kind == ViewKind::Overview);
+
 void closeView(QPointer<QWidget>& view) {
   if (QWidget* window = view.data()) {
     view = nullptr;
@@ -20,51 +62,32 @@ void closeView(QPointer<QWidget>& view) {
   }
 }
 
-void closeAll(shell::AppState& state) {
-  closeView(state.monthCalendarWindow);
-  closeView(state.yearCalendarWindow);
-  closeView(state.overviewWindow);
-}
-
-void show(QWidget* window, shell::AppState& state) {
-  placeBelowPlanner(*window, state.plannerWindow.data());
-  window->show();
-}
-
 }  // namespace
 
-void toggleMonthCalendar(shell::AppState& state, const std::string& plannerDate) {
-  if (state.monthCalendarWindow) return closeView(state.monthCalendarWindow);
-  closeAll(state);
-  auto* calendar = new MONATSKALENDER(state, plannerDate, state.plannerWindow.data());
-  state.monthCalendarWindow = calendar;
-  show(calendar, state);
+void toggleView(shell::AppState& state, ViewKind kind, const std::string& plannerDate) {
+  const ViewLine& line = lineOf(kind);
+  QPointer<QWidget>& window = state.*line.window;
+  if (window) return closeView(window);
+  for (const ViewLine& other : kViews) closeView(state.*other.window);
+  QWidget* view = line.open(state, plannerDate);
+  if (!line.takesFocus) view->setAttribute(Qt::WA_ShowWithoutActivating);
+  window = view;
+  placeBelowPlanner(*view, state.plannerWindow.data());
+  view->show();
 }
 
-void toggleYearCalendar(shell::AppState& state, const std::string& plannerDate) {
-  if (state.yearCalendarWindow) return closeView(state.yearCalendarWindow);
-  closeAll(state);
-  auto* calendar = new JAHRESKALENDER(state, plannerDate, state.plannerWindow.data());
-  state.yearCalendarWindow = calendar;
-  show(calendar, state);
-}
-
-void toggleOverview(shell::AppState& state, const std::string& plannerDate) {
-  if (state.overviewWindow) return closeView(state.overviewWindow);
-  closeAll(state);
-  auto* overview = new GRAFIK(state, plannerDate, state.plannerWindow.data());
-  overview->setAttribute(Qt::WA_ShowWithoutActivating);
-  state.overviewWindow = overview;
-  show(overview, state);
+bool isViewOpen(const shell::AppState& state, ViewKind kind) {
+  return !(state.*lineOf(kind).window).isNull();
 }
 
 void plannerDateChanged(shell::AppState& state, const std::string& plannerDate) {
-  if (auto* month = dynamic_cast<MONATSKALENDER*>(state.monthCalendarWindow.data()))
-    month->setPlannerDate(plannerDate);
-  if (auto* year = dynamic_cast<JAHRESKALENDER*>(state.yearCalendarWindow.data()))
-    year->setPlannerDate(plannerDate);
-  if (auto* overview = dynamic_cast<GRAFIK*>(state.overviewWindow.data()))
-    overview->setPlannerDate(plannerDate);
+  for (const ViewLine& line : kViews)
+    if (QWidget* window = (state.*line.window).data()) line.setPlannerDate(*window, plannerDate);
+}
+
+void refreshOverview(shell::AppState& state) {
+  for (const ViewLine& line : kViews)
+    if (QWidget* window = (state.*line.window).data()) line.refresh(*window);
 }
 
 }  // namespace orbilo::views

@@ -168,6 +168,31 @@ TEST_F(PlannerWindow, DateChangedMessageRereadsTheField) {
   EXPECT_EQ(p.plannerDate(), "24.12.2001") << "the rows keep their day";
 }
 
+TEST_F(PlannerWindow, ViewCommandsKeepOneViewOpenAndTheOverviewShowsFreshRows) {
+  withDivisionAndObject();
+  DIALOGBOXFKT& p = open();
+  const shell::AppState& s = world.state;
+  using Open = std::vector<bool>;  // month calendar, year calendar, overview
+  const auto open = [&s] {
+    return Open{!s.monthCalendarWindow.isNull(), !s.yearCalendarWindow.isNull(), !s.overviewWindow.isNull()};
+  };
+  ASSERT_TRUE(p.runCommand(planner::kCmdMonthCalendar));
+  EXPECT_EQ(open(), (Open{true, false, false}));
+  ASSERT_TRUE(p.runCommand(planner::kCmdYearCalendar));
+  EXPECT_EQ(open(), (Open{false, true, false}));
+  world.putAppointment("20011231", "09.00", "Zahnarzt", 160, 0, 851);  // not in the rows yet
+  ASSERT_TRUE(p.runCommand(planner::kCmdOverview));
+  EXPECT_EQ(open(), (Open{false, false, true}));
+  EXPECT_EQ(listTexts(), std::vector<QString>{QStringLiteral("09.00 Zahnarzt")});
+  ASSERT_TRUE(p.runCommand(planner::kCmdOverviewMenu));
+  EXPECT_EQ(open(), (Open{false, false, false})) << "the menu item is the button";
+  ASSERT_TRUE(p.runCommand(planner::kCmdOverviewMenu));
+  ASSERT_TRUE(p.runCommand(planner::kCmdMonthCalendar));
+  EXPECT_EQ(open(), (Open{true, false, false}));
+  ASSERT_TRUE(p.runCommand(planner::kCmdMonthCalendar));
+  EXPECT_EQ(open(), (Open{false, false, false}));
+}
+
 struct NeedsCase {
   const char* name;
   bool file, division, object;

@@ -11,7 +11,7 @@
 #include "views/calendars/month_calendar.h"
 #include "views/calendars/paint_canvas.h"
 #include "views/calendars/year_calendar.h"
-#include "views/overview/overview_window.h"
+#include "views/windows/view_windows.h"
 
 namespace orbilo::views {
 namespace {

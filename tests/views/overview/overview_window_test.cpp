@@ -213,15 +213,15 @@ TEST(OverviewPictures, NarrowCellsShrinkThePictureInsteadOfCoveringTheNext) {
 }
 
 TEST_F(OverviewWindow, AtMostOneViewIsOpen) {
-  toggleMonthCalendar(state, "15.03.1994");
+  toggleView(state, ViewKind::MonthCalendar, "15.03.1994");
   ASSERT_TRUE(state.monthCalendarWindow);
-  toggleYearCalendar(state, "15.03.1994");
+  toggleView(state, ViewKind::YearCalendar, "15.03.1994");
   EXPECT_FALSE(state.monthCalendarWindow);
   ASSERT_TRUE(state.yearCalendarWindow);
-  toggleOverview(state, "15.03.1994");
+  toggleView(state, ViewKind::Overview, "15.03.1994");
   EXPECT_FALSE(state.yearCalendarWindow);
   ASSERT_TRUE(state.overviewWindow);
-  toggleOverview(state, "15.03.1994");
+  toggleView(state, ViewKind::Overview, "15.03.1994");
   EXPECT_FALSE(state.overviewWindow);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
