@@ -1,10 +1,11 @@
 # Entry points for people and CI. Each target installs what it needs first.
 BUILD ?= build
 # The sanitizer build beside it: the store's and the calendar's tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, with the invariants that
+# the page cache and AppState state checked on every call.
 ASAN_BUILD ?= $(BUILD)/asan
-SANITIZED_TESTS = store_tests store_access_tests store_access_engine_tests calendar_tests
-SANITIZED_LABELS = ^(store_tests|store_access_tests|store_access_engine_tests|calendar_tests)$$
+SANITIZED_TESTS = store_tests store_access_tests store_access_engine_tests calendar_tests appstate_invariant_tests
+SANITIZED_LABELS = ^(store_tests|store_access_tests|store_access_engine_tests|calendar_tests|appstate_invariant_tests)$$
 JOBS  ?= $(shell nproc)
 DEMO  ?= $(HOME)/Orbilo
 
