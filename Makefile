@@ -1,10 +1,17 @@
 # Entry points for people and CI. Each target installs what it needs first.
 BUILD ?= build
 # The sanitizer build beside it: the store's and the calendar's tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, with the invariants that
+# the page cache and AppState state checked on every call; the tests of the
+# row filler, the file dialog, start-up and orbilo-termine drive the places
+# that change AppState's stores and rows.
 ASAN_BUILD ?= $(BUILD)/asan
-SANITIZED_TESTS = store_tests store_access_tests store_access_engine_tests calendar_tests
-SANITIZED_LABELS = ^(store_tests|store_access_tests|store_access_engine_tests|calendar_tests)$$
+SANITIZED_TESTS = store_tests store_access_tests store_access_engine_tests calendar_tests \
+  appstate_invariant_tests planner_rows_tests dialogs_test shell_startup_tests termine_tests
+# Each binary's tests carry its name as their label.
+empty :=
+space := $(empty) $(empty)
+SANITIZED_LABELS = ^($(subst $(space),|,$(strip $(SANITIZED_TESTS))))$$
 JOBS  ?= $(shell nproc)
 DEMO  ?= $(HOME)/Orbilo
 

@@ -3,9 +3,14 @@
 #include <QMenuBar>
 #include <QWidget>
 #include <algorithm>
+#ifdef ORBILO_CHECK_INVARIANTS
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 #include "platform/qt/config_paths.h"
 #include "platform/qt/icons.h"
+#include "records/appointments/record_keys.h"
 
 namespace orbilo::shell {
 
@@ -36,13 +41,56 @@ void AppState::setSlotLabels(std::vector<std::string> labels) {
   slotLabels = std::move(labels);
   slotCount = static_cast<int>(slotLabels.size());
   if (slotCount > 0) resetPlannerRows(static_cast<std::size_t>(slotCount) + kInitialPlannerRows);
+  checkInvariants();
 }
 
 void AppState::resetPlannerRows(std::size_t rows) {
   const std::size_t keep = std::max<std::size_t>(rows, kInitialPlannerRows);
   plannerRows.assign(std::max(keep, plannerRows.size()), PlannerRow{});
   plannerRowCount = 0;
+  checkInvariants();
 }
+
+#ifdef ORBILO_CHECK_INVARIANTS
+namespace {
+
+[[noreturn]] void stateRuleBroken(const char* rule) {
+  std::fprintf(stderr, "AppState: invariant broken: %s\n", rule);
+  std::abort();
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "hh.mm" as the time division writes it; a day that starts before
+// midnight gives "-h.mm".
+bool isSlotClock(const std::string& label) {
+  return label.size() == 5 && (isDigit(label[0]) || label[0] == '-') && isDigit(label[1]) &&
+         label[2] == '.' && label[3] >= '0' && label[3] <= '5' && isDigit(label[4]);
+}
+
+// A store handle names a store the engine has open.
+bool isOpen(const store::StoreEngine& engine, int handle) { return engine.dataSize(handle) >= 0; }
+
+}  // namespace
+
+void AppState::checkInvariants() const {
+  if (slotCount != static_cast<int>(slotLabels.size())) stateRuleBroken("slotCount == slotLabels.size()");
+  if (!slotLabels.empty() && slotLabels.front() != appointments::kTopicLabel)
+    stateRuleBroken("slot label 0 is \"Thema\"");
+  if (!std::all_of(slotLabels.begin() + (slotLabels.empty() ? 0 : 1), slotLabels.end(), isSlotClock))
+    stateRuleBroken("slot labels 1.. are clock times \"hh.mm\"");
+  const auto rows = static_cast<std::size_t>(std::max(kInitialPlannerRows, slotCount + kInitialPlannerRows));
+  if (plannerRows.size() < rows) stateRuleBroken("plannerRows has at least max(10, slotCount + 10) rows");
+  if (plannerRowCount < 0 || static_cast<std::size_t>(plannerRowCount) > plannerRows.size())
+    stateRuleBroken("plannerRowCount lies within plannerRows");
+  if (appointmentStore < 0 || (appointmentStore > 0 && !isOpen(engine, appointmentStore)))
+    stateRuleBroken("appointmentStore > 0 exactly while an appointment file is open");
+  if (appointmentStore == 0 && !appointmentDataFile.empty())
+    stateRuleBroken("appointmentDataFile is empty while no appointment file is open");
+  if (addressStore < 0 || (addressStore > 0 && !isOpen(engine, addressStore)))
+    stateRuleBroken("addressStore > 0 while the address file is open");
+}
+#endif
 
 void MessageBoxSink::showMessage(std::string_view utf8) {
   if (watch_.quiet()) return;

@@ -97,6 +97,16 @@ class AppState {
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
+  // Aborts, naming the rule, when the state breaks one of the invariants
+  // above; costs nothing in builds that do not check them. The fields stay
+  // open to every window, so the state's own setters call it and so does
+  // each place that opens or closes a store or fills the planner's rows.
+#ifdef ORBILO_CHECK_INVARIANTS
+  void checkInvariants() const;
+#else
+  void checkInvariants() const {}
+#endif
+
  private:
   AppState(const calendar::Clock& clock, platform::PlatformServices& platform,
            std::unique_ptr<store::StoreEngine> ownEngine);

@@ -44,6 +44,7 @@ void FileOpener::closeCurrent() {
   (void)state_.access.recClose(state_.appointmentStore);
   state_.appointmentStore = 0;
   state_.appointmentDataFile.clear();
+  state_.checkInvariants();
 }
 
 void FileOpener::rememberFile(const std::string& storeName) {
@@ -94,6 +95,7 @@ OpenResult FileOpener::open(const QString& typed, const QString& directory) {
   closeCurrent();
   state_.appointmentStore = handle;
   state_.appointmentDataFile = admission.dataFile;
+  state_.checkInvariants();
   state_.fileTitle = shownFileName(admission.dataFile).toStdString();
   rememberFile(storeName);
   if (state_.planner) state_.planner->updateTitle();

@@ -109,6 +109,7 @@ int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dat
   if (static_cast<std::size_t>(r) < state.plannerRows.size())
     state.plannerRows[static_cast<std::size_t>(r)] = shell::PlannerRow{};
   state.plannerRowCount = r;
+  state.checkInvariants();
   return r;
 }
 

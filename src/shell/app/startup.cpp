@@ -104,11 +104,13 @@ bool openAppointmentFile(AppState& state, const std::string& storeName) {
   const int handle = admission.verdict == appointments::Admission::Open ? state.access.recOpen(storeName) : 0;
   if (handle < 1) {
     state.appointmentStore = 0;
+    state.checkInvariants();
     state.tell(appointments::namingFile(kAppointmentOpenFailed, admission.dataFile));
     return false;
   }
   state.appointmentStore = handle;
   state.appointmentDataFile = admission.dataFile;
+  state.checkInvariants();
   state.fileTitle = appointments::shownFileName(admission.dataFile).toStdString();
   (void)views::loadCalendarPalette(state);  // always true
   loadTimeDivision(state);
@@ -132,6 +134,7 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
       appointments::Admission::Open)
     state.addressStore = state.access.recOpen(addressFile);
   if (state.addressStore < 0) state.addressStore = 0;
+  state.checkInvariants();
 
   if (options.infoBox)
     options.infoBox(nullptr);
@@ -183,6 +186,7 @@ void endOfRun(AppState& state) {
   }
   if (state.addressStore > 0) (void)state.access.recClose(state.addressStore);  // tells its own failure
   state.addressStore = 0;
+  state.checkInvariants();
 }
 
 }  // namespace orbilo::shell

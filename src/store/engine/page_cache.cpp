@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "store/engine/file_layer.h"
+#ifdef ORBILO_CHECK_INVARIANTS
+#include "store/engine/page_cache_check.h"
+#endif
 
 namespace orbilo::store {
 
@@ -13,6 +16,13 @@ namespace {
 constexpr std::size_t kMaxRunPages = 64;
 
 }  // namespace
+
+#ifdef ORBILO_CHECK_INVARIANTS
+// Checks the invariants and the call's step when the public call returns.
+#define CHECKED_CALL(call, ...) const CallCheck callCheck(*this, CallCheck::Call::call, __VA_ARGS__)
+#else
+#define CHECKED_CALL(call, ...)
+#endif
 
 PageCache::PageCache(FileLayer& files, int slotCount)
     : files_(files), capacity_(static_cast<std::size_t>(std::max(1, slotCount))) {}
@@ -108,6 +118,7 @@ bool PageCache::writeBack(Slot& slot) {
 }
 
 std::uint8_t* PageCache::acquireRead(int file, std::uint32_t page) {
+  CHECKED_CALL(Read, file, page);
   const int found = lookup(file, page);
   if (found >= 0) {
     ++stats_.hits;
@@ -128,6 +139,7 @@ std::uint8_t* PageCache::acquireRead(int file, std::uint32_t page) {
 }
 
 std::uint8_t* PageCache::acquireWrite(int file, std::uint32_t page) {
+  CHECKED_CALL(Write, file, page);
   int at = lookup(file, page);
   if (at >= 0) {
     touch(at);
@@ -163,6 +175,7 @@ bool PageCache::writeRun(const std::vector<int>& run) {
 }
 
 int PageCache::flushCache() {
+  CHECKED_CALL(Flush, -1);
   ++stats_.flushes;
   std::vector<int> changed;
   for (int at = newest_; at >= 0; at = slots_[static_cast<std::size_t>(at)].older)
@@ -220,6 +233,7 @@ std::vector<int> PageCache::filesToMark() const {
 }
 
 void PageCache::discard(int file) {
+  CHECKED_CALL(Discard, file);
   for (int at = newest_; at >= 0;) {
     const int older = slots_[static_cast<std::size_t>(at)].older;
     if (slots_[static_cast<std::size_t>(at)].file == file) forget(at);

@@ -65,6 +65,17 @@ class PageCache {
   const CacheStats& stats() const { return stats_; }
   int slotCount() const { return static_cast<int>(capacity_); }
 
+#ifdef ORBILO_CHECK_INVARIANTS
+  // Aborts, naming the rule, when the state breaks one of the invariants
+  // above; every public call also checks its step of the state table.
+  void checkInvariants() const;
+
+ private:
+  class CallCheck;
+  // Tests break a rule on purpose to see it caught.
+  friend struct PageCacheTamper;
+#endif
+
  private:
   struct Slot {
     int file = -1;

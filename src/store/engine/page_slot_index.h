@@ -27,6 +27,8 @@ class PageSlotIndex {
   void insert(std::uint64_t key, int slot);
   void erase(std::uint64_t key);
   void clear();
+  // How many keys the table holds.
+  [[nodiscard]] std::size_t size() const { return used_; }
 
  private:
   void resize(int bits);

@@ -1,5 +1,6 @@
 #include "tools/orbilo-termine/termine_session.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "appointments/dialogs/slot_labels.h"
@@ -67,6 +68,7 @@ int TermineSession::openReadOnly(const std::string& base, std::ostream& err, boo
 bool TermineSession::openAppointments(const std::string& file, std::ostream& err) {
   const std::string base = storeBase(file);
   state_.appointmentStore = openReadOnly(base, err, true);
+  state_.checkInvariants();
   if (state_.appointmentStore <= 0) return false;
   return loadTimeDivision(base, err);
 }
@@ -123,9 +125,9 @@ bool TermineSession::openAppointmentsForWriting(const std::string& file, std::os
   if (probe.state != StoreState::Clean) return refuse(probe);
   // The engine itself: the access layer would answer a failure with a
   // message box, and the refusal below says more.
-  state_.appointmentStore = state_.engine.btOpen(base);
-  if (state_.appointmentStore <= 0) {
-    state_.appointmentStore = 0;
+  state_.appointmentStore = std::max(state_.engine.btOpen(base), 0);
+  state_.checkInvariants();
+  if (state_.appointmentStore == 0) {
     return refuse(state_.engine.lastOpen());  // another writer came in between
   }
   return loadTimeDivision(base, err);
@@ -133,6 +135,7 @@ bool TermineSession::openAppointmentsForWriting(const std::string& file, std::os
 
 bool TermineSession::openAddresses(const std::string& base, std::ostream& err) {
   state_.addressStore = openReadOnly(base, err, false);
+  state_.checkInvariants();
   return state_.addressStore > 0;
 }
 
