@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "appointments/dialogs/slot_labels.h"
+#include "appointments/dayrows/slot_labels.h"
 #include "records/addresses/address_record.h"
 #include "records/addresses/address_store.h"
 #include "records/appointments/appointment_store.h"
