@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "addresses/book/address_book_dialog.h"
 #include "dialogkit/standard_buttons.h"
@@ -348,6 +350,10 @@ TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
     EXPECT_EQ(files.requests(), std::vector{asked(platform::FileAction::Save)});
     ASSERT_EQ(responder.count(), 1u);
     EXPECT_EQ(responder.requests()[0].text, QStringLiteral("2 Adressen nach %1 exportiert.").arg(file));
+    std::ifstream in(dir / "alle.vcf", std::ios::binary);
+    const std::string cards((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(cards.find("Am Hof 3"), std::string::npos) << cards;
+    EXPECT_NE(cards.find("Zander"), std::string::npos) << cards;
   }
   // Another address book changed Anna's street and added a new person with
   // a new category and an e-mail address.
