@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "appointments/dialogs/slot_labels.h"
-#include "appointments/planner/fill_rows.h"
+#include "appointments/dayrows/fill_rows.h"
+#include "appointments/dayrows/slot_labels.h"
 #include "appstate/app_state.h"
 #include "big_file.h"
 #include "platform/qt/instance_lock.h"
@@ -74,7 +74,7 @@ class RowsWorld {
 void fillRows(benchmark::State& s, RowsWorld& world, bool allSlots) {
   int rows = 0;
   for (auto _ : s) {
-    rows = orbilo::planner::fillPlannerRows(world.state, 851, orbilo::bench::kBusyDay, allSlots);
+    rows = orbilo::appointments::fillPlannerRows(world.state, 851, orbilo::bench::kBusyDay, allSlots);
     benchmark::DoNotOptimize(rows);
   }
   s.counters["rows"] = rows;

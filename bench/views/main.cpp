@@ -25,7 +25,7 @@
 #include <cstring>
 #include <string>
 
-#include "appointments/dialogs/slot_labels.h"
+#include "appointments/dayrows/slot_labels.h"
 #include "appstate/app_state.h"
 #include "big_file.h"
 #include "platform/qt/platform_services.h"

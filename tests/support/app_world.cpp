@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "appointments/dialogs/slot_labels.h"
+#include "appointments/dayrows/slot_labels.h"
 #include "records/addresses/address_record.h"
 #include "records/addresses/address_store.h"
 #include "records/appointments/appointment_store.h"
@@ -30,6 +30,7 @@ AppWorld::AppWorld(calendar::LocalDateTime now)
       platform(pathIn(dir, "win.ini")),
       state(clock, platform) {
   platform.messageBoxes().setResponder(&responder);
+  platform.setFileChooser(&files);
   state.setSettingsHost(std::make_unique<shell::FileSettingsHost>((dir / "orbilo.settings").string()));
   EXPECT_EQ(state.settings().readSettingsBlock(), 1);
   planner.appState = &state;
@@ -46,6 +47,7 @@ AppWorld::~AppWorld() {
   }
   state.addressStore = 0;
   platform.messageBoxes().setResponder(nullptr);
+  platform.setFileChooser(nullptr);
   std::filesystem::current_path(previousDirectory_);
 }
 
@@ -129,3 +131,15 @@ void AppWorld::putAddress(const std::string& name, const std::string& birthday) 
 }
 
 }  // namespace orbilo::testing
+
+namespace orbilo::platform {
+
+void PrintTo(const FileRequest& request, std::ostream* os) {
+  const QString text =
+      QStringLiteral("{%1, \"%2\", dir \"%3\", name \"%4\", filter \"%5\"}")
+          .arg(request.action == FileAction::Save ? QStringLiteral("Save") : QStringLiteral("Open"),
+               request.caption, request.directory, request.suggestedName, request.filter);
+  *os << text.toStdString();
+}
+
+}  // namespace orbilo::platform

@@ -1,9 +1,9 @@
 #pragma once
 // The program's world for a test: the application state over a fresh
 // directory that is the current one while the world lives, a clock that
-// stands still, message boxes answered by a ScriptedResponder (nothing is
-// ever shown), a stand-in for the day planner, and helpers that write the
-// appointment and address records the way the program's dialogs do.
+// stands still, message boxes answered by a ScriptedResponder and file
+// dialogs by a ScriptedFileChooser (nothing is ever shown), a stand-in for the day planner, and helpers that
+// write the appointment and address records the way the program's dialogs do.
 //
 // AppWorld is a plain object for tests that build one in their body or
 // fixture; like the program before its planner window opens, it starts
@@ -23,6 +23,7 @@
 
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
+#include "platform/qt/file_chooser.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
 #include "records/appointments/appointment_record.h"
@@ -77,6 +78,7 @@ class AppWorld {
   calendar::ManualClock clock;
   platform::PlatformServices platform;
   platform::ScriptedResponder responder;
+  platform::ScriptedFileChooser files;  // cancels unless answers are queued
   shell::AppState state;
   FakePlanner planner;
 
@@ -93,3 +95,8 @@ class AppWorldTest : public ::testing::Test, public AppWorld {
 };
 
 }  // namespace orbilo::testing
+
+namespace orbilo::platform {
+// A file request as a failed check shows it.
+void PrintTo(const FileRequest& request, std::ostream* os);
+}  // namespace orbilo::platform

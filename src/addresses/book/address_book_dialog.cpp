@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,6 +23,7 @@
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/control_id.h"
+#include "platform/qt/file_chooser.h"
 #include "records/addresses/address_record_qt.h"
 #include "records/addresses/address_store.h"
 #include "store/access/record_walk.h"
@@ -134,13 +134,6 @@ ADRESSENDB::ADRESSENDB(shell::AppState& state, QWidget* owner)
           &ADRESSENDB::checkBirthday);
 
   openExportDialog = [&state](QWidget* owner, int index) { runExportDialog(state, owner, index); };
-  const auto fileName = [this](const QString& caption, bool saving) {
-    const QString filter = QStringLiteral("vCard (*.vcf *.vcard)");
-    return saving ? QFileDialog::getSaveFileName(this, caption, QStringLiteral("adressen.vcf"), filter)
-                  : QFileDialog::getOpenFileName(this, caption, QString(), filter);
-  };
-  chooseVcardExportFile = [fileName](const QString& caption) { return fileName(caption, true); };
-  chooseVcardImportFile = [fileName](const QString& caption) { return fileName(caption, false); };
 
   platform::control<QRadioButton>(this, kIdByName)->setChecked(true);
   if (hasFile()) (void)state_.access.select(state_.addressStore, kNameIndex);  // every address file has it
@@ -355,9 +348,15 @@ void ADRESSENDB::loadFromList() {
   if (state_.access.recRead(state_.addressStore, cur.data()) == 1 && !cur.isCategory()) showRecord(cur);
 }
 
+QString ADRESSENDB::chooseVcardFile(platform::FileAction action, const QString& caption) {
+  const QString offered = action == platform::FileAction::Save ? QStringLiteral("adressen.vcf") : QString();
+  return state_.platform.chooseFile(
+      this, {action, caption, QString(), offered, QStringLiteral("vCard (*.vcf *.vcard)")});
+}
+
 void ADRESSENDB::exportVcards() {
   if (!hasFile()) return;
-  const QString path = chooseVcardExportFile(QStringLiteral("Exportieren (vCard)"));
+  const QString path = chooseVcardFile(platform::FileAction::Save, QStringLiteral("Exportieren (vCard)"));
   if (path.isEmpty()) return;
   VcardExportResult result;
   {
@@ -375,7 +374,7 @@ void ADRESSENDB::exportVcards() {
 
 void ADRESSENDB::importVcards() {
   if (!hasFile()) return;
-  const QString path = chooseVcardImportFile(QStringLiteral("Importieren (vCard)"));
+  const QString path = chooseVcardFile(platform::FileAction::Open, QStringLiteral("Importieren (vCard)"));
   if (path.isEmpty()) return;
   VcardImportResult result;
   {

@@ -12,9 +12,11 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "platform/qt/file_chooser.h"
 #include "records/addresses/address_record.h"
 
 namespace Ui {
@@ -60,11 +62,6 @@ class ADRESSENDB : public QDialog {
   ADRESSENDB(shell::AppState& state, QWidget* owner);
   ~ADRESSENDB() override;
 
-  // The vCard file dialogs ask for a file name through these; tests put a
-  // fixed answer here. An empty answer cancels.
-  std::function<QString(const QString& caption)> chooseVcardExportFile;
-  std::function<QString(const QString& caption)> chooseVcardImportFile;
-
   // The export dialog opened by "Steuerdatei"; tests put their own here.
   std::function<void(QWidget* owner, int walkIndex)> openExportDialog;
 
@@ -89,6 +86,9 @@ class ADRESSENDB : public QDialog {
   void last();
   void search();
   void loadFromList();
+  // The vCard file through the platform's file chooser (the export offers
+  // "adressen.vcf" in the current directory); empty when cancelled.
+  [[nodiscard]] QString chooseVcardFile(platform::FileAction action, const QString& caption);
   void exportVcards();
   void importVcards();
 

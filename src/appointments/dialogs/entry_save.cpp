@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "appointments/dialogs/slot_labels.h"
+#include "appointments/dayrows/slot_labels.h"
 #include "appstate/app_state.h"
 #include "calendar/clock_text.h"
 #include "calendar/date_calc.h"

@@ -1,8 +1,8 @@
 #include "appointments/dialogs/file_opening.h"
 
+#include "appointments/dayrows/slot_labels.h"
 #include "appointments/dialogs/launcher_link.h"
 #include "appointments/dialogs/open_file_name.h"
-#include "appointments/dialogs/slot_labels.h"
 #include "appstate/app_state.h"
 #include "appstate/time_division.h"
 #include "calendar/date_calc.h"

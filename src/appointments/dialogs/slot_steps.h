@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "appointments/dialogs/slot_labels.h"
+#include "appointments/dayrows/slot_labels.h"
 
 namespace orbilo::appointments {
 

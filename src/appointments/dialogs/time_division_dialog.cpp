@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "appointments/dialogs/slot_labels.h"
+#include "appointments/dayrows/slot_labels.h"
 #include "appstate/app_state.h"
 #include "appstate/time_division.h"
 #include "calendar/clock_text.h"

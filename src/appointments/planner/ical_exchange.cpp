@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -19,6 +18,7 @@
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
+#include "platform/qt/file_chooser.h"
 
 namespace orbilo::planner {
 namespace {
@@ -36,10 +36,11 @@ std::string fileNameForUids(const shell::AppState& state) {
   return name.isEmpty() ? state.fileTitle : name.toStdString();
 }
 
-QString chooseWithDialog(QWidget* owner, const QString& caption, bool saving) {
-  const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return saving ? QFileDialog::getSaveFileName(owner, caption, dir + QStringLiteral("/termine.ics"), kFilter)
-                : QFileDialog::getOpenFileName(owner, caption, dir, kFilter);
+QString chooseIcsFile(DIALOGBOXFKT& planner, platform::FileAction action, const QString& caption) {
+  const platform::FileRequest request{
+      action, caption, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+      action == platform::FileAction::Save ? QStringLiteral("termine.ics") : QString(), kFilter};
+  return planner.state().platform.chooseFile(&planner, request);
 }
 
 // The report in a window-modal dialog: long reports scroll, and the text
@@ -70,14 +71,9 @@ void showReport(DIALOGBOXFKT& planner, const QString& caption, const QString& te
 
 }  // namespace
 
-IcsFileChooser& icsFileChooser() {
-  static IcsFileChooser chooser = chooseWithDialog;
-  return chooser;
-}
-
 void exportIcsFile(DIALOGBOXFKT& planner, int) {
   shell::AppState& state = planner.state();
-  const QString path = icsFileChooser()(&planner, kExportCaption, true);
+  const QString path = chooseIcsFile(planner, platform::FileAction::Save, kExportCaption);
   if (path.isEmpty()) return;
   appointments::ical::IcsExport ics;
   {
@@ -108,7 +104,7 @@ void exportIcsFile(DIALOGBOXFKT& planner, int) {
 
 void importIcsFile(DIALOGBOXFKT& planner, int) {
   shell::AppState& state = planner.state();
-  const QString path = icsFileChooser()(&planner, kImportCaption, false);
+  const QString path = chooseIcsFile(planner, platform::FileAction::Open, kImportCaption);
   if (path.isEmpty()) return;
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) {

@@ -4,23 +4,12 @@
 // an iCalendar file into it, with the report orbilo-termine import-ics
 // prints, shown in the dialog "ICSBERICHT" (a read-only text, id 300, and OK).
 //
-// The file dialog is a seam: tests put a chooser here that answers without
-// a real dialog.
-
-#include <QString>
-#include <functional>
-
-class QWidget;
+// Both ask for the file through the platform's file chooser: the export
+// offers "termine.ics" in the documents directory, the import starts there.
 
 namespace orbilo::planner {
 
 class DIALOGBOXFKT;
-
-// The path chosen for `caption`, empty when the user cancelled. `saving`:
-// a file to write (the export), else one to read.
-using IcsFileChooser = std::function<QString(QWidget* owner, const QString& caption, bool saving)>;
-// The chooser in use; a QFileDialog unless a test replaced it.
-[[nodiscard]] IcsFileChooser& icsFileChooser();
 
 // The two commands (planner_commands.cpp).
 void exportIcsFile(DIALOGBOXFKT& planner, int);

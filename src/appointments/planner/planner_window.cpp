@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "alarms/settings/alarm_dialog.h"
+#include "appointments/dayrows/fill_rows.h"
 #include "appointments/planner/date_caption.h"
-#include "appointments/planner/fill_rows.h"
 #include "appointments/planner/object_box.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_menu.h"
@@ -241,7 +241,8 @@ bool DIALOGBOXFKT::rowsMatchView() {
 
 void DIALOGBOXFKT::refillRows() {
   const dialogkit::WaitCursor wait;
-  const int count = fillPlannerRows(state_, currentObject_, plannerDate_, isChecked(kCmdAllSlots));
+  const int count =
+      appointments::fillPlannerRows(state_, currentObject_, plannerDate_, isChecked(kCmdAllSlots));
   views::refreshOverview(state_);  // what the rows show changed: date, object, file or data
   rowsObject_ = currentObject_;
   rowsDate_ = plannerDate_;

@@ -2,9 +2,11 @@
 // The platform services a program uses, in one object that main creates and
 // hands to whoever needs them (dialogs, the access layer, the DDE client).
 // There is no global instance: tests make their own, install a
-// ScriptedResponder on messageBoxes() and stay independent.
+// ScriptedResponder on messageBoxes() and a ScriptedFileChooser with
+// setFileChooser(), and stay independent.
 //
 //   messageBox()  message boxes (message_box.h)
+//   chooseFile()  the file dialogs (file_chooser.h)
 //   showHelp()    the help viewer over "orbilo.hlp" (help_viewer.h)
 //   profile()     "win.ini" (profile.h)
 //   dde()         the DDE transport (dde_transport.h)
@@ -16,6 +18,7 @@
 #include <memory>
 
 #include "platform/qt/dde_transport.h"
+#include "platform/qt/file_chooser.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/launcher_adapter.h"
 #include "platform/qt/message_box.h"
@@ -38,6 +41,12 @@ class PlatformServices {
   int messageBox(QWidget* owner, const QString& text, const QString& caption, int style) {
     return boxes_.messageBox(owner, text, caption, style);
   }
+  // The path chosen, empty when the user cancelled.
+  [[nodiscard]] QString chooseFile(QWidget* owner, const FileRequest& request) {
+    return chooser_->chooseFile(owner, request);
+  }
+  // Not owned; nullptr brings back the desktop's file dialog.
+  void setFileChooser(FileChooser* chooser) { chooser_ = chooser ? chooser : &fileDialogs_; }
   void showHelp(QWidget* owner, int context) { help_.showHelp(owner, context); }
   void showHelpIndex(QWidget* owner) { help_.showHelpIndex(owner); }
   void showHelpOnHelp(QWidget* owner) { help_.showHelpOnHelp(owner); }
@@ -54,6 +63,8 @@ class PlatformServices {
 
  private:
   MessageBoxes boxes_;
+  DialogFileChooser fileDialogs_;
+  FileChooser* chooser_ = &fileDialogs_;
   HelpViewer help_;
   Profile profile_;
   DdeBus bus_;

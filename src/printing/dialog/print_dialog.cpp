@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +28,7 @@
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
+#include "platform/qt/file_chooser.h"
 #include "platform/qt/profile.h"
 #include "printing/job/pdf_job.h"
 #include "printing/job/print_queues.h"
@@ -288,10 +288,10 @@ void DRUCK1::print() {
 void DRUCK1::saveAsPdf() {
   const auto r = checkedRequest();
   if (!r) return;
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Als PDF speichern"),
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/termine.pdf"),
-      QStringLiteral("PDF-Dateien (*.pdf)"));
+  const QString path = state_.platform.chooseFile(
+      this, {platform::FileAction::Save, QStringLiteral("Als PDF speichern"),
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+             QStringLiteral("termine.pdf"), QStringLiteral("PDF-Dateien (*.pdf)")});
   if (path.isEmpty()) return;
   PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
   report(withProgress(*this, [&](const PageProgress& progress) {

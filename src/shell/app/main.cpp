@@ -10,7 +10,7 @@
 
 #include "alarms/list/alarm_check.h"
 #include "alarms/settings/alarm_dialog.h"
-#include "appointments/dialogs/slot_labels.h"
+#include "appointments/dayrows/slot_labels.h"
 #include "appointments/planner/planner_commands.h"
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"

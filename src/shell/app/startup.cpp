@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "appointments/dayrows/slot_labels.h"
 #include "appointments/dialogs/file_opening.h"
-#include "appointments/dialogs/slot_labels.h"
 #include "appointments/dialogs/store_admission.h"
 #include "appointments/dialogs/store_damage_report.h"
 #include "appstate/app_state.h"

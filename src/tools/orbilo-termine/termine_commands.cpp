@@ -9,9 +9,9 @@
 #include "addresses/vcard/vcard_writer.h"
 #include "alarms/search/alarm_search.h"
 #include "alarms/search/catch_up.h"
+#include "appointments/dayrows/fill_rows.h"
 #include "appointments/ical/ics_export.h"
 #include "appointments/ical/ics_import.h"
-#include "appointments/planner/fill_rows.h"
 #include "calendar/date_calc.h"
 #include "dialogkit/code_messages.h"
 #include "platform/codec/codec.h"
@@ -188,7 +188,7 @@ int runTag(const CommandLine& line, const calendar::Clock& clock, std::ostream& 
   openAddressesFor(session, line, file, err);
   int printed = 0;
   for (const int object : objects) {
-    const int rows = planner::fillPlannerRows(state, object, *date, line.has("--alle-zeiten"));
+    const int rows = appointments::fillPlannerRows(state, object, *date, line.has("--alle-zeiten"));
     if (!line.has("--tsv")) {
       const std::string name = objectName(state, object);
       out << (name.empty() ? appointments::objectCodeText(object) : name) << ", " << *date << "\n";

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "appointments/dialogs/slot_labels.h"
+#include "appointments/dayrows/slot_labels.h"
 #include "appstate/time_division.h"
 #include "store/engine/store_engine.h"
 

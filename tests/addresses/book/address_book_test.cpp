@@ -6,11 +6,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "addresses/book/address_book_dialog.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
+#include "platform/qt/file_chooser.h"
 #include "records/addresses/address_store.h"
 #include "tests/addresses/book/book_fixture.h"
 #include "tests/store/access/temp_store.h"
@@ -323,7 +327,16 @@ TEST(AddressFileName, RecognisedInAnyCase) {
 namespace orbilo::addresses {
 namespace {
 
-class VcardExchange : public AddressBook {};
+class VcardExchange : public AddressBook {
+ protected:
+  // What the file dialog of either button shows.
+  static platform::FileRequest asked(platform::FileAction action) {
+    const bool saving = action == platform::FileAction::Save;
+    return {action, saving ? QStringLiteral("Exportieren (vCard)") : QStringLiteral("Importieren (vCard)"),
+            QString(), saving ? QStringLiteral("adressen.vcf") : QString(),
+            QStringLiteral("vCard (*.vcf *.vcard)")};
+  }
+};
 
 TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
   put({"Berger, Anna", "07.03.1961", "Kunde", "Am Hof 3", "04109 Leipzig", "0341 555"});
@@ -332,11 +345,15 @@ TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
   const QString file = QString::fromStdString((dir / "alle.vcf").string());
   {
     ADRESSENDB d(state, nullptr);
-    // Hands out a copy: the test reads the file at the path afterwards.
-    d.chooseVcardExportFile = [&](const QString&) { return file; };  // NOLINT(performance-no-automatic-move)
+    files.queueAnswer(file);
     click(d, kIdVcardExport);
+    EXPECT_EQ(files.requests(), std::vector{asked(platform::FileAction::Save)});
     ASSERT_EQ(responder.count(), 1u);
     EXPECT_EQ(responder.requests()[0].text, QStringLiteral("2 Adressen nach %1 exportiert.").arg(file));
+    std::ifstream in(dir / "alle.vcf", std::ios::binary);
+    const std::string cards((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(cards.find("Am Hof 3"), std::string::npos) << cards;
+    EXPECT_NE(cards.find("Zander"), std::string::npos) << cards;
   }
   // Another address book changed Anna's street and added a new person with
   // a new category and an e-mail address.
@@ -350,10 +367,9 @@ TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
   responder.clear();
   responder.queueAnswer(platform::kIdYes);  // overwrite Anna
   ADRESSENDB d(state, nullptr);
-  d.chooseVcardImportFile = [&](const QString&) {
-    return QString::fromStdString((dir / "neu.vcf").string());
-  };
+  files.queueAnswer(QString::fromStdString((dir / "neu.vcf").string()));
   click(d, kIdVcardImport);
+  EXPECT_EQ(files.requests().back(), asked(platform::FileAction::Open));
   ASSERT_EQ(responder.count(), 2u);
   EXPECT_EQ(responder.requests()[0].text, "Wollen Sie den Datensatz überschreiben (Berger, Anna)?");
   const QString summary = responder.requests()[1].text;
@@ -372,12 +388,26 @@ TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
 
 TEST_F(VcardExchange, UnreadableFileIsReported) {
   ADRESSENDB d(state, nullptr);
-  d.chooseVcardImportFile = [](const QString&) { return QStringLiteral("fehlt.vcf"); };
+  files.queueAnswer(QStringLiteral("fehlt.vcf"));
   click(d, kIdVcardImport);
   ASSERT_EQ(responder.count(), 1u);
   EXPECT_TRUE(responder.requests()[0].text.startsWith(
       QStringLiteral("Die Datei fehlt.vcf konnte nicht gelesen werden")));
   EXPECT_EQ(count(), 0);
+}
+
+TEST_F(VcardExchange, CancellingEitherDialogLeavesFileAndFormAsTheyWere) {
+  put({"Berger, Anna", "07.03.1961", "Kunde"});
+  ADRESSENDB d(state, nullptr);
+  click(d, kIdFirst);
+  click(d, kIdVcardImport);
+  click(d, kIdVcardExport);
+  EXPECT_EQ(files.requests(),
+            (std::vector{asked(platform::FileAction::Open), asked(platform::FileAction::Save)}));
+  EXPECT_EQ(responder.count(), 0u);
+  EXPECT_EQ(shownName(d), "Berger, Anna") << "a cancelled import keeps the form";
+  EXPECT_EQ(stored(), Names({"Berger, Anna|Kunde"}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "adressen.vcf"));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "appointments/dayrows/slot_labels.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
 #include "appointments/dialogs/object_names_dialog.h"
-#include "appointments/dialogs/slot_labels.h"
 #include "appointments/dialogs/time_division_dialog.h"
 #include "platform/qt/control_id.h"
 #include "records/appointments/appointment_store.h"

@@ -1,6 +1,7 @@
 // "Datei -> Exportieren (iCalendar)..." and "Importieren (iCalendar)..." in
-// the day planner: the file dialog answered through its seam, the report
-// dialog read and closed as a user would, the rows refilled at once.
+// the day planner: the file dialog answered by the scripted file chooser,
+// the report dialog read and closed as a user would, the rows refilled at
+// once.
 
 #include "appointments/planner/ical_exchange.h"
 
@@ -13,10 +14,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_menu.h"
 #include "appointments/planner/planner_window.h"
+#include "platform/qt/file_chooser.h"
 #include "tests/support/app_world.h"
 #include "tests/support/dialog_script.h"
 
@@ -32,16 +35,8 @@ class IcsExchange : public ::testing::Test {
     world.state.fileTitle = "TERMINE";
     world.setDivision();
     world.nameObject(851, "Dr. Berger");
-    saved = planner::icsFileChooser();
-    planner::icsFileChooser() = [this](QWidget*, const QString& caption, bool saving) {
-      captions.push_back(caption + (saving ? QStringLiteral(" (speichern)") : QString()));
-      return chosen;
-    };
   }
-  void TearDown() override {
-    planner::icsFileChooser() = saved;
-    delete planner.data();
-  }
+  void TearDown() override { delete planner.data(); }
   DIALOGBOXFKT& open() {
     planner = new DIALOGBOXFKT(world.state);
     return *planner;
@@ -53,6 +48,13 @@ class IcsExchange : public ::testing::Test {
     for (int i = 0; i < planner->rowList()->count(); ++i)
       texts.push_back(planner->rowList()->item(i)->text());
     return texts;
+  }
+  // What the file dialog of either item shows.
+  static platform::FileRequest asked(platform::FileAction action, const char* caption) {
+    return {action, QString::fromUtf8(caption),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            action == platform::FileAction::Save ? QStringLiteral("termine.ics") : QString(),
+            QStringLiteral("iCalendar (*.ics *.ical *.ifb);;Alle Dateien (*)")};
   }
   QString file(const char* name, const QByteArray& content = {}) {
     QString path = QString::fromStdString((world.dir / name).string());
@@ -66,9 +68,6 @@ class IcsExchange : public ::testing::Test {
 
   AppWorld world;  // today: Monday 31.12.2001
   QPointer<DIALOGBOXFKT> planner;
-  planner::IcsFileChooser saved;
-  QString chosen;
-  std::vector<QString> captions;
 };
 
 TEST_F(IcsExchange, TheTwoItemsStandInTheDateiMenuBeforeBeendenAndTheOldOnesKeepTheirPlaces) {
@@ -90,11 +89,12 @@ TEST_F(IcsExchange, TheTwoItemsStandInTheDateiMenuBeforeBeendenAndTheOldOnesKeep
 TEST_F(IcsExchange, ImportShowsTheReportAndTheRowsAtOnce) {
   world.putAppointment("20011231", "10.00", "Bank");
   DIALOGBOXFKT& p = open();
-  chosen = file("silvester.ics",
-                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a@example.com\r\n"
-                "DTSTART:20011231T090000\r\nDTEND:20011231T100000\r\nSUMMARY:Zahnarzt\r\nEND:VEVENT\r\n"
-                "BEGIN:VEVENT\r\nUID:b@example.com\r\nDTSTART:20011231T100000\r\nDTEND:20011231T110000\r\n"
-                "SUMMARY:Anderes\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  world.files.queueAnswer(
+      file("silvester.ics",
+           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a@example.com\r\n"
+           "DTSTART:20011231T090000\r\nDTEND:20011231T100000\r\nSUMMARY:Zahnarzt\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:b@example.com\r\nDTSTART:20011231T100000\r\nDTEND:20011231T110000\r\n"
+           "SUMMARY:Anderes\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
   QString report;
   DialogScript user;
   user.then(planner::kIcsReportDialog, [&](QWidget* d) {
@@ -103,7 +103,8 @@ TEST_F(IcsExchange, ImportShowsTheReportAndTheRowsAtOnce) {
   });
   trigger(planner::kCmdImportIcs);
   EXPECT_TRUE(user.done());
-  EXPECT_EQ(captions, std::vector<QString>{QStringLiteral("Importieren (iCalendar)")});
+  EXPECT_EQ(world.files.requests(),
+            std::vector{asked(platform::FileAction::Open, "Importieren (iCalendar)")});
   EXPECT_TRUE(report.startsWith(
       QStringLiteral("1 importiert, 0 angepasst, 1 übersprungen (1 Datensatz geschrieben).\n")))
       << report.toStdString();
@@ -116,11 +117,16 @@ TEST_F(IcsExchange, ImportShowsTheReportAndTheRowsAtOnce) {
 TEST_F(IcsExchange, ExportWritesTheFileAndCancellingEitherDialogDoesNothing) {
   world.putAppointment("20011231", "09.00", "Zahnarzt");
   open();
-  chosen.clear();  // cancelled
-  trigger(planner::kCmdImportIcs);
+  const int records = world.recordCount();
+  trigger(planner::kCmdImportIcs);  // both cancelled
   trigger(planner::kCmdExportIcs);
+  EXPECT_EQ(world.files.requests(),
+            (std::vector{asked(platform::FileAction::Open, "Importieren (iCalendar)"),
+                         asked(platform::FileAction::Save, "Exportieren (iCalendar)")}));
   EXPECT_EQ(world.responder.count(), 0u);
-  chosen = file("termine.ics");
+  EXPECT_EQ(world.recordCount(), records);
+  const QString chosen = file("termine.ics");
+  world.files.queueAnswer(chosen);
   trigger(planner::kCmdExportIcs);
   QFile f(chosen);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -129,12 +135,12 @@ TEST_F(IcsExchange, ExportWritesTheFileAndCancellingEitherDialogDoesNothing) {
   EXPECT_TRUE(text.contains("SUMMARY:Zahnarzt\r\n"));
   ASSERT_EQ(world.responder.count(), 1u);
   EXPECT_EQ(world.responder.requests()[0].text, QStringLiteral("1 Termin nach %1 exportiert.").arg(chosen));
-  EXPECT_EQ(captions.back(), QStringLiteral("Exportieren (iCalendar) (speichern)"));
-  chosen = file("nirgends/termine.ics");
+  const QString nowhere = file("nirgends/termine.ics");
+  world.files.queueAnswer(nowhere);
   trigger(planner::kCmdExportIcs);
   ASSERT_EQ(world.responder.count(), 2u);
   EXPECT_TRUE(
-      world.responder.requests()[1].text.startsWith(chosen + QStringLiteral(" lässt sich nicht schreiben")));
+      world.responder.requests()[1].text.startsWith(nowhere + QStringLiteral(" lässt sich nicht schreiben")));
 }
 
 }  // namespace

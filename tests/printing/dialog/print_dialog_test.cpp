@@ -1,5 +1,5 @@
 // "Drucken": the checks of OK in their order, the row and layout controls,
-// the date fields, and a job with no printer set up.
+// the date fields, a job with no printer set up, and "Als PDF".
 #include "printing/dialog/print_dialog.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +7,19 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
 #include "dialogkit/code_messages.h"
 #include "platform/qt/control_id.h"
+#include "platform/qt/file_chooser.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
 #include "printing/job/print_queues.h"
@@ -26,7 +29,7 @@ namespace orbilo::printing {
 namespace {
 
 constexpr int kFrom = 602, kTo = 603, kRows = 625, kFoldSheet = 874, kList = 875, kNotes = 876,
-              kBirthdays = 877, kAllTimes = 880;
+              kBirthdays = 877, kAllTimes = 880, kAsPdf = 881;
 
 class NoQueues final : public PrintQueues {
  public:
@@ -149,6 +152,33 @@ TEST_F(PrintDialog, WithoutAPrinterTheUserIsToldAndNothingIsSent) {
   ASSERT_TRUE(dialog->lastResult());
   EXPECT_EQ(dialog->lastResult()->code, kNoPrinter);
   EXPECT_EQ(queues.submitted, 0);
+}
+
+TEST_F(PrintDialog, AlsPdfSavesThePagesWhereTheUserChoseAndCancellingSavesNothing) {
+  const platform::FileRequest asked{platform::FileAction::Save, QStringLiteral("Als PDF speichern"),
+                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                    QStringLiteral("termine.pdf"), QStringLiteral("PDF-Dateien (*.pdf)")};
+  selectRows(1, 3);
+  at<QLineEdit>(kFrom)->setText(QStringLiteral("01.03.2027"));
+  at<QLineEdit>(kTo)->setText(QStringLiteral("02.03.2027"));
+  responder.queueAnswer(platform::kIdYes);  // no printer: save as PDF instead
+  at<QPushButton>(1)->click();
+  at<QPushButton>(kAsPdf)->click();
+  EXPECT_EQ(files.requests(), (std::vector{asked, asked})) << "both ways ask alike; both cancelled";
+  EXPECT_EQ(responder.count(), 1u) << "a cancelled save says nothing";
+  ASSERT_TRUE(dialog->lastResult());
+  EXPECT_EQ(dialog->lastResult()->code, kNoPrinter) << "no job ran after the cancel";
+
+  const QString pdf = QString::fromStdString((dir / "märz.pdf").string());
+  files.queueAnswer(pdf);
+  at<QPushButton>(kAsPdf)->click();
+  ASSERT_TRUE(dialog->lastResult());
+  EXPECT_EQ(dialog->lastResult()->code, kPrinted) << dialog->lastResult()->detail;
+  QFile saved(pdf);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.read(5) == "%PDF-");
+  EXPECT_EQ(responder.count(), 1u);
+  EXPECT_TRUE(dialog->isEnabled());
 }
 
 }  // namespace

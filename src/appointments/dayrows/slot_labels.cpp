@@ -1,4 +1,4 @@
-#include "appointments/dialogs/slot_labels.h"
+#include "appointments/dayrows/slot_labels.h"
 
 #include <cmath>
 

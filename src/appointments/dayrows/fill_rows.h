@@ -21,11 +21,11 @@ namespace orbilo::shell {
 class AppState;
 }
 
-namespace orbilo::planner {
+namespace orbilo::appointments {
 
 // Returns the number of rows (also stored in plannerRowCount); 0 when no
 // appointment file is open, no time division is loaded or `dateText` is not
 // a valid date.
 int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dateText, bool showAllSlots);
 
-}  // namespace orbilo::planner
+}  // namespace orbilo::appointments

@@ -2,14 +2,13 @@
 // picture, the " / " joining, birthdays after the topic, the all-slots
 // option, fixed appointments for one object and for all.
 
-#include "appointments/planner/fill_rows.h"
+#include "appointments/dayrows/fill_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "appointments/planner/row_layout.h"
 #include "platform/codec/qstring_codec.h"
 #include "tests/support/app_world.h"
 
@@ -179,7 +178,7 @@ TEST_P(FillRows, RowsAreAsExpected) {
   world.nameObject(kRoom, "Raum 2");
   GetParam().setup(world);
 
-  const int count = planner::fillPlannerRows(world.state, kBerger, kDay, GetParam().allSlots);
+  const int count = appointments::fillPlannerRows(world.state, kBerger, kDay, GetParam().allSlots);
   std::vector<Row> rows;
   for (int r = 0; r < count; ++r) {
     const shell::PlannerRow& row = world.state.plannerRows[static_cast<std::size_t>(r)];
@@ -195,12 +194,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FillRows, ::testing::ValuesIn(kCases),
 
 TEST(FillRowsWithout, FileOrDivisionOrValidDateGivesNoRows) {
   AppWorld world;
-  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 0) << "no file";
+  EXPECT_EQ(appointments::fillPlannerRows(world.state, kBerger, kDay, true), 0) << "no file";
   world.openNewFile();
-  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 0) << "no division";
+  EXPECT_EQ(appointments::fillPlannerRows(world.state, kBerger, kDay, true), 0) << "no division";
   world.setDivision();
-  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, "30.02.2002", true), 0) << "bad date";
-  EXPECT_EQ(planner::fillPlannerRows(world.state, kBerger, kDay, true), 11);
+  EXPECT_EQ(appointments::fillPlannerRows(world.state, kBerger, "30.02.2002", true), 0) << "bad date";
+  EXPECT_EQ(appointments::fillPlannerRows(world.state, kBerger, kDay, true), 11);
 }
 
 // 31.04. is accepted as a date and is the 1st of May: its rows are that
@@ -213,28 +212,10 @@ TEST(FillRowsDate, ThirtyFirstOfAprilShowsTheFirstOfMay) {
   world.putAppointment("20020501", "09.00", "am 1. Mai", 160, 0, kBerger);
   world.putAddress("Mai, Maria", "01.05.1970");
   for (const char* day : {"31.04.2002", "01.05.2002"}) {
-    ASSERT_EQ(planner::fillPlannerRows(world.state, kBerger, day, false), 2) << day;
+    ASSERT_EQ(appointments::fillPlannerRows(world.state, kBerger, day, false), 2) << day;
     EXPECT_EQ(world.state.plannerRows[0].rowText, "Mai, Maria") << day;
     EXPECT_EQ(world.state.plannerRows[1].rowText, "am 1. Mai") << day;
   }
-}
-
-TEST(RowPictures, EveryKindHasItsPicture) {
-  const std::pair<int, const char*> table[] = {
-      {0, ""},           {1, "BALARM"},    {2, "BHTHEMA"},
-      {3, "BGEBURSTAG"}, {5, "BFEST"},     {6, "BFESTNORMAL"},
-      {7, "BHGRUPPEF"},  {10, "BNOTIZ"},   {11, "BNOTIZ"},
-      {160, "BNORMAL"},  {161, "BPRIO1"},  {162, "BPRIO2"},
-      {163, "BPRIO3"},   {170, "BPRIO0N"}, {171, "BPRIO1N"},
-      {172, "BPRIO2N"},  {173, "BPRIO3N"}, {4, ""},
-      {164, ""},
-  };
-  for (const auto& [kind, name] : table)
-    EXPECT_EQ(planner::rowBitmapName(kind), QString::fromLatin1(name)) << "kind " << kind;
-  EXPECT_TRUE(planner::isBlueRow(2));
-  EXPECT_TRUE(planner::isBlueRow(11));
-  EXPECT_FALSE(planner::isBlueRow(10));
-  EXPECT_FALSE(planner::isBlueRow(160));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "appstate/app_state.h"
 #include "records/fixed/fixed_appointments.h"
 
-namespace orbilo::planner {
+namespace orbilo::appointments {
 
 // True when a fixed appointment of exactly `objectCode` (856: the rules for
 // all objects) falls on the date in that slot; its record is then in
@@ -18,4 +18,4 @@ namespace orbilo::planner {
   return alarms::fixedAppointmentOn(lookup, dateText, objectCode, slot) == 1;
 }
 
-}  // namespace orbilo::planner
+}  // namespace orbilo::appointments

@@ -1,13 +1,13 @@
-#include "appointments/planner/fill_rows.h"
+#include "appointments/dayrows/fill_rows.h"
 
 #include <string>
 
-#include "appointments/planner/fixed_lookup.h"
+#include "appointments/dayrows/fixed_lookup.h"
 #include "appstate/app_state.h"
 #include "records/addresses/address_store.h"
 #include "records/appointments/record_keys.h"
 
-namespace orbilo::planner {
+namespace orbilo::appointments {
 
 namespace {
 
@@ -53,7 +53,7 @@ bool readByKey(shell::AppState& state, const std::string& key) {
 }
 
 // The kind of a slot's appointment or topic that was just read.
-std::uint16_t appointmentKind(const appointments::AppointmentRecord& rec, int slot) {
+std::uint16_t appointmentKind(const AppointmentRecord& rec, int slot) {
   if (rec.alarmWord() != 0) return shell::kRowAlarm;
   if (rec.priorityByte() != 0) return static_cast<std::uint16_t>(rec.priorityByte());
   return slot == 0 ? shell::kRowTopic : shell::kRowPriority0;
@@ -76,7 +76,7 @@ void fillSlot(shell::AppState& state, shell::PlannerRow& row, const std::string&
     addFixedText(row, state.workRecord.text(), shell::kRowFixedAll, shell::kRowFixedAll);
 
   (void)state.access.select(state.appointmentStore, 0);  // every file of this kind has the index
-  if (readByKey(state, prefix + label + appointments::kNoteSuffix)) {
+  if (readByKey(state, prefix + label + kNoteSuffix)) {
     const int priority = state.workRecord.priorityByte();
     row.rowKind = static_cast<std::uint16_t>(priority != 0 ? priority : int{shell::kRowNote});
     if (slot == 0) row.rowKind = shell::kRowTopicNote;
@@ -96,7 +96,7 @@ int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dat
   const int month = date.month;
   const int day = date.day;
   const std::string shownDay(date.textView());
-  const std::string prefix = sortText + appointments::objectCodeText(objectCode);
+  const std::string prefix = sortText + objectCodeText(objectCode);
 
   state.resetPlannerRows(static_cast<std::size_t>(state.slotCount) + shell::kInitialPlannerRows);
   int r = 0;
@@ -113,4 +113,4 @@ int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dat
   return r;
 }
 
-}  // namespace orbilo::planner
+}  // namespace orbilo::appointments
