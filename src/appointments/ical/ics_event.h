@@ -40,6 +40,7 @@ struct IcsRule {
   std::vector<Moment> occurrences;
   bool moreOccurrences = false;       // the limit cut the expansion
   std::optional<Day> lastCountedDay;  // with COUNT: the last occurrence's day
+  std::optional<Day> openEndDay;      // without UNTIL and COUNT: where the expansion ended
 };
 
 // What the reader saw besides the values, for the report.
@@ -64,6 +65,7 @@ struct IcsEvent {
   std::optional<IcsRule> rule;
   std::vector<Moment> extraDates;     // RDATE; a date alone at the start's minute
   std::vector<Moment> excludedDates;  // EXDATE; likewise
+  bool hasDates = false;              // an RDATE or EXDATE, readable or not
   IcsReadNotes notes;
 };
 

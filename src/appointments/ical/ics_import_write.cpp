@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "appointments/ical/ics_days.h"
 #include "appointments/ical/ics_import.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/record_keys.h"
@@ -44,45 +45,20 @@ bool undoOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
 }
 
 // "29.12.1994" of a sort text.
-std::string dateText(const std::string& day) {
-  return day.size() == 8 ? day.substr(6, 2) + "." + day.substr(4, 2) + "." + day.substr(0, 4) : day;
+std::string dateOf(const std::string& sort) {
+  const auto day = dayOfSortText(sort);
+  return day ? dateTextOf(*day) : sort;
 }
 
 std::string where(const PlannedRecord& p) {
   const AppointmentRecord& r = p.record;
   std::string s = !r.primaryKey().empty() && r.primaryKey().front() == kFixedMarker
                       ? "fester Termin"
-                      : dateText(r.dateText()) + " " + r.timeText();
+                      : dateOf(r.dateText()) + " " + r.timeText();
   return s + " \u201E" + r.textUtf8() + "\u201C";
 }
 
 }  // namespace
-
-int IcsImportReport::count(ImportOutcome outcome) const {
-  return static_cast<int>(
-      std::count_if(lines.begin(), lines.end(), [&](const ImportLine& l) { return l.outcome == outcome; }));
-}
-
-std::string IcsImportReport::text() const { return error.empty() ? body() : error + "\n" + body(); }
-
-std::string IcsImportReport::body() const {
-  std::string out;
-  out += std::to_string(count(ImportOutcome::Imported)) + " importiert, " +
-         std::to_string(count(ImportOutcome::Adjusted)) + " angepasst, " +
-         std::to_string(count(ImportOutcome::Skipped)) + " übersprungen";
-  out += error.empty() ? " (" + std::to_string(records) + (records == 1 ? " Datensatz" : " Datensätze") +
-                             " geschrieben).\n"
-                       : ".\n";
-  for (const ImportLine& l : lines) {
-    out += l.outcome == ImportOutcome::Imported   ? "importiert: "
-           : l.outcome == ImportOutcome::Adjusted ? "angepasst: "
-                                                  : "übersprungen: ";
-    out += l.event;
-    for (std::size_t i = 0; i < l.reasons.size(); ++i) out += (i == 0 ? ": " : "; ") + l.reasons[i];
-    out += "\n";
-  }
-  return out;
-}
 
 IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImportPlan plan) {
   IcsImportReport report = std::move(plan.report);

@@ -1,0 +1,181 @@
+#include "appointments/ical/ics_import_facts.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/codec/codec.h"
+#include "records/appointments/record_keys.h"
+
+namespace orbilo::appointments::ical {
+namespace {
+
+constexpr std::size_t kTextLimit = 109;  // the record's text field
+constexpr std::size_t kNoteLimit = 108;  // what the entry dialog's note field takes
+constexpr int kMinInterval = 5, kMaxInterval = 360;
+
+// One line: tabs and line ends become blanks; a note keeps its lines, CRLF
+// as LF.
+std::string shaped(std::string utf8, bool oneLine) {
+  if (oneLine) {
+    std::replace_if(
+        utf8.begin(), utf8.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
+    return utf8;
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < utf8.size(); ++i)
+    if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) joined += utf8[i];
+  return joined;
+}
+
+// The text as the record field takes it, cut to `limit` bytes of
+// Windows-1252; nothing when a character does not fit (the reason set).
+std::optional<std::string> cp1252Text(const std::string& utf8, std::size_t limit, bool oneLine,
+                                      std::string& reason, bool& cut) {
+  const std::string text = shaped(utf8, oneLine);
+  if (const auto bad = codec::firstNonCp1252(text)) {
+    reason = unsupportedCharacterText(*bad);
+    return std::nullopt;
+  }
+  auto bytes = codec::utf8ToCp1252(text);
+  if (!bytes) {
+    reason = "Der Text ist kein gültiges UTF-8.";
+    return std::nullopt;
+  }
+  // A 0 byte would end the stored text early.
+  bytes->erase(std::remove(bytes->begin(), bytes->end(), '\0'), bytes->end());
+  cut = bytes->size() > limit;
+  if (cut) bytes->resize(limit);
+  return bytes;
+}
+
+int priorityOf(int icalPriority) {
+  if (icalPriority == 1) return kPriorityVeryImportant;
+  if (icalPriority == 2 || icalPriority == 3) return kPriorityMoreImportant;
+  if (icalPriority == 4 || icalPriority == 5) return kPriorityImportant;
+  return kPriorityNormal;
+}
+
+std::string objectLabel(const ObjectNames& names, int o) {
+  const auto it = names.find(o);
+  return it != names.end() && !it->second.empty() ? quoted(it->second) : objectCodeText(o);
+}
+
+// The objects the CATEGORIES values name, by name or by code.
+std::set<int> namedObjects(const IcsEvent& e, const ObjectNames& names) {
+  std::set<int> named;
+  for (const std::string& value : e.categories)
+    for (int o = kFirstObject; o <= kLastObject; ++o) {
+      const auto it = names.find(o);
+      if ((it != names.end() && !it->second.empty() && it->second == value) || objectCodeText(o) == value)
+        named.insert(o);
+    }
+  return named;
+}
+
+void objectOf(const IcsEvent& e, const ObjectNames& names, const IcsImportRequest& request, EventFacts& f) {
+  if (request.object != 0) {
+    f.object = request.object;
+    return;
+  }
+  f.object = request.defaultObject != 0 ? request.defaultObject : kFirstObject;
+  const std::set<int> named = namedObjects(e, names);
+  if (named.size() == std::size_t{kLastObject - kFirstObject + 1}) {
+    f.allObjects = true;
+    f.object = kFirstObject;
+  } else if (!named.empty()) {
+    f.object = *named.begin();
+    if (named.size() > 1)
+      f.notes.push_back("mehrere Terminobjekte genannt: nur " + objectLabel(names, f.object));
+  } else if (!e.categories.empty()) {
+    f.notes.push_back("kein Terminobjekt in CATEGORIES: " + objectLabel(names, f.object));
+  }
+}
+
+void alarmOf(const IcsEvent& e, EventFacts& f) {
+  if (e.notes.moreAlarms) f.notes.push_back("nur der erste Alarm übernommen");
+  if (e.notes.alarmWithoutTrigger) f.notes.push_back("Alarm ohne Auslöser (TRIGGER): nicht übernommen");
+  if (!e.alarm) return;
+  AlarmSpec spec;
+  spec.before = e.alarm->minutesBefore;
+  const int every = e.alarm->intervalMinutes;
+  if (e.alarm->repeat > 0 && every > 0) {
+    spec.interval = std::clamp(every, kMinInterval, kMaxInterval);
+    spec.adjustedInterval = spec.interval != every;
+  } else {
+    // One announcement only: the planner repeats every alarm; a short
+    // warning every 5 minutes, a longer one every hour.
+    spec.interval = spec.before <= 60 ? kMinInterval : 60;
+    spec.repeatless = true;
+  }
+  f.alarm = spec;
+}
+
+// Times and what rules the event out before its texts are looked at.
+bool timesOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
+  line.event = quoted(e.summary.empty() ? e.description.substr(0, 40) : e.summary);
+  if (e.notes.noStart) {
+    line.reasons.push_back("Das Ereignis hat keinen Beginn (DTSTART).");
+    return false;
+  }
+  f.allDay = e.allDay;
+  if (!e.notes.unknownZone.empty())
+    f.notes.push_back("Zeitzone " + e.notes.unknownZone + " unbekannt: die Zeiten gelten als Ortszeit");
+  f.start = e.start;
+  f.end = e.end;
+  line.event += " " + dateTextOf(f.start.day) +
+                (f.allDay ? std::string(" ganztägig")
+                          : " " + clockTextOf(f.start.minute) + "\u2013" + clockTextOf(f.end.minute));
+  f.label = line.event;
+  if (e.notes.isOverride) {
+    line.reasons.push_back("geänderter Einzeltermin einer Serie (RECURRENCE-ID): nicht übernommen");
+    return false;
+  }
+  if (e.notes.cancelled) {
+    line.reasons.push_back("abgesagt (STATUS:CANCELLED)");
+    return false;
+  }
+  return true;
+}
+
+bool textsOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
+  std::string reason;
+  bool cut = false;
+  const auto text = cp1252Text(e.summary, kTextLimit, true, reason, cut);
+  if (!text) {
+    line.reasons.push_back(reason);
+    return false;
+  }
+  if (cut) f.notes.push_back("Text auf 109 Zeichen gekürzt");
+  f.summary = *text;
+  const auto note = cp1252Text(e.description, kNoteLimit, false, reason, cut);
+  if (!note) {
+    line.reasons.push_back(reason);
+    return false;
+  }
+  if (cut) f.notes.push_back("Notiz auf 108 Zeichen gekürzt");
+  f.note = *note;
+  if (f.summary.empty() && f.note.empty()) {
+    line.reasons.push_back("ohne Text (SUMMARY und DESCRIPTION leer)");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool factsOf(const IcsEvent& e, const ObjectNames& names, const IcsImportRequest& request, EventFacts& f,
+             ImportLine& line) {
+  if (!timesOf(e, f, line) || !textsOf(e, f, line)) return false;
+  f.priority = priorityOf(e.priority);
+  objectOf(e, names, request, f);
+  alarmOf(e, f);
+  return true;
+}
+
+std::string quoted(const std::string& s) { return "\u201E" + s + "\u201C"; }
+
+void addOnce(std::vector<std::string>& reasons, const std::string& reason) {
+  if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
+}
+
+}  // namespace orbilo::appointments::ical
