@@ -1,40 +1,25 @@
 #pragma once
-// Days, moments and clock texts as the iCalendar code reads and writes them:
-// a day is a calendar day (std::chrono::sys_days), a moment a day and a
-// minute of it, a clock text the "hh.mm" of a slot label.
+// Days and moments as the iCalendar code computes with them: a day is a
+// std::chrono::sys_days, so that minutes can be counted across days; its
+// texts and weekday are those of calendar::CalendarDay.
 
 #include <chrono>
 #include <optional>
 #include <string>
 
+#include "calendar/calendar_day.h"
+
 namespace orbilo::appointments::ical {
 
 using Day = std::chrono::sys_days;
 
-// The day of a sort text "yyyymmdd"; nothing when it is no real date.
-[[nodiscard]] std::optional<Day> dayOfSortText(const std::string& sort);
 [[nodiscard]] Day dayOf(int year, int month, int day);
-[[nodiscard]] std::string sortTextOf(Day day);  // "19941229"
-[[nodiscard]] std::string dateTextOf(Day day);  // "29.12.1994"
-[[nodiscard]] int weekdayOf(Day day);           // 0 Monday .. 6 Sunday
-[[nodiscard]] bool inCalendarYears(Day day);    // 1900..2100
-
-// Minutes after midnight of a clock text "08.00", "8.30" or "08:30"; hours
-// 0..24, minutes 0..59. Nothing for "Thema" or anything else.
-[[nodiscard]] std::optional<int> minutesOfClockText(const std::string& text);
-// "08.30" for 510 minutes.
-[[nodiscard]] std::string clockTextOf(int minutes);
-
-// The parts of a dated record's key (appointment, topic, note): yyyymmdd,
-// object code, slot label, "N" for a note.
-struct DatedKey {
-  std::string day;  // yyyymmdd, a real date
-  int object = 0;
-  std::string label;
-  bool note = false;
-};
-// Nothing when the key is no dated key.
-[[nodiscard]] std::optional<DatedKey> datedKeyOf(const std::string& key);
+// The calendar day of `day`, also outside 1900..2100 (its texts are still
+// written; inRange() tells).
+[[nodiscard]] calendar::CalendarDay calendarDayOf(Day day);
+// The day of a sort text "yyyymmdd"; nothing when it is no real day of
+// 1900..2100.
+[[nodiscard]] std::optional<Day> dayOfSortText(const std::string& sort);
 
 // A local time in whole minutes; minute 0..1439.
 struct Moment {

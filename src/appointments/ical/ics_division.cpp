@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "appointments/ical/ics_days.h"
+#include "calendar/clock_text.h"
 
 namespace orbilo::appointments::ical {
 TimeDivision::TimeDivision(const std::vector<std::string>& labels) : labels_(labels) {
@@ -10,7 +10,7 @@ TimeDivision::TimeDivision(const std::vector<std::string>& labels) : labels_(lab
   starts_.emplace_back();
   valid_ = labels_.size() >= 2;
   for (std::size_t i = 1; i < labels_.size(); ++i) {
-    const auto m = minutesOfClockText(labels_[i]);
+    const auto m = calendar::readClockText(labels_[i]);
     if (!m || (starts_.back() && *m <= *starts_.back())) valid_ = false;
     starts_.push_back(m);
   }
@@ -37,7 +37,7 @@ int TimeDivision::slotEnd(int slot) const {
 
 std::optional<std::pair<int, int>> TimeDivision::span(int first, int last,
                                                       const std::string& firstLabel) const {
-  const auto from = first >= 1 && first <= slots() ? start(first) : minutesOfClockText(firstLabel);
+  const auto from = first >= 1 && first <= slots() ? start(first) : calendar::readClockText(firstLabel);
   if (!from) return std::nullopt;
   int to = start(last + 1) ? *start(last + 1) : start(last).value_or(*from) + step_;
   if (to <= *from) to = *from + step_;

@@ -149,7 +149,7 @@ class Grouper {
   static std::optional<Day> firstOccurrence(const FixedRule& rule, Day first, Day last) {
     for (Day d = first; d <= last && d < first + std::chrono::days(kFirstOccurrenceDays);
          d += std::chrono::days(1))
-      if (alarms::ruleOccursOn(rule, dateTextOf(d), weekdayOf(d))) return d;
+      if (alarms::ruleOccursOn(rule, calendarDayOf(d).dateText(), calendarDayOf(d).weekday())) return d;
     return std::nullopt;
   }
 

@@ -1,6 +1,5 @@
 #include "appointments/ical/ics_export_walk.h"
 
-#include "appointments/ical/ics_days.h"
 #include "records/appointments/appointment_record.h"
 #include "records/appointments/appointment_store.h"
 #include "store/access/record_walk.h"
@@ -81,15 +80,15 @@ class Walk {
   }
 
   void takeDated(const std::string& key) {
-    const auto k = datedKeyOf(key);
+    const auto k = parseDatedKey(key);
     const int object = rec_.objectCode();
-    if (!k || !isObjectCode(object) || k->object != object) return;
-    if ((request_.object != 0 && object != request_.object) || !inRange(k->day, request_)) return;
-    int slot = division_.indexOf(k->label);
+    if (!k || !isObjectCode(object) || k->objectCode != object) return;
+    const std::string day = k->day.sortText(), label(k->label);
+    if ((request_.object != 0 && object != request_.object) || !inRange(day, request_)) return;
+    int slot = division_.indexOf(label);
     if (slot < 0) slot = kOutsideDivision + rec_.slotIndexByte();
-    ExportDay& d = out_.days[{k->day, object}];
-    (k->note ? d.notes : d.appointments)[slot] =
-        slotOf(k->note ? 0 : rec_.priorityByte(), key.size(), k->label);
+    ExportDay& d = out_.days[{day, object}];
+    (k->note ? d.notes : d.appointments)[slot] = slotOf(k->note ? 0 : rec_.priorityByte(), key.size(), label);
   }
 
   ExportSlot slotOf(int priority, std::size_t keyLength, const std::string& label) const {

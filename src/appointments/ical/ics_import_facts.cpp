@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "calendar/clock_text.h"
 #include "platform/codec/codec.h"
 #include "records/appointments/record_keys.h"
 
@@ -122,9 +123,10 @@ bool timesOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
     f.notes.push_back("Zeitzone " + e.notes.unknownZone + " unbekannt: die Zeiten gelten als Ortszeit");
   f.start = e.start;
   f.end = e.end;
-  line.event += " " + dateTextOf(f.start.day) +
-                (f.allDay ? std::string(" ganztägig")
-                          : " " + clockTextOf(f.start.minute) + "\u2013" + clockTextOf(f.end.minute));
+  line.event +=
+      " " + calendarDayOf(f.start.day).dateText() +
+      (f.allDay ? std::string(" ganztägig")
+                : " " + calendar::clockText(f.start.minute) + "\u2013" + calendar::clockText(f.end.minute));
   f.label = line.event;
   if (e.notes.isOverride) {
     line.reasons.push_back("geänderter Einzeltermin einer Serie (RECURRENCE-ID): nicht übernommen");

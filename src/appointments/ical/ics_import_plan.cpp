@@ -4,6 +4,7 @@
 #include <set>
 
 #include "appointments/ical/ics_read.h"
+#include "calendar/clock_text.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/record_keys.h"
@@ -26,8 +27,8 @@ std::string keyOf(const AppointmentRecord& rec) {
 std::string where(const AppointmentRecord& rec) {
   const auto kind = recordKindOf(rec);
   if (kind == RecordKind::Fixed) return "fester Termin";
-  const auto day = dayOfSortText(rec.dateText());
-  std::string s = (day ? dateTextOf(*day) : rec.dateText()) + " " + rec.timeText();
+  const auto day = calendar::CalendarDay::fromSortText(rec.dateText());
+  std::string s = (day ? day->dateText() : rec.dateText()) + " " + rec.timeText();
   if (kind == RecordKind::Note) s += " (Notiz)";
   return s;
 }
@@ -181,8 +182,8 @@ bool ImportPlanner::timedRecords(const EventFacts& f, const Moment& start, const
 }
 
 std::string ImportPlanner::outsideDivision() const {
-  return "liegt außerhalb der Zeiteinteilung (" + clockTextOf(division_.first()) + " bis " +
-         clockTextOf(division_.end()) + ")";
+  return "liegt außerhalb der Zeiteinteilung (" + calendar::clockText(division_.first()) + " bis " +
+         calendar::clockText(division_.end()) + ")";
 }
 
 // ---- fixed appointments ------------------------------------------------------
@@ -192,20 +193,21 @@ int ImportPlanner::fixed(const IcsRule& r, const EventFacts& f, ImportLine& line
   rule.objectCode = f.allObjects ? kAllObjects : f.object;
   rule.periodWeeks = r.interval;
   rule.weekdayMask = r.frequency == IcsRule::Frequency::Daily ? std::uint8_t{0x7F} : r.weekdays;
-  if (rule.weekdayMask == 0) rule.weekdayMask = static_cast<std::uint8_t>(1u << weekdayOf(f.start.day));
-  rule.firstDay = sortTextOf(f.start.day);
+  if (rule.weekdayMask == 0)
+    rule.weekdayMask = static_cast<std::uint8_t>(1u << calendarDayOf(f.start.day).weekday());
+  rule.firstDay = calendarDayOf(f.start.day).sortText();
   const Day last = fixedLastDay(r, f, line);
-  if (!inCalendarYears(f.start.day) || !inCalendarYears(last)) {
+  if (!calendarDayOf(f.start.day).inRange() || !calendarDayOf(last).inRange()) {
     line.reasons.push_back("Datum außerhalb der Jahre 1900 bis 2100");
     return 0;
   }
   if ((!request_.toDay.empty() && rule.firstDay > request_.toDay) ||
-      (!request_.fromDay.empty() && sortTextOf(last) < request_.fromDay)) {
+      (!request_.fromDay.empty() && calendarDayOf(last).sortText() < request_.fromDay)) {
     line.reasons.push_back("außerhalb des gewählten Zeitraums");
     return 0;
   }
   if (last <= f.start.day) return single(f, f.start, line, true);  // one occurrence: a plain appointment
-  rule.lastDay = sortTextOf(last);
+  rule.lastDay = calendarDayOf(last).sortText();
   if (!fixedSlots(f, rule, line)) return 0;
   return fixedRecord(f, rule, line);
 }
@@ -218,7 +220,7 @@ Day ImportPlanner::fixedLastDay(const IcsRule& r, const EventFacts& f, ImportLin
   }
   if (r.count > 0) return r.lastCountedDay.value_or(f.start.day);
   const Day last = r.openEndDay.value_or(f.start.day + chr::days(kDaysOfEndlessRule));
-  line.reasons.push_back("Wiederholung ohne Ende: bis " + dateTextOf(last) + " übernommen");
+  line.reasons.push_back("Wiederholung ohne Ende: bis " + calendarDayOf(last).dateText() + " übernommen");
   return last;
 }
 
@@ -271,7 +273,8 @@ int ImportPlanner::expanded(const IcsEvent& e, const EventFacts& f, ImportLine& 
   std::sort(starts.begin(), starts.end(),
             [](const Moment& a, const Moment& b) { return a.total() < b.total(); });
   if (e.rule && e.rule->openEndDay && !dayOfSortText(request_.toDay))
-    line.reasons.push_back("Wiederholung ohne Ende: bis " + dateTextOf(*e.rule->openEndDay) + " übernommen");
+    line.reasons.push_back("Wiederholung ohne Ende: bis " + calendarDayOf(*e.rule->openEndDay).dateText() +
+                           " übernommen");
   if (e.rule && e.rule->moreOccurrences)
     line.reasons.push_back("mehr als 1000 Wiederholungen: nur die ersten 1000 übernommen");
   int taken = 0, outside = 0, refused = 0;
@@ -320,13 +323,13 @@ std::uint32_t ImportPlanner::alarmWordFor(const EventFacts& f, const Moment& sta
 }
 
 bool ImportPlanner::inRange(Day d) const {
-  const std::string s = sortTextOf(d);
+  const std::string s = calendarDayOf(d).sortText();
   return (request_.fromDay.empty() || s >= request_.fromDay) &&
          (request_.toDay.empty() || s <= request_.toDay);
 }
 
 bool ImportPlanner::dayUsable(Day d, ImportLine& line, bool reportRange) const {
-  if (!inCalendarYears(d)) {
+  if (!calendarDayOf(d).inRange()) {
     addOnce(line.reasons, "Datum außerhalb der Jahre 1900 bis 2100");
     return false;
   }
@@ -340,14 +343,14 @@ bool ImportPlanner::dayUsable(Day d, ImportLine& line, bool reportRange) const {
 AppointmentRecord ImportPlanner::datedRecord(Day day, int object, int slot, int priority,
                                              const std::string& text, bool note, std::uint32_t alarm) const {
   AppointmentRecord rec;
-  rec.setDateText(sortTextOf(day));
+  rec.setDateText(calendarDayOf(day).sortText());
   rec.setTimeText(slot == 0 ? std::string(kTopicLabel) : division_.label(slot));
   (void)rec.setText(text);  // cut to the field's limit before
   rec.setAlarmWord(alarm);
   if (note)
-    buildNoteKey(rec, object, weekdayOf(day), slot, priority);
+    buildNoteKey(rec, object, calendarDayOf(day).weekday(), slot, priority);
   else
-    buildAppointmentKey(rec, object, weekdayOf(day), slot, priority);
+    buildAppointmentKey(rec, object, calendarDayOf(day).weekday(), slot, priority);
   clearUnsetFields(rec, recordKindOf(rec));
   return rec;
 }

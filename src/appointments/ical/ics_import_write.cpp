@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "appointments/ical/ics_days.h"
 #include "appointments/ical/ics_import.h"
+#include "calendar/calendar_day.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/record_keys.h"
 
@@ -46,8 +46,8 @@ bool undoOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
 
 // "29.12.1994" of a sort text.
 std::string dateOf(const std::string& sort) {
-  const auto day = dayOfSortText(sort);
-  return day ? dateTextOf(*day) : sort;
+  const auto day = calendar::CalendarDay::fromSortText(sort);
+  return day ? day->dateText() : sort;
 }
 
 std::string where(const PlannedRecord& p) {

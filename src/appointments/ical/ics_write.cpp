@@ -92,7 +92,7 @@ std::string byDay(std::uint8_t mask) {
 // Berlin; a date for an all-day rule.
 std::string untilText(const IcsRule& rule, bool allDay) {
   const Day last = rule.until ? rule.until->day : Day{};
-  if (allDay) return sortTextOf(last);
+  if (allDay) return calendarDayOf(last).sortText();
   icaltimetype until = timeOf({last, 23 * 60 + 59}, false);
   until.second = 59;
   if (icaltimezone* zone = icaltimezone_get_builtin_timezone(kZone)) {
