@@ -67,6 +67,23 @@ bool fixedShape(const IcsRule& r, const EventFacts& f, std::string& why) {
   return true;
 }
 
+// The starts of the occurrences: the rule's (or DTSTART) and the RDATEs,
+// in time order, each once, without the EXDATEs.
+std::vector<Moment> occurrenceStarts(const IcsEvent& e) {
+  std::vector<Moment> starts = e.rule ? e.rule->occurrences : std::vector<Moment>{e.start};
+  starts.insert(starts.end(), e.extraDates.begin(), e.extraDates.end());
+  const auto total = [](const Moment& m) { return m.total(); };
+  std::sort(starts.begin(), starts.end(),
+            [&](const Moment& a, const Moment& b) { return total(a) < total(b); });
+  starts.erase(std::unique(starts.begin(), starts.end(),
+                           [&](const Moment& a, const Moment& b) { return total(a) == total(b); }),
+               starts.end());
+  std::set<long long> excluded;
+  for (const Moment& m : e.excludedDates) excluded.insert(m.total());
+  std::erase_if(starts, [&](const Moment& m) { return excluded.count(m.total()) > 0; });
+  return starts;
+}
+
 }  // namespace
 
 ImportPlanner::ImportPlanner(store::RecordAccess& access, int handle, const std::vector<std::string>& labels,
@@ -164,14 +181,7 @@ bool ImportPlanner::timedRecords(const EventFacts& f, const Moment& start, const
     clipped = clipped || !cover || cover->clipped;
     if (!cover || !dayUsable(d, line, reportRange)) continue;
     rounded = rounded || cover->rounded;
-    for (int s = cover->firstSlot; s <= cover->lastSlot; ++s) {
-      const bool head = first && s == cover->firstSlot;
-      if (!f.summary.empty())
-        recs.push_back(datedRecord(d, f.object, s, f.priority, f.summary, false,
-                                   head ? alarmWordFor(f, start, line.reasons) : 0));
-      if (head && !f.note.empty())
-        recs.push_back(datedRecord(d, f.object, s, f.priority + kNotePriorityOffset, f.note, true, 0));
-    }
+    slotRecords(f, d, *cover, first ? std::optional<Moment>(start) : std::nullopt, line, recs);
     first = false;
   }
   if (recs.empty() && clipped) line.reasons.push_back(outsideDivision());
@@ -179,6 +189,21 @@ bool ImportPlanner::timedRecords(const EventFacts& f, const Moment& start, const
   if (clipped) addOnce(line.reasons, "außerhalb der Zeiteinteilung liegender Teil weggelassen");
   if (rounded) addOnce(line.reasons, "auf die Zeitabschnitte gerundet");
   return true;
+}
+
+// The records of the covered slots of day `d`; the first slot of the
+// event's first day (`head`, the event's start) carries its alarm and note.
+void ImportPlanner::slotRecords(const EventFacts& f, Day d, const SlotCover& cover,
+                                const std::optional<Moment>& head, ImportLine& line,
+                                std::vector<AppointmentRecord>& recs) const {
+  for (int s = cover.firstSlot; s <= cover.lastSlot; ++s) {
+    const bool first = head && s == cover.firstSlot;
+    if (!f.summary.empty())
+      recs.push_back(datedRecord(d, f.object, s, f.priority, f.summary, false,
+                                 first ? alarmWordFor(f, *head, line.reasons) : 0));
+    if (first && !f.note.empty())
+      recs.push_back(datedRecord(d, f.object, s, f.priority + kNotePriorityOffset, f.note, true, 0));
+  }
 }
 
 std::string ImportPlanner::outsideDivision() const {
@@ -266,22 +291,13 @@ int ImportPlanner::fixedRecord(const EventFacts& f, const FixedRule& rule, Impor
 // ---- expanded rules ----------------------------------------------------------
 
 int ImportPlanner::expanded(const IcsEvent& e, const EventFacts& f, ImportLine& line) {
-  std::set<long long> excluded;
-  for (const Moment& m : e.excludedDates) excluded.insert(m.total());
-  std::vector<Moment> starts = e.rule ? e.rule->occurrences : std::vector<Moment>{f.start};
-  starts.insert(starts.end(), e.extraDates.begin(), e.extraDates.end());
-  std::sort(starts.begin(), starts.end(),
-            [](const Moment& a, const Moment& b) { return a.total() < b.total(); });
   if (e.rule && e.rule->openEndDay && !dayOfSortText(request_.toDay))
     line.reasons.push_back("Wiederholung ohne Ende: bis " + calendarDayOf(*e.rule->openEndDay).dateText() +
                            " übernommen");
   if (e.rule && e.rule->moreOccurrences)
     line.reasons.push_back("mehr als 1000 Wiederholungen: nur die ersten 1000 übernommen");
   int taken = 0, outside = 0, refused = 0;
-  long long previous = -1;
-  for (const Moment& s : starts) {
-    if (s.total() == previous || excluded.count(s.total())) continue;
-    previous = s.total();
+  for (const Moment& s : occurrenceStarts(e)) {
     if (!inRange(s.day)) {
       ++outside;
       continue;

@@ -34,6 +34,8 @@ class ImportPlanner {
                      bool reportRange, std::vector<AppointmentRecord>& recs);
   bool timedRecords(const EventFacts& f, const Moment& start, const Moment& end, ImportLine& line,
                     bool reportRange, std::vector<AppointmentRecord>& recs);
+  void slotRecords(const EventFacts& f, Day d, const SlotCover& cover, const std::optional<Moment>& head,
+                   ImportLine& line, std::vector<AppointmentRecord>& recs) const;
   std::optional<SlotCover> coverOn(Day d, const Moment& start, const Moment& end) const;
   int fixed(const IcsRule& r, const EventFacts& f, ImportLine& line);
   bool fixedSlots(const EventFacts& f, FixedRule& rule, ImportLine& line) const;

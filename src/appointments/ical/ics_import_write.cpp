@@ -58,67 +58,71 @@ std::string where(const PlannedRecord& p) {
   return s + " \u201E" + r.textUtf8() + "\u201C";
 }
 
+// At most 20 items, one a line, and how many more there are.
+std::string listed(const std::vector<std::string>& items) {
+  constexpr std::size_t kShown = 20;
+  std::string out;
+  for (std::size_t i = 0; i < items.size() && i < kShown; ++i) out += "\n  " + items[i];
+  if (items.size() > kShown) out += "\n  \u2026 und " + std::to_string(items.size() - kShown) + " weitere";
+  return out;
+}
+
+// What the undo of a failed write left: nothing, records it could not take
+// back (`left`), or a store that could not be flushed and so may show
+// the first `written` records again after its repair.
+std::string undoText(const std::vector<std::string>& left, bool flushed,
+                     const std::vector<PlannedRecord>& records, std::size_t written) {
+  if (left.empty() && flushed)
+    return " Alles schon Geschriebene ist zurückgenommen; die Termindatei ist unverändert.";
+  std::string out;
+  if (!left.empty())
+    out += " " + std::to_string(left.size()) +
+           (left.size() == 1 ? " Datensatz ließ sich nicht zurücknehmen und steht noch in der Datei:"
+                             : " Datensätze ließen sich nicht zurücknehmen und stehen noch in der Datei:") +
+           listed(left);
+  if (!flushed) {
+    out +=
+        "\nDie Termindatei ließ sich nicht sichern; sie ist als nicht ordentlich geschlossen "
+        "markiert und wird beim nächsten Öffnen im Planer geprüft und repariert. Danach können "
+        "diese Datensätze des Imports wieder in ihr stehen; prüfen Sie sie dort:";
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < written; ++i) all.push_back(where(records[i]));
+    out += listed(all);
+  }
+  return out;
+}
+
 }  // namespace
 
 IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImportPlan plan) {
   IcsImportReport report = std::move(plan.report);
   store::StoreOps& ops = access.ops();
-  const std::size_t total = plan.records.size();
+  const std::vector<PlannedRecord>& records = plan.records;
+  const std::size_t total = records.size();
   std::size_t done = 0;
+  while (done < total && writeOne(ops, handle, records[done])) ++done;
   std::string failure;
-  for (; done < total; ++done) {
-    if (!writeOne(ops, handle, plan.records[done])) {
-      failure = "Datensatz " + std::to_string(done + 1) + " von " + std::to_string(total) + ", " +
-                where(plan.records[done]);
-      break;
-    }
-  }
-  if (failure.empty()) {
-    if (ops.btSync(handle) == 1) {
-      report.records = static_cast<int>(total);
-      report.changed = total > 0;
-      return report;
-    }
-    failure = "beim Sichern der Datei";
-    done = total;
-  } else {
+  if (done < total) {
+    failure = "Datensatz " + std::to_string(done + 1) + " von " + std::to_string(total) + ", " +
+              where(records[done]);
     ++done;  // the failed record may have been written in part
+  } else if (ops.btSync(handle) == 1) {
+    report.records = static_cast<int>(total);
+    report.changed = total > 0;
+    return report;
+  } else {
+    failure = "beim Sichern der Datei";
   }
   std::vector<std::string> left;
   for (std::size_t i = done; i-- > 0;)
-    if (!undoOne(ops, handle, plan.records[i])) left.push_back(where(plan.records[i]));
+    if (!undoOne(ops, handle, records[i])) left.push_back(where(records[i]));
   const bool flushed = ops.btSync(handle) == 1;
   report.error = "Der Import ist beim Schreiben gescheitert (" + failure + ").";
-  if (left.empty() && flushed) {
-    report.error += " Alles schon Geschriebene ist zurückgenommen; die Termindatei ist unverändert.";
-    return report;
-  }
   // Without a flush the store stays marked; the planner's repair then
   // rebuilds it from the data file, where a slot the failed write left
   // behind can keep freed records in view. So every record is named.
   report.changed = !left.empty() || !flushed;
-  const auto list = [&](const std::vector<std::string>& items) {
-    constexpr std::size_t kShown = 20;
-    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) report.error += "\n  " + items[i];
-    if (items.size() > kShown)
-      report.error += "\n  \u2026 und " + std::to_string(items.size() - kShown) + " weitere";
-  };
-  if (!left.empty()) {
-    report.error +=
-        " " + std::to_string(left.size()) +
-        (left.size() == 1 ? " Datensatz ließ sich nicht zurücknehmen und steht noch in der Datei:"
-                          : " Datensätze ließen sich nicht zurücknehmen und stehen noch in der Datei:");
-    list(left);
-  }
-  if (!flushed) {
-    report.error +=
-        "\nDie Termindatei ließ sich nicht sichern; sie ist als nicht ordentlich geschlossen "
-        "markiert und wird beim nächsten Öffnen im Planer geprüft und repariert. Danach können "
-        "diese Datensätze des Imports wieder in ihr stehen; prüfen Sie sie dort:";
-    std::vector<std::string> all;
-    for (std::size_t i = 0; i < done; ++i) all.push_back(where(plan.records[i]));
-    list(all);
-  }
+  report.error += undoText(left, flushed, records, done);
   return report;
 }
 
