@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "appointments/ical/ics_import_reasons.h"
 #include "calendar/clock_text.h"
 #include "platform/codec/codec.h"
 #include "records/appointments/record_keys.h"
@@ -39,7 +40,7 @@ std::optional<std::string> cp1252Text(const std::string& utf8, std::size_t limit
   }
   auto bytes = codec::utf8ToCp1252(text);
   if (!bytes) {
-    reason = "Der Text ist kein gültiges UTF-8.";
+    reason = reason::kNoUtf8;
     return std::nullopt;
   }
   // A 0 byte would end the stored text early.
@@ -85,16 +86,15 @@ void objectOf(const IcsEvent& e, const ObjectNames& names, const IcsImportReques
     f.object = kFirstObject;
   } else if (!named.empty()) {
     f.object = *named.begin();
-    if (named.size() > 1)
-      f.notes.push_back("mehrere Terminobjekte genannt: nur " + objectLabel(names, f.object));
+    if (named.size() > 1) f.notes.push_back(reason::severalObjects(objectLabel(names, f.object)));
   } else if (!e.categories.empty()) {
-    f.notes.push_back("kein Terminobjekt in CATEGORIES: " + objectLabel(names, f.object));
+    f.notes.push_back(reason::noObject(objectLabel(names, f.object)));
   }
 }
 
 void alarmOf(const IcsEvent& e, EventFacts& f) {
-  if (e.notes.moreAlarms) f.notes.push_back("nur der erste Alarm übernommen");
-  if (e.notes.alarmWithoutTrigger) f.notes.push_back("Alarm ohne Auslöser (TRIGGER): nicht übernommen");
+  if (e.notes.moreAlarms) f.notes.emplace_back(reason::kFirstAlarmOnly);
+  if (e.notes.alarmWithoutTrigger) f.notes.emplace_back(reason::kAlarmWithoutTrigger);
   if (!e.alarm) return;
   AlarmSpec spec;
   spec.before = e.alarm->minutesBefore;
@@ -115,12 +115,11 @@ void alarmOf(const IcsEvent& e, EventFacts& f) {
 bool timesOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
   line.event = quoted(e.summary.empty() ? e.description.substr(0, 40) : e.summary);
   if (e.notes.noStart) {
-    line.reasons.push_back("Das Ereignis hat keinen Beginn (DTSTART).");
+    line.reasons.emplace_back(reason::kNoStart);
     return false;
   }
   f.allDay = e.allDay;
-  if (!e.notes.unknownZone.empty())
-    f.notes.push_back("Zeitzone " + e.notes.unknownZone + " unbekannt: die Zeiten gelten als Ortszeit");
+  if (!e.notes.unknownZone.empty()) f.notes.push_back(reason::unknownZone(e.notes.unknownZone));
   f.start = e.start;
   f.end = e.end;
   line.event +=
@@ -129,11 +128,11 @@ bool timesOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
                 : " " + calendar::clockText(f.start.minute) + "\u2013" + calendar::clockText(f.end.minute));
   f.label = line.event;
   if (e.notes.isOverride) {
-    line.reasons.push_back("geänderter Einzeltermin einer Serie (RECURRENCE-ID): nicht übernommen");
+    line.reasons.emplace_back(reason::kOverride);
     return false;
   }
   if (e.notes.cancelled) {
-    line.reasons.push_back("abgesagt (STATUS:CANCELLED)");
+    line.reasons.emplace_back(reason::kCancelled);
     return false;
   }
   return true;
@@ -147,17 +146,17 @@ bool textsOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
     line.reasons.push_back(reason);
     return false;
   }
-  if (cut) f.notes.push_back("Text auf 109 Zeichen gekürzt");
+  if (cut) f.notes.emplace_back(reason::kTextCut);
   f.summary = *text;
   const auto note = cp1252Text(e.description, kNoteLimit, false, reason, cut);
   if (!note) {
     line.reasons.push_back(reason);
     return false;
   }
-  if (cut) f.notes.push_back("Notiz auf 108 Zeichen gekürzt");
+  if (cut) f.notes.emplace_back(reason::kNoteCut);
   f.note = *note;
   if (f.summary.empty() && f.note.empty()) {
-    line.reasons.push_back("ohne Text (SUMMARY und DESCRIPTION leer)");
+    line.reasons.emplace_back(reason::kNoText);
     return false;
   }
   return true;
@@ -176,8 +175,8 @@ bool factsOf(const IcsEvent& e, const ObjectNames& names, const IcsImportRequest
 
 std::string quoted(const std::string& s) { return "\u201E" + s + "\u201C"; }
 
-void addOnce(std::vector<std::string>& reasons, const std::string& reason) {
-  if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
+void addOnce(std::vector<std::string>& reasons, std::string_view reason) {
+  if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.emplace_back(reason);
 }
 
 }  // namespace orbilo::appointments::ical

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appointments/ical/ics_event.h"
@@ -46,6 +47,6 @@ using ObjectNames = std::map<int, std::string>;  // object code -> its name
 // „text“
 [[nodiscard]] std::string quoted(const std::string& s);
 // Adds the reason unless the list holds it already.
-void addOnce(std::vector<std::string>& reasons, const std::string& reason);
+void addOnce(std::vector<std::string>& reasons, std::string_view reason);
 
 }  // namespace orbilo::appointments::ical

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "appointments/ical/ics_import_reasons.h"
 #include "appointments/ical/ics_read.h"
 #include "calendar/clock_text.h"
 #include "records/appointments/alarm_word.h"
@@ -38,30 +39,26 @@ bool fixedShape(const IcsRule& r, const EventFacts& f, std::string& why) {
   const bool daily = r.frequency == IcsRule::Frequency::Daily && r.interval == 1 && r.weekdays == 0;
   if (r.frequency != IcsRule::Frequency::Weekly && !daily) return false;
   if (r.interval < 1 || r.interval > 4) {
-    why =
-        "wöchentliche Wiederholung alle " + std::to_string(r.interval) +
-        " Wochen: ein fester Termin wiederholt sich höchstens alle 4 Wochen; als einzelne Termine übernommen";
+    why = reason::weeksApart(r.interval);
     return false;
   }
   if (r.otherParts) {
-    why =
-        "Wiederholungsregel mit Einschränkungen, die ein fester Termin nicht kennt; als einzelne Termine "
-        "übernommen";
+    why = reason::kRuleParts;
     return false;
   }
   if (r.positionedDays) return false;
   if (r.interval > 1 && !r.weeksFromMonday) {
-    why = "Wochen beginnen nicht am Montag (WKST); als einzelne Termine übernommen";
+    why = reason::kWeekStart;
     return false;
   }
   const bool oneDay =
       f.end.day == f.start.day || (f.end.day == f.start.day + chr::days(1) && f.end.minute == 0);
   if (!f.allDay && !oneDay) {
-    why = "Termin über Mitternacht; als einzelne Termine übernommen";
+    why = reason::kOverMidnight;
     return false;
   }
   if (f.allDay && f.end.day != f.start.day + chr::days(1)) {
-    why = "ganztägig über mehrere Tage; als einzelne Termine übernommen";
+    why = reason::kAllDaySeveral;
     return false;
   }
   return true;
@@ -122,7 +119,7 @@ int ImportPlanner::planEvent(const IcsEvent& e, const EventFacts& f, ImportLine&
   if (!e.rule && !e.hasDates) return single(f, f.start, line, true);
   std::string why;
   if (e.rule && !e.hasDates && fixedShape(*e.rule, f, why)) return fixed(*e.rule, f, line);
-  if (e.rule) line.reasons.push_back(why.empty() ? "Wiederholung als einzelne Termine übernommen" : why);
+  if (e.rule) line.reasons.push_back(why.empty() ? std::string(reason::kExpanded) : why);
   return expanded(e, f, line);
 }
 
@@ -135,11 +132,11 @@ int ImportPlanner::planEvent(const IcsEvent& e, const EventFacts& f, ImportLine&
 int ImportPlanner::single(const EventFacts& f, const Moment& start, ImportLine& line, bool reportRange) {
   const Moment end = Moment::of(start.total() + (f.end.total() - f.start.total()));
   if (!f.allDay && !division_.valid()) {
-    line.reasons.push_back("Die Termindatei hat keine Zeiteinteilung.");
+    line.reasons.emplace_back(reason::kNoDivision);
     return 0;
   }
   if ((end.day - start.day).count() > kMaxEventDays) {
-    line.reasons.push_back("länger als ein Jahr: nicht übernommen");
+    line.reasons.emplace_back(reason::kTooLong);
     return 0;
   }
   std::vector<AppointmentRecord> recs;
@@ -151,7 +148,7 @@ int ImportPlanner::single(const EventFacts& f, const Moment& start, ImportLine& 
 bool ImportPlanner::allDayRecords(const EventFacts& f, const Moment& start, const Moment& end,
                                   ImportLine& line, bool reportRange, std::vector<AppointmentRecord>& recs) {
   const auto days = (end.day - start.day).count();
-  if (days > 1) line.reasons.push_back("ganztägig über " + std::to_string(days) + " Tage: ein Thema je Tag");
+  if (days > 1) line.reasons.push_back(reason::topicPerDay(days));
   bool first = true;
   for (Day d = start.day; d < end.day; d += chr::days(1)) {
     if (!dayUsable(d, line, reportRange)) continue;
@@ -186,8 +183,8 @@ bool ImportPlanner::timedRecords(const EventFacts& f, const Moment& start, const
   }
   if (recs.empty() && clipped) line.reasons.push_back(outsideDivision());
   if (recs.empty()) return false;
-  if (clipped) addOnce(line.reasons, "außerhalb der Zeiteinteilung liegender Teil weggelassen");
-  if (rounded) addOnce(line.reasons, "auf die Zeitabschnitte gerundet");
+  if (clipped) addOnce(line.reasons, reason::kClipped);
+  if (rounded) addOnce(line.reasons, reason::kRounded);
   return true;
 }
 
@@ -207,8 +204,8 @@ void ImportPlanner::slotRecords(const EventFacts& f, Day d, const SlotCover& cov
 }
 
 std::string ImportPlanner::outsideDivision() const {
-  return "liegt außerhalb der Zeiteinteilung (" + calendar::clockText(division_.first()) + " bis " +
-         calendar::clockText(division_.end()) + ")";
+  return reason::outsideDivision(calendar::clockText(division_.first()),
+                                 calendar::clockText(division_.end()));
 }
 
 // ---- fixed appointments ------------------------------------------------------
@@ -223,12 +220,12 @@ int ImportPlanner::fixed(const IcsRule& r, const EventFacts& f, ImportLine& line
   rule.firstDay = calendarDayOf(f.start.day).sortText();
   const Day last = fixedLastDay(r, f, line);
   if (!calendarDayOf(f.start.day).inRange() || !calendarDayOf(last).inRange()) {
-    line.reasons.push_back("Datum außerhalb der Jahre 1900 bis 2100");
+    line.reasons.emplace_back(reason::kOutsideYears);
     return 0;
   }
   if ((!request_.toDay.empty() && rule.firstDay > request_.toDay) ||
       (!request_.fromDay.empty() && calendarDayOf(last).sortText() < request_.fromDay)) {
-    line.reasons.push_back("außerhalb des gewählten Zeitraums");
+    line.reasons.emplace_back(reason::kOutsideRange);
     return 0;
   }
   if (last <= f.start.day) return single(f, f.start, line, true);  // one occurrence: a plain appointment
@@ -245,7 +242,7 @@ Day ImportPlanner::fixedLastDay(const IcsRule& r, const EventFacts& f, ImportLin
   }
   if (r.count > 0) return r.lastCountedDay.value_or(f.start.day);
   const Day last = r.openEndDay.value_or(f.start.day + chr::days(kDaysOfEndlessRule));
-  line.reasons.push_back("Wiederholung ohne Ende: bis " + calendarDayOf(last).dateText() + " übernommen");
+  line.reasons.push_back(reason::endless(calendarDayOf(last).dateText()));
   return last;
 }
 
@@ -255,7 +252,7 @@ bool ImportPlanner::fixedSlots(const EventFacts& f, FixedRule& rule, ImportLine&
     return true;
   }
   if (!division_.valid()) {
-    line.reasons.push_back("Die Termindatei hat keine Zeiteinteilung.");
+    line.reasons.emplace_back(reason::kNoDivision);
     return false;
   }
   const auto cover = coverOn(f.start.day, f.start, f.end);
@@ -263,10 +260,10 @@ bool ImportPlanner::fixedSlots(const EventFacts& f, FixedRule& rule, ImportLine&
     line.reasons.push_back(outsideDivision());
     return false;
   }
-  if (cover->clipped) line.reasons.push_back("außerhalb der Zeiteinteilung liegender Teil weggelassen");
+  if (cover->clipped) line.reasons.emplace_back(reason::kClipped);
   rule.firstSlot = cover->firstSlot;
   rule.lastSlot = cover->lastSlot;
-  if (cover->rounded) line.reasons.push_back("auf die Zeitabschnitte gerundet");
+  if (cover->rounded) line.reasons.emplace_back(reason::kRounded);
   return true;
 }
 
@@ -274,10 +271,9 @@ int ImportPlanner::fixedRecord(const EventFacts& f, const FixedRule& rule, Impor
   std::string text = f.summary.empty() ? f.note : f.summary;
   if (text.size() > kFixedTextLimit) {
     text.resize(kFixedTextLimit);
-    line.reasons.push_back("Text eines festen Termins auf 98 Zeichen gekürzt");
+    line.reasons.emplace_back(reason::kFixedTextCut);
   }
-  if (!f.summary.empty() && !f.note.empty())
-    line.reasons.push_back("Notiz nicht übernommen (ein fester Termin hat keine)");
+  if (!f.summary.empty() && !f.note.empty()) line.reasons.emplace_back(reason::kFixedNote);
   AppointmentRecord rec;
   buildFixedKey(rec, rule);
   rec.setTimeText(division_.label(rule.firstSlot));
@@ -292,10 +288,8 @@ int ImportPlanner::fixedRecord(const EventFacts& f, const FixedRule& rule, Impor
 
 int ImportPlanner::expanded(const IcsEvent& e, const EventFacts& f, ImportLine& line) {
   if (e.rule && e.rule->openEndDay && !dayOfSortText(request_.toDay))
-    line.reasons.push_back("Wiederholung ohne Ende: bis " + calendarDayOf(*e.rule->openEndDay).dateText() +
-                           " übernommen");
-  if (e.rule && e.rule->moreOccurrences)
-    line.reasons.push_back("mehr als 1000 Wiederholungen: nur die ersten 1000 übernommen");
+    line.reasons.push_back(reason::endless(calendarDayOf(*e.rule->openEndDay).dateText()));
+  if (e.rule && e.rule->moreOccurrences) line.reasons.emplace_back(reason::kManyOccurrences);
   int taken = 0, outside = 0, refused = 0;
   for (const Moment& s : occurrenceStarts(e)) {
     if (!inRange(s.day)) {
@@ -307,12 +301,9 @@ int ImportPlanner::expanded(const IcsEvent& e, const EventFacts& f, ImportLine& 
     // What became of each occurrence, said once for the series.
     for (const std::string& why : occurrence.reasons) addOnce(line.reasons, why);
   }
-  if (e.rule)
-    line.reasons.push_back(std::to_string(taken) + (taken == 1 ? " Termin" : " Termine") + " angelegt");
-  if (outside > 0) line.reasons.push_back(std::to_string(outside) + " außerhalb des gewählten Zeitraums");
-  if (refused > 0)
-    line.reasons.push_back(std::to_string(refused) +
-                           " nicht übernommen (belegt oder außerhalb der Zeiteinteilung)");
+  if (e.rule) line.reasons.push_back(reason::created(taken));
+  if (outside > 0) line.reasons.push_back(reason::outsideRangeCount(outside));
+  if (refused > 0) line.reasons.push_back(reason::refusedCount(refused));
   return taken;
 }
 
@@ -326,15 +317,11 @@ std::uint32_t ImportPlanner::alarmWordFor(const EventFacts& f, const Moment& sta
   const Moment at = Moment::of(start.total() - f.alarm->before);
   const long long daysBefore = (start.day - at.day).count();
   if (f.alarm->before < 0 || daysBefore > kMaxDaysBefore) {
-    addOnce(reasons, f.alarm->before < 0 ? "Alarm nach dem Beginn: nicht übernommen"
-                                         : "Alarm mehr als 7 Tage vorher: nicht übernommen");
+    addOnce(reasons, f.alarm->before < 0 ? reason::kAlarmAfterStart : reason::kAlarmTooEarly);
     return 0;
   }
-  if (f.alarm->adjustedInterval)
-    addOnce(reasons, "Alarmabstand auf " + std::to_string(f.alarm->interval) + " Minuten begrenzt");
-  if (f.alarm->repeatless)
-    addOnce(reasons, "Alarm ohne Wiederholung: wird alle " + std::to_string(f.alarm->interval) +
-                         " Minuten bis zum Termin wiederholt");
+  if (f.alarm->adjustedInterval) addOnce(reasons, reason::alarmInterval(f.alarm->interval));
+  if (f.alarm->repeatless) addOnce(reasons, reason::alarmRepeated(f.alarm->interval));
   return AlarmWord::pack(static_cast<int>(daysBefore), f.alarm->interval, at.minute).raw();
 }
 
@@ -346,11 +333,11 @@ bool ImportPlanner::inRange(Day d) const {
 
 bool ImportPlanner::dayUsable(Day d, ImportLine& line, bool reportRange) const {
   if (!calendarDayOf(d).inRange()) {
-    addOnce(line.reasons, "Datum außerhalb der Jahre 1900 bis 2100");
+    addOnce(line.reasons, reason::kOutsideYears);
     return false;
   }
   if (!inRange(d)) {
-    if (reportRange) addOnce(line.reasons, "außerhalb des gewählten Zeitraums");
+    if (reportRange) addOnce(line.reasons, reason::kOutsideRange);
     return false;
   }
   return true;
@@ -405,7 +392,7 @@ bool ImportPlanner::placeOne(const AppointmentRecord& rec, ImportLine& line, std
                              bool& any) {
   if (const auto it = plannedKeys_.find(keyOf(rec)); it != plannedKeys_.end()) {
     if (plan_.records[it->second].record == rec) return true;
-    line.reasons.push_back("belegt durch ein anderes Ereignis dieser Datei: " + where(rec));
+    line.reasons.push_back(reason::takenInImport(where(rec)));
     return false;
   }
   AppointmentRecord old;
@@ -417,14 +404,14 @@ bool ImportPlanner::placeOne(const AppointmentRecord& rec, ImportLine& line, std
   AppointmentRecord cleaned = old;
   clearUnsetFields(cleaned, recordKindOf(cleaned));
   if (cleaned == rec) {
-    addOnce(line.reasons, "schon vorhanden");
+    addOnce(line.reasons, reason::kAlreadyThere);
     return true;
   }
   if (!request_.overwrite) {
-    line.reasons.push_back("belegt: " + where(rec) + " " + quoted(old.textUtf8()) + " bleibt");
+    line.reasons.push_back(reason::occupied(where(rec), quoted(old.textUtf8())));
     return false;
   }
-  line.reasons.push_back("überschrieben: " + where(rec) + " " + quoted(old.textUtf8()));
+  line.reasons.push_back(reason::overwritten(where(rec), quoted(old.textUtf8())));
   out.push_back({rec, true, old});
   any = true;
   return true;
