@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appointments/ical/ics_import.h"
+#include "calendar/calendar_day.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/record_keys.h"
 
@@ -44,105 +45,84 @@ bool undoOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
 }
 
 // "29.12.1994" of a sort text.
-std::string dateText(const std::string& day) {
-  return day.size() == 8 ? day.substr(6, 2) + "." + day.substr(4, 2) + "." + day.substr(0, 4) : day;
+std::string dateOf(const std::string& sort) {
+  const auto day = calendar::CalendarDay::fromSortText(sort);
+  return day ? day->dateText() : sort;
 }
 
 std::string where(const PlannedRecord& p) {
   const AppointmentRecord& r = p.record;
   std::string s = !r.primaryKey().empty() && r.primaryKey().front() == kFixedMarker
                       ? "fester Termin"
-                      : dateText(r.dateText()) + " " + r.timeText();
+                      : dateOf(r.dateText()) + " " + r.timeText();
   return s + " \u201E" + r.textUtf8() + "\u201C";
 }
 
-}  // namespace
-
-int IcsImportReport::count(ImportOutcome outcome) const {
-  return static_cast<int>(
-      std::count_if(lines.begin(), lines.end(), [&](const ImportLine& l) { return l.outcome == outcome; }));
-}
-
-std::string IcsImportReport::text() const { return error.empty() ? body() : error + "\n" + body(); }
-
-std::string IcsImportReport::body() const {
+// At most 20 items, one a line, and how many more there are.
+std::string listed(const std::vector<std::string>& items) {
+  constexpr std::size_t kShown = 20;
   std::string out;
-  out += std::to_string(count(ImportOutcome::Imported)) + " importiert, " +
-         std::to_string(count(ImportOutcome::Adjusted)) + " angepasst, " +
-         std::to_string(count(ImportOutcome::Skipped)) + " übersprungen";
-  out += error.empty() ? " (" + std::to_string(records) + (records == 1 ? " Datensatz" : " Datensätze") +
-                             " geschrieben).\n"
-                       : ".\n";
-  for (const ImportLine& l : lines) {
-    out += l.outcome == ImportOutcome::Imported   ? "importiert: "
-           : l.outcome == ImportOutcome::Adjusted ? "angepasst: "
-                                                  : "übersprungen: ";
-    out += l.event;
-    for (std::size_t i = 0; i < l.reasons.size(); ++i) out += (i == 0 ? ": " : "; ") + l.reasons[i];
-    out += "\n";
-  }
+  for (std::size_t i = 0; i < items.size() && i < kShown; ++i) out += "\n  " + items[i];
+  if (items.size() > kShown) out += "\n  \u2026 und " + std::to_string(items.size() - kShown) + " weitere";
   return out;
 }
 
-IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImportPlan plan) {
-  IcsImportReport report = std::move(plan.report);
-  store::StoreOps& ops = access.ops();
-  const std::size_t total = plan.records.size();
-  std::size_t done = 0;
-  std::string failure;
-  for (; done < total; ++done) {
-    if (!writeOne(ops, handle, plan.records[done])) {
-      failure = "Datensatz " + std::to_string(done + 1) + " von " + std::to_string(total) + ", " +
-                where(plan.records[done]);
-      break;
-    }
-  }
-  if (failure.empty()) {
-    if (ops.btSync(handle) == 1) {
-      report.records = static_cast<int>(total);
-      report.changed = total > 0;
-      return report;
-    }
-    failure = "beim Sichern der Datei";
-    done = total;
-  } else {
-    ++done;  // the failed record may have been written in part
-  }
-  std::vector<std::string> left;
-  for (std::size_t i = done; i-- > 0;)
-    if (!undoOne(ops, handle, plan.records[i])) left.push_back(where(plan.records[i]));
-  const bool flushed = ops.btSync(handle) == 1;
-  report.error = "Der Import ist beim Schreiben gescheitert (" + failure + ").";
-  if (left.empty() && flushed) {
-    report.error += " Alles schon Geschriebene ist zurückgenommen; die Termindatei ist unverändert.";
-    return report;
-  }
-  // Without a flush the store stays marked; the planner's repair then
-  // rebuilds it from the data file, where a slot the failed write left
-  // behind can keep freed records in view. So every record is named.
-  report.changed = !left.empty() || !flushed;
-  const auto list = [&](const std::vector<std::string>& items) {
-    constexpr std::size_t kShown = 20;
-    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) report.error += "\n  " + items[i];
-    if (items.size() > kShown)
-      report.error += "\n  \u2026 und " + std::to_string(items.size() - kShown) + " weitere";
-  };
-  if (!left.empty()) {
-    report.error +=
-        " " + std::to_string(left.size()) +
-        (left.size() == 1 ? " Datensatz ließ sich nicht zurücknehmen und steht noch in der Datei:"
-                          : " Datensätze ließen sich nicht zurücknehmen und stehen noch in der Datei:");
-    list(left);
-  }
+// What the undo of a failed write left: nothing, records it could not take
+// back (`left`), or a store that could not be flushed and so may show
+// the first `written` records again after its repair.
+std::string undoText(const std::vector<std::string>& left, bool flushed,
+                     const std::vector<PlannedRecord>& records, std::size_t written) {
+  if (left.empty() && flushed)
+    return " Alles schon Geschriebene ist zurückgenommen; die Termindatei ist unverändert.";
+  std::string out;
+  if (!left.empty())
+    out += " " + std::to_string(left.size()) +
+           (left.size() == 1 ? " Datensatz ließ sich nicht zurücknehmen und steht noch in der Datei:"
+                             : " Datensätze ließen sich nicht zurücknehmen und stehen noch in der Datei:") +
+           listed(left);
   if (!flushed) {
-    report.error +=
+    out +=
         "\nDie Termindatei ließ sich nicht sichern; sie ist als nicht ordentlich geschlossen "
         "markiert und wird beim nächsten Öffnen im Planer geprüft und repariert. Danach können "
         "diese Datensätze des Imports wieder in ihr stehen; prüfen Sie sie dort:";
     std::vector<std::string> all;
-    for (std::size_t i = 0; i < done; ++i) all.push_back(where(plan.records[i]));
-    list(all);
+    for (std::size_t i = 0; i < written; ++i) all.push_back(where(records[i]));
+    out += listed(all);
   }
+  return out;
+}
+
+}  // namespace
+
+IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImportPlan plan) {
+  IcsImportReport report = std::move(plan.report);
+  store::StoreOps& ops = access.ops();
+  const std::vector<PlannedRecord>& records = plan.records;
+  const std::size_t total = records.size();
+  std::size_t done = 0;
+  while (done < total && writeOne(ops, handle, records[done])) ++done;
+  std::string failure;
+  if (done < total) {
+    failure = "Datensatz " + std::to_string(done + 1) + " von " + std::to_string(total) + ", " +
+              where(records[done]);
+    ++done;  // the failed record may have been written in part
+  } else if (ops.btSync(handle) == 1) {
+    report.records = static_cast<int>(total);
+    report.changed = total > 0;
+    return report;
+  } else {
+    failure = "beim Sichern der Datei";
+  }
+  std::vector<std::string> left;
+  for (std::size_t i = done; i-- > 0;)
+    if (!undoOne(ops, handle, records[i])) left.push_back(where(records[i]));
+  const bool flushed = ops.btSync(handle) == 1;
+  report.error = "Der Import ist beim Schreiben gescheitert (" + failure + ").";
+  // Without a flush the store stays marked; the planner's repair then
+  // rebuilds it from the data file, where a slot the failed write left
+  // behind can keep freed records in view. So every record is named.
+  report.changed = !left.empty() || !flushed;
+  report.error += undoText(left, flushed, records, done);
   return report;
 }
 

@@ -217,6 +217,36 @@ TEST_F(IcsExportTest, OneObjectOverADayNamesTheCalendarAndKeepsToTheDay) {
   EXPECT_EQ(exported(all).text.find("X-WR-CALNAME"), std::string::npos) << "all objects: no one name";
 }
 
+// A division that ends at midnight: its last slot, "24.00", is the first
+// half hour of the next day, not an all-day event, and the slot before it
+// ends at midnight.
+TEST_F(IcsExportTest, TheSlotOfMidnightStartsTheNextDay) {
+  const std::vector<std::string> toMidnight{"Thema", "23.00", "23.30", "24.00"};
+  const struct {
+    int slot;
+    const char* text;
+  } rows[] = {{2, "Nachtschicht"}, {3, "Feuerwerk"}};
+  for (const auto& r : rows) {
+    work.clear();
+    work.setDateText("19941231");
+    work.setTimeText(toMidnight[static_cast<std::size_t>(r.slot)]);
+    buildAppointmentKey(work, 853, 5, r.slot, kPriorityNormal);
+    ASSERT_TRUE(work.setTextUtf8(r.text));
+    ASSERT_EQ(writeOrAdd(access, appointmentFile, work, probe), 1);
+  }
+  IcsExportRequest r;
+  r.object = 853;
+  r.fileName = "praxis";
+  const std::string text = exportIcs(access, appointmentFile, toMidnight, r).text;
+  for (const char* wanted :
+       {"SUMMARY:Nachtschicht\r\nPRIORITY:9\r\nCATEGORIES:0853\r\nDTSTART;TZID=Europe/"
+        "Berlin:19941231T233000\r\n"
+        "DTEND;TZID=Europe/Berlin:19950101T000000\r\n",
+        "SUMMARY:Feuerwerk\r\nPRIORITY:9\r\nCATEGORIES:0853\r\nDTSTART;TZID=Europe/Berlin:19950101T000000\r\n"
+        "DTEND;TZID=Europe/Berlin:19950101T003000\r\n"})
+    EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
+}
+
 // khal, a terminal calendar, imports the file and lists the events on their
 // days at their local times, the rules' occurrences included.
 TEST_F(IcsExportTest, KhalShowsTheEventsOnTheirDays) {

@@ -1,0 +1,72 @@
+#pragma once
+// One VEVENT as the appointment side sees it, between libical and the
+// records: the writer (ics_write.h) turns it into iCalendar text, the reader
+// (ics_read.h) makes it of iCalendar text, and nothing else of the
+// iCalendar code touches libical. Texts are UTF-8; times are local times of
+// Europe/Berlin (or floating times as they stand).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "appointments/ical/ics_days.h"
+
+namespace orbilo::appointments::ical {
+
+// A VALARM: the first warning `minutesBefore` the start, then `repeat`
+// more every `intervalMinutes` (REPEAT and DURATION).
+struct IcsAlarm {
+  long long minutesBefore = 0;
+  int repeat = 0;
+  int intervalMinutes = 0;
+};
+
+// An RRULE, in the parts the planner can use.
+struct IcsRule {
+  enum class Frequency { Weekly, Daily, Other };
+  Frequency frequency = Frequency::Weekly;
+  int interval = 1;
+  std::uint8_t weekdays = 0;    // BYDAY, bit 0 Monday .. bit 6 Sunday; 0 none
+  bool positionedDays = false;  // a BYDAY with an ordinal ("1MO")
+  bool otherParts = false;      // BYMONTH, BYMONTHDAY, BYSETPOS ...
+  bool weeksFromMonday = true;  // WKST
+  std::optional<Moment> until;  // UNTIL; writing: the end of that day
+  bool untilIsDate = false;
+  int count = 0;  // COUNT, 0 none
+
+  // What the reader expanded of it (the occurrences' starts, at most the
+  // limit it was given, up to the end it was given).
+  std::vector<Moment> occurrences;
+  bool moreOccurrences = false;       // the limit cut the expansion
+  std::optional<Day> lastCountedDay;  // with COUNT: the last occurrence's day
+  std::optional<Day> openEndDay;      // without UNTIL and COUNT: where the expansion ended
+};
+
+// What the reader saw besides the values, for the report.
+struct IcsReadNotes {
+  bool noStart = false;     // no DTSTART
+  bool isOverride = false;  // RECURRENCE-ID
+  bool cancelled = false;   // STATUS:CANCELLED
+  std::string unknownZone;  // a TZID libical does not know
+  bool moreAlarms = false;  // a second VALARM
+  bool alarmWithoutTrigger = false;
+};
+
+struct IcsEvent {
+  std::string uid;
+  std::string summary;
+  std::string description;
+  bool allDay = false;
+  Moment start, end;                    // all-day: the days [start.day, end.day)
+  int priority = 0;                     // PRIORITY 1 (highest) .. 9, 0 undefined
+  std::vector<std::string> categories;  // each one value
+  std::optional<IcsAlarm> alarm;
+  std::optional<IcsRule> rule;
+  std::vector<Moment> extraDates;     // RDATE; a date alone at the start's minute
+  std::vector<Moment> excludedDates;  // EXDATE; likewise
+  bool hasDates = false;              // an RDATE or EXDATE, readable or not
+  IcsReadNotes notes;
+};
+
+}  // namespace orbilo::appointments::ical
