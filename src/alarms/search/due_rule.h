@@ -18,13 +18,9 @@ namespace orbilo::alarms {
 // topic's "Thema") counts as when asking whether the appointment has begun.
 inline constexpr int kEndOfDayMinute = 24 * 60;
 
-// Minutes of a clock text "hh.mm" or " h.mm" (leading blanks allowed, one or
-// two hour digits, exactly two minute digits below 60); nullopt for anything
-// else ("Thema", "", "12:00").
-[[nodiscard]] std::optional<int> clockTextMinutes(std::string_view text);
-
 // The minute from which an appointment with this time text has begun:
-// its clock time, or kEndOfDayMinute for a time text that is no clock time.
+// its clock time (calendar::readClockText), or kEndOfDayMinute for a time
+// text that is no clock time.
 [[nodiscard]] int beginMinuteOf(std::string_view timeText);
 
 // True when `nowMinute` is an alarm moment of the word's daily series:

@@ -11,16 +11,11 @@ namespace {
 
 using appointments::AlarmWord;
 
-TEST(DueRule, ClockTexts) {
-  const struct {
-    const char* text;
-    int minutes;  // -1: no clock time
-  } cases[] = {{"10.00", 600}, {"08.45", 525}, {" 9.05", 545}, {"0.00", 0},  {"24.00", 1440},
-               {"Thema", -1},  {"", -1},       {"12:00", -1},  {"8.5", -1},  {"08.60", -1},
-               {"x8.00", -1},  {"123.00", -1}, {"08.00 ", -1}, {"-1.00", -1}};
-  for (const auto& c : cases)
-    EXPECT_EQ(clockTextMinutes(c.text).value_or(-1), c.minutes) << '"' << c.text << '"';
+TEST(DueRule, BeginMinuteIsTheClockTimeOrTheEndOfTheDay) {
+  EXPECT_EQ(beginMinuteOf(" 9.05"), 545);
+  EXPECT_EQ(beginMinuteOf("24.00"), kEndOfDayMinute);
   EXPECT_EQ(beginMinuteOf("Thema"), kEndOfDayMinute) << "a topic has not begun before midnight";
+  EXPECT_EQ(beginMinuteOf("12:00"), kEndOfDayMinute) << "no label";
 }
 
 TEST(DueRule, IntervalZeroIsNeverDue) {
