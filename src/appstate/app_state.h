@@ -35,6 +35,7 @@
 #include "platform/qt/platform_services.h"
 #include "records/addresses/address_record.h"
 #include "records/appointments/appointment_record.h"
+#include "records/appointments/record_keys.h"
 #include "records/settings/settings.h"
 #include "store/access/record_access.h"
 #include "store/engine/store_engine.h"
@@ -61,10 +62,10 @@ inline constexpr std::array<PaletteEntry, 3> kDefaultPalette{
     PaletteEntry{255, 0, 0}, PaletteEntry{200, 200, 200}, PaletteEntry{120, 0, 0}};
 
 // Appointment objects: 851..855 one object each, 856 all of them (fixed
-// appointments only). Stored in keys as four digits: never renumber.
-inline constexpr int kFirstObject = 851;
-inline constexpr int kLastObject = 855;
-inline constexpr int kAllObjects = 856;
+// appointments only), as the record keys define them.
+using appointments::kAllObjects;
+using appointments::kFirstObject;
+using appointments::kLastObject;
 
 inline constexpr int kInitialPlannerRows = 10;
 

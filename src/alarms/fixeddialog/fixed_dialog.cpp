@@ -34,6 +34,7 @@ namespace {
 
 using appointments::AppointmentRecord;
 using appointments::FixedRule;
+using appointments::kFixedTextLimit;
 using calendar::DateCalc;
 
 constexpr int kWeekdayCount = 7;

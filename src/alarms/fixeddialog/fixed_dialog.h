@@ -47,7 +47,6 @@ inline constexpr int kFixedCheck = 200;
 inline constexpr int kFixedAlarm = 804;
 inline constexpr int kFixedNew = 261;
 inline constexpr int kFixedDelete = 251;
-inline constexpr std::size_t kFixedTextLimit = 98;
 // The highest slot index the rule's key bytes can hold.
 inline constexpr int kHighestFixedSlot = 255;
 

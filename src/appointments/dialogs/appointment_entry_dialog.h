@@ -26,8 +26,6 @@ class AppState;
 namespace orbilo::appointments {
 
 inline constexpr int kEntryHelpContext = 119;
-inline constexpr int kTextLimit = 109;  // "Terminkurztext"
-inline constexpr int kNoteLimit = 108;  // "Notiz"
 inline constexpr int kAlarmButton = 804;
 inline constexpr int kFromField = 970;
 inline constexpr int kToField = 972;

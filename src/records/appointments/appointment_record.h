@@ -29,6 +29,15 @@
 
 namespace orbilo::appointments {
 
+// How many characters of text each kind takes, counted in Windows-1252
+// bytes: an appointment's or topic's text fills the text field; a note keeps
+// one character less, as its entry field always has; a fixed appointment's
+// text keeps room in the alarm list's line for the rule. Whatever writes
+// those kinds (dialogs, imports) cuts or refuses at these limits.
+inline constexpr std::size_t kTextLimit = 109;
+inline constexpr std::size_t kNoteLimit = 108;
+inline constexpr std::size_t kFixedTextLimit = 98;
+
 class AppointmentRecord {
  public:
   static constexpr std::size_t kSize = 196;
@@ -41,6 +50,7 @@ class AppointmentRecord {
   static constexpr store::Field kGapAfterPrimaryKey{165, 1};
   static constexpr store::Field kObjectKey{166, 29};
   static constexpr store::Field kUnused{195, 1};
+  static_assert(kText.size == kTextLimit + 1, "the text field holds the longest text and its terminator");
 
   AppointmentRecord() = default;
 
