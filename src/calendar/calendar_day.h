@@ -2,8 +2,9 @@
 // One calendar day as a value: what a record key, a view or a message names
 // when it names a day.
 //
-// A CalendarDay is always a real date of the Gregorian calendar. The two
-// readers accept exactly the texts the program writes and nothing else:
+// The readers and of() give only real dates of the Gregorian calendar; a
+// value built from its three fields is written as it stands. The two readers
+// accept exactly the texts the program writes and nothing else:
 //   sort text  "yyyymmdd"   eight digits
 //   date text  "dd.mm.yyyy" two-digit day and month, four-digit year, full
 //                           stops at positions 2 and 5

@@ -1,5 +1,6 @@
 #include "addresses/book/address_save.h"
 
+#include "calendar/calendar_day.h"
 #include "calendar/date_calc.h"
 #include "records/addresses/address_store.h"
 #include "store/access/record_walk.h"
@@ -56,11 +57,10 @@ std::string nameRefusal(std::string_view name) {
 bool isAcceptableBirthday(std::string_view text) {
   if (text.empty()) return true;
   calendar::DateCalc check;
+  // The calculator's reader moves 31.04. on to 01.05.; a birthday must be
+  // the day it names.
   if (text.size() != 10 || check.parse(text) < 0) return false;
-  const int day = (text[0] - '0') * 10 + (text[1] - '0');
-  const int month = (text[3] - '0') * 10 + (text[4] - '0');
-  const int year = std::stoi(std::string(text.substr(6, 4)));
-  return day <= calendar::DateCalc::monthLength(month, year);
+  return calendar::CalendarDay::of(check.givenDay, check.givenMonth, check.givenYear).has_value();
 }
 
 }  // namespace orbilo::addresses

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "addresses/vcard/vcard_text.h"
+#include "calendar/calendar_day.h"
 #include "calendar/date_calc.h"
 #include "platform/codec/codec.h"
 
@@ -93,16 +94,14 @@ void takeBirthday(CardBuilder& b, const ContentLine& line) {
     b.note("Geburtstag „" + line.value + "“ nicht lesbar, nicht übernommen.");
     return;
   }
-  const std::string text = digits.substr(6, 2) + "." + digits.substr(4, 2) + "." + digits.substr(0, 4);
-  calendar::DateCalc check;
-  const int day = std::stoi(digits.substr(6, 2));
-  const int month = std::stoi(digits.substr(4, 2));
-  const int year = std::stoi(digits.substr(0, 4));
-  if (check.parse(text) < 0 || day > calendar::DateCalc::monthLength(month, year)) {
+  const auto day = calendar::CalendarDay::fromSortText(digits);
+  if (!day) {
+    std::string text;
+    calendar::DateCalc::sortTextToText(text, digits);
     b.note("Geburtstag " + text + " liegt außerhalb 1900 bis 2100 oder ist kein Datum, nicht übernommen.");
     return;
   }
-  b.put(R::kBirthday, "Geburtstag", text);
+  b.put(R::kBirthday, "Geburtstag", day->dateText());
 }
 
 void takeAddress(CardBuilder& b, const ContentLine& line, bool& haveAddress) {

@@ -1,10 +1,10 @@
 #include "alarms/search/alarm_search.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "alarms/search/alarm_line.h"
 #include "alarms/search/due_rule.h"
+#include "calendar/calendar_day.h"
 #include "calendar/clock_text.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/appointment_store.h"
@@ -22,8 +22,6 @@ using calendar::DateCalc;
 
 constexpr int kLookAheadDays = 7;
 constexpr long kLastValidSort = 21001231;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 long sortNumber(std::string_view sort) {
   long n = 0;
@@ -84,19 +82,9 @@ class SearchScope {
 
 }  // namespace
 
-bool isDatedKey(std::string_view key) {
-  constexpr std::size_t kDatedPrefix = 12;
-  if (key.size() < kDatedPrefix) return false;
-  for (std::size_t i = 0; i < kDatedPrefix; ++i)
-    if (!isDigit(key[i])) return false;
-  return true;
-}
-
 std::string dateTextOf(const calendar::LocalDateTime& now) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.day % 100, now.month % 100, now.year % 10000);
-  DateCalc date;
-  return date.parse(text) < 0 ? std::string() : std::string(date.textView());
+  const auto day = calendar::CalendarDay::of(now.day, now.month, now.year);
+  return day ? day->dateText() : std::string();
 }
 
 AlarmSearch::AlarmSearch(store::RecordAccess& access, const store::StoreEngine* engine, int handle,
@@ -151,24 +139,22 @@ int AlarmSearch::walkDated(AlarmSink* sink, SearchMode mode, const calendar::Loc
   bool built = false;
   if (access_.recFind(handle_, record_.data()) == 1) {
     const int nowMinute = minuteOf(now);
-    std::string parsedDay;
+    std::optional<calendar::CalendarDay> parsedDay;
     int weekday = -1;
     do {
       const std::string_view key = primaryKeyView(record_);
-      if (!isDatedKey(key)) break;
-      const std::string_view daySort = key.substr(0, 8);
-      if (sortNumber(daySort) > endBound) break;
+      if (!appointments::isDatedKey(key)) break;
+      // A key whose digits name no day is stepped over.
+      const auto parts = appointments::parseDatedKey(key);
+      if (!parts) continue;
+      if (parts->day.sortNumber() > endBound) break;
       const AlarmWord word(record_.alarmWord());
       if (!word.isSet()) continue;
       // Records come day by day: each day is parsed once.
-      if (daySort != parsedDay) {
-        parsedDay = std::string(daySort);
-        std::string dayText;
-        DateCalc::sortTextToText(dayText, daySort);
-        weekday = date_.parse(dayText);
-        if (weekday < 0) date_ = DateCalc();
+      if (parts->day != parsedDay) {
+        parsedDay = parts->day;
+        weekday = date_.parse(parts->day.dateText());
       }
-      if (weekday < 0) continue;
       const std::string timeText = record_.timeText();
       if (!catchUp && !isDatedAlarmDue(word, date_.dayNumber() - today, beginMinuteOf(timeText), nowMinute))
         continue;

@@ -102,10 +102,6 @@ class AlarmSearch {
   std::vector<AlarmedRule> rules_;
 };
 
-// True when the first twelve characters of the key are digits (day and
-// object code of an appointment, topic or note).
-[[nodiscard]] bool isDatedKey(std::string_view key);
-
 // Today of `now` as a date text, "" when outside 1900..2100.
 [[nodiscard]] std::string dateTextOf(const calendar::LocalDateTime& now);
 

@@ -30,11 +30,7 @@ using calendar::DateCalc;
 
 QString clockText(double clockTime) { return QString::fromStdString(calendar::formatClockTime(clockTime)); }
 
-QString labelOfMinutes(int minutes) {
-  std::string label = calendar::formatClockTime(DateCalc::minutesToTime(minutes));
-  DateCalc::padWithZeros(5, label);
-  return QString::fromStdString(label);
-}
+QString labelOfMinutes(int minutes) { return QString::fromStdString(calendar::clockText(minutes)); }
 
 double valueOf(const QString& text) { return calendar::readClockTime(text.toStdString()); }
 

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cassert>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "calendar/calendar_day.h"
+#include "calendar/clock_text.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/record_keys.h"
 #include "records/appointments/settings_records.h"
@@ -47,11 +48,7 @@ constexpr std::array<std::string_view, 4> kNotes = {"Unterlagen vom Vorbehandler
 
 constexpr std::array<int, 6> kPriorities = {160, 160, 161, 160, 162, 163};
 
-std::string slotLabel(int slot) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d.00", 7 + slot);
-  return text;
-}
+std::string slotLabel(int slot) { return calendar::clockText((7 + slot) * 60); }
 
 void setText(AppointmentRecord& rec, std::string_view utf8) {
   [[maybe_unused]] const bool ok = rec.setTextUtf8(utf8);
@@ -181,9 +178,9 @@ addresses::AddressRecord personRecord(const Person& p, const calendar::Clock& cl
   setField(rec, R::kName, p.name);
   if (p.birthdayOffset != kNoBirthday) {
     const DemoDay d = demoDay(clock, p.birthdayOffset);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, p.birthYear);
-    setField(rec, R::kBirthday, text);
+    // The demo day's day and month in the birth year, written as it stands
+    // even where that year has no 29 February.
+    setField(rec, R::kBirthday, calendar::CalendarDay{p.birthYear, d.month, d.day}.dateText());
   }
   setField(rec, R::kMatchcode, p.matchcode);
   setField(rec, R::kStreet, p.street);

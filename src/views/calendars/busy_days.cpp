@@ -1,9 +1,9 @@
 #include "views/calendars/busy_days.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
+#include "calendar/calendar_day.h"
 #include "calendar/date_calc.h"
 #include "records/appointments/appointment_record.h"
 #include "records/appointments/appointment_store.h"
@@ -14,21 +14,7 @@ namespace orbilo::views {
 
 namespace {
 
-constexpr std::size_t kCodeLength = 4;
 constexpr std::size_t kSortLength = 8;
-
-bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-
-// The yyyymmdd number of the key's day, or -1 when the bytes are no digits.
-int keyDay(const appointments::AppointmentRecord& rec) {
-  const auto key = rec.objectKeyBytes();
-  int n = 0;
-  for (std::size_t i = kCodeLength; i < kCodeLength + kSortLength; ++i) {
-    if (!isDigit(key[i])) return -1;
-    n = n * 10 + (key[i] - '0');
-  }
-  return n;
-}
 
 // The day after `sort` in key order, also for a key whose day is no date
 // (day 30 of February, month 13): past every key of that day.
@@ -39,22 +25,6 @@ int nextKeyDay(int sort) {
   if (day < calendar::DateCalc::monthLength(month, year)) return sort + 1;
   if (month < 12) return year * 10000 + (month + 1) * 100 + 1;
   return (year + 1) * 10000 + 101;
-}
-
-// Puts "object code + yyyymmdd" into the record's objectKey, the rest zero.
-void setSearchKey(appointments::AppointmentRecord& rec, const std::string& code, int sort) {
-  const std::string key = code + std::to_string(sort);
-  auto bytes = rec.objectKeyBytes();
-  std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
-  std::memcpy(bytes.data(), key.data(), std::min(key.size(), bytes.size()));
-}
-
-bool isRealDay(int sort) {
-  const int year = sort / 10000;
-  const int month = sort / 100 % 100;
-  const int day = sort % 100;
-  return year >= calendar::DateCalc::firstYear && year <= calendar::DateCalc::lastYear && month >= 1 &&
-         month <= 12 && day >= 1 && day <= calendar::DateCalc::monthLength(month, year);
 }
 
 // Selects index 1 for the walk and the index that was current again after it.
@@ -93,7 +63,6 @@ BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode, st
   if (handle <= 0 || !appointments::isObjectCode(objectCode) || firstSort.size() != kSortLength ||
       lastSort.size() != kSortLength)
     return {};
-  const std::string code = appointments::objectCodeText(objectCode);
   const auto number = [](std::string_view sort) {
     int n = 0;
     for (char c : sort) n = n * 10 + (c - '0');
@@ -105,14 +74,15 @@ BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode, st
   if (!scope.selected()) return {};
   appointments::AppointmentRecord rec;
   std::vector<int> days;
-  setSearchKey(rec, code, number(firstSort));
+  appointments::setObjectKeyHead(rec, objectCode, firstSort);
   while (engine.btFind(handle, rec.data()) == 1) {
-    const auto key = rec.objectKeyBytes();
-    if (!std::equal(code.begin(), code.end(), key.begin())) break;
-    const int day = keyDay(rec);
-    if (day < 0 || day > last) break;
-    if (isRealDay(day)) days.push_back(day);
-    setSearchKey(rec, code, nextKeyDay(day));  // the day's other records tell nothing more
+    const auto head = appointments::parseObjectKeyHead(rec);
+    if (!head || head->objectCode != objectCode) break;
+    const int day = number(head->sortText);
+    if (day > last) break;
+    if (calendar::CalendarDay::fromSortText(head->sortText)) days.push_back(day);
+    // The day's other records tell nothing more.
+    appointments::setObjectKeyHead(rec, objectCode, std::to_string(nextKeyDay(day)));
   }
   return BusyDays(std::move(days));
 }

@@ -3,9 +3,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "appstate/app_state.h"
+#include "calendar/calendar_day.h"
 #include "views/calendars/calendar_ids.h"
 #include "views/calendars/calendar_look.h"
 #include "views/calendars/calendar_menu.h"
@@ -64,12 +64,10 @@ void MONATSKALENDER::setPlannerDate(const std::string& plannerDate) {
 
 void MONATSKALENDER::readMarks() {
   const CalendarDay day = dayOfDateText(plannerDate_);
-  char first[16], last[16];
-  std::snprintf(first, sizeof first, "%04d%02d01", day.year, day.month);
-  std::snprintf(last, sizeof last, "%04d%02d%02d", day.year, day.month,
-                calendar::DateCalc::monthLength(day.month, day.year));
+  const calendar::CalendarDay first{day.year, day.month, 1};
+  const calendar::CalendarDay last{day.year, day.month, calendar::DateCalc::monthLength(day.month, day.year)};
   const int object = state_.planner ? state_.planner->currentObject() : 0;
-  busy_ = readBusyDays(state_.engine, state_.appointmentStore, object, first, last);
+  busy_ = readBusyDays(state_.engine, state_.appointmentStore, object, first.sortText(), last.sortText());
 }
 
 void MONATSKALENDER::refreshMarks() {

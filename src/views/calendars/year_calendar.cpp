@@ -4,9 +4,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "appstate/app_state.h"
+#include "calendar/calendar_day.h"
 #include "views/calendars/calendar_ids.h"
 #include "views/calendars/calendar_look.h"
 #include "views/calendars/calendar_menu.h"
@@ -94,12 +94,10 @@ void JAHRESKALENDER::moveStart(int months) {
 void JAHRESKALENDER::refreshMarks() {
   const MonthOfYear start{state_.yearCalendarMonth, state_.yearCalendarYear};
   const MonthOfYear end = moveStartMonth(start, 11);  // the last row, never past December 2100
-  char first[16], last[16];
-  std::snprintf(first, sizeof first, "%04d%02d01", start.year, start.month);
-  std::snprintf(last, sizeof last, "%04d%02d%02d", end.year, end.month,
-                calendar::DateCalc::monthLength(end.month, end.year));
+  const calendar::CalendarDay first{start.year, start.month, 1};
+  const calendar::CalendarDay last{end.year, end.month, calendar::DateCalc::monthLength(end.month, end.year)};
   const int object = state_.planner ? state_.planner->currentObject() : 0;
-  busy_ = readBusyDays(state_.engine, state_.appointmentStore, object, first, last);
+  busy_ = readBusyDays(state_.engine, state_.appointmentStore, object, first.sortText(), last.sortText());
   if (canvas_) canvas_->update();
 }
 

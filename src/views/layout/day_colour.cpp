@@ -1,14 +1,6 @@
 #include "views/layout/day_colour.h"
 
-#include <cstdio>
-
 namespace orbilo::views {
-
-std::string CalendarDay::dateText() const {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", day, month, year);
-  return text;
-}
 
 CalendarDay HolidayYears::dayOf(int day, int month, int year) {
   if (year != year_) {
@@ -19,10 +11,8 @@ CalendarDay HolidayYears::dayOf(int day, int month, int year) {
   result.day = day;
   result.month = month;
   result.year = year;
-  result.dayOfYear = calendar::DateCalc::dayOfYear(day, month, year);
-  calendar::DateCalc probe;
-  (void)probe.compose(day, month, year);  // only the weekday it stores is wanted
-  result.weekday = probe.weekday;
+  result.dayOfYear = result.date().dayOfYear();
+  result.weekday = result.date().weekday();
   const int holiday = calc_.findHoliday(result.dateText());
   if (holiday >= 0) result.holidayName = std::string(calc_.holidayName(holiday));
   result.colour = dayColour(result.weekday, holiday >= 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/calendar_day.h"
 #include "calendar/date_calc.h"
 
 namespace orbilo::views {
@@ -29,8 +30,10 @@ struct CalendarDay {
   std::string holidayName;  // empty: no holiday
   DayColour colour = DayColour::Weekday;
 
-  // "dd.mm.yyyy".
-  [[nodiscard]] std::string dateText() const;
+  // The day as a plain date value, and its two texts.
+  [[nodiscard]] calendar::CalendarDay date() const { return {year, month, day}; }
+  [[nodiscard]] std::string dateText() const { return date().dateText(); }  // "dd.mm.yyyy"
+  [[nodiscard]] std::string sortText() const { return date().sortText(); }  // "yyyymmdd"
   friend bool operator==(const CalendarDay& a, const CalendarDay& b) {
     return a.day == b.day && a.month == b.month && a.year == b.year;
   }

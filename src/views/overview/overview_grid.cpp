@@ -1,7 +1,6 @@
 #include "views/overview/overview_grid.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -128,9 +127,8 @@ const char* notePictureName(NoteMark mark) {
 }
 
 CalendarDay dayAfter(const CalendarDay& base, int days, HolidayYears& holidays) {
-  calendar::DateCalc calc;
-  calc.setDayOfYear(base.year, base.dayOfYear + days);
-  return holidays.dayOf(calc.day, calc.month, calc.year);
+  const calendar::CalendarDay day = base.date().plusDays(days);
+  return holidays.dayOf(day.day, day.month, day.year);
 }
 
 OverviewGrid buildOverviewGrid(const OverviewSource& source, const CalendarDay& base, int offset,
@@ -161,18 +159,16 @@ OverviewGrid buildOverviewGrid(const OverviewSource& source, const CalendarDay& 
     column.cells.resize(static_cast<std::size_t>(slotRows));
     if (readable && slotRows > 0) {
       std::vector<std::string> noteTexts(static_cast<std::size_t>(slotRows));
-      char sort[16];
-      std::snprintf(sort, sizeof sort, "%04d%02d%02d", day.year, day.month, day.day);
+      const std::string sort = day.sortText();
       const std::string prefix = sort + appointments::objectCodeText(source.objectCode);
       walkPrefix(source.engine, source.handle, prefix, rec,
                  [&](const std::string& key, const AppointmentRecord& r) {
-                   std::string label = key.substr(prefix.size());
-                   const bool note = !label.empty() && label.back() == appointments::kNoteSuffix;
-                   if (note) label.pop_back();
-                   const auto found = slotOfLabel.find(label);
+                   const auto parts = appointments::parseDatedKey(key);
+                   if (!parts) return;
+                   const auto found = slotOfLabel.find(std::string(parts->label));
                    if (found == slotOfLabel.end()) return;
                    OverviewSlot& slot = column.cells[static_cast<std::size_t>(found->second)];
-                   if (note) {
+                   if (parts->note) {
                      slot.note = noteMark(r);
                      noteTexts[static_cast<std::size_t>(found->second)] = r.textUtf8();
                    } else {
