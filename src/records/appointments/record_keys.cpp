@@ -19,7 +19,8 @@ constexpr std::size_t kCodeLength = 4;
 
 // Dated keys (index 0): day, then object code, then the label.
 constexpr std::size_t kDatedCode = kDayLength;
-constexpr std::size_t kDatedLabel = kDayLength + kCodeLength;
+constexpr std::size_t kDatedLabel = kDatedKeyHeadLength;
+static_assert(kDatedLabel == kDayLength + kCodeLength);
 
 // objectKey layout of dated records.
 constexpr std::size_t kObjDay = kCodeLength;

@@ -59,6 +59,8 @@ inline constexpr int kNotePriorityOffset = 10;      // notes carry 170..173
 // Bytes of the keys that the kinds use; the rest of each key field is 0.
 inline constexpr std::size_t kFixedKeyLength = 26;
 inline constexpr std::size_t kDatedObjectKeyLength = 16;
+// Day and object code at the front of a dated key (index 0).
+inline constexpr std::size_t kDatedKeyHeadLength = 12;
 
 inline constexpr std::string_view kTopicLabel = "Thema";
 inline constexpr char kNoteSuffix = 'N';

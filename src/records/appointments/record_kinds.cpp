@@ -58,16 +58,13 @@ std::span<const Keep> keptBy(RecordKind kind) {
   return {};
 }
 
-bool isDigits(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// "yyyymmdd" + four digits + a label, with "N" at the end for a note.
+// "yyyymmdd" + four digits + a label, with "N" at the end for a note. The
+// kind goes by the key's shape alone: a record whose digits name no day
+// (changed outside the program) is still cleared as its kind.
 RecordKind datedKindOf(std::string_view key) {
-  if (key.size() < 13 || !isDigits(key.substr(0, 12))) return RecordKind::Unknown;
-  std::string_view label = key.substr(12);
+  if (!isDatedKey(key) || key.size() == kDatedKeyHeadLength) return RecordKind::Unknown;
+  const std::string_view label = key.substr(kDatedKeyHeadLength);
   const bool note = label.size() > kTopicLabel.size() && label.back() == kNoteSuffix;
-  if (note) label.remove_suffix(1);
   if (note) return RecordKind::Note;
   return label == kTopicLabel ? RecordKind::Topic : RecordKind::Appointment;
 }
