@@ -12,6 +12,7 @@
 #include "appointments/dayrows/fill_rows.h"
 #include "appointments/ical/ics_export.h"
 #include "appointments/ical/ics_import.h"
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "dialogkit/code_messages.h"
 #include "platform/codec/codec.h"
@@ -122,16 +123,15 @@ class CollectingSink final : public alarms::AlarmSink {
 std::optional<calendar::LocalDateTime> momentOf(const std::string& text) {
   calendar::DateCalc c;
   if (text.size() < 16 || c.parse(text.substr(0, 10)) < 0) return std::nullopt;
+  // A moment of the day in the label form with both hour digits: 00.00 to 23.59.
   const std::string clock = text.substr(11);
-  if (clock.size() != 5 || clock[2] != '.') return std::nullopt;
-  const auto digits = [](const std::string& s) { return std::all_of(s.begin(), s.end(), ::isdigit); };
-  const std::string h = clock.substr(0, 2), m = clock.substr(3, 2);
-  if (!digits(h) || !digits(m) || std::stoi(h) > 23 || std::stoi(m) > 59) return std::nullopt;
+  const auto minutes = calendar::readClockText(clock);
+  if (clock.size() != 5 || clock.front() == ' ' || !minutes || *minutes >= 24 * 60) return std::nullopt;
   return calendar::LocalDateTime{c.year,
                                  c.month,
                                  c.day,
-                                 static_cast<std::int16_t>(std::stoi(h)),
-                                 static_cast<std::int16_t>(std::stoi(m)),
+                                 static_cast<std::int16_t>(*minutes / 60),
+                                 static_cast<std::int16_t>(*minutes % 60),
                                  0};
 }
 
