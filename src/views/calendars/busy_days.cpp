@@ -53,10 +53,8 @@ class ObjectIndexScope {
 }  // namespace
 
 bool BusyDays::contains(const CalendarDay& day) const {
-  return std::binary_search(days_.begin(), days_.end(), sortNumberOf(day));
+  return std::binary_search(days_.begin(), days_.end(), day.date().sortNumber());
 }
-
-int sortNumberOf(const CalendarDay& day) { return day.year * 10000 + day.month * 100 + day.day; }
 
 BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode, std::string_view firstSort,
                       std::string_view lastSort) {

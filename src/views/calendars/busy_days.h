@@ -44,7 +44,4 @@ class BusyDays {
 [[nodiscard]] BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode,
                                     std::string_view firstSort, std::string_view lastSort);
 
-// yyyymmdd of a day.
-[[nodiscard]] int sortNumberOf(const CalendarDay& day);
-
 }  // namespace orbilo::views
