@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calendar/week_rule.h"
+#include "records/appointments/record_keys.h"
 
 namespace orbilo::printing {
 
@@ -16,7 +17,7 @@ struct PrintRequest {
   std::string from;       // first day, dd.mm.yyyy (a real date)
   std::string to;         // last day, dd.mm.yyyy, not before from
   std::vector<int> rows;  // indexes into the slot labels, ascending; 0 is the topic row "Thema"
-  int object = 851;       // 851..855, or 856 for all objects
+  int object = appointments::kFirstObject;  // 851..855, or kAllObjects (856) for all of them
   PrintLayout layout = PrintLayout::List;
   bool notes = false;      // list: print the notes
   bool birthdays = false;  // list: print the day's birthdays
