@@ -11,8 +11,6 @@
 namespace orbilo::appointments::ical {
 namespace {
 
-constexpr std::size_t kTextLimit = 109;  // the record's text field
-constexpr std::size_t kNoteLimit = 108;  // what the entry dialog's note field takes
 constexpr int kMinInterval = 5, kMaxInterval = 360;
 
 // One line: tabs and line ends become blanks; a note keeps its lines, CRLF

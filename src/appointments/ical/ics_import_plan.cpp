@@ -17,9 +17,8 @@ namespace {
 
 namespace chr = std::chrono;
 
-constexpr std::size_t kFixedTextLimit = 98;  // what the fixed-appointment dialog takes
-constexpr int kMaxEventDays = 366;           // days one event may span
-constexpr int kMaxDaysBefore = 7;            // what the alarm word holds
+constexpr int kMaxEventDays = 366;  // days one event may span
+constexpr int kMaxDaysBefore = 7;   // what the alarm word holds
 
 std::string keyOf(const AppointmentRecord& rec) {
   return std::string(rec.primaryKeyBytes().begin(), rec.primaryKeyBytes().end());
