@@ -95,6 +95,7 @@ void STEUERDATEI::recallChoice() {
   platform::control<QLineEdit>(this, kIdRecordSeparator)->setText(separatorText(remembered->recordSeparator));
   platform::control<QCheckBox>(this, kIdWindowsCharset)
       ->setChecked(remembered->charset == Charset::Windows1252);
+  platform::control<QCheckBox>(this, kIdGuardFormulas)->setChecked(remembered->guardFormulas);
 }
 
 // A filter can be set only for a field that is written.
@@ -122,6 +123,7 @@ ExportSettings STEUERDATEI::formSettings() const {
   s.recordSeparator = separatorOf(platform::control<QLineEdit>(this, kIdRecordSeparator)->text());
   s.charset = platform::control<QCheckBox>(this, kIdWindowsCharset)->isChecked() ? Charset::Windows1252
                                                                                  : Charset::Utf8;
+  s.guardFormulas = platform::control<QCheckBox>(this, kIdGuardFormulas)->isChecked();
   return s;
 }
 

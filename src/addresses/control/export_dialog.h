@@ -7,8 +7,10 @@
 // the chosen fields, the filters of name, street, postcode/town and
 // matchcode, the separators. "Sichern Word für Windows" and "Sichern CSV mit
 // Kopfzeile" first put their fixed form into the dialog, then write every
-// address. The file is UTF-8 unless "Windows-Zeichensatz" is checked. The
-// fields, separators and character set are remembered in win.ini.
+// address. The file is UTF-8 unless "Windows-Zeichensatz" is checked.
+// "Formelanfänge entschärfen" (on unless turned off) keeps spreadsheets from
+// reading a field as a formula (export_line.h). The fields, separators,
+// character set and that choice are remembered in win.ini.
 //
 // Records are read through the address book's current record, so after an
 // export it holds the last address of the walk.
@@ -42,6 +44,7 @@ inline constexpr int kIdExportCustom = 350;
 inline constexpr int kIdExportWord = 351;
 inline constexpr int kIdExportCsv = 352;
 inline constexpr int kIdWindowsCharset = 604;
+inline constexpr int kIdGuardFormulas = 605;
 inline constexpr int kIdExportResult = 606;
 
 class STEUERDATEI : public QDialog {

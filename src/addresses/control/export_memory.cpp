@@ -13,6 +13,7 @@ const QString kFields = QStringLiteral("Felder");
 const QString kFieldSeparator = QStringLiteral("Feldtrenner");
 const QString kRecordSeparator = QStringLiteral("Satztrenner");
 const QString kCharset = QStringLiteral("Zeichensatz");
+const QString kGuard = QStringLiteral("Formelschutz");
 const QString kUtf8 = QStringLiteral("UTF-8");
 const QString kWindows1252 = QStringLiteral("Windows-1252");
 
@@ -46,6 +47,7 @@ std::optional<ExportSettings> recallExportChoice(const platform::Profile& profil
   s.fieldSeparator = *field;
   s.recordSeparator = *record;
   s.charset = profile.readString(kSection, kCharset) == kWindows1252 ? Charset::Windows1252 : Charset::Utf8;
+  s.guardFormulas = profile.readString(kSection, kGuard) != QLatin1String("0");
   return s;
 }
 
@@ -55,7 +57,8 @@ bool rememberExportChoice(platform::Profile& profile, const ExportSettings& sett
   return profile.write(kSection, kFields, fields) &&
          profile.write(kSection, kFieldSeparator, byteText(settings.fieldSeparator)) &&
          profile.write(kSection, kRecordSeparator, byteText(settings.recordSeparator)) &&
-         profile.write(kSection, kCharset, settings.charset == Charset::Utf8 ? kUtf8 : kWindows1252);
+         profile.write(kSection, kCharset, settings.charset == Charset::Utf8 ? kUtf8 : kWindows1252) &&
+         profile.write(kSection, kGuard, settings.guardFormulas ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 }  // namespace orbilo::addresses

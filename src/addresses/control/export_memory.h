@@ -8,6 +8,8 @@
 //   Satztrenner=          empty for none (a byte value, so that a blank or
 //                         a tab survives the profile's trimming)
 //   Zeichensatz=UTF-8     or Windows-1252
+//   Formelschutz=1        0 when formula starts are written as they are;
+//                         missing: 1 (lists kept before it existed)
 
 #include <optional>
 
@@ -19,11 +21,11 @@ class Profile;
 
 namespace orbilo::addresses {
 
-// Fields, separators and character set as remembered; std::nullopt when
+// Fields, separators, character set and formula guard as remembered; std::nullopt when
 // nothing (or nothing readable) was remembered.
 [[nodiscard]] std::optional<ExportSettings> recallExportChoice(const platform::Profile& profile);
 
-// Keeps fields, separators and character set of `settings`; false when the
+// Keeps fields, separators, character set and formula guard of `settings`; false when the
 // profile could not be written.
 bool rememberExportChoice(platform::Profile& profile, const ExportSettings& settings);
 

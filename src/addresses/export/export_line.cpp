@@ -29,10 +29,37 @@ std::string withoutControls(std::string_view field, const ExportSettings& s) {
   return out;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Digits, blanks and "+-/()." only: phone numbers, a dash for "none".
+bool numbersOnly(std::string_view field) {
+  for (const char c : field)
+    if (!(c >= '0' && c <= '9') && !isBlank(c) &&
+        std::string_view("+-/().").find(c) == std::string_view::npos)
+      return false;
+  return true;
+}
+
 }  // namespace
+
+bool startsFormula(std::string_view field) {
+  if (field.empty()) return false;
+  if (field.front() == '\t' || field.front() == '\r') return true;
+  std::size_t i = 0;
+  while (i < field.size() && isBlank(field[i])) ++i;
+  if (i == field.size()) return false;
+  switch (field[i]) {
+    case '=':
+    case '@': return true;
+    case '+':
+    case '-': return !numbersOnly(field);
+    default: return false;
+  }
+}
 
 std::string exportFieldText(const ExportSettings& settings, std::string_view field) {
   std::string clean = withoutControls(field, settings);
+  if (settings.guardFormulas && startsFormula(clean)) clean.insert(0, 1, '\'');
   if (settings.quoting == Quoting::AsNeeded && !needsQuotes(clean, settings)) return clean;
   std::string quoted = "\"";
   for (const char c : clean) {

@@ -53,6 +53,7 @@ ExportSettings wordSettings(const ExportSettings& base) {
   s.fieldSeparator = ";";
   s.quoting = Quoting::Always;
   s.charset = base.charset;
+  s.guardFormulas = base.guardFormulas;
   return s;
 }
 
@@ -64,6 +65,7 @@ ExportSettings csvHeaderSettings(const ExportSettings& base) {
   s.fieldSeparator = ",";
   s.quoting = Quoting::AsNeeded;
   s.charset = base.charset;
+  s.guardFormulas = base.guardFormulas;
   return s;
 }
 

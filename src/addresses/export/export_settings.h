@@ -62,6 +62,10 @@ struct ExportSettings {
   std::string recordSeparator;  // its first byte before the line end; may be empty
   Quoting quoting = Quoting::AsNeeded;
   Charset charset = Charset::Utf8;
+  // A field a spreadsheet would take for a formula gets a leading "'"
+  // (export_line.h). On unless the user turns it off: the file is opened in
+  // spreadsheets as often as it feeds a mail merge.
+  bool guardFormulas = true;
 };
 
 // The longest control record and filter value the dialog takes.
@@ -73,12 +77,13 @@ inline constexpr std::size_t kMaxSettingText = 255;
 
 // "Sichern Word für Windows": the column line, all nine fields, ";" between
 // fields, no record separator, every address, every field quoted. Keeps the
-// character set of `base`.
+// character set and the formula guard of `base`.
 [[nodiscard]] ExportSettings wordSettings(const ExportSettings& base);
 
 // "CSV mit Kopfzeile": what address-book imports expect. A header line with
 // unique names, all nine fields, "," between fields, every address, fields
-// quoted where needed. Keeps the character set of `base`.
+// quoted where needed. Keeps the character set and the formula guard of
+// `base`.
 [[nodiscard]] ExportSettings csvHeaderSettings(const ExportSettings& base);
 
 // The header names of the CSV form, in field order.

@@ -126,6 +126,27 @@ TEST_F(ExportDialog, ChosenFieldsAndSeparatorsAreRememberedInWinIni) {
   EXPECT_TRUE(edit(again, kIdControlRecord)->text().isEmpty()) << "the control record is typed anew";
 }
 
+TEST_F(ExportDialog, FormulaStartsAreDefusedUnlessTurnedOffAndTheChoiceIsRemembered) {
+  put({"=HYPERLINK(\"http://x\";\"k\")", "", "", "", "", "+49 351 555"});
+  {
+    STEUERDATEI d(state, nullptr, kNameIndex);
+    auto* guard = platform::control<QCheckBox>(&d, kIdGuardFormulas);
+    EXPECT_TRUE(guard->isChecked()) << "on when nothing is remembered";
+    click(d, kIdExportWord);
+    EXPECT_EQ(
+        checkList(d)[1],
+        "\"'=HYPERLINK(\"\"http://x\"\";\"\"k\"\")\";\"\";\"\";\"\";\"\";\"+49 351 555\";\"\";\"\";\"\"");
+    guard->setChecked(false);
+    click(d, kIdExportWord);
+    EXPECT_EQ(checkList(d)[1].left(2), "\"=");
+  }
+  EXPECT_EQ(
+      platform.profile().readString(QStringLiteral("Adressensteuerdatei"), QStringLiteral("Formelschutz")),
+      "0");
+  STEUERDATEI again(state, nullptr, kNameIndex);
+  EXPECT_FALSE(platform::control<QCheckBox>(&again, kIdGuardFormulas)->isChecked());
+}
+
 TEST_F(ExportDialog, AChoiceThatCannotBeRememberedIsToldAfterTheExport) {
   std::filesystem::create_directory(dir / "win.ini");  // the profile cannot be replaced
   STEUERDATEI d(state, nullptr, kNameIndex);

@@ -247,6 +247,47 @@ TEST_F(ExportFile, FieldsHoldingSeparatorsQuotesOrLineBreaksKeepTheirColumns) {
   }
 }
 
+// What a spreadsheet would run as a formula gets a leading "'"; phone
+// numbers and every field that begins otherwise are written as before.
+TEST(ExportFormulaGuard, FormulaStartsGetAnApostropheAndNothingElseChanges) {
+  ExportSettings word = wordSettings({});  // ";" between fields, all quoted
+  ExportSettings custom;                   // quoted as needed
+  custom.fieldSeparator = "\t";
+  struct Case {
+    const char* field;
+    std::string inWord;
+    std::string inCustom;  // tab between fields
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://x\";\"k\")", "\"'=HYPERLINK(\"\"http://x\"\";\"\"k\"\")\"",
+       "\"'=HYPERLINK(\"\"http://x\"\";\"\"k\"\")\""},
+      {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\"", "'=cmd|' /C calc'!A0"},
+      {"@SUM(1;2)", "\"'@SUM(1;2)\"", "'@SUM(1;2)"},
+      {"+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\"", "'+cmd|' /C calc'!A0"},
+      {"-2+3+cmd|' /C calc'!A0", "\"'-2+3+cmd|' /C calc'!A0\"", "'-2+3+cmd|' /C calc'!A0"},
+      {"  =1+1", "\"'  =1+1\"", "'  =1+1"},
+      {"\t=1+1", "\"' =1+1\"", "\"'\t=1+1\""},  // a tab that is not the separator is a blank
+      {"\rZeile", "\"'\rZeile\"", "\"'\rZeile\""},
+      {"+49 351 555", "\"+49 351 555\"", "+49 351 555"},
+      {"+49 (0)351 555-12", "\"+49 (0)351 555-12\"", "+49 (0)351 555-12"},
+      {"0351555", "\"0351555\"", "0351555"},
+      {"-", "\"-\"", "-"},
+      {"M\xFCller-Thurgau", "\"M\xFCller-Thurgau\"", "M\xFCller-Thurgau"},
+      {"a=b", "\"a=b\"", "a=b"},
+      {"'=1", "\"'=1\"", "'=1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(exportFieldText(word, c.field), c.inWord) << c.field;
+    EXPECT_EQ(exportFieldText(custom, c.field), c.inCustom) << c.field;
+  }
+  // Turned off, every field is written as it is.
+  word.guardFormulas = custom.guardFormulas = false;
+  EXPECT_EQ(exportFieldText(word, "=1+1"), "\"=1+1\"");
+  EXPECT_EQ(exportFieldText(custom, "@SUM(1;2)"), "@SUM(1;2)");
+  EXPECT_FALSE(wordSettings(word).guardFormulas) << "the fixed forms keep the user's choice";
+  EXPECT_FALSE(csvHeaderSettings(word).guardFormulas);
+}
+
 TEST_F(ExportFile, WalkStartsAtTheFirstAddressWhereverTheFileStands) {
   addFixture();
   // The address book left Zander current; no time division is loaded.
