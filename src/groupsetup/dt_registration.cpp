@@ -78,7 +78,9 @@ bool registerAppointmentFiles(const QString& planner, RegistrationPaths paths, I
     if (written) record.addEntry(e);
     ok = written && ok;
   }
-  ok = platform::installApplicationIcon(paths.dataHome, &record.files) && ok;
+  QStringList icons;
+  ok = platform::installApplicationIcon(paths.dataHome, &icons) && ok;
+  record.addFiles(icons);
   if (made) made->merge(record);
   refresh(QStringLiteral("update-mime-database"), mimeDir);
   refresh(QStringLiteral("update-desktop-database"), appsDir);

@@ -81,9 +81,9 @@ int GroupSetup::run() {
   (void)services_.messageBox(nullptr, kClosingMessage, kClosingCaption, platform::kStyleInformation);
   drainConversation();
   // The launcher carries out the commands as their messages arrive, so what
-  // it wrote is known only now.
+  // it wrote is known (and is as it was made) only now.
   if (const platform::LauncherAdapter* launcher = services_.launcher())
-    for (const QString& file : launcher->writtenFiles()) made.addFile(file);
+    made.addFiles(launcher->writtenFiles());
   // Without the list only `start --entfernen` finds nothing to take away;
   // the installation itself is complete.
   (void)recordInManifest(directory + QLatin1Char('/') + kManifestFileName, made);

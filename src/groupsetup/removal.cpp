@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <optional>
 
 #include "groupsetup/install_manifest.h"
 #include "platform/qt/profile.h"
@@ -15,30 +16,50 @@ namespace {
 
 constexpr int kToolTimeoutMs = 30000;
 
+QString dataHomeOf(const RemovalRoots& roots) {
+  return roots.dataHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                  : roots.dataHome;
+}
+
+// The roots with every link resolved; a root that does not exist holds
+// nothing to remove.
 QStringList allowedRoots(const RemovalRoots& roots) {
-  const QString data = roots.dataHome.isEmpty()
-                           ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           : roots.dataHome;
   const QString config = roots.configHome.isEmpty()
                              ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                              : roots.configHome;
   QStringList out;
-  for (const QString& r : {data, config, QFileInfo(platform::Profile::defaultPath()).absolutePath()})
-    if (!r.isEmpty()) out.append(QDir::cleanPath(QFileInfo(r).absoluteFilePath()));
+  for (const QString& r :
+       {dataHomeOf(roots), config, QFileInfo(platform::Profile::defaultPath()).absolutePath()})
+    if (const QString real = r.isEmpty() ? QString() : QFileInfo(r).canonicalFilePath(); !real.isEmpty())
+      out.append(real);
   return out;
 }
 
-bool inside(const QString& path, const QStringList& roots) {
-  const QString clean = QDir::cleanPath(path);
+// `path` with its directory resolved (the last part is left as it is, so a
+// link there stays a link); empty when the path is relative or its directory
+// does not exist or lies outside `roots`.
+QString resolvedInside(const QString& path, const QStringList& roots) {
+  const QFileInfo info(path);
+  if (!info.isAbsolute()) return {};
+  const QString directory = QFileInfo(info.absolutePath()).canonicalFilePath();
+  if (directory.isEmpty()) return {};
   for (const QString& root : roots)
-    if (clean.startsWith(root + QLatin1Char('/'))) return true;
-  return false;
+    if (directory == root || directory.startsWith(root + QLatin1Char('/')))
+      return directory + QLatin1Char('/') + info.fileName();
+  return {};
 }
 
-bool removableFile(const QString& path, const QStringList& roots) {
-  const QFileInfo info(path);
-  return info.isAbsolute() && inside(path, roots) && info.fileName().startsWith(QLatin1String("orbilo")) &&
-         info.isFile() && !info.isSymLink();
+// Why `file` must stay, or std::nullopt when it may go; `resolved` gets the
+// path to remove.
+std::optional<KeptReason> whyKept(const MadeFile& file, const QStringList& roots, QString* resolved) {
+  if (!file.made) return KeptReason::Unproven;
+  *resolved = resolvedInside(file.path, roots);
+  const QFileInfo info(*resolved);
+  if (resolved->isEmpty() || !info.fileName().startsWith(QLatin1String("orbilo"))) return KeptReason::Refused;
+  if (!info.exists() && !info.isSymLink()) return KeptReason::Gone;
+  if (info.isSymLink() || !info.isFile()) return KeptReason::Refused;
+  if (fingerprintOf(*resolved) != file.made) return KeptReason::Changed;
+  return std::nullopt;
 }
 
 void refresh(const QString& tool, const QString& directory) {
@@ -59,28 +80,29 @@ RemovalReport removeInstallation(const QString& installDirectory, const RemovalR
   const InstallManifest manifest = readManifest(manifestPath);
   const QStringList allowed = allowedRoots(roots);
 
-  for (const QString& file : manifest.files) {
-    if (removableFile(file, allowed) && QFile::remove(file))
-      report.removedFiles.append(file);
+  for (const MadeFile& file : manifest.files) {
+    QString resolved;
+    const std::optional<KeptReason> reason = whyKept(file, allowed, &resolved);
+    if (!reason && QFile::remove(resolved))
+      report.removedFiles.append(file.path);
     else
-      report.keptFiles.append(file);
+      report.keptFiles.push_back({file.path, reason.value_or(KeptReason::Refused)});
   }
   for (const ProfileEntry& e : manifest.entries) {
-    if (!QFileInfo(e.iniFile).isAbsolute() || !inside(e.iniFile, allowed)) continue;
-    platform::Profile ini(e.iniFile);
+    const QString iniFile = resolvedInside(e.iniFile, allowed);
+    if (iniFile.isEmpty()) continue;
+    platform::Profile ini(iniFile);
     if (ini.read(e.section, e.key) != e.value.trimmed()) continue;
     if (ini.remove(e.section, e.key))
       report.removedEntries.append(QStringLiteral("%1: [%2] %3").arg(e.iniFile, e.section, e.key));
   }
-  const QString data = roots.dataHome.isEmpty()
-                           ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           : roots.dataHome;
+  const QString data = dataHomeOf(roots);
   refresh(QStringLiteral("update-mime-database"), data + QStringLiteral("/mime"));
   refresh(QStringLiteral("update-desktop-database"), data + QStringLiteral("/applications"));
-  // The list goes when nothing it names is left; a file that was refused
-  // keeps it, so the user can see what stays.
+  // The list goes when nothing it names is left; a file that stays keeps
+  // it, so the user can see what stays.
   const bool anyLeft = std::any_of(report.keptFiles.begin(), report.keptFiles.end(),
-                                   [](const QString& f) { return QFileInfo::exists(f); });
+                                   [](const KeptFile& f) { return f.reason != KeptReason::Gone; });
   report.manifestRemoved = !anyLeft && QFile::remove(manifestPath);
   return report;
 }
@@ -91,10 +113,32 @@ QString removalSummary(const RemovalReport& report) {
   QString out;
   for (const QString& f : report.removedFiles) out += QStringLiteral("entfernt: %1\n").arg(f);
   for (const QString& e : report.removedEntries) out += QStringLiteral("Eintrag entfernt: %1\n").arg(e);
-  for (const QString& f : report.keptFiles) out += QStringLiteral("belassen: %1\n").arg(f);
+  bool unproven = false;
+  for (const KeptFile& f : report.keptFiles) {
+    switch (f.reason) {
+      case KeptReason::Gone: out += QStringLiteral("schon fort: %1\n").arg(f.path); break;
+      case KeptReason::Refused:
+        out +=
+            QStringLiteral("belassen, nicht von start oder nicht in Ihren Verzeichnissen: %1\n").arg(f.path);
+        break;
+      case KeptReason::Changed:
+        out += QStringLiteral("belassen, seit der Einrichtung verändert: %1\n").arg(f.path);
+        break;
+      case KeptReason::Unproven:
+        out += QStringLiteral("belassen, ohne Prüfsumme in der Liste: %1\n").arg(f.path);
+        unproven = true;
+        break;
+    }
+  }
   out += QStringLiteral("%1 Dateien und %2 Einträge entfernt.\n")
              .arg(report.removedFiles.size())
              .arg(report.removedEntries.size());
+  if (unproven)
+    out += QStringLiteral(
+               "Die Liste \"%1\" stammt von einer älteren Einrichtung und nennt zu ihren Dateien weder Größe "
+               "noch Prüfsumme. Weil nicht sicher ist, dass start sie angelegt hat, bleiben sie; löschen Sie "
+               "sie bei Bedarf selbst.\n")
+               .arg(kManifestFileName);
   if (!report.manifestRemoved)
     out += QStringLiteral("Die Liste \"%1\" bleibt, weil nicht alles entfernt werden konnte.\n")
                .arg(kManifestFileName);

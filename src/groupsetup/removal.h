@@ -4,17 +4,24 @@
 //
 // The list is a file anyone with write access to the installation directory
 // could change, so it is not trusted as it stands:
-//   - a file is removed only when it is a regular file (not a link) inside
-//     the user's data or configuration directory, or inside the directory of
-//     the profile, and its name begins with "orbilo";
+//   - a file is removed only when its directory, with every symbolic link in
+//     it resolved, lies inside the user's data or configuration directory
+//     (resolved the same way) or the directory of the profile, its name
+//     begins with "orbilo", it is a regular file (not a link), and it still
+//     has the size and SHA-256 the list recorded when the set-up made it: a
+//     file the user changed since, or made under such a name, stays;
+//   - a file listed without size and hash (a list of an older set-up) is not
+//     proven to be ours and stays;
 //   - a profile entry is removed only when it still holds the value the
 //     set-up wrote (a value the user or another program changed stays), and
-//     only from an ini file inside those same directories.
+//     only from an ini file inside those same directories; the ini file
+//     itself always stays, with whatever else it holds.
 // The MIME and desktop databases are refreshed afterwards where their tools
 // are installed. The manifest itself goes last, once nothing it names is left.
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace orbilo::groupsetup {
 
@@ -23,10 +30,23 @@ struct RemovalRoots {
   QString configHome;  // empty: $XDG_CONFIG_HOME
 };
 
+enum class KeptReason {
+  Gone,      // no longer there
+  Refused,   // outside the user's directories, not ours by name, or a link
+  Changed,   // not as the set-up made it
+  Unproven,  // listed without size and hash
+};
+
+struct KeptFile {
+  QString path;
+  KeptReason reason;
+  friend bool operator==(const KeptFile&, const KeptFile&) = default;
+};
+
 struct RemovalReport {
   QStringList removedFiles;
   QStringList removedEntries;  // "ini file: [section] key"
-  QStringList keptFiles;       // listed but refused or already gone
+  std::vector<KeptFile> keptFiles;
   bool manifestFound = false;
   bool manifestRemoved = false;
 };

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <functional>
+#include <optional>
+#include <tuple>
 
 #include "groupsetup/install_manifest.h"
 #include "groupsetup/start_options.h"
@@ -114,6 +117,161 @@ TEST(StartRemoval, AListedFileOutsideTheUsersDirectoriesOrNotOursIsLeftAlone) {
     EXPECT_TRUE(QFileInfo(f).exists()) << f.toStdString();
   EXPECT_TRUE(QFile::exists(dir + QLatin1Char('/') + kManifestFileName))
       << "the list goes only when all is gone";
+}
+
+// One listed file per case, in a home of its own: what the list says, what is
+// on disk by then, and whether the removal may take it.
+TEST(StartRemoval, OnlyAFileStillAsTheSetUpMadeItInsideTheHomeIsRemoved) {
+  struct Listed {
+    MadeFile entry;
+    QString onDisk;  // the file the entry comes to, wherever it really is
+  };
+  struct Case {
+    const char* what;
+    std::function<Listed(const QString& home, const QString& apps)> make;
+    std::optional<KeptReason> kept;  // std::nullopt: removed
+  };
+  const auto made = [](const QString& path, const QByteArray& text = "[Desktop Entry]\n") {
+    touch(path, text);
+    return MadeFile{path, fingerprintOf(path)};
+  };
+  const Case cases[] = {
+      {"made by the set-up, unchanged",
+       [&](const QString&, const QString& apps) {
+         const QString f = apps + "/orbilo-Orbil-Orbilo.desktop";
+         return Listed{made(f), f};
+       },
+       std::nullopt},
+      {"through a linked directory that stays inside the data directory",
+       [&](const QString& home, const QString& apps) {
+         const QString real = home + "/.local/share/eigene/orbilo-x.desktop";
+         made(real);
+         EXPECT_TRUE(QFile::link(home + "/.local/share/eigene", apps + "/verweis"));
+         return Listed{made(apps + "/verweis/orbilo-x.desktop"), real};
+       },
+       std::nullopt},
+      {"through a linked directory inside the home pointing outside",
+       [&](const QString& home, const QString& apps) {
+         const QString outside = home + "/../elsewhere";
+         EXPECT_TRUE(QDir().mkpath(outside));
+         EXPECT_TRUE(QFile::link(outside, apps + "/out"));
+         return Listed{made(apps + "/out/orbilo-x.desktop"), outside + "/orbilo-x.desktop"};
+       },
+       KeptReason::Refused},
+      {"the user's own file of that name, listed with another content",
+       [&](const QString&, const QString& apps) {
+         const QString f = apps + "/orbilo-notizen.desktop";
+         MadeFile listed = made(f, "was start schrieb");
+         touch(f, "was der Benutzer schrieb");
+         return Listed{listed, f};
+       },
+       KeptReason::Changed},
+      {"changed by the user since, size unchanged",
+       [&](const QString&, const QString& apps) {
+         const QString f = apps + "/orbilo-Orbil-Bestellung.desktop";
+         MadeFile listed = made(f, "Name=Bestellung\n");
+         touch(f, "Name=Bestellunx\n");
+         return Listed{listed, f};
+       },
+       KeptReason::Changed},
+      {"replaced by a link to another file",
+       [&](const QString& home, const QString& apps) {
+         const QString f = apps + "/orbilo-Orbil-DEMO.desktop";
+         MadeFile listed = made(f);
+         made(home + "/precious.desktop");
+         QFile::remove(f);
+         EXPECT_TRUE(QFile::link(home + "/precious.desktop", f));
+         return Listed{listed, home + "/precious.desktop"};
+       },
+       KeptReason::Refused},
+      {"listed by an older set-up without size and hash",
+       [&](const QString&, const QString& apps) {
+         const QString f = apps + "/orbilo-Orbil-Adressen.desktop";
+         made(f);
+         return Listed{MadeFile{f, std::nullopt}, f};
+       },
+       KeptReason::Unproven},
+      {"already gone",
+       [&](const QString&, const QString& apps) {
+         const QString f = apps + "/orbilo-weg.desktop";
+         MadeFile listed = made(f);
+         QFile::remove(f);
+         return Listed{listed, f};
+       },
+       KeptReason::Gone},
+  };
+  for (const Case& c : cases) {
+    const QString root = QString::fromStdString(orbilo::testing::freshDirectory("case").string());
+    const QString home = root + "/home";
+    const QString apps = home + "/.local/share/applications";
+    ASSERT_TRUE(QDir().mkpath(apps));
+    const Listed listed = c.make(home, apps);
+    InstallManifest m;
+    m.add(listed.entry);
+    ASSERT_TRUE(recordInManifest(root + QLatin1Char('/') + kManifestFileName, m)) << c.what;
+    const RemovalReport report = removeInstallation(root, {home + "/.local/share", home + "/.config"});
+    if (!c.kept) {
+      EXPECT_EQ(report.removedFiles, QStringList{listed.entry.path}) << c.what;
+      EXPECT_FALSE(QFileInfo::exists(listed.onDisk)) << c.what;
+      EXPECT_TRUE(report.manifestRemoved) << c.what;
+    } else {
+      EXPECT_TRUE(report.removedFiles.isEmpty()) << c.what;
+      EXPECT_EQ(report.keptFiles, (std::vector<KeptFile>{{listed.entry.path, *c.kept}})) << c.what;
+      EXPECT_EQ(QFileInfo::exists(listed.onDisk), *c.kept != KeptReason::Gone) << c.what;
+      EXPECT_EQ(report.manifestRemoved, *c.kept == KeptReason::Gone) << c.what;
+    }
+  }
+}
+
+TEST(StartRemoval, AnOlderListWithoutChecksumsRemovesNoFileAndSaysWhy) {
+  const QString dir = QString::fromStdString(orbilo::testing::freshDirectory("old").string());
+  const QString apps =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications";
+  touch(apps + "/orbilo-Alt-Orbilo.desktop");
+  touch(dir + "/" + kManifestFileName, ("# alt\nDatei\t" + apps + "/orbilo-Alt-Orbilo.desktop\n").toUtf8());
+  const RemovalReport report = removeInstallation(dir);
+  EXPECT_TRUE(report.removedFiles.isEmpty());
+  EXPECT_TRUE(QFile::exists(apps + "/orbilo-Alt-Orbilo.desktop"));
+  const QString summary = removalSummary(report);
+  EXPECT_TRUE(summary.contains(
+      QStringLiteral("belassen, ohne Prüfsumme in der Liste: %1/orbilo-Alt-Orbilo.desktop").arg(apps)))
+      << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("Weil nicht sicher ist, dass start sie angelegt hat")))
+      << summary.toStdString();
+  EXPECT_TRUE(QFile::exists(dir + "/" + kManifestFileName));
+}
+
+// The set-up writes two entries into win.ini; the user keeps others there.
+TEST(StartRemoval, TheProfileStaysWithEverythingButTheSetUpsEntries) {
+  struct Case {
+    const char* what;
+    QByteArray before;  // the user's win.ini before the set-up
+    QByteArray after;
+  };
+  const Case cases[] = {
+      {"the user's own entries", "[windows]\ndevice=PDF\n", "[windows]\ndevice=PDF\n"},
+      {"the user's own entry in a section the set-up writes too", "[Desktop]\nPattern=Punkte\n",
+       "[Desktop]\nPattern=Punkte\n"},
+      {"no entries of the user's", "", ""},
+  };
+  for (const Case& c : cases) {
+    const QString dir = QString::fromStdString(orbilo::testing::freshDirectory("ini").string());
+    const QString ini = dir + "/config/orbilo/win.ini";
+    touch(ini, c.before);
+    platform::Profile profile(ini);
+    InstallManifest m;
+    for (const auto& [section, key, value] : {std::tuple{"Extensions", "dt", "/opt/o/orbilo ^.dt"},
+                                              std::tuple{"Desktop", "Wallpaper", "/opt/o/orbilo.bmp"}}) {
+      ASSERT_TRUE(profile.write(section, key, value));
+      m.addEntry({ini, section, key, value});
+    }
+    ASSERT_TRUE(recordInManifest(dir + QLatin1Char('/') + kManifestFileName, m));
+    const RemovalReport report = removeInstallation(dir, {dir + "/data", dir + "/config"});
+    EXPECT_EQ(report.removedEntries.size(), 2) << c.what;
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.what << ": win.ini itself was removed";
+    EXPECT_EQ(f.readAll(), c.after) << c.what;
+  }
 }
 
 TEST(StartRemoval, AnEntryTheUserChangedSinceStays) {

@@ -74,7 +74,7 @@ bool saveLines(const QString& path, const QStringList& lines) {
   if (!ensureDirectory(QFileInfo(path).absolutePath())) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+  if (!lines.isEmpty()) file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
   return file.commit();
 }
 
@@ -145,7 +145,6 @@ bool Profile::remove(const QString& section, const QString& key) {
   for (qsizetype i = header + 1; i < end && empty; ++i) empty = (*lines)[i].trimmed().isEmpty();
   if (empty) lines->remove(header, end - header);
   while (!lines->isEmpty() && lines->back().trimmed().isEmpty()) lines->removeLast();
-  if (lines->isEmpty()) return QFile::remove(path_);
   return saveLines(path_, *lines);
 }
 

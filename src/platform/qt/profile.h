@@ -40,9 +40,10 @@ class Profile {
   // holding a line break, are refused (false).
   [[nodiscard]] bool write(const QString& section, const QString& key, const QString& value);
 
-  // Takes `key` out of `section`, and the section when nothing is left in it
-  // (the file when nothing is left at all). True also when there was no such
-  // entry; false when the file cannot be read or written.
+  // Takes `key` out of `section`, and the section when nothing is left in it.
+  // The file itself stays, empty if need be: the planner and other programs
+  // keep their own entries in it. True also when there was no such entry;
+  // false when the file cannot be read or written.
   [[nodiscard]] bool remove(const QString& section, const QString& key);
 
  private:
