@@ -1,6 +1,8 @@
-// `start`: the group set-up program. Its command line is the group name;
-// `--entfernen` takes away what an earlier set-up made (start_options.h).
+// `start`: the group set-up program (installed from the package as
+// `orbilo-start`). Its command line is the group name; `--entfernen` takes
+// away what an earlier set-up made (start_options.h).
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdlib>
 #include <iostream>
 
@@ -26,13 +28,15 @@ int main(int argc, char** argv) {
   // Options are settled before anything is touched, even the display.
   const orbilo::groupsetup::StartOptions options =
       orbilo::groupsetup::parseStartOptions(rawArguments(argc, argv));
+  const QString program =
+      argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("start");
   if (options.action == orbilo::groupsetup::StartAction::Help) {
-    std::cout << orbilo::groupsetup::kStartHelp.toStdString();
+    std::cout << orbilo::groupsetup::startHelp(program).toStdString();
     return 0;
   }
   if (options.action == orbilo::groupsetup::StartAction::Refuse) {
-    std::cerr << "start: " << options.refusal.toStdString() << "\n"
-              << orbilo::groupsetup::kStartHelp.toStdString();
+    std::cerr << program.toStdString() << ": " << options.refusal.toStdString() << "\n"
+              << orbilo::groupsetup::startHelp(program).toStdString();
     return 2;
   }
 

@@ -4,7 +4,11 @@ namespace orbilo::groupsetup {
 
 StartOptions parseStartOptions(const QStringList& args) {
   StartOptions o;
-  if (args.isEmpty() || !args.front().startsWith(QLatin1String("--"))) {
+  if (!args.isEmpty() && args.front() == QLatin1String("--")) {
+    o.groupName = args.mid(1).join(QLatin1Char(' '));
+    return o;
+  }
+  if (args.isEmpty() || !args.front().startsWith(QLatin1Char('-'))) {
     o.groupName = args.join(QLatin1Char(' '));
     return o;
   }
@@ -27,6 +31,20 @@ StartOptions parseStartOptions(const QStringList& args) {
   o.action = StartAction::Refuse;
   o.refusal = QStringLiteral("unbekannte Option %1").arg(option);
   return o;
+}
+
+QString startHelp(const QString& program) {
+  return QStringLiteral(
+             "Aufruf: %1 GRUPPENNAME\n"
+             "        %1 -- GRUPPENNAME   (für einen Namen, der mit - beginnt)\n"
+             "        %1 --entfernen [VERZEICHNIS]\n"
+             "        %1 --hilfe\n"
+             "Ohne Option legt %1 die Programmgruppe GRUPPENNAME mit dem Planer, den\n"
+             "Informationsblättern, dem Adressbuch und der Demo-Datei an und meldet\n"
+             "Termindateien (.dt) beim Dateimanager an.\n"
+             "--entfernen nimmt wieder weg, was %1 in VERZEICHNIS (ohne Angabe: im\n"
+             "eigenen Verzeichnis) angelegt hat, wie es die Liste installation.lst nennt.\n")
+      .arg(program);
 }
 
 }  // namespace orbilo::groupsetup

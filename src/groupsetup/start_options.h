@@ -1,12 +1,13 @@
 #pragma once
 // `start`'s command line. The group set-up takes the whole command line as
 // the group name (the old platform passed it as one text), so only a first
-// argument that begins with "--" is an option:
+// argument that begins with "-" is an option:
 //   start GRUPPENNAME             set up the group
+//   start -- GRUPPENNAME          the same for a name that begins with "-"
 //   start --entfernen [VERZ]      take away what the set-up made in VERZ
 //                                 (default: start's own directory)
 //   start --hilfe | --help        the German help
-// Any other option is refused (exit 2) before anything is touched.
+// Any other option ("-h" too) is refused (exit 2) before anything is touched.
 
 #include <QString>
 #include <QStringList>
@@ -24,13 +25,8 @@ struct StartOptions {
 
 [[nodiscard]] StartOptions parseStartOptions(const QStringList& args);
 
-inline const QString kStartHelp = QStringLiteral(
-    "Aufruf: start GRUPPENNAME\n"
-    "        start --entfernen [VERZEICHNIS]\n"
-    "Ohne Option legt start die Programmgruppe GRUPPENNAME mit dem Planer, den\n"
-    "Informationsblättern, dem Adressbuch und der Demo-Datei an und meldet\n"
-    "Termindateien (.dt) beim Dateimanager an.\n"
-    "--entfernen nimmt wieder weg, was start in VERZEICHNIS (ohne Angabe: im\n"
-    "Verzeichnis von start) angelegt hat, wie es die Liste installation.lst nennt.\n");
+// The German help, for the program called `program` ("start" in the
+// installation directory, "orbilo-start" from the package).
+[[nodiscard]] QString startHelp(const QString& program);
 
 }  // namespace orbilo::groupsetup

@@ -289,7 +289,7 @@ TEST(StartRemoval, AnEntryTheUserChangedSinceStays) {
             QStringLiteral("/other/planer ^.dt"));
 }
 
-TEST(StartOptions, OnlyALeadingDoubleDashIsAnOptionAndUnknownOnesAreRefused) {
+TEST(StartOptions, OnlyALeadingDashIsAnOptionAndUnknownOnesAreRefused) {
   struct Case {
     QStringList args;
     StartAction action;
@@ -308,6 +308,10 @@ TEST(StartOptions, OnlyALeadingDoubleDashIsAnOptionAndUnknownOnesAreRefused) {
       {{QStringLiteral("--entfernen")}, StartAction::Remove, {}},
       {{QStringLiteral("--entfernen"), QStringLiteral("/a"), QStringLiteral("/b")}, StartAction::Refuse, {}},
       {{QStringLiteral("--gruppe")}, StartAction::Refuse, {}},
+      {{QStringLiteral("-h")}, StartAction::Refuse, {}},
+      {{QStringLiteral("-Gruppe")}, StartAction::Refuse, {}},
+      {{QStringLiteral("--"), QStringLiteral("-Gruppe")}, StartAction::SetUp, QStringLiteral("-Gruppe")},
+      {{QStringLiteral("--"), QStringLiteral("--hilfe")}, StartAction::SetUp, QStringLiteral("--hilfe")},
   };
   for (const Case& c : cases) {
     const StartOptions o = parseStartOptions(c.args);
@@ -326,9 +330,11 @@ QByteArray profileBytes() {
 TEST(StartProgramOptions, AnUnknownOptionEndsWithTwoAndTouchesNothing) {
   const QByteArray before = profileBytes();
   QString out;
-  EXPECT_EQ(runStart(QStringLiteral(ORBILO_START_PROGRAM), {QStringLiteral("--gibtsnicht")}, &out), 2);
-  EXPECT_TRUE(out.contains(QStringLiteral("unbekannte Option --gibtsnicht"))) << out.toStdString();
-  EXPECT_EQ(profileBytes(), before);
+  for (const QString& option : {QStringLiteral("--gibtsnicht"), QStringLiteral("-h")}) {
+    EXPECT_EQ(runStart(QStringLiteral(ORBILO_START_PROGRAM), {option}, &out), 2) << option.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("start: unbekannte Option ") + option)) << out.toStdString();
+    EXPECT_EQ(profileBytes(), before) << option.toStdString();
+  }
   EXPECT_EQ(runStart(QStringLiteral(ORBILO_START_PROGRAM), {QStringLiteral("--hilfe")}, &out), 0);
   EXPECT_TRUE(out.contains(QStringLiteral("--entfernen"))) << out.toStdString();
 }

@@ -24,18 +24,18 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "
 
 # The tree: every file we expect, nothing outside bin and share.
 expected=(
-  bin/orbilo bin/start bin/orbilo-store bin/orbilo-kalender bin/orbilo-termine bin/orbilo-demo bin/orbilo-install
+  bin/orbilo bin/orbilo-start bin/orbilo-store bin/orbilo-kalender bin/orbilo-termine bin/orbilo-demo bin/orbilo-install
   share/applications/de.orbilo.Orbilo.desktop
   share/metainfo/de.orbilo.Orbilo.metainfo.xml
   share/mime/packages/orbilo-termine.xml
   share/icons/hicolor/scalable/apps/orbilo.svg
   share/bash-completion/completions/orbilo-store share/bash-completion/completions/orbilo-kalender
   share/bash-completion/completions/orbilo-termine
-  share/doc/orbilo/copyright share/doc/orbilo/changelog.gz
+  share/doc/orbilo/copyright share/doc/orbilo/changelog.gz share/lintian/overrides/orbilo
   share/orbilo/form1.wri share/orbilo/form2.wri share/orbilo/form3.wri
 )
 for n in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${n}x${n}/apps/orbilo.png"); done
-for page in orbilo orbilo-store orbilo-kalender orbilo-termine orbilo-demo orbilo-install start; do
+for page in orbilo orbilo-store orbilo-kalender orbilo-termine orbilo-demo orbilo-install orbilo-start; do
   expected+=("share/man/de/man1/$page.1.gz" "share/man/man1/$page.1.gz")
 done
 # An English page only where a German one is there.
@@ -47,6 +47,7 @@ extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(pr
 [ -z "$extra" ] || fail "unerwartet installiert: $extra"
 for f in "$prefix"/bin/*; do [ -x "$f" ] || fail "nicht ausführbar: $f"; done
 [ -e "$prefix/bin/install" ] && fail "bin/install verdeckte coreutils' install"
+[ -e "$prefix/bin/start" ] && fail "bin/start verdeckte andere Programme namens start"
 for n in 16 48 256; do
   size=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${n}x${n}/apps/orbilo.png" 2>/dev/null)
   [ "$size" = "${n}x${n}" ] || fail "Symbol ${n}x${n} hat $size"
@@ -78,6 +79,26 @@ for page in index.html hilfe.html; do
   # SIGPIPE, and pipefail would report a page that is there as missing.
   strings -e b -n 6 "$prefix/bin/orbilo" | grep -x "$page" >/dev/null || fail "Hilfeseite $page fehlt im installierten Planer"
 done
+# Every program refuses an unknown option (exit 2, German) before it makes
+# anything; the group set-up took "-h" for a group name once. The build's
+# "start" is the one the distribution carries.
+refused() {
+  local out code
+  out=$("$@" 2>&1); code=$?
+  [ "$code" -eq 2 ] || fail "$*: Rückgabewert $code statt 2"
+  grep -q 'unbekannte' <<<"$out" || fail "$*: keine deutsche Meldung: $out"
+}
+before=$(find "$HOME" | sort)
+refused "$prefix/bin/orbilo-start" -h
+refused "$build/src/groupsetup/start" -h
+refused "$prefix/bin/orbilo-start" --gibtsnicht
+refused "$prefix/bin/orbilo" --gibtsnicht
+refused "$prefix/bin/orbilo-install" -h
+after=$(find "$HOME" | sort)
+[ "$after" = "$before" ] || fail "eine abgewiesene Option hat etwas angelegt: $(comm -13 <(echo "$before") <(echo "$after"))"
+"$prefix/bin/orbilo-start" --hilfe | grep -q 'orbilo-start --entfernen' || fail "orbilo-start --hilfe"
+"$prefix/bin/orbilo" --hilfe 2>/dev/null | grep -q -- '--ohne-info-fenster' ||
+  fail "orbilo --hilfe nennt die deutschen Optionen nicht"
 "$prefix/bin/orbilo-kalender" --tag 24.12.2026 | grep -q 'Donnerstag' || fail "orbilo-kalender aus dem Präfix"
 "$prefix/bin/orbilo-demo" "$work/demo" >/dev/null || fail "orbilo-demo aus dem Präfix"
 "$prefix/bin/orbilo-store" check "$work/demo/demo" >/dev/null || fail "orbilo-store check aus dem Präfix"
@@ -90,18 +111,26 @@ if [ -z "$deb" ]; then
   fail "kein Paket gebaut"
 else
   contents=$(dpkg-deb -c "$deb")
-  for f in usr/bin/orbilo usr/bin/orbilo-install usr/share/applications/de.orbilo.Orbilo.desktop \
+  for f in usr/bin/orbilo usr/bin/orbilo-install usr/bin/orbilo-start usr/share/applications/de.orbilo.Orbilo.desktop \
            usr/share/mime/packages/orbilo-termine.xml usr/share/man/de/man1/orbilo.1.gz; do
     grep -q " \./$f\$" <<<"$contents" || fail "fehlt im Paket: $f"
   done
   info=$(dpkg-deb -I "$deb")
   grep -q '^ Depends:.*libqt6widgets6' <<<"$info" || fail "Abhängigkeiten ohne libqt6widgets6: $info"
+  # Without Qt's translations its own texts (context menus, standard dialogs) are English.
+  grep -q '^ Depends:.*qt6-translations-l10n' <<<"$info" || fail "Abhängigkeiten ohne qt6-translations-l10n: $info"
+  grep -q ' \./usr/bin/start$' <<<"$contents" && fail "das Paket installiert /usr/bin/start"
   mkdir -p "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
   file "$work/unpacked/usr/bin/orbilo" | grep -q 'stripped' && ! file "$work/unpacked/usr/bin/orbilo" | grep -q 'not stripped' ||
     fail "orbilo im Paket nicht gestrippt"
   strings -e b -n 6 "$work/unpacked/usr/bin/orbilo" | grep -x index.html >/dev/null || fail "Hilfeseiten fehlen im Paket"
-  errors=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep '^E:')
+  tags=$(lintian -I --tag-display-limit 0 "$deb" 2>/dev/null)
+  errors=$(grep '^E:' <<<"$tags")
   [ -z "$errors" ] || fail "lintian: $errors"
+  # Built with Debian's hardening flags (dpkg-buildflags): fortified libc
+  # calls, relocations bound at start.
+  hardening=$(grep 'hardening-' <<<"$tags")
+  [ -z "$hardening" ] || fail "lintian, Härtung fehlt: $hardening"
 fi
 
 rm -rf "$work"

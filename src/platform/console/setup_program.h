@@ -4,7 +4,8 @@
 // The old installer ended with "win start <group>": the windowing system was
 // started and ran the program "start" from the installation directory. Here
 // the set-up program is run directly: "<directory>/start" with the group name
-// as its one argument, in the installation directory.
+// as its one argument (after "--" when the name begins with "-", which start
+// would take for an option), in the installation directory.
 
 #include <filesystem>
 #include <string>

@@ -32,22 +32,39 @@ struct CommandLine {
   std::string file;
   bool infoBox = true;
   QString dialog;
+  bool help = false;
+  QString refusal;  // German; the program ends with exit code 2
+  QString helpText;
 };
 
-CommandLine parseCommandLine(const QApplication& app) {
+// The options in German and, for scripts written earlier, in English.
+CommandLine parseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Orbilo Terminplaner"));
-  parser.addHelpOption();
-  const QCommandLineOption noInfo(QStringLiteral("no-info-box"),
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("hilfe"), QStringLiteral("help")},
+                                QStringLiteral("Zeigt diese Hilfe."));
+  const QCommandLineOption noInfo({QStringLiteral("ohne-info-fenster"), QStringLiteral("no-info-box")},
                                   QStringLiteral("Startet ohne das Info-Fenster."));
-  const QCommandLineOption dialog(QStringLiteral("show-dialog"),
+  const QCommandLineOption dialog({QStringLiteral("dialog"), QStringLiteral("show-dialog")},
                                   QStringLiteral("Öffnet nach dem Start den Dialog <name>."),
                                   QStringLiteral("name"));
+  parser.addOption(help);
   parser.addOption(noInfo);
   parser.addOption(dialog);
-  parser.addPositionalArgument(QStringLiteral("datei"), QStringLiteral("Die Termindatei (.dt)."));
-  parser.process(app);
+  parser.addPositionalArgument(QStringLiteral("datei"), QStringLiteral("Die Termindatei (.dt)."),
+                               QStringLiteral("[datei]"));
   CommandLine line;
+  line.helpText = parser.helpText();
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    line.refusal = unknown.isEmpty()
+                       ? parser.errorText()
+                       : QStringLiteral("unbekannte Option %1%2")
+                             .arg(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                                  unknown.front());
+    return line;
+  }
+  line.help = parser.isSet(help);
   if (!parser.positionalArguments().isEmpty()) line.file = parser.positionalArguments().front().toStdString();
   line.infoBox = !parser.isSet(noInfo);
   line.dialog = parser.value(dialog);
@@ -105,8 +122,18 @@ int main(int argc, char** argv) {
   // The program ends when the planner says so, not when a message box that
   // happens to be the only window closes.
   QApplication::setQuitOnLastWindowClosed(false);
-  (void)orbilo::shell::installGermanQtTexts(app);  // before --help is answered
-  const CommandLine line = parseCommandLine(app);
+  (void)orbilo::shell::installGermanQtTexts(app);  // before --hilfe is answered
+  // Nothing is touched before the command line is known to be right.
+  const CommandLine line = parseCommandLine(QCoreApplication::arguments());
+  if (!line.refusal.isEmpty()) {
+    std::fprintf(stderr, "orbilo: %s\n%s", line.refusal.toUtf8().constData(),
+                 line.helpText.toUtf8().constData());
+    return 2;
+  }
+  if (line.help) {
+    std::fputs(line.helpText.toUtf8().constData(), stdout);
+    return 0;
+  }
 
   // A second start brings the running planner to the front and ends.
   orbilo::platform::InstanceLock lock(QStringLiteral("orbilo"));

@@ -146,9 +146,15 @@ TEST(SetupProgramTest, StartsStartFromTheInstallationDirectoryWithTheGroup) {
   const fs::path dir = orbilo::testing::freshDirectory("setup");
   const fs::path output = dir / "start.txt";
   recorder(dir, kSetupProgramName, output);
-  const ProcessResult result = startSetupProgram(dir, "Termine");
-  ASSERT_TRUE(result.started);
-  EXPECT_EQ(readFile(output), dir.string() + "\nTermine\n");
+  struct Case {
+    const char* group;
+    std::string arguments;
+  } const cases[] = {{"Termine", "Termine\n"}, {"-h", "--\n-h\n"}, {"Büro-Team", "Büro-Team\n"}};
+  for (const Case& c : cases) {
+    const ProcessResult result = startSetupProgram(dir, c.group);
+    ASSERT_TRUE(result.started) << c.group;
+    EXPECT_EQ(readFile(output), dir.string() + "\n" + c.arguments) << c.group;
+  }
   EXPECT_FALSE(startSetupProgram(dir / "leer", "Termine").started);
 }
 
