@@ -86,7 +86,7 @@ RemovalReport removeInstallation(const QString& installDirectory, const RemovalR
     if (!reason && QFile::remove(resolved))
       report.removedFiles.append(file.path);
     else
-      report.keptFiles.push_back({file.path, reason.value_or(KeptReason::Refused)});
+      report.keptFiles.push_back({file.path, reason.value_or(KeptReason::Failed)});
   }
   for (const ProfileEntry& e : manifest.entries) {
     const QString iniFile = resolvedInside(e.iniFile, allowed);
@@ -123,6 +123,9 @@ QString removalSummary(const RemovalReport& report) {
         break;
       case KeptReason::Changed:
         out += QStringLiteral("belassen, seit der Einrichtung verändert: %1\n").arg(f.path);
+        break;
+      case KeptReason::Failed:
+        out += QStringLiteral("belassen, ließ sich nicht löschen: %1\n").arg(f.path);
         break;
       case KeptReason::Unproven:
         out += QStringLiteral("belassen, ohne Prüfsumme in der Liste: %1\n").arg(f.path);

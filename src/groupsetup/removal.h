@@ -35,6 +35,7 @@ enum class KeptReason {
   Refused,   // outside the user's directories, not ours by name, or a link
   Changed,   // not as the set-up made it
   Unproven,  // listed without size and hash
+  Failed,    // ours, but it could not be deleted
 };
 
 struct KeptFile {
