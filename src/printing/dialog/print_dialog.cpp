@@ -28,6 +28,7 @@
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
+#include "platform/output/output_file.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/profile.h"
 #include "printing/job/pdf_job.h"
@@ -304,9 +305,15 @@ void DRUCK1::saveAsPdf() {
       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/termine.pdf"),
       QStringLiteral("PDF-Dateien (*.pdf)"));
   if (path.isEmpty()) return;
+  // The whole reason, not the printer message's 60 characters of it.
+  if (const std::string problem = platform::outputPathProblem(path.toStdString(), state_.storeBases());
+      !problem.empty()) {
+    state_.tell(QString::fromStdString(problem));
+    return;
+  }
   PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
   report(withProgress(*this, [&](const PageProgress& progress) {
-    return savePdf(*r, source, path.toStdString(), progress);
+    return savePdf(*r, source, path.toStdString(), progress, state_.storeBases());
   }));
 }
 
