@@ -282,7 +282,9 @@ void DRUCK1::print() {
   if (!r) return;
   const QString device =
       state_.platform.profile().readString(QStringLiteral("windows"), QStringLiteral("device"));
-  const PrinterChoice choice = choosePrinter(device.toStdString(), queues_.names(), queues_.defaultName());
+  const std::vector<std::string> names = queues_.names();
+  const PrinterChoice choice =
+      choosePrinter(device.toStdString(), names, queues_.defaultName(), queues_.reachable());
   if (!choice.queue) {
     lastResult_ = PrintResult{kNoPrinter, 0, choice.problem};
     if (state_.message(fromUtf8(choice.problem) + QStringLiteral(" Als PDF-Datei speichern?"),
