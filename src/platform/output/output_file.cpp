@@ -35,12 +35,11 @@ std::string resolvedDirectory(const std::string& path) {
 }
 
 const char* kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "ein Verzeichnis";
   if (S_ISLNK(mode)) return "eine symbolische Verknüpfung";
   if (S_ISFIFO(mode)) return "eine benannte Pipe (FIFO)";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "eine Gerätedatei";
   if (S_ISSOCK(mode)) return "ein Socket";
-  return "keine gewöhnliche Datei";
+  return "eine Datei besonderer Art";
 }
 
 // ".dt" or ".nx0" .. ".nx9", in any letter case.
@@ -141,17 +140,19 @@ std::string outputPathProblem(const std::string& path, const std::vector<std::st
   if (path.empty()) return "Es ist kein Dateiname angegeben.";
   struct stat st {};
   const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return writeErrorReason(EISDIR);
   if (exists && !S_ISREG(st.st_mode))
-    return path + " ist " + kindOf(st.st_mode) + "; geschrieben wird nur in eine gewöhnliche Datei.";
+    return std::string("Unter diesem Namen steht ") + kindOf(st.st_mode) +
+           "; ersetzt wird nur eine gewöhnliche Datei.";
   if (!exists) {
-    if (errno != ENOENT) return path + ": " + writeErrorReason(errno);
+    if (errno != ENOENT) return writeErrorReason(errno);
     struct stat dir {};
     if (::stat(directoryOf(path).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
-      return directoryOf(path) + ": Das Verzeichnis gibt es nicht.";
+      return writeErrorReason(ENOENT);
   }
   for (const std::string& base : storeBases)
     if (!base.empty() && belongsToStore(path, exists ? &st : nullptr, base))
-      return path + " gehört zur Datei " + base + ".dt selbst und wird nicht überschrieben.";
+      return "Die Datei gehört zu " + base + ".dt und wird nicht überschrieben.";
   return {};
 }
 

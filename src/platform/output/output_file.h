@@ -13,7 +13,8 @@
 //    new one. A new file gets the mode the umask allows (0644 as a rule),
 //    a replaced one keeps its mode.
 //
-// Messages are German (UTF-8) and name the path as given.
+// Messages are German (UTF-8) reasons without the path, for the caller's
+// "... lässt sich nicht schreiben: <reason>".
 
 #include <cstddef>
 #include <string>
@@ -21,7 +22,8 @@
 
 namespace orbilo::platform {
 
-// Why `path` may not be written as an output file; empty when it may.
+// Why `path` may not be written as an output file (a reason, without the
+// path); empty when it may.
 // `storeBases`: base names (path without ".dt") of the stores whose files
 // must stay untouched.
 [[nodiscard]] std::string outputPathProblem(const std::string& path,

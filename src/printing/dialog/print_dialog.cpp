@@ -310,7 +310,8 @@ void DRUCK1::saveAsPdf() {
   // The whole reason, not the printer message's 60 characters of it.
   if (const std::string problem = platform::outputPathProblem(path.toStdString(), state_.storeBases());
       !problem.empty()) {
-    state_.tell(QString::fromStdString(problem));
+    state_.tell(
+        QStringLiteral("%1 lässt sich nicht schreiben: %2").arg(path, QString::fromStdString(problem)));
     return;
   }
   PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);

@@ -156,7 +156,7 @@ bool targetRefused(const CommandLine& line, std::ostream& err) {
   if (!target) return false;
   const std::string problem = platform::outputPathProblem(*target, storesOf(line));
   if (problem.empty()) return false;
-  err << "orbilo-termine: " << problem << "\n";
+  err << "orbilo-termine: " << *target << " lässt sich nicht schreiben: " << problem << "\n";
   return true;
 }
 

@@ -57,28 +57,29 @@ TEST_F(OutputFile, OnlyARegularFileOutsideTheStoresIsReplaced) {
        },
        nullptr},
       {"fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; },
-       "ist eine benannte Pipe (FIFO)"},
+       "Unter diesem Namen steht eine benannte Pipe (FIFO); ersetzt wird nur eine gewöhnliche Datei."},
       {"link",
        [](const fs::path& p) {
          put(p.string() + ".ziel", "ziel");
          fs::create_symlink(p.filename().string() + ".ziel", p);
          return true;
        },
-       "ist eine symbolische Verknüpfung"},
+       "Unter diesem Namen steht eine symbolische Verknüpfung;"},
       {"null", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
-       "ist eine Gerätedatei"},
-      {"verzeichnis", [](const fs::path& p) { return fs::create_directory(p); }, "ist ein Verzeichnis"},
+       "Unter diesem Namen steht eine Gerätedatei;"},
+      {"verzeichnis", [](const fs::path& p) { return fs::create_directory(p); },
+       "Unter diesem Namen steht ein Verzeichnis."},
       {"fehlt/x.pdf", [](const fs::path&) { return true; }, "Das Verzeichnis gibt es nicht"},
-      {"demo.dt", [](const fs::path&) { return true; }, "gehört zur Datei"},
-      {"demo.nx0", [](const fs::path&) { return true; }, "gehört zur Datei"},
-      {"DEMO.NX1", [](const fs::path&) { return true; }, "gehört zur Datei"},
-      {"Demo.nx7", [](const fs::path&) { return true; }, "gehört zur Datei"},
+      {"demo.dt", [](const fs::path&) { return true; }, "Die Datei gehört zu "},
+      {"demo.nx0", [](const fs::path&) { return true; }, "Die Datei gehört zu "},
+      {"DEMO.NX1", [](const fs::path&) { return true; }, "Die Datei gehört zu "},
+      {"Demo.nx7", [](const fs::path&) { return true; }, "Die Datei gehört zu "},
       {"zweitname",
        [](const fs::path& p) {
          fs::create_hard_link(p.parent_path() / "demo.nx1", p);
          return true;
        },
-       "gehört zur Datei"},
+       "Die Datei gehört zu "},
   };
   for (const auto& c : cases) {
     const fs::path target = dir / c.name;

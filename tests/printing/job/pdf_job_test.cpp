@@ -230,10 +230,21 @@ TEST_F(PdfJob, AQueueThatIsGoneIsReportedWithTheSchedulersReason) {
 }
 
 // The refusals a user meets, from a real scheduler and from none at all,
-// told in German and with one "!" at the end.
+// told in German and with one "!" at the end. The job is a finished PDF of
+// this test's own: printOnQueue's temporary files in the shared TMP would
+// meet the other print tests' check that none is left.
 TEST_F(PdfJob, RefusedJobsAreToldInGermanWithTheQueuesName) {
   PrintSource src = source();
-  const PrintRequest r = request(PrintLayout::List, "29.12.1994", "29.12.1994");
+  const QString pdf = dir + QStringLiteral("/auftrag.pdf");
+  ASSERT_EQ(savePdf(request(PrintLayout::List, "29.12.1994", "29.12.1994"), src, pdf.toStdString(),
+                    [](int) { return true; })
+                .code,
+            kPrinted);
+  const auto refusal = [&](CupsQueues& queues, const std::string& queue) {
+    std::string error;
+    EXPECT_FALSE(queues.submit(queue, pdf.toStdString(), kJobName, 1, error).has_value()) << queue;
+    return printerErrorMessage({kGeneralError, 0, error});
+  };
   {
     testing::PrivateCups cups;
     if (!cups.ok()) GTEST_SKIP() << cups.problem().toStdString();
@@ -243,10 +254,7 @@ TEST_F(PdfJob, RefusedJobsAreToldInGermanWithTheQueuesName) {
     const auto names = queues.names();
     EXPECT_TRUE(queues.reachable());
     ASSERT_NE(std::find(names.begin(), names.end(), rejecting.toStdString()), names.end());
-    const PrintResult result =
-        printOnQueue(r, src, queues, rejecting.toStdString(), [](int) { return true; });
-    EXPECT_EQ(result.code, kGeneralError);
-    EXPECT_EQ(printerErrorMessage(result),
+    EXPECT_EQ(refusal(queues, rejecting.toStdString()),
               "Druckerfehler: Der Drucker \u201Erejecting\u201C nimmt keine Aufträge an!");
   }
   // No scheduler behind the socket: the system is away, not the printer.
@@ -259,8 +267,7 @@ TEST_F(PdfJob, RefusedJobsAreToldInGermanWithTheQueuesName) {
   EXPECT_FALSE(choice.queue.has_value());
   EXPECT_EQ(choice.problem,
             "Das Drucksystem (CUPS) ist nicht erreichbar; gedruckt werden kann erst, wenn es läuft.");
-  const PrintResult result = printOnQueue(r, src, queues, "good", [](int) { return true; });
-  EXPECT_EQ(printerErrorMessage(result), "Druckerfehler: Das Drucksystem (CUPS) ist nicht erreichbar!");
+  EXPECT_EQ(refusal(queues, "good"), "Druckerfehler: Das Drucksystem (CUPS) ist nicht erreichbar!");
   cupsSetServer(nullptr);
 }
 

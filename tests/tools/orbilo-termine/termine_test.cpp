@@ -193,8 +193,8 @@ TEST_F(Termine, MinusOReplacesOnlyARegularFileAndNeverAFileTheCommandReads) {
   } targets[] = {
       {"neu.out", [](const QString&) { return 0; }, nullptr},
       {"alt.out", [](const QString& p) { return QFile(p).open(QIODevice::WriteOnly) ? 0 : -1; }, nullptr},
-      {"STORE", [](const QString&) { return 0; }, "gehört zur Datei"},
-      {"STOREIDX", [](const QString&) { return 0; }, "gehört zur Datei"},
+      {"STORE", [](const QString&) { return 0; }, "lässt sich nicht schreiben: Die Datei gehört zu"},
+      {"STOREIDX", [](const QString&) { return 0; }, "lässt sich nicht schreiben: Die Datei gehört zu"},
       {"fifo", [](const QString& p) { return ::mkfifo(p.toLocal8Bit().constData(), 0644); }, "(FIFO)"},
       {"link", [](const QString& p) { return QFile::link(QStringLiteral("/etc/hostname"), p) ? 0 : -1; },
        "symbolische Verknüpfung"},
