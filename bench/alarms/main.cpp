@@ -17,6 +17,7 @@
 
 #include "alarms/search/alarm_search.h"
 #include "alarms/search/catch_up.h"
+#include "bench/options/bench_options.h"
 #include "calendar/date_calc.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/appointment_store.h"
@@ -145,9 +146,12 @@ BENCHMARK(CatchUpYear)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = "alarmbench-data";
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--dir") dir = argv[i + 1];
+  const bench::BenchArgs args = bench::readBenchArgs(
+      argc, argv,
+      "Aufruf: alarmbench [--dir VERZEICHNIS] [--benchmark_...]\n"
+      "Misst die Alarmsuche auf einer großen Termindatei in VERZEICHNIS (Vorgabe: alarmbench-data).\n",
+      {{"--dir", true}}, true, 0);
+  const std::string dir = args.has("--dir") ? args.values.at("--dir") : "alarmbench-data";
   std::filesystem::create_directories(dir);
   BigFile big;
   if (!makeFile(big, dir + "/bench")) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "appointments/ical/ics_export.h"
+#include "bench/options/bench_options.h"
 #include "bench/planner/big_file.h"
 #include "store/access/record_access.h"
 #include "store/engine/store_engine.h"
@@ -27,8 +28,13 @@ double msSince(Clock::time_point t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir =
-      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::current_path() / "icsbench";
+  const bench::BenchArgs args = bench::readBenchArgs(
+      argc, argv,
+      "Aufruf: icsbench [VERZEICHNIS]\n"
+      "Misst den iCalendar-Export einer großen Termindatei in VERZEICHNIS (Vorgabe: ./icsbench).\n",
+      {}, false, 1);
+  const std::filesystem::path dir = !args.positional.empty() ? std::filesystem::path(args.positional[0])
+                                                             : std::filesystem::current_path() / "icsbench";
   std::filesystem::create_directories(dir);
   if (!bench::makeBigFiles(dir.string())) {
     std::fputs("icsbench: die Testdateien lassen sich nicht anlegen\n", stderr);

@@ -28,6 +28,7 @@
 #include "appointments/dayrows/fill_rows.h"
 #include "appointments/dayrows/slot_labels.h"
 #include "appstate/app_state.h"
+#include "bench/options/bench_options.h"
 #include "big_file.h"
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/platform_services.h"
@@ -158,6 +159,12 @@ Options parseOwn(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Clock::time_point begin = Clock::now();
+  (void)orbilo::bench::readBenchArgs(
+      argc, argv,
+      "Aufruf: plannerbench [--dir VERZEICHNIS] [--starts N] [--benchmark_...]\n"
+      "Misst das Füllen der Planerzeilen und den Start bis zum sichtbaren Planer auf einer großen\n"
+      "Termindatei in VERZEICHNIS (Vorgabe: plannerbench-data).\n",
+      {{"--dir", true}, {"--starts", true}, {"--child", false}}, true, 0);
   const Options o = parseOwn(argc, argv);
   if (o.child) return runChild(argc, argv, begin);
 

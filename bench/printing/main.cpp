@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/options/bench_options.h"
 #include "bench/planner/big_file.h"
 #include "printing/job/pdf_job.h"
 #include "printing/layout/day_list.h"
@@ -46,9 +47,15 @@ printing::PrintRequest request(printing::PrintLayout layout, int object, const c
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const bench::BenchArgs args = bench::readBenchArgs(
+      argc, argv,
+      "Aufruf: printbench [VERZEICHNIS]\n"
+      "Misst Layout und PDF beider Drucklayouts auf einer großen Termindatei in VERZEICHNIS\n"
+      "(Vorgabe: ./printbench).\n",
+      {}, false, 1);
   QGuiApplication app(argc, argv);
-  const std::filesystem::path dir =
-      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::current_path() / "printbench";
+  const std::filesystem::path dir = !args.positional.empty() ? std::filesystem::path(args.positional[0])
+                                                             : std::filesystem::current_path() / "printbench";
   std::filesystem::create_directories(dir);
   if (!bench::makeBigFiles(dir.string())) {
     std::fputs("printbench: die Testdateien lassen sich nicht anlegen\n", stderr);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/options/bench_options.h"
 #include "engine_run.h"
 #include "lmdb_run.h"
 #include "report.h"
@@ -124,11 +125,22 @@ orbilo::storebench::RunResult median(int repeat, Once once) {
 
 int main(int argc, char** argv) {
   using namespace orbilo::storebench;
+  const std::string usage =
+      "Aufruf: storebench [--n N,N...] [--repeat R] [--saves N] [--scans N] [--seed N] [--dir DIR] "
+      "[--cache N,N...] [--only-engine]\n";
+  (void)orbilo::bench::readBenchArgs(argc, argv, usage,
+                                     {{"--n", true},
+                                      {"--repeat", true},
+                                      {"--saves", true},
+                                      {"--scans", true},
+                                      {"--seed", true},
+                                      {"--dir", true},
+                                      {"--cache", true},
+                                      {"--only-engine", false}},
+                                     false, 0);
   Options o;
   if (!parse(argc, argv, o)) {
-    std::cerr
-        << "Aufruf: storebench [--n N,N...] [--repeat R] [--saves N] [--scans N] [--seed N] [--dir DIR] "
-           "[--cache N,N...] [--only-engine]\n";
+    std::cerr << "storebench: ungültiger Wert\n" << usage;
     return 2;
   }
   bool temporary = false;

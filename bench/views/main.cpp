@@ -27,6 +27,7 @@
 
 #include "appointments/dayrows/slot_labels.h"
 #include "appstate/app_state.h"
+#include "bench/options/bench_options.h"
 #include "big_file.h"
 #include "platform/qt/platform_services.h"
 #include "records/appointments/settings_records.h"
@@ -186,6 +187,11 @@ void yearPaint(benchmark::State& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  (void)bench::readBenchArgs(argc, argv,
+                             "Aufruf: viewsbench [--dir VERZEICHNIS] [--benchmark_...]\n"
+                             "Misst Monats- und Jahreskalender und die grafische Übersicht auf einer\n"
+                             "großen Termindatei in VERZEICHNIS (Vorgabe: plannerbench-data).\n",
+                             {{"--dir", true}}, true, 0);
   std::string dir = "plannerbench-data";
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {

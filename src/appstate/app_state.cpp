@@ -1,5 +1,7 @@
 #include "appstate/app_state.h"
 
+#include <strings.h>
+
 #include <QMenuBar>
 #include <QWidget>
 #include <algorithm>
@@ -10,9 +12,18 @@
 
 #include "platform/qt/config_paths.h"
 #include "platform/qt/icons.h"
+#include "records/addresses/address_store.h"
 #include "records/appointments/record_keys.h"
 
 namespace orbilo::shell {
+
+std::vector<std::string> AppState::storeBases() const {
+  std::vector<std::string> bases{std::string(addresses::kAddressStoreName)};
+  const std::size_t n = appointmentDataFile.size();
+  if (n > 3 && ::strcasecmp(appointmentDataFile.c_str() + n - 3, ".dt") == 0)
+    bases.push_back(appointmentDataFile.substr(0, n - 3));
+  return bases;
+}
 
 AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services)
     : AppState(clockSource, services, std::make_unique<store::StoreEngine>()) {}

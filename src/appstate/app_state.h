@@ -127,6 +127,9 @@ class AppState {
   // The open appointment file's data file as it is on disk; empty when none.
   std::string appointmentDataFile;
   int addressStore = 0;  // 0 = the address file could not be opened
+  // Base names of the open appointment file and of the address file: the
+  // stores no export or saved PDF may overwrite.
+  [[nodiscard]] std::vector<std::string> storeBases() const;
   [[nodiscard]] bool hasAppointmentFile() const { return appointmentStore > 0; }
 
   // The two shared record buffers of the appointment file: workRecord is the

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "addresses/control/export_memory.h"
 #include "addresses/export/export_writer.h"
+#include "addresses/exportchoice/export_memory.h"
 #include "appstate/app_state.h"
 #include "dialogkit/cp1252_guard.h"
 #include "dialogkit/modal_run.h"

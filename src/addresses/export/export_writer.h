@@ -3,8 +3,8 @@
 //
 // The file is built completely, written to a temporary file beside the
 // target, synced and then renamed over the target: a failed export leaves
-// the previous file as it was (and no temporary file behind). A target that
-// is a symbolic link is replaced by the new file; the link's target stays.
+// the previous file as it was (and no temporary file behind). Only a
+// regular file is replaced (platform/output/output_file.h).
 //
 // File layout: the control record line when it is not empty, then one line
 // per address that passes (export_line.h); every line ends with CR LF, the
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "addresses/export/export_settings.h"
+#include "platform/output/output_file.h"
 #include "records/addresses/address_record.h"
 #include "store/access/record_access.h"
 
@@ -24,13 +25,7 @@ namespace orbilo::addresses {
 inline constexpr std::string_view kExportFileName = "adressen.txt";
 
 // The file operations the writer uses; tests put failing ones here.
-class ExportFileOps {
- public:
-  virtual ~ExportFileOps() = default;
-  // Writes all of data to fd; false with errno set otherwise.
-  [[nodiscard]] virtual bool writeAll(int fd, const char* data, std::size_t size);
-  [[nodiscard]] virtual bool sync(int fd);
-};
+using ExportFileOps = platform::OutputFileOps;
 
 struct ExportResult {
   bool ok = false;

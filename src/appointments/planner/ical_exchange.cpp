@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -17,6 +16,7 @@
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
+#include "platform/output/output_file.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/file_chooser.h"
 
@@ -87,12 +87,10 @@ void exportIcsFile(DIALOGBOXFKT& planner, int) {
     return;
   }
   // Written beside the target and renamed: a failed write keeps the old file.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(ics.text.data(), static_cast<qint64>(ics.text.size())) !=
-          static_cast<qint64>(ics.text.size()) ||
-      !out.commit()) {
-    state.tell(QStringLiteral("%1 lässt sich nicht schreiben:\n%2").arg(path, out.errorString()));
+  if (const std::string reason = platform::writeOutputFile(path.toStdString(), ics.text, state.storeBases());
+      !reason.empty()) {
+    state.tell(
+        QStringLiteral("%1 lässt sich nicht schreiben:\n%2").arg(path, QString::fromStdString(reason)));
     return;
   }
   // An information box: its answer is only OK.

@@ -27,6 +27,7 @@
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
+#include "platform/output/output_file.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/file_chooser.h"
 #include "platform/qt/profile.h"
@@ -270,7 +271,9 @@ void DRUCK1::print() {
   if (!r) return;
   const QString device =
       state_.platform.profile().readString(QStringLiteral("windows"), QStringLiteral("device"));
-  const PrinterChoice choice = choosePrinter(device.toStdString(), queues_.names(), queues_.defaultName());
+  const std::vector<std::string> names = queues_.names();
+  const PrinterChoice choice =
+      choosePrinter(device.toStdString(), names, queues_.defaultName(), queues_.reachable());
   if (!choice.queue) {
     lastResult_ = PrintResult{kNoPrinter, 0, choice.problem};
     if (state_.message(fromUtf8(choice.problem) + QStringLiteral(" Als PDF-Datei speichern?"),
@@ -293,9 +296,16 @@ void DRUCK1::saveAsPdf() {
              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
              QStringLiteral("termine.pdf"), QStringLiteral("PDF-Dateien (*.pdf)")});
   if (path.isEmpty()) return;
+  // The whole reason, not the printer message's 60 characters of it.
+  if (const std::string problem = platform::outputPathProblem(path.toStdString(), state_.storeBases());
+      !problem.empty()) {
+    state_.tell(
+        QStringLiteral("%1 lässt sich nicht schreiben: %2").arg(path, QString::fromStdString(problem)));
+    return;
+  }
   PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
   report(withProgress(*this, [&](const PageProgress& progress) {
-    return savePdf(*r, source, path.toStdString(), progress);
+    return savePdf(*r, source, path.toStdString(), progress, state_.storeBases());
   }));
 }
 

@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
-#include <cstdio>
 
+#include "platform/output/output_file.h"
 #include "printing/layout/day_list.h"
 #include "printing/layout/fold_sheet.h"
 #include "printing/painter/painter_surface.h"
@@ -136,18 +136,16 @@ PrintResult renderPdf(const PrintRequest& request, PrintSource& source, const st
 }
 
 PrintResult savePdf(const PrintRequest& request, PrintSource& source, const std::string& targetPath,
-                    const PageProgress& progress) {
-  const QString target = QString::fromStdString(targetPath);
-  const QString temporary = temporaryBeside(target);
-  if (temporary.isEmpty())
-    return {kGeneralError, 0, "Im Verzeichnis der PDF-Datei kann nicht geschrieben werden"};
-  PrintResult result = renderPdf(request, source, temporary.toStdString(), progress);
+                    const PageProgress& progress, const std::vector<std::string>& storeBases) {
+  platform::PendingOutput output(targetPath, storeBases);
+  if (!output.problem().empty()) return {kGeneralError, 0, output.problem()};
+  PrintResult result = renderPdf(request, source, output.temporaryPath(), progress);
+  // The printing system's "TMP-Verzeichnis ist voll" would send the user to
+  // the wrong place: it is the PDF's own directory that is full.
+  if (result.code == kDiskFull) result.detail = kPdfDirectoryFull;
   if (result.code != kPrinted) return result;
-  // rename() replaces an existing target in one step.
-  if (std::rename(temporary.toLocal8Bit().constData(), target.toLocal8Bit().constData()) != 0) {
-    QFile::remove(temporary);
-    return {kGeneralError, result.pages, "Die PDF-Datei kann nicht angelegt werden"};
-  }
+  if (const std::string reason = output.commit(); !reason.empty())
+    return {kGeneralError, result.pages, "Die PDF-Datei kann nicht angelegt werden: " + reason};
   return result;
 }
 

@@ -9,6 +9,7 @@
 // cancels the job at once.
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -47,9 +48,15 @@ struct DrawnPages {
 
 // The pages as a PDF at `targetPath`: written beside it under a temporary
 // name and renamed when complete, so an existing file is replaced only by a
-// whole new one.
+// whole new one. Only a regular file is replaced, never a file of the
+// stores in `storeBases` (platform/output/output_file.h); a refusal is a
+// general error with the reason as its detail.
 [[nodiscard]] PrintResult savePdf(const PrintRequest& request, PrintSource& source,
-                                  const std::string& targetPath, const PageProgress& progress);
+                                  const std::string& targetPath, const PageProgress& progress,
+                                  const std::vector<std::string>& storeBases = {});
+
+// The detail of a save that ran out of space.
+inline constexpr const char* kPdfDirectoryFull = "Im Verzeichnis der PDF-Datei ist kein Platz mehr";
 
 // The pages printed on `queue` as the job "ORBILO".
 [[nodiscard]] PrintResult printOnQueue(const PrintRequest& request, PrintSource& source, PrintQueues& queues,

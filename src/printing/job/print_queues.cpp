@@ -6,9 +6,43 @@
 
 namespace orbilo::printing {
 
+namespace {
+
+// Whether the scheduler answers at all (cupsGetDests2 reports a missing
+// server as "service unavailable").
+bool schedulerAnswers(int count) {
+  return count > 0 || cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
+
+std::string withoutFullStop(std::string text) {
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string submitRefusal(const std::string& queue, int ippStatus, const std::string& systemText,
+                          bool systemReachable) {
+  const std::string quoted = "\u201E" + queue + "\u201C";
+  if (!systemReachable) return kPrintSystemAway;
+  switch (ippStatus) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return "Der Drucker " + quoted + " nimmt keine Aufträge an";
+    case IPP_STATUS_ERROR_NOT_FOUND: return "Den Drucker " + quoted + " gibt es nicht (mehr)";
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED: return "Keine Berechtigung, auf " + quoted + " zu drucken";
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return kPrintSystemAway;
+    default: break;
+  }
+  const std::string text = withoutFullStop(systemText);
+  return text.empty() ? std::string("Das Drucksystem lehnt den Auftrag ab")
+                      : "Das Drucksystem lehnt den Auftrag ab: " + text;
+}
+
 std::vector<std::string> CupsQueues::names() {
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  reachable_ = schedulerAnswers(count);
   std::vector<std::string> out;
   for (int i = 0; i < count; ++i)
     if (dests[i].instance == nullptr) out.emplace_back(dests[i].name);
@@ -34,7 +68,17 @@ std::optional<int> CupsQueues::submit(const std::string& queue, const std::strin
       cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), count, options);
   cupsFreeOptions(count, options);
   if (job > 0) return job;
-  error = cupsLastErrorString() ? cupsLastErrorString() : "";
+  const int status = cupsLastError();
+  const std::string text = cupsLastErrorString() ? cupsLastErrorString() : "";
+  // A failed connection shows only as an internal error: ask once more.
+  bool reachable = true;
+  if (status == IPP_STATUS_ERROR_INTERNAL) {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    reachable = schedulerAnswers(count);
+    cupsFreeDests(count, dests);
+  }
+  error = submitRefusal(queue, status, text, reachable);
   return std::nullopt;
 }
 

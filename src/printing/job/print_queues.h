@@ -15,7 +15,10 @@ class PrintQueues {
   virtual ~PrintQueues() = default;
   [[nodiscard]] virtual std::vector<std::string> names() = 0;
   [[nodiscard]] virtual std::string defaultName() = 0;
-  // The job id (> 0), or nothing with the system's reason in `error`.
+  // False when the printing system itself could not be reached at the last
+  // names(): then no queue is "not set up", the system is away.
+  [[nodiscard]] virtual bool reachable() { return true; }
+  // The job id (> 0), or nothing with the reason in `error` (German).
   [[nodiscard]] virtual std::optional<int> submit(const std::string& queue, const std::string& pdfPath,
                                                   const std::string& title, int copies,
                                                   std::string& error) = 0;
@@ -26,9 +29,21 @@ class PrintQueues {
 class CupsQueues final : public PrintQueues {
  public:
   [[nodiscard]] std::vector<std::string> names() override;
+  [[nodiscard]] bool reachable() override { return reachable_; }
   [[nodiscard]] std::string defaultName() override;
   [[nodiscard]] std::optional<int> submit(const std::string& queue, const std::string& pdfPath,
                                           const std::string& title, int copies, std::string& error) override;
+
+ private:
+  bool reachable_ = true;
 };
+
+// What the user is told when the printing system refuses a job on `queue`:
+// German for the refusals a user can act on, the system's own words (without
+// their full stop) for the rest.
+[[nodiscard]] std::string submitRefusal(const std::string& queue, int ippStatus,
+                                        const std::string& systemText, bool systemReachable);
+
+inline constexpr const char* kPrintSystemAway = "Das Drucksystem (CUPS) ist nicht erreichbar";
 
 }  // namespace orbilo::printing

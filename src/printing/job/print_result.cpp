@@ -17,6 +17,8 @@ std::string printErrorText(int code) {
 std::string printerErrorMessage(const PrintResult& result) {
   std::string text =
       result.detail.empty() || result.code == kCancelled ? printErrorText(result.code) : result.detail;
+  // The message ends with its own "!": a reason's full stop would make ".!".
+  while (!text.empty() && text.back() == '.') text.pop_back();
   // At most 60 characters, counted as characters, not bytes.
   if (auto decoded = codec::decodeUtf8(text); decoded && decoded->size() > 60)
     text = codec::encodeUtf8(decoded->substr(0, 60));

@@ -16,9 +16,11 @@ struct PrinterChoice {
   std::string problem;               // why there is none (German), else empty
 };
 
+// `systemReachable` false: the printing system did not answer, so no queue
+// is known and the user is told that instead of "not set up".
 [[nodiscard]] PrinterChoice choosePrinter(const std::string& deviceEntry,
                                           const std::vector<std::string>& queues,
-                                          const std::string& defaultQueue);
+                                          const std::string& defaultQueue, bool systemReachable = true);
 
 inline constexpr const char* kNoPrinterText = "Es ist kein Drucker eingerichtet.";
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calendar/date_clock.h"
+#include "platform/output/output_file.h"
 #include "tools/orbilo-termine/termine_commands.h"
 
 namespace {
@@ -23,6 +24,8 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
 
 int main(int argc, char** argv) {
   qInstallMessageHandler(qtMessages);
+  // Ctrl-C or a stop while -o is written takes the hidden temporary file along.
+  orbilo::platform::removeOutputsOnSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   const orbilo::calendar::SystemClock clock;
   // Only the printed pages need fonts, and so a GUI application (never a

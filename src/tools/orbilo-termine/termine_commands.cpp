@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "addresses/export/export_writer.h"
+#include "addresses/exportchoice/export_memory.h"
 #include "addresses/vcard/vcard_writer.h"
 #include "alarms/search/alarm_search.h"
 #include "alarms/search/catch_up.h"
@@ -16,6 +18,8 @@
 #include "calendar/date_calc.h"
 #include "dialogkit/code_messages.h"
 #include "platform/codec/codec.h"
+#include "platform/output/output_file.h"
+#include "platform/qt/profile.h"
 #include "printing/job/pdf_job.h"
 #include "printing/layout/print_day.h"
 #include "printing/layout/print_source.h"
@@ -135,26 +139,55 @@ std::optional<calendar::LocalDateTime> momentOf(const std::string& text) {
                                  0};
 }
 
-// Written beside the target and renamed, so a failed write leaves the old file.
-bool writeReplacing(const std::string& target, const std::string& content, std::ostream& err) {
-  const std::string part = target + ".teil";
-  {
-    std::ofstream file(part, std::ios::binary | std::ios::trunc);
-    file << content;
-    if (!file.flush()) {
-      err << "orbilo-termine: " << target << " lässt sich nicht schreiben.\n";
-      std::filesystem::remove(part);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, target, ec);
-  if (ec) {
-    err << "orbilo-termine: " << target << " lässt sich nicht anlegen: " << ec.message() << "\n";
-    std::filesystem::remove(part);
-    return false;
-  }
+// The stores a command reads, whose files no -o may name.
+std::vector<std::string> storesOf(const CommandLine& line) {
+  const std::string base = storeBase(line.positional[0]);
+  std::vector<std::string> bases{base};
+  if (const auto given = line.value("--adressen"))
+    bases.push_back(storeBase(*given));
+  else
+    bases.push_back((std::filesystem::path(base).parent_path() / addresses::kAddressStoreName).string());
+  return bases;
+}
+
+// -o is checked before any file is read: a refused target costs nothing.
+bool targetRefused(const CommandLine& line, std::ostream& err) {
+  const auto target = line.value("-o");
+  if (!target) return false;
+  const std::string problem = platform::outputPathProblem(*target, storesOf(line));
+  if (problem.empty()) return false;
+  err << "orbilo-termine: " << *target << " lässt sich nicht schreiben: " << problem << "\n";
   return true;
+}
+
+// Written beside the target and renamed, so a failed write leaves the old file.
+bool writeReplacing(const CommandLine& line, const std::string& target, const std::string& content,
+                    std::ostream& err) {
+  const std::string reason = platform::writeOutputFile(target, content, storesOf(line));
+  if (reason.empty()) return true;
+  err << "orbilo-termine: " << target << " lässt sich nicht schreiben: " << reason << "\n";
+  return false;
+}
+
+// --form of export-adressen and the saved choice of the dialog, as the
+// dialog's three buttons would write them; nothing (with the message) when
+// the custom form is asked for and none was saved.
+std::optional<addresses::ExportSettings> exportForm(const CommandLine& line, const platform::Profile& profile,
+                                                    std::ostream& err) {
+  const std::optional<addresses::ExportSettings> saved = addresses::recallExportChoice(profile);
+  std::string form = line.value("--form").value_or(saved ? "eigen" : "");
+  addresses::ExportSettings base = saved.value_or(addresses::ExportSettings{});
+  if (line.has("--windows-1252")) base.charset = addresses::Charset::Windows1252;
+  if (form == "word") return addresses::wordSettings(base);
+  if (form == "csv") return addresses::csvHeaderSettings(base);
+  if (form == "eigen" && saved) return base;
+  if (form.empty() || form == "eigen")
+    err << "orbilo-termine: Es ist keine eigene Form der Steuerdatei gespeichert (sie entsteht beim Export "
+           "im "
+           "Planer, Datei \u2192 Adressen Steuerdatei); geben Sie --form word oder --form csv an.\n";
+  else
+    err << "orbilo-termine: --form erwartet word, csv oder eigen, nicht " << form << ".\n";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -271,6 +304,7 @@ int runDrucken(const CommandLine& line, const calendar::Clock& clock, std::ostre
     err << "orbilo-termine: --faltblatt und --liste schließen einander aus.\n";
     return kExitUsage;
   }
+  if (targetRefused(line, err)) return kExitUsage;
   TermineSession session(clock);
   const std::string& file = line.positional[0];
   if (!session.openAppointments(file, err)) return kExitUsage;
@@ -314,7 +348,8 @@ int runDrucken(const CommandLine& line, const calendar::Clock& clock, std::ostre
   r.printedOn = todayText(clock);
   if (r.birthdays) openAddressesFor(session, line, file, err);
   printing::PrintSource source(state.access, state.appointmentStore, state.addressStore, state.slotLabels);
-  const printing::PrintResult result = printing::savePdf(r, source, *target, [](int) { return true; });
+  const printing::PrintResult result = printing::savePdf(
+      r, source, *target, [](int) { return true; }, storesOf(line));
   if (result.code != printing::kPrinted) {
     err << "orbilo-termine: " << printing::printerErrorMessage(result) << "\n";
     return kExitUsage;
@@ -325,6 +360,7 @@ int runDrucken(const CommandLine& line, const calendar::Clock& clock, std::ostre
 
 int runExportVcf(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                  std::ostream& err) {
+  if (targetRefused(line, err)) return kExitUsage;
   TermineSession session(clock);
   const std::string base = storeBase(line.positional[0]);
   if (!session.openAddresses(base, err)) {
@@ -344,15 +380,43 @@ int runExportVcf(const CommandLine& line, const calendar::Clock& clock, std::ost
     out << cards;
     return count > 0 ? kExitOk : kExitNothing;
   }
-  if (!writeReplacing(*target, cards, err)) return kExitUsage;
+  if (!writeReplacing(line, *target, cards, err)) return kExitUsage;
   out << *target << ": " << count << " Adressen\n";
   return count > 0 ? kExitOk : kExitNothing;
+}
+
+int runExportAdressen(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
+                      std::ostream& err) {
+  const auto target = line.value("-o");
+  if (!target) {
+    err << "orbilo-termine: export-adressen braucht -o DATEI\n";
+    return kExitUsage;
+  }
+  if (targetRefused(line, err)) return kExitUsage;
+  TermineSession session(clock);
+  shell::AppState& state = session.state();
+  const auto settings = exportForm(line, state.platform.profile(), err);
+  if (!settings) return kExitUsage;
+  const std::string base = storeBase(line.positional[0]);
+  if (!session.openAddresses(base, err)) {
+    err << "orbilo-termine: " << base << ".dt lässt sich nicht als Adressdatei lesen.\n";
+    return kExitUsage;
+  }
+  const addresses::ExportResult written = addresses::writeExport(
+      state.access, state.addressStore, addresses::kNameIndex, state.currentAddress, *settings, *target);
+  if (!written.ok) {
+    err << "orbilo-termine: " << written.error << "\n";
+    return kExitUsage;
+  }
+  out << *target << ": " << written.addresses << (written.addresses == 1 ? " Adresse\n" : " Adressen\n");
+  return written.addresses > 0 ? kExitOk : kExitNothing;
 }
 
 int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                  std::ostream& err) {
   appointments::ical::IcsExportRequest request;
   if (!readDaySpan(line, request.fromDay, request.toDay, err)) return kExitNothing;
+  if (targetRefused(line, err)) return kExitUsage;
   TermineSession session(clock);
   const std::string& file = line.positional[0];
   if (!session.openAppointments(file, err)) return kExitUsage;
@@ -376,7 +440,7 @@ int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
     out << ics.text;
     return ics.events > 0 ? kExitOk : kExitNothing;
   }
-  if (!writeReplacing(*target, ics.text, err)) return kExitUsage;
+  if (!writeReplacing(line, *target, ics.text, err)) return kExitUsage;
   out << *target << ": " << ics.events << (ics.events == 1 ? " Termin\n" : " Termine\n");
   return ics.events > 0 ? kExitOk : kExitNothing;
 }
@@ -439,6 +503,7 @@ int runTermine(const std::vector<std::string>& args, const calendar::Clock& cloc
   if (line.command == "drucken") return runDrucken(line, clock, out, err);
   if (line.command == "export-ics") return runExportIcs(line, clock, out, err);
   if (line.command == "import-ics") return runImportIcs(line, clock, out, err);
+  if (line.command == "export-adressen") return runExportAdressen(line, clock, out, err);
   return runExportVcf(line, clock, out, err);
 }
 

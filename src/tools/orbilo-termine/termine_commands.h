@@ -30,6 +30,11 @@ inline constexpr int kExitUsage = 2;
 [[nodiscard]] int runExportVcf(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                                std::ostream& err);
 
+// The address file for a mail merge, as the dialog "Adressensteuerdatei"
+// writes it (--form word, csv or eigen; the saved choice by default).
+[[nodiscard]] int runExportAdressen(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
+                                    std::ostream& err);
+
 // Dispatches to the command; --hilfe prints the help.
 [[nodiscard]] int runTermine(const std::vector<std::string>& args, const calendar::Clock& clock,
                              std::ostream& out, std::ostream& err);

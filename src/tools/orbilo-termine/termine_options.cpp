@@ -23,6 +23,7 @@ std::vector<CommandShape> shapes() {
       {"export-ics", 1, 1, {"--von", "--bis", "--objekt", "-o"}, {}},
       {"import-ics", 2, 2, {"--objekt", "--von", "--bis"}, {"--ueberschreiben"}},
       {"export-vcf", 1, 1, {"-o"}, {}},
+      {"export-adressen", 1, 1, {"--form", "-o"}, {"--windows-1252"}},
   };
 }
 

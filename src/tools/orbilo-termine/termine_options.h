@@ -57,8 +57,14 @@ inline constexpr const char* kHelpText =
     "        lässt die Datei, wie sie war. Nicht, während der Planer die Datei geöffnet hat.\n"
     "  export-vcf ADRESSDATEI [-o DATEI.vcf]\n"
     "        alle Adressen als vCard (ohne -o auf die Standardausgabe)\n"
+    "  export-adressen ADRESSDATEI [--form word|csv|eigen] [--windows-1252] -o DATEI\n"
+    "        die Adressen für einen Serienbrief, wie sie \"Adressen Steuerdatei\" im Planer\n"
+    "        schreibt: word (Spaltenzeile, \";\"), csv (Kopfzeile, \",\") oder eigen (die dort\n"
+    "        zuletzt gespeicherten Felder und Trennzeichen); ohne --form die gespeicherte\n"
+    "        Form; UTF-8, außer mit --windows-1252 oder wenn dort Windows-1252 gewählt ist\n"
     "DATEI ist die Termindatei mit oder ohne \".dt\". Außer import-ics ändert keiner der Befehle\n"
-    "eine Datei; sie lesen auch, während der Planer die Datei geöffnet hat.\n"
+    "eine Datei; sie lesen auch, während der Planer die Datei geöffnet hat. -o ersetzt nur eine\n"
+    "gewöhnliche Datei, nie eine der gelesenen Dateien (.dt, .nx0 bis .nx9).\n"
     "Rückgabewert: 0 Erfolg, 1 nichts gefunden (import-ics: nichts übernommen) oder Datum ungültig,\n"
     "2 falscher Aufruf oder Datei.\n";
 

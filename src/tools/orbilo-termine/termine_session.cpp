@@ -2,12 +2,28 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "appointments/dayrows/slot_labels.h"
 #include "appstate/time_division.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::termine {
+namespace {
+
+constexpr const char* kPlannerProgram = "orbilo";
+
+// The program name of a running process (Linux: /proc/PID/comm); empty when
+// it cannot be told.
+std::string processName(long pid) {
+  if (pid <= 0) return {};
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+}  // namespace
 
 std::string storeBase(const std::string& file) {
   const std::filesystem::path p(file);
@@ -89,12 +105,18 @@ bool TermineSession::openAppointmentsForWriting(const std::string& file, std::os
   using store::StoreState;
   const auto refuse = [&](const store::StoreProbe& probe) {
     switch (probe.state) {
-      case StoreState::Locked:
-        err << "orbilo-termine: " << base << " ist gerade in einem anderen Programm zum Schreiben geöffnet"
-            << (probe.holder > 0 ? " (Prozess " + std::to_string(probe.holder) + ")" : std::string())
-            << ", wohl im Planer. Importieren Sie dort (Datei \u2192 Importieren (iCalendar)\u2026) oder "
-               "schließen Sie die Datei und versuchen Sie es erneut.\n";
+      case StoreState::Locked: {
+        const std::string holder = processName(probe.holder);
+        err << "orbilo-termine: " << base << " ist gerade in einem anderen Programm zum Schreiben geöffnet";
+        if (probe.holder > 0)
+          err << " (Prozess " << probe.holder << (holder.empty() ? "" : ", " + holder) << ")";
+        if (holder == kPlannerProgram)
+          err << ", im Planer. Importieren Sie dort (Datei \u2192 Importieren (iCalendar)\u2026) oder "
+                 "schließen Sie die Datei und versuchen Sie es erneut.\n";
+        else
+          err << ". Versuchen Sie es erneut, wenn es die Datei geschlossen hat.\n";
         break;
+      }
       case StoreState::LeftOpen:
         err << "orbilo-termine: " << base
             << " wurde nicht ordentlich geschlossen; öffnen Sie die Datei zuerst im Planer, der sie "

@@ -4,14 +4,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/qt/control_id.h"
+#include "platform/qt/profile.h"
 #include "records/addresses/address_store.h"
 #include "tests/addresses/book/book_fixture.h"
 
@@ -40,6 +44,61 @@ class ExportDialog : public orbilo::testing::BookFixture {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 };
+
+// orbilo-termine export-adressen writes what the dialog writes, byte for
+// byte: each button, and the choice the dialog saved as the default. The
+// command line reads the user's win.ini, so the dialog's is put there.
+TEST_F(ExportDialog, TheCommandLineWritesWhatTheDialogWrites) {
+  STEUERDATEI d(state, nullptr, kNameIndex);
+  const auto cli = [&](QStringList args) {
+    QFile::remove(platform::Profile::defaultPath());
+    QDir().mkpath(QFileInfo(platform::Profile::defaultPath()).path());
+    EXPECT_TRUE(QFile::copy(state.platform.profile().path(), platform::Profile::defaultPath()));
+    QFile::remove(QStringLiteral("cli.txt"));
+    QProcess p;
+    p.start(QStringLiteral(ORBILO_TERMINE),
+            QStringList{"export-adressen", "adressen"} << args << QStringList{"-o", "cli.txt"});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << p.readAllStandardError().toStdString();
+    std::ifstream in("cli.txt", std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const struct {
+    const char* what;
+    std::function<void()> setUp;
+    int button;
+    QStringList args;
+  } cases[] = {
+      {"eigen: Name und Telefon privat, | und *, Windows-1252",
+       [&] {
+         box(d, kExportName)->setChecked(true);
+         box(d, kExportPhonePrivate)->setChecked(true);
+         edit(d, kIdFieldSeparator)->setText(QStringLiteral("|"));
+         edit(d, kIdRecordSeparator)->setText(QStringLiteral("*"));
+         platform::control<QCheckBox>(&d, kIdWindowsCharset)->setChecked(true);
+       },
+       kIdExportCustom,
+       {"--form", "eigen"}},
+      {"the saved choice without --form", [] {}, kIdExportCustom, {}},
+      {"word, Windows-1252 as saved", [] {}, kIdExportWord, {"--form", "word"}},
+      {"csv, UTF-8",
+       [&] { platform::control<QCheckBox>(&d, kIdWindowsCharset)->setChecked(false); },
+       kIdExportCsv,
+       {"--form", "csv"}},
+      {"word, UTF-8 as saved", [] {}, kIdExportWord, {"--form", "word"}},
+  };
+  std::string word1252;
+  for (const auto& c : cases) {
+    c.setUp();
+    click(d, c.button);
+    const std::string dialog = bytes();
+    ASSERT_FALSE(dialog.empty()) << c.what;
+    EXPECT_EQ(cli(c.args), dialog) << c.what;
+    if (c.button == kIdExportWord && word1252.empty()) word1252 = dialog;
+  }
+  EXPECT_EQ(cli({"--form", "word", "--windows-1252"}), word1252) << "--windows-1252 over a saved UTF-8";
+  EXPECT_NE(word1252, bytes()) << "the two character sets differ in this file";
+}
 
 TEST_F(ExportDialog, OpensWithGleichEverywhereAndFiltersOnlyForChosenFields) {
   STEUERDATEI d(state, nullptr, kNameIndex);

@@ -352,8 +352,7 @@ TEST_F(ExportFile, FailedWriteKeepsThePreviousFileAndSaysWhy) {
       << r.error;
   EXPECT_EQ(fileBytes(target), before);
   for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path()))
-    EXPECT_EQ(entry.path().filename().string().find(".adressen-"), std::string::npos)
-        << "temporary file left";
+    EXPECT_EQ(entry.path().filename().string().find(".orbilo-"), std::string::npos) << "temporary file left";
 
   const ExportResult missingDir =
       writeExport(access, handle, kNameIndex, current, custom(Charset::Utf8), "fehlt/adressen.txt");

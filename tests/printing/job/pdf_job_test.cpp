@@ -3,6 +3,7 @@
 // the printer choice, and a real print queue of the test's own.
 #include "printing/job/pdf_job.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -228,6 +229,48 @@ TEST_F(PdfJob, AQueueThatIsGoneIsReportedWithTheSchedulersReason) {
   EXPECT_FALSE(result.detail.empty()) << "the scheduler's reason is kept";
 }
 
+// The refusals a user meets, from a real scheduler and from none at all,
+// told in German and with one "!" at the end. The job is a finished PDF of
+// this test's own: printOnQueue's temporary files in the shared TMP would
+// meet the other print tests' check that none is left.
+TEST_F(PdfJob, RefusedJobsAreToldInGermanWithTheQueuesName) {
+  PrintSource src = source();
+  const QString pdf = dir + QStringLiteral("/auftrag.pdf");
+  ASSERT_EQ(savePdf(request(PrintLayout::List, "29.12.1994", "29.12.1994"), src, pdf.toStdString(),
+                    [](int) { return true; })
+                .code,
+            kPrinted);
+  const auto refusal = [&](CupsQueues& queues, const std::string& queue) {
+    std::string error;
+    EXPECT_FALSE(queues.submit(queue, pdf.toStdString(), kJobName, 1, error).has_value()) << queue;
+    return printerErrorMessage({kGeneralError, 0, error});
+  };
+  {
+    testing::PrivateCups cups;
+    if (!cups.ok()) GTEST_SKIP() << cups.problem().toStdString();
+    const QString rejecting = cups.addRejectingQueue();
+    if (rejecting.isEmpty()) GTEST_SKIP() << cups.problem().toStdString();
+    CupsQueues queues;
+    const auto names = queues.names();
+    EXPECT_TRUE(queues.reachable());
+    ASSERT_NE(std::find(names.begin(), names.end(), rejecting.toStdString()), names.end());
+    EXPECT_EQ(refusal(queues, rejecting.toStdString()),
+              "Druckerfehler: Der Drucker \u201Erejecting\u201C nimmt keine Aufträge an!");
+  }
+  // No scheduler behind the socket: the system is away, not the printer.
+  const std::string nowhere = orbilo::testing::freshDirectory("nocups").string() + "/cups.sock";
+  cupsSetServer(nowhere.c_str());
+  CupsQueues queues;
+  const auto names = queues.names();
+  EXPECT_FALSE(queues.reachable());
+  const PrinterChoice choice = choosePrinter("good,,", names, queues.defaultName(), queues.reachable());
+  EXPECT_FALSE(choice.queue.has_value());
+  EXPECT_EQ(choice.problem,
+            "Das Drucksystem (CUPS) ist nicht erreichbar; gedruckt werden kann erst, wenn es läuft.");
+  EXPECT_EQ(refusal(queues, "good"), "Druckerfehler: Das Drucksystem (CUPS) ist nicht erreichbar!");
+  cupsSetServer(nullptr);
+}
+
 TEST(PrinterChoice, OnlyAnExistingQueueIsTakenAndTheUserIsToldWhy) {
   const std::vector<std::string> queues{"Buero", "Labor"};
   const struct {
@@ -263,6 +306,8 @@ std::string repeated(const std::string& s, int n) {
 TEST(PrinterErrors, TheMessageCarriesAtMostSixtyCharactersOfTheReason) {
   EXPECT_EQ(printerErrorMessage({kGeneralError, 0, {}}), "Druckerfehler: Allgemeiner Fehler!");
   EXPECT_EQ(printerErrorMessage({kDiskFull, 0, {}}), "Druckerfehler: TMP-Verzeichnis ist voll!");
+  EXPECT_EQ(printerErrorMessage({kGeneralError, 0, "Das Drucksystem lehnt den Auftrag ab: Gone."}),
+            "Druckerfehler: Das Drucksystem lehnt den Auftrag ab: Gone!");
   EXPECT_EQ(printerErrorMessage({kGeneralError, 0, repeated("ä", 70)}),
             "Druckerfehler: " + repeated("ä", 60) + "!");
 }

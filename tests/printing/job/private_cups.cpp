@@ -108,18 +108,43 @@ bool PrivateCups::start() {
         QStringLiteral("cupsd startet hier nicht: ") + QString::fromLocal8Bit(cupsd_.readAllStandardError());
     return false;
   }
-  QProcess admin;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("CUPS_SERVER"), socket);
-  admin.setProcessEnvironment(env);
-  admin.start(lpadmin, {QStringLiteral("-p"), queue(), QStringLiteral("-E"), QStringLiteral("-v"),
-                        QStringLiteral("capture:") + jobFile(), QStringLiteral("-m"), QStringLiteral("raw")});
-  if (!admin.waitForFinished(20000) || admin.exitCode() != 0) {
-    problem_ = QStringLiteral("lpadmin: ") + QString::fromLocal8Bit(admin.readAllStandardError());
+  socket_ = socket;
+  if (!admin(lpadmin, {QStringLiteral("-p"), queue(), QStringLiteral("-E"), QStringLiteral("-v"),
+                       QStringLiteral("capture:") + jobFile(), QStringLiteral("-m"), QStringLiteral("raw")}))
     return false;
-  }
   cupsSetServer(socket.toLocal8Bit().constData());
   return true;
+}
+
+bool PrivateCups::admin(const QString& program, const QStringList& args) {
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("CUPS_SERVER"), socket_);
+  run.setProcessEnvironment(env);
+  run.start(program, args);
+  if (!run.waitForFinished(20000) || run.exitCode() != 0) {
+    problem_ = QFileInfo(program).fileName() + QStringLiteral(": ") +
+               QString::fromLocal8Bit(run.readAllStandardError());
+    return false;
+  }
+  return true;
+}
+
+QString PrivateCups::addRejectingQueue() {
+  const QString name = QStringLiteral("rejecting");
+  const QStringList path{QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")};
+  const QString lpadmin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), path);
+  const QString reject = QStandardPaths::findExecutable(QStringLiteral("cupsreject"), path);
+  if (reject.isEmpty()) {
+    problem_ = QStringLiteral("cupsreject fehlt (Debian: cups-client, scripts/install-deps)");
+    return {};
+  }
+  if (!admin(lpadmin,
+             {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+              QStringLiteral("capture:") + jobFile(), QStringLiteral("-m"), QStringLiteral("raw")}) ||
+      !admin(reject, {name}))
+    return {};
+  return name;
 }
 
 bool PrivateCups::waitForJob() const {

@@ -24,13 +24,18 @@ class PrivateCups {
   [[nodiscard]] QString jobFile() const { return dir_.filePath(QStringLiteral("out/job.pdf")); }
   // Waits until a job has arrived completely (up to 20 s).
   [[nodiscard]] bool waitForJob() const;
+  // A second queue that exists but does not accept jobs (cupsreject); empty
+  // with the reason in problem() when it cannot be made.
+  [[nodiscard]] QString addRejectingQueue();
 
  private:
   bool start();
+  bool admin(const QString& program, const QStringList& args);
 
   QTemporaryDir dir_;
   QProcess cupsd_;
   QString problem_;
+  QString socket_;
 };
 
 }  // namespace orbilo::printing::testing

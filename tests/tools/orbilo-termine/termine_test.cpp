@@ -1,11 +1,17 @@
 // orbilo-termine as a user runs it: a process over a small appointment file
 // that this test keeps open for writing, as the planner would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+#include <functional>
 
 #include "records/appointments/settings_records.h"
 #include "tests/printing/layout/print_fixture.h"
@@ -85,10 +91,17 @@ TEST_F(Termine, BadDatesObjectsOptionsAndFilesGiveTheirCodesAndGermanMessages) {
       {{"export-ics", "FILE", "--von", "02.01.1995", "--bis", "01.01.1995"}, 1, "--bis liegt vor --von"},
       {{"export-ics", "FILE", "--von", "32.01.1995"}, 1, "Datum ungültig: 32.01.1995"},
       {{"export-ics", "FILE", "--objekt", "Niemand"}, 2, "Terminobjekt \"Niemand\" gibt es in"},
+      {{"export-adressen", "ADDRESSES"}, 2, "export-adressen braucht -o DATEI"},
+      {{"export-adressen", "ADDRESSES", "--form", "brief", "-o", "x.txt"},
+       2,
+       "--form erwartet word, csv oder eigen"},
+      {{"export-adressen", "ADDRESSES", "-o", "x.txt"}, 2, "keine eigene Form der Steuerdatei gespeichert"},
+      {{"export-adressen", "/nirgends/adressen", "--form", "csv", "-o", "x.txt"}, 2, "als Adressdatei lesen"},
   };
   for (const auto& c : cases) {
     QStringList args = c.args;
     args.replaceInStrings(QStringLiteral("FILE"), file());
+    args.replaceInStrings(QStringLiteral("ADDRESSES"), addresses());
     const Ran r = run(args);
     EXPECT_EQ(r.code, c.code) << args.join(' ').toStdString();
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << args.join(' ').toStdString() << "\n"
@@ -154,6 +167,142 @@ TEST_F(Termine, ExportIcsWritesOneObjectsDaysAsICalendar) {
   EXPECT_TRUE(f.readAll().startsWith("BEGIN:VCALENDAR\r\n"));
   EXPECT_EQ(run({"export-ics", file(), "--von", "01.01.1990", "--bis", "02.01.1990"}).code, 1)
       << "nothing in those days";
+}
+
+struct stat lstatOf(const QString& path) {
+  struct stat st {};
+  (void)::lstat(path.toLocal8Bit().constData(), &st);
+  return st;
+}
+
+// Every command that writes -o: what stands at the target decides. Run as
+// root (as in CI), a device node or a FIFO that were not refused would
+// really be replaced, so the nodes are made here.
+TEST_F(Termine, MinusOReplacesOnlyARegularFileAndNeverAFileTheCommandReads) {
+  const struct {
+    const char* command;
+    QStringList args;  // before -o; FILE and ADDRESSES replaced
+    QString store;     // the store the command reads
+  } commands[] = {
+      {"drucken", {"FILE", "--von", "29.12.1994", "--bis", "29.12.1994"}, file()},
+      {"export-ics", {"FILE"}, file()},
+      {"export-vcf", {"ADDRESSES"}, addresses() + QStringLiteral(".dt")},
+      {"export-adressen", {"ADDRESSES", "--form", "word"}, addresses() + QStringLiteral(".dt")},
+  };
+  const struct {
+    const char* name;  // STORE: the read store's .dt, STOREIDX: its index, upper case
+    std::function<int(const QString&)> make;
+    const char* refusal;  // nullptr: written, mode 0644
+  } targets[] = {
+      {"neu.out", [](const QString&) { return 0; }, nullptr},
+      {"alt.out", [](const QString& p) { return QFile(p).open(QIODevice::WriteOnly) ? 0 : -1; }, nullptr},
+      {"STORE", [](const QString&) { return 0; }, "lässt sich nicht schreiben: Die Datei gehört zu"},
+      {"STOREIDX", [](const QString&) { return 0; }, "lässt sich nicht schreiben: Die Datei gehört zu"},
+      {"fifo", [](const QString& p) { return ::mkfifo(p.toLocal8Bit().constData(), 0644); }, "(FIFO)"},
+      {"link", [](const QString& p) { return QFile::link(QStringLiteral("/etc/hostname"), p) ? 0 : -1; },
+       "symbolische Verknüpfung"},
+      {"null",
+       [](const QString& p) { return ::mknod(p.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)); },
+       "Gerätedatei"},
+      {"fehlt/x.out", [](const QString&) { return 0; }, "Das Verzeichnis gibt es nicht"},
+  };
+  const mode_t umaskBefore = ::umask(022);
+  for (const auto& c : commands) {
+    for (const auto& t : targets) {
+      const QString dir = QString::fromStdString(orbilo::testing::freshDirectory("ziel").string());
+      QString target = dir + QLatin1Char('/') + QString::fromUtf8(t.name);
+      QString store = c.store;
+      if (QString::fromUtf8(t.name) == QStringLiteral("STORE")) target = store;
+      if (QString::fromUtf8(t.name) == QStringLiteral("STOREIDX")) {
+        store.chop(3);
+        target = store.left(store.lastIndexOf(QLatin1Char('/')) + 1) +
+                 store.mid(store.lastIndexOf(QLatin1Char('/')) + 1).toUpper() + QStringLiteral(".NX0");
+      }
+      if (t.make(target) != 0) {
+        if (errno == EPERM) continue;  // mknod needs root
+        ADD_FAILURE() << t.name << " cannot be made here";
+        continue;
+      }
+      const QString label = QString::fromUtf8(c.command) + QLatin1Char(' ') + QString::fromUtf8(t.name);
+      QFile read(c.store);
+      ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+      const QByteArray before = read.readAll();
+      read.close();
+      const struct stat old = lstatOf(target);
+      QStringList args{QString::fromUtf8(c.command)};
+      for (QString a : c.args)
+        args << a.replace(QStringLiteral("FILE"), file()).replace(QStringLiteral("ADDRESSES"), addresses());
+      const Ran r = run(args << QStringLiteral("-o") << target);
+      if (!t.refusal) {
+        EXPECT_EQ(r.code, 0) << label.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_EQ(lstatOf(target).st_mode & 07777, 0644u) << label.toStdString();
+      } else {
+        EXPECT_EQ(r.code, 2) << label.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(t.refusal))) << label.toStdString() << "\n"
+                                                                  << r.err.toStdString();
+        const struct stat now = lstatOf(target);
+        EXPECT_TRUE(now.st_ino == old.st_ino && now.st_mode == old.st_mode)
+            << label.toStdString() << ": replaced";
+      }
+      ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+      EXPECT_EQ(read.readAll(), before) << label.toStdString();
+      read.close();
+      EXPECT_EQ(QDir(dir).entryList({QStringLiteral(".orbilo-*")}, QDir::Files | QDir::Hidden | QDir::System),
+                QStringList())
+          << label.toStdString() << ": temporary file left";
+    }
+  }
+  ::umask(umaskBefore);
+}
+
+// A stop while the PDF is written takes its hidden temporary file along.
+TEST_F(Termine, DruckenStoppedBySignalLeavesNothingBehind) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    const QString dir = QString::fromStdString(orbilo::testing::freshDirectory("stop").string());
+    QProcess p;
+    p.start(QStringLiteral(ORBILO_TERMINE), {"drucken", file(), "--von", "01.01.1990", "--bis", "31.12.2030",
+                                             "--alle", "-o", dir + QStringLiteral("/lang.pdf")});
+    ASSERT_TRUE(p.waitForStarted());
+    bool pending = false;
+    for (int i = 0; i < 3000 && !pending && p.state() == QProcess::Running; ++i) {
+      pending = !QDir(dir).entryList({QStringLiteral(".orbilo-*")}, QDir::Files | QDir::Hidden).isEmpty();
+      if (!pending) QThread::msleep(10);
+    }
+    ASSERT_TRUE(pending) << "the job never started writing";
+    QThread::msleep(200);  // well into the pages
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ends by the signal, as before";
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList())
+        << signal;
+  }
+}
+
+// A full directory of the output (a small file system of the test's own)
+// is named as what it is, not as the printing system's TMP directory.
+TEST_F(Termine, AFullTargetDirectoryIsToldAsSuchAndKeepsNothing) {
+  const QString dir = QString::fromStdString(orbilo::testing::freshDirectory("voll").string());
+  QProcess mount;
+  mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", dir});
+  if (!mount.waitForFinished(20000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+    GTEST_SKIP() << "kein kleines Dateisystem einzuhängen (mount tmpfs braucht root): "
+                 << mount.readAllStandardError().toStdString();
+  const struct {
+    QStringList args;
+    const char* message;
+  } cases[] = {
+      {{"drucken", file(), "--von", "01.01.1994", "--bis", "31.12.1995", "--alle", "-o", dir + "/jahr.pdf"},
+       "Im Verzeichnis der PDF-Datei ist kein Platz mehr"},
+  };
+  for (const auto& c : cases) {
+    const Ran r = run(c.args);
+    EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("TMP"))) << r.err.toStdString();
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  }
+  QProcess::execute(QStringLiteral("umount"), {dir});
 }
 
 // The import writes, so the test gives up its own writer's handle first.
@@ -238,25 +387,45 @@ TEST_F(TermineImport, ImportIcsExitCodesAndGermanMessages) {
       << replaced.out.toStdString();
 }
 
-// A planner-like writer in another process holds the file: the import is
-// refused before anything is read or written, and names that process.
+// Another writer holds the file: the import is refused before anything is
+// read or written and names that process; only the planner itself is
+// called the planner (another orbilo-termine, a script, is not).
 TEST_F(TermineImport, ImportIcsIsRefusedWhileAnotherProgramHoldsTheFileForWriting) {
-  QProcess writer;
-  writer.start(QStringLiteral(ORBILO_STORE_LOCK_HELPER),
-               {QStringLiteral("hold"), QString::fromStdString(appointmentBase)});
-  ASSERT_TRUE(writer.waitForReadyRead(30000));
-  ASSERT_EQ(writer.readLine(), QByteArray("ready\n"));
-  const QByteArray before = bytes();
-  const Ran r = run({"import-ics", file(), fixture("floating.ics")});
-  EXPECT_EQ(r.code, 2);
-  EXPECT_TRUE(r.err.contains(
-      QStringLiteral("ist gerade in einem anderen Programm zum Schreiben geöffnet (Prozess %1)")
-          .arg(writer.processId())))
-      << r.err.toStdString();
-  EXPECT_EQ(r.out, QString());
-  writer.closeWriteChannel();
-  ASSERT_TRUE(writer.waitForFinished(30000));
-  EXPECT_EQ(bytes(), before);
+  const QString asPlanner =
+      QString::fromStdString((orbilo::testing::freshDirectory("bin") / "orbilo").string());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ORBILO_STORE_LOCK_HELPER), asPlanner));
+  ASSERT_TRUE(QFile(asPlanner).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+  const struct {
+    QString program;
+    const char* named;  // the holder as the message names it
+    const char* advice;
+  } holders[] = {
+      {QStringLiteral(ORBILO_STORE_LOCK_HELPER), "store_lock_help",
+       "Versuchen Sie es erneut, wenn es die Datei"},
+      {asPlanner, "orbilo", ", im Planer. Importieren Sie dort"},
+  };
+  for (const auto& h : holders) {
+    QProcess writer;
+    writer.start(h.program, {QStringLiteral("hold"), QString::fromStdString(appointmentBase)});
+    ASSERT_TRUE(writer.waitForReadyRead(30000));
+    ASSERT_EQ(writer.readLine(), QByteArray("ready\n"));
+    const QByteArray before = bytes();
+    const Ran r = run({"import-ics", file(), fixture("floating.ics")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("ist gerade in einem anderen Programm zum Schreiben geöffnet (Prozess %1, %2)")
+            .arg(writer.processId())
+            .arg(QString::fromUtf8(h.named))))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(h.advice))) << r.err.toStdString();
+    if (QString::fromUtf8(h.named) != QStringLiteral("orbilo")) {
+      EXPECT_FALSE(r.err.contains(QStringLiteral("Planer"))) << r.err.toStdString();
+    }
+    EXPECT_EQ(r.out, QString());
+    writer.closeWriteChannel();
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(bytes(), before);
+  }
   EXPECT_EQ(run({"import-ics", file(), fixture("floating.ics")}).code, 0) << "once the writer is gone";
 }
 

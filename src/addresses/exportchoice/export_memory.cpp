@@ -1,4 +1,4 @@
-#include "addresses/control/export_memory.h"
+#include "addresses/exportchoice/export_memory.h"
 
 #include <QString>
 
