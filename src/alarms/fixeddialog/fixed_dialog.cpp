@@ -156,7 +156,10 @@ void FESTETERMINE::clearForm() {
     if (objects_->button(code)->isEnabled()) object = code;
   slotList()->clearSelection();
   for (QLineEdit* field : {textField(), firstDayField(), lastDayField()}) field->clear();
-  for (int id : {870, 871, 872, 873}) platform::control<QLabel>(this, id)->clear();
+  for (int offset = 0; offset < 2; ++offset) {
+    platform::control<QLabel>(this, kWeekdayNameFirst + offset)->clear();
+    platform::control<QLabel>(this, kWeekNumberFirst + offset)->clear();
+  }
   firstDay_->setChecked(QString());
   lastDay_->setChecked(QString());
   rule_.clear();
