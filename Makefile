@@ -32,6 +32,7 @@ test: build
 	./scripts/check-format
 	./scripts/check-links
 	./scripts/check-includes
+	./scripts/check-names
 	rm -rf $(BUILD)/sandboxes
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	./scripts/check-test-stores $(BUILD)

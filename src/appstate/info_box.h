@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <memory>
 
+class QPushButton;
+
 namespace Ui {
 class INFO;
 }
@@ -21,6 +23,9 @@ class INFO final : public QDialog {
   void reject() override { done(1); }
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QPushButton* okButton() const;
+
   std::unique_ptr<Ui::INFO> ui_;
 };
 

@@ -35,9 +35,6 @@ namespace {
 
 using R = AddressRecord;
 
-// btStatus after a step back that found no earlier record.
-constexpr std::int16_t kAtStart = -2;
-
 // The line edits of the form and the field each shows.
 struct LineField {
   int id;
@@ -304,7 +301,7 @@ void ADRESSENDB::previous() {
   if (state_.access.recPrev(state_.addressStore, cur.data()) != 1) return;
   // Step back over category records; names sorting before "?" lie in front
   // of them and stay reachable. At the start, the first address follows.
-  while (cur.isCategory() && state_.access.status() != kAtStart) {
+  while (cur.isCategory() && state_.access.status() != store::kStatusStart) {
     const std::int32_t before = state_.access.ops().currentRecord(state_.addressStore);
     if (state_.access.recPrev(state_.addressStore, cur.data()) != 1 ||
         state_.access.ops().currentRecord(state_.addressStore) == before)

@@ -4,13 +4,6 @@
 
 namespace orbilo::addresses {
 
-namespace {
-
-// btStatus after a step that found no further record.
-constexpr std::int16_t kAtEnd = -1;
-
-}  // namespace
-
 WalkEnd walkAddresses(store::RecordAccess& access, int handle, int index, AddressRecord& buffer,
                       const std::function<void(const AddressRecord&)>& visit) {
   (void)access.select(handle, index);  // 0 on an empty file: nothing to reposition
@@ -19,7 +12,7 @@ WalkEnd walkAddresses(store::RecordAccess& access, int handle, int index, Addres
   do {
     if (!buffer.isCategory()) visit(buffer);
   } while (store::stepForward(access, handle, buffer.data()));
-  return access.status() == kAtEnd ? WalkEnd::Complete : WalkEnd::Failed;
+  return access.status() == store::kStatusEnd ? WalkEnd::Complete : WalkEnd::Failed;
 }
 
 }  // namespace orbilo::addresses

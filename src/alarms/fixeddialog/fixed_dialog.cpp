@@ -69,19 +69,19 @@ FESTETERMINE::FESTETERMINE(shell::AppState& state, QWidget* owner)
   objects_ = new QButtonGroup(this);
   for (int id = appointments::kFirstObject; id <= appointments::kAllObjects; ++id)
     platform::addValueButton(objects_, platform::control<QRadioButton>(this, id), id);
-  new dialogkit::Cp1252Guard(ui_->id600, static_cast<int>(kFixedTextLimit), state_);
-  ui_->id625->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  new dialogkit::Cp1252Guard(textField(), static_cast<int>(kFixedTextLimit), state_);
+  slotList()->setSelectionMode(QAbstractItemView::ContiguousSelection);
   firstDay_ = watchDate(kFixedFirstDay);
   lastDay_ = watchDate(kFixedLastDay);
 
-  connect(ui_->id250, &QPushButton::clicked, this, &FESTETERMINE::save);
-  connect(ui_->id200, &QPushButton::clicked, this, &FESTETERMINE::check);
-  connect(ui_->id804, &QPushButton::clicked, this, &FESTETERMINE::editAlarm);
-  connect(ui_->id261, &QPushButton::clicked, this, &FESTETERMINE::clearForm);
-  connect(ui_->id251, &QPushButton::clicked, this, &FESTETERMINE::deleteSelected);
+  connect(saveButton(), &QPushButton::clicked, this, &FESTETERMINE::save);
+  connect(checkButton(), &QPushButton::clicked, this, &FESTETERMINE::check);
+  connect(alarmButton(), &QPushButton::clicked, this, &FESTETERMINE::editAlarm);
+  connect(newButton(), &QPushButton::clicked, this, &FESTETERMINE::clearForm);
+  connect(deleteButton(), &QPushButton::clicked, this, &FESTETERMINE::deleteSelected);
   connect(objects_, &QButtonGroup::idClicked, this, &FESTETERMINE::chooseObject);
-  connect(ui_->id601, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { showRow(ui_->id601->row(item)); });
+  connect(ruleList(), &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { showRow(ruleList()->row(item)); });
 
   nameObjects();
   fillSlots();
@@ -89,6 +89,19 @@ FESTETERMINE::FESTETERMINE(shell::AppState& state, QWidget* owner)
 }
 
 FESTETERMINE::~FESTETERMINE() = default;
+
+QLineEdit* FESTETERMINE::textField() const { return platform::control<QLineEdit>(this, kFixedText); }
+QListWidget* FESTETERMINE::ruleList() const { return platform::control<QListWidget>(this, kFixedRules); }
+QLineEdit* FESTETERMINE::firstDayField() const { return platform::control<QLineEdit>(this, kFixedFirstDay); }
+QLineEdit* FESTETERMINE::lastDayField() const { return platform::control<QLineEdit>(this, kFixedLastDay); }
+QListWidget* FESTETERMINE::slotList() const { return platform::control<QListWidget>(this, kFixedSlots); }
+QPushButton* FESTETERMINE::saveButton() const {
+  return platform::control<QPushButton>(this, dialogkit::kIdSave);
+}
+QPushButton* FESTETERMINE::checkButton() const { return platform::control<QPushButton>(this, kFixedCheck); }
+QPushButton* FESTETERMINE::alarmButton() const { return platform::control<QPushButton>(this, kFixedAlarm); }
+QPushButton* FESTETERMINE::newButton() const { return platform::control<QPushButton>(this, kFixedNew); }
+QPushButton* FESTETERMINE::deleteButton() const { return platform::control<QPushButton>(this, kFixedDelete); }
 
 void FESTETERMINE::nameObjects() {
   for (int code = appointments::kFirstObject; code <= appointments::kLastObject; ++code) {
@@ -108,7 +121,7 @@ void FESTETERMINE::nameObjects() {
 }
 
 void FESTETERMINE::fillSlots() {
-  for (const std::string& label : state_.slotLabels) ui_->id625->addItem(QString::fromStdString(label));
+  for (const std::string& label : state_.slotLabels) slotList()->addItem(QString::fromStdString(label));
 }
 
 int FESTETERMINE::chosenObject() const {
@@ -125,11 +138,11 @@ void FESTETERMINE::listFor(int objectCode) {
   const dialogkit::WaitCursor wait;
   listedObject_ = objectCode;
   rows_ = listFixedAppointments(state_.access, state_.appointmentStore, objectCode);
-  ui_->id601->clear();
+  ruleList()->clear();
   for (const FixedRow& row : rows_) {
     const char* picture = row.kind == FixedRow::kOwnKind ? "BFEST" : "BHGRUPPEF";
     auto* item = new QListWidgetItem(state_.rowBitmaps.value(QString::fromLatin1(picture)),
-                                     codec::fromCp1252(row.text), ui_->id601);
+                                     codec::fromCp1252(row.text), ruleList());
     item->setData(Qt::UserRole, row.kind);
   }
 }
@@ -141,9 +154,12 @@ void FESTETERMINE::clearForm() {
   int object = appointments::kAllObjects;
   for (int code = appointments::kLastObject; code >= appointments::kFirstObject; --code)
     if (objects_->button(code)->isEnabled()) object = code;
-  ui_->id625->clearSelection();
-  for (QLineEdit* field : {ui_->id600, ui_->id602, ui_->id603}) field->clear();
-  for (int id : {870, 871, 872, 873}) platform::control<QLabel>(this, id)->clear();
+  slotList()->clearSelection();
+  for (QLineEdit* field : {textField(), firstDayField(), lastDayField()}) field->clear();
+  for (int offset = 0; offset < 2; ++offset) {
+    platform::control<QLabel>(this, kWeekdayNameFirst + offset)->clear();
+    platform::control<QLabel>(this, kWeekNumberFirst + offset)->clear();
+  }
   firstDay_->setChecked(QString());
   lastDay_->setChecked(QString());
   rule_.clear();
@@ -153,7 +169,7 @@ void FESTETERMINE::clearForm() {
 
 bool FESTETERMINE::takeSlots(int& first, int& last) {
   std::vector<int> rows;
-  for (const QModelIndex& index : ui_->id625->selectionModel()->selectedIndexes())
+  for (const QModelIndex& index : slotList()->selectionModel()->selectedIndexes())
     rows.push_back(index.row());
   if (rows.empty()) {
     dialogkit::showCodeMessage(state_, dialogkit::kCodeNoSlots);
@@ -184,13 +200,13 @@ bool FESTETERMINE::buildRule() {
   }
   rule.objectCode = chosenObject();
   rule.periodWeeks = std::max(1, periods_->checkedId() - kPeriodBase);
-  rule.firstDay = sortTextOf(ui_->id602->text());
-  rule.lastDay = sortTextOf(ui_->id603->text());
+  rule.firstDay = sortTextOf(firstDayField()->text());
+  rule.lastDay = sortTextOf(lastDayField()->text());
   if (rule.firstDay.empty() || rule.lastDay.empty() || std::stol(rule.lastDay) <= std::stol(rule.firstDay)) {
     dialogkit::showCodeMessage(state_, dialogkit::kCodeInvalidDate);
     return false;
   }
-  const QString text = ui_->id600->text();
+  const QString text = textField()->text();
   AppointmentRecord built;
   if (text.isEmpty() || !appointments::setTextFrom(built, text.left(static_cast<int>(kFixedTextLimit)))) {
     dialogkit::showCodeMessage(state_, dialogkit::kCodeNoTitle);
@@ -243,8 +259,8 @@ void FESTETERMINE::editAlarm() {
 }
 
 void FESTETERMINE::deleteSelected() {
-  const int row = ui_->id601->currentRow();
-  if (row < 0 || row >= static_cast<int>(rows_.size()) || ui_->id601->selectedItems().isEmpty()) return;
+  const int row = ruleList()->currentRow();
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || ruleList()->selectedItems().isEmpty()) return;
   const int handle = state_.appointmentStore;
   AppointmentRecord stored;
   if (!findFixedRecord(state_.access, handle, rows_[static_cast<std::size_t>(row)].rule, stored)) {
@@ -272,34 +288,35 @@ void FESTETERMINE::showRow(int row) {
   const auto rule = appointments::fixedRuleOf(stored);
   if (!rule) return;
   rule_ = stored;
-  ui_->id600->setText(appointments::textOf(stored));
+  textField()->setText(appointments::textOf(stored));
   // The period is clamped to a button; an object code without one (a damaged
   // record) leaves the choice as it was.
   (void)platform::checkValue(periods_, kPeriodBase + std::clamp(rule->periodWeeks, 1, 4));
   (void)platform::checkValue(objects_, rule->objectCode);
   std::string text;
   DateCalc::sortTextToText(text, rule->firstDay);
-  ui_->id602->setText(QString::fromStdString(text));
+  firstDayField()->setText(QString::fromStdString(text));
   DateCalc::sortTextToText(text, rule->lastDay);
-  ui_->id603->setText(QString::fromStdString(text));
-  showDay(ui_->id602);
-  showDay(ui_->id603);
-  firstDay_->setChecked(ui_->id602->text());
-  lastDay_->setChecked(ui_->id603->text());
+  lastDayField()->setText(QString::fromStdString(text));
+  showDay(firstDayField());
+  showDay(lastDayField());
+  firstDay_->setChecked(firstDayField()->text());
+  lastDay_->setChecked(lastDayField()->text());
   for (int i = 0; i < kWeekdayCount; ++i)
     platform::control<QCheckBox>(this, kFixedMonday + i)
         ->setChecked(DateCalc::isBitSet(rule->weekdayMask, i) != 0);
   // Only slots the time division still has (it may have changed since).
-  ui_->id625->clearSelection();
-  const int count = ui_->id625->count();
+  QListWidget* slotRows = slotList();
+  slotRows->clearSelection();
+  const int count = slotRows->count();
   for (int slot = rule->firstSlot; slot <= rule->lastSlot && slot < count; ++slot)
-    ui_->id625->item(slot)->setSelected(true);
+    slotRows->item(slot)->setSelected(true);
   if (rule->firstSlot < count)
-    ui_->id625->scrollToItem(ui_->id625->item(rule->firstSlot), QAbstractItemView::PositionAtTop);
+    slotRows->scrollToItem(slotRows->item(rule->firstSlot), QAbstractItemView::PositionAtTop);
 }
 
 void FESTETERMINE::showDay(QLineEdit* field) {
-  const int offset = field == ui_->id602 ? 0 : 1;
+  const int offset = field == firstDayField() ? 0 : 1;
   auto* name = platform::control<QLabel>(this, kWeekdayNameFirst + offset);
   auto* week = platform::control<QLabel>(this, kWeekNumberFirst + offset);
   DateCalc date;

@@ -31,6 +31,8 @@ class DateField;
 }
 class QButtonGroup;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
 
 namespace orbilo::alarms {
 
@@ -75,6 +77,18 @@ class FESTETERMINE : public QDialog {
   void showRow(int row);
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QLineEdit* textField() const;
+  [[nodiscard]] QListWidget* ruleList() const;
+  [[nodiscard]] QLineEdit* firstDayField() const;
+  [[nodiscard]] QLineEdit* lastDayField() const;
+  [[nodiscard]] QListWidget* slotList() const;
+  [[nodiscard]] QPushButton* saveButton() const;
+  [[nodiscard]] QPushButton* checkButton() const;
+  [[nodiscard]] QPushButton* alarmButton() const;
+  [[nodiscard]] QPushButton* newButton() const;
+  [[nodiscard]] QPushButton* deleteButton() const;
+
   void nameObjects();
   void fillSlots();
   void chooseObject(int objectCode);

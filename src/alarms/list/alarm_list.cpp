@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,6 +30,8 @@ using appointments::AppointmentRecord;
 using calendar::DateCalc;
 
 constexpr int kMsPerMinute = 60 * 1000;
+constexpr int kClockText = 105, kTodayText = 107, kTodayWeekdayText = 114;
+constexpr int kLastDateText = 112, kLastTimeText = 113, kLastWeekdayText = 115;
 const QString kNotificationSummary = QStringLiteral("Orbilo: Alarm");
 
 QString weekdayOf(const QString& dateText) {
@@ -62,12 +65,12 @@ ALARMLISTE::ALARMLISTE(shell::AppState& state, const calendar::LocalDateTime& no
   setModal(false);
   dialogkit::setButtonPicture(this, dialogkit::kIdOk, platform::ButtonPicture::Ok);
   dialogkit::setButtonPicture(this, dialogkit::kIdHelp, platform::ButtonPicture::Help);
-  connect(ui_->id1, &QPushButton::clicked, this, &ALARMLISTE::acknowledge);
-  connect(ui_->id998, &QPushButton::clicked, this,
+  connect(okButton(), &QPushButton::clicked, this, &ALARMLISTE::acknowledge);
+  connect(helpButton(), &QPushButton::clicked, this,
           [this] { state_.platform.showHelp(this, kAlarmListHelpContext); });
   connect(ui_->snoozeButton, &QPushButton::clicked, this,
           [this] { snooze(kSnoozeMinutes[std::max(0, ui_->snoozeChoice->currentIndex())]); });
-  connect(ui_->id102, &QListWidget::itemDoubleClicked, this,
+  connect(lineList(), &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { openLineDay(item->text()); });
   snoozeTimer_.setSingleShot(true);
   connect(&snoozeTimer_, &QTimer::timeout, this, &ALARMLISTE::wakeUp);
@@ -84,7 +87,7 @@ ALARMLISTE::ALARMLISTE(shell::AppState& state, const calendar::LocalDateTime& no
   if (state_.openAlarmList) {
     fillCatchUp(now);
   } else {
-    ui_->id109->setTitle(kLastAlarmCaption);
+    lastFrame()->setTitle(kLastAlarmCaption);
     showLastAlarm();
     fillNormal(now);
   }
@@ -95,16 +98,29 @@ ALARMLISTE::~ALARMLISTE() {
   if (state_.alarmListWindow == this) state_.alarmListWindow = nullptr;
 }
 
+QPushButton* ALARMLISTE::okButton() const { return platform::control<QPushButton>(this, dialogkit::kIdOk); }
+QPushButton* ALARMLISTE::helpButton() const {
+  return platform::control<QPushButton>(this, dialogkit::kIdHelp);
+}
+QListWidget* ALARMLISTE::lineList() const { return platform::control<QListWidget>(this, kAlarmLines); }
+QLabel* ALARMLISTE::clockLabel() const { return platform::control<QLabel>(this, kClockText); }
+QLabel* ALARMLISTE::todayLabel() const { return platform::control<QLabel>(this, kTodayText); }
+QGroupBox* ALARMLISTE::lastFrame() const { return platform::control<QGroupBox>(this, kLastFrame); }
+QLabel* ALARMLISTE::lastDateLabel() const { return platform::control<QLabel>(this, kLastDateText); }
+QLabel* ALARMLISTE::lastTimeLabel() const { return platform::control<QLabel>(this, kLastTimeText); }
+QLabel* ALARMLISTE::todayWeekdayLabel() const { return platform::control<QLabel>(this, kTodayWeekdayText); }
+QLabel* ALARMLISTE::lastWeekdayLabel() const { return platform::control<QLabel>(this, kLastWeekdayText); }
+
 void ALARMLISTE::showToday(const calendar::LocalDateTime& now) {
   const QString today = QString::fromStdString(dateTextOf(now));
-  ui_->id107->setText(today);
-  ui_->id114->setText(weekdayOf(today));
+  todayLabel()->setText(today);
+  todayWeekdayLabel()->setText(weekdayOf(today));
 }
 
 void ALARMLISTE::showLine(const QString& dateText, const QString& timeText) {
-  ui_->id112->setText(dateText);
-  ui_->id113->setText(timeText);
-  ui_->id115->setText(weekdayOf(dateText));
+  lastDateLabel()->setText(dateText);
+  lastTimeLabel()->setText(timeText);
+  lastWeekdayLabel()->setText(weekdayOf(dateText));
 }
 
 void ALARMLISTE::showLastAlarm() {
@@ -132,11 +148,11 @@ void ALARMLISTE::refill(const calendar::LocalDateTime& now) {
 
 void ALARMLISTE::fillCatchUp(const calendar::LocalDateTime& now) {
   catchUpForm_ = true;
-  ui_->id109->setTitle(kLastSessionCaption);
-  ui_->id102->clear();
-  ui_->id112->clear();
-  ui_->id113->clear();
-  ui_->id115->clear();
+  lastFrame()->setTitle(kLastSessionCaption);
+  lineList()->clear();
+  lastDateLabel()->clear();
+  lastTimeLabel()->clear();
+  lastWeekdayLabel()->clear();
   showToday(now);
   AppointmentRecord rec;
   if (!readSettingsRecord(state_, appointments::kLastRunKey, rec)) return;
@@ -155,40 +171,42 @@ void ALARMLISTE::fillCatchUp(const calendar::LocalDateTime& now) {
 }
 
 void ALARMLISTE::forgetLines() {
-  ui_->id102->clear();
+  lineList()->clear();
   fresh_.clear();
   state_.alarmSearch.clearAlarmListFirst = true;
 }
 
 QStringList ALARMLISTE::lines() const {
   QStringList out;
-  for (int i = 0; i < ui_->id102->count(); ++i) out << ui_->id102->item(i)->text();
+  const QListWidget* list = lineList();
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
   return out;
 }
 
-void ALARMLISTE::clearLines() { ui_->id102->clear(); }
+void ALARMLISTE::clearLines() { lineList()->clear(); }
 
 bool ALARMLISTE::hasLine(const std::string& line) const {
   const QString text = codec::fromCp1252(line);
-  for (int i = 0; i < ui_->id102->count(); ++i)
-    if (ui_->id102->item(i)->text() == text) return true;
+  const QListWidget* list = lineList();
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text() == text) return true;
   return false;
 }
 
 void ALARMLISTE::addLine(const std::string& line) {
   const QString text = codec::fromCp1252(line);
   // Sorted as text without regard to case, as the list always was.
+  QListWidget* list = lineList();
   int row = 0;
-  while (row < ui_->id102->count() &&
-         QString::compare(ui_->id102->item(row)->text(), text, Qt::CaseInsensitive) <= 0)
+  while (row < list->count() && QString::compare(list->item(row)->text(), text, Qt::CaseInsensitive) <= 0)
     ++row;
-  ui_->id102->insertItem(row, text);
+  list->insertItem(row, text);
   fresh_ << text;
   ++linesAdded_;
 }
 
 void ALARMLISTE::showNow(const std::string& clockText) {
-  ui_->id105->setText(QString::fromStdString(clockText));
+  clockLabel()->setText(QString::fromStdString(clockText));
 }
 
 void ALARMLISTE::alarmsBuilt() {

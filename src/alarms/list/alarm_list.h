@@ -26,6 +26,11 @@
 #include "alarms/search/alarm_sink.h"
 #include "calendar/date_clock.h"
 
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
 namespace Ui {
 class ALARMLISTE;
 }
@@ -88,6 +93,18 @@ class ALARMLISTE final : public QDialog, public AlarmSink {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QPushButton* okButton() const;
+  [[nodiscard]] QPushButton* helpButton() const;
+  [[nodiscard]] QListWidget* lineList() const;
+  [[nodiscard]] QLabel* clockLabel() const;
+  [[nodiscard]] QLabel* todayLabel() const;
+  [[nodiscard]] QGroupBox* lastFrame() const;
+  [[nodiscard]] QLabel* lastDateLabel() const;
+  [[nodiscard]] QLabel* lastTimeLabel() const;
+  [[nodiscard]] QLabel* todayWeekdayLabel() const;
+  [[nodiscard]] QLabel* lastWeekdayLabel() const;
+
   void showToday(const calendar::LocalDateTime& now);
   void showLastAlarm();
   void fillNormal(const calendar::LocalDateTime& now);

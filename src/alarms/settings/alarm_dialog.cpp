@@ -28,6 +28,10 @@ using appointments::AlarmWord;
 using appointments::AppointmentRecord;
 using calendar::DateCalc;
 
+// The appointment the alarm is for.
+constexpr int kAppointmentText = 1026, kAppointmentDate = 1027, kAppointmentWeek = 1028;
+constexpr int kAppointmentWeekday = 1030, kAppointmentTime = 1032;
+
 QString clockText(double clockTime) { return QString::fromStdString(calendar::formatClockTime(clockTime)); }
 
 QString labelOfMinutes(int minutes) { return QString::fromStdString(calendar::clockText(minutes)); }
@@ -41,13 +45,13 @@ TEMP_ALARM::TEMP_ALARM(shell::AppState& state, QWidget* owner)
   ui_->setupUi(this);
   dialogkit::wireStandardButtons(this, state_, dialogkit::kIdSave, platform::ButtonPicture::Save,
                                  kAlarmHelpContext);
-  connect(ui_->id250, &QPushButton::clicked, this, &TEMP_ALARM::save);
-  connect(ui_->id1004, &QPushButton::clicked, this, [this] { stepDays(+1); });
-  connect(ui_->id1005, &QPushButton::clicked, this, [this] { stepDays(-1); });
-  connect(ui_->id1009, &QPushButton::clicked, this, [this] { stepInterval(true); });
-  connect(ui_->id1010, &QPushButton::clicked, this, [this] { stepInterval(false); });
-  connect(ui_->id1001, &QRadioButton::clicked, this, &TEMP_ALARM::clearAlarm);
-  connect(ui_->id1020, &QComboBox::activated, this, &TEMP_ALARM::chooseSet);
+  connect(saveButton(), &QPushButton::clicked, this, &TEMP_ALARM::save);
+  connect(daysUpButton(), &QPushButton::clicked, this, [this] { stepDays(+1); });
+  connect(daysDownButton(), &QPushButton::clicked, this, [this] { stepDays(-1); });
+  connect(intervalUpButton(), &QPushButton::clicked, this, [this] { stepInterval(true); });
+  connect(intervalDownButton(), &QPushButton::clicked, this, [this] { stepInterval(false); });
+  connect(clearRadio(), &QRadioButton::clicked, this, &TEMP_ALARM::clearAlarm);
+  connect(startList(), &QComboBox::activated, this, &TEMP_ALARM::chooseSet);
 
   chooseSet();
   readRecord();
@@ -61,6 +65,28 @@ TEMP_ALARM::TEMP_ALARM(shell::AppState& state, QWidget* owner)
 }
 
 TEMP_ALARM::~TEMP_ALARM() = default;
+
+QRadioButton* TEMP_ALARM::setRadio() const { return platform::control<QRadioButton>(this, kAlarmSet); }
+QRadioButton* TEMP_ALARM::clearRadio() const { return platform::control<QRadioButton>(this, kAlarmClear); }
+QPushButton* TEMP_ALARM::daysUpButton() const { return platform::control<QPushButton>(this, kDaysUp); }
+QPushButton* TEMP_ALARM::daysDownButton() const { return platform::control<QPushButton>(this, kDaysDown); }
+QLabel* TEMP_ALARM::daysLabel() const { return platform::control<QLabel>(this, kDaysText); }
+QPushButton* TEMP_ALARM::intervalUpButton() const {
+  return platform::control<QPushButton>(this, kIntervalUpButton);
+}
+QPushButton* TEMP_ALARM::intervalDownButton() const {
+  return platform::control<QPushButton>(this, kIntervalDownButton);
+}
+QLabel* TEMP_ALARM::intervalLabel() const { return platform::control<QLabel>(this, kIntervalText); }
+QComboBox* TEMP_ALARM::startList() const { return platform::control<QComboBox>(this, kStartList); }
+QLabel* TEMP_ALARM::appointmentLabel() const { return platform::control<QLabel>(this, kAppointmentText); }
+QLabel* TEMP_ALARM::dateLabel() const { return platform::control<QLabel>(this, kAppointmentDate); }
+QLabel* TEMP_ALARM::weekLabel() const { return platform::control<QLabel>(this, kAppointmentWeek); }
+QLabel* TEMP_ALARM::weekdayLabel() const { return platform::control<QLabel>(this, kAppointmentWeekday); }
+QLabel* TEMP_ALARM::timeLabel() const { return platform::control<QLabel>(this, kAppointmentTime); }
+QPushButton* TEMP_ALARM::saveButton() const {
+  return platform::control<QPushButton>(this, dialogkit::kIdSave);
+}
 
 bool TEMP_ALARM::isFixed() const {
   return record_.primaryKeyBytes()[0] == static_cast<std::uint8_t>(appointments::kFixedMarker);
@@ -85,28 +111,28 @@ void TEMP_ALARM::readRecord() {
 
 void TEMP_ALARM::fillStartList() {
   for (std::size_t i = 1; i < state_.slotLabels.size(); ++i) {
-    ui_->id1020->addItem(QString::fromStdString(state_.slotLabels[i]));
+    startList()->addItem(QString::fromStdString(state_.slotLabels[i]));
   }
 }
 
 void TEMP_ALARM::showNoAlarm() {
-  ui_->id1012->setText(clockText(DateCalc::minutesToTime(kMinIntervalMinutes)));
-  ui_->id1020->setCurrentIndex(ui_->id1020->count() > 0 ? 0 : -1);
+  intervalLabel()->setText(clockText(DateCalc::minutesToTime(kMinIntervalMinutes)));
+  startList()->setCurrentIndex(startList()->count() > 0 ? 0 : -1);
 }
 
 void TEMP_ALARM::showAlarm() {
   const AlarmWord word(record_.alarmWord());
-  ui_->id1006->setText(QString::number(word.daysBefore()));
-  ui_->id1012->setText(clockText(DateCalc::minutesToTime(word.intervalMinutes())));
+  daysLabel()->setText(QString::number(word.daysBefore()));
+  intervalLabel()->setText(clockText(DateCalc::minutesToTime(word.intervalMinutes())));
   const QString start = labelOfMinutes(word.startMinute());
-  int index = ui_->id1020->findText(start);
+  int index = startList()->findText(start);
   if (index < 0) {
     // A time no longer in the division: offered as it is, so confirming
     // does not move the alarm silently.
-    ui_->id1020->addItem(start);
-    index = ui_->id1020->count() - 1;
+    startList()->addItem(start);
+    index = startList()->count() - 1;
   }
-  ui_->id1020->setCurrentIndex(index);
+  startList()->setCurrentIndex(index);
 }
 
 void TEMP_ALARM::showAppointment() {
@@ -115,39 +141,39 @@ void TEMP_ALARM::showAppointment() {
     DateCalc::sortTextToText(dateText, record_.dateText());
     DateCalc date;
     const int weekday = date.parse(dateText);
-    ui_->id1027->setText(QString::fromStdString(dateText));
+    dateLabel()->setText(QString::fromStdString(dateText));
     if (weekday >= 0) {
-      ui_->id1030->setText(QString::fromUtf8(calendar::weekdayNames[weekday].data(), 10).trimmed());
-      ui_->id1028->setText(QString::number(DateCalc::weekNumber(dateText)));
+      weekdayLabel()->setText(QString::fromUtf8(calendar::weekdayNames[weekday].data(), 10).trimmed());
+      weekLabel()->setText(QString::number(DateCalc::weekNumber(dateText)));
     }
   }
-  ui_->id1026->setText(appointments::textOf(record_));
-  ui_->id1032->setText(QString::fromStdString(record_.timeText()));
+  appointmentLabel()->setText(appointments::textOf(record_));
+  timeLabel()->setText(QString::fromStdString(record_.timeText()));
 }
 
-void TEMP_ALARM::chooseSet() { ui_->id1000->setChecked(true); }
+void TEMP_ALARM::chooseSet() { setRadio()->setChecked(true); }
 
 void TEMP_ALARM::stepDays(int direction) {
   chooseSet();
-  ui_->id1006->setText(QString::number(stepDaysBefore(ui_->id1006->text().toInt(), direction)));
+  daysLabel()->setText(QString::number(stepDaysBefore(daysLabel()->text().toInt(), direction)));
 }
 
 void TEMP_ALARM::stepInterval(bool up) {
   chooseSet();
-  const double interval = valueOf(ui_->id1012->text());
-  ui_->id1012->setText(clockText(up ? intervalUp(interval) : intervalDown(interval)));
+  const double interval = valueOf(intervalLabel()->text());
+  intervalLabel()->setText(clockText(up ? intervalUp(interval) : intervalDown(interval)));
 }
 
 void TEMP_ALARM::clearAlarm() {
-  ui_->id1001->setChecked(true);
+  clearRadio()->setChecked(true);
   record_.setAlarmWord(0);
   showNoAlarm();
 }
 
 std::uint32_t TEMP_ALARM::displayedWord() const {
-  if (ui_->id1001->isChecked()) return 0;
-  return alarmWordFrom(ui_->id1006->text().toInt(), valueOf(ui_->id1012->text()),
-                       valueOf(ui_->id1020->currentText()));
+  if (clearRadio()->isChecked()) return 0;
+  return alarmWordFrom(daysLabel()->text().toInt(), valueOf(intervalLabel()->text()),
+                       valueOf(startList()->currentText()));
 }
 
 void TEMP_ALARM::save() {

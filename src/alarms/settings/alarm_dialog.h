@@ -16,6 +16,11 @@
 
 #include "records/appointments/appointment_record.h"
 
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
 namespace Ui {
 class ALARM;
 }
@@ -51,6 +56,23 @@ class TEMP_ALARM : public QDialog {
   void done(int result) override;
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QRadioButton* setRadio() const;
+  [[nodiscard]] QRadioButton* clearRadio() const;
+  [[nodiscard]] QPushButton* daysUpButton() const;
+  [[nodiscard]] QPushButton* daysDownButton() const;
+  [[nodiscard]] QLabel* daysLabel() const;
+  [[nodiscard]] QPushButton* intervalUpButton() const;
+  [[nodiscard]] QPushButton* intervalDownButton() const;
+  [[nodiscard]] QLabel* intervalLabel() const;
+  [[nodiscard]] QComboBox* startList() const;
+  [[nodiscard]] QLabel* appointmentLabel() const;
+  [[nodiscard]] QLabel* dateLabel() const;
+  [[nodiscard]] QLabel* weekLabel() const;
+  [[nodiscard]] QLabel* weekdayLabel() const;
+  [[nodiscard]] QLabel* timeLabel() const;
+  [[nodiscard]] QPushButton* saveButton() const;
+
   [[nodiscard]] bool isFixed() const;
   void readRecord();
   void fillStartList();

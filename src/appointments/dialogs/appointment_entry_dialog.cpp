@@ -1,6 +1,7 @@
 #include "appointments/dialogs/appointment_entry_dialog.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@ namespace {
 constexpr int kStepIds[] = {kStartDown, kStartUp, kEndDown, kEndUp};
 constexpr const char* kPriorityPictures[] = {"BNORMAL", "BPRIO1", "BPRIO2", "BPRIO3"};
 constexpr int kPriorityPictureBase = 140;
+constexpr int kNoteField = 300, kObjectText = 806, kTextField = 858;
 
 bool isPriority(int value) { return value >= kPriorityNormal && value <= kPriorityVeryImportant; }
 
@@ -62,20 +64,32 @@ TERMINEINGABE::TERMINEINGABE(shell::AppState& state, QWidget* owner)
   for (int id : kStepIds) {
     connect(platform::control<QPushButton>(this, id), &QPushButton::clicked, this, [this, id] { step(id); });
   }
-  connect(ui_->id250, &QPushButton::clicked, this, &TERMINEINGABE::save);
-  connect(ui_->id804, &QPushButton::clicked, this, &TERMINEINGABE::openAlarm);
-  new dialogkit::Cp1252Guard(ui_->id858, kTextLimit, state_);
-  new dialogkit::Cp1252Guard(ui_->id300, kNoteLimit, state_);
+  connect(saveButton(), &QPushButton::clicked, this, &TERMINEINGABE::save);
+  connect(alarmButton(), &QPushButton::clicked, this, &TERMINEINGABE::openAlarm);
+  new dialogkit::Cp1252Guard(textField(), kTextLimit, state_);
+  new dialogkit::Cp1252Guard(noteField(), kNoteLimit, state_);
 
-  if (state_.planner) ui_->id806->setText(state_.planner->currentObjectName());
+  if (state_.planner) objectLabel()->setText(state_.planner->currentObjectName());
   initSpan();
   readSlotLength();
   checkPriority(kPriorityNormal);
   showFocusedRecord();
-  ui_->id858->setFocus();
+  textField()->setFocus();
 }
 
 TERMINEINGABE::~TERMINEINGABE() = default;
+
+QPushButton* TERMINEINGABE::saveButton() const {
+  return platform::control<QPushButton>(this, dialogkit::kIdSave);
+}
+QPlainTextEdit* TERMINEINGABE::noteField() const {
+  return platform::control<QPlainTextEdit>(this, kNoteField);
+}
+QPushButton* TERMINEINGABE::alarmButton() const { return platform::control<QPushButton>(this, kAlarmButton); }
+QLabel* TERMINEINGABE::objectLabel() const { return platform::control<QLabel>(this, kObjectText); }
+QLineEdit* TERMINEINGABE::textField() const { return platform::control<QLineEdit>(this, kTextField); }
+QLineEdit* TERMINEINGABE::fromField() const { return platform::control<QLineEdit>(this, kFromField); }
+QLineEdit* TERMINEINGABE::toField() const { return platform::control<QLineEdit>(this, kToField); }
 
 int TERMINEINGABE::priority() const {
   const int id = priorities_->checkedId();
@@ -103,8 +117,8 @@ void TERMINEINGABE::initSpan() {
     if (!first.isEmpty()) from = first;
     to = last.isEmpty() ? from : last;
   }
-  ui_->id970->setText(from);
-  ui_->id972->setText(to);
+  fromField()->setText(from);
+  toField()->setText(to);
 }
 
 void TERMINEINGABE::readSlotLength() {
@@ -141,25 +155,25 @@ void TERMINEINGABE::showFocusedRecord() {
   const int handle = state_.appointmentStore;
   (void)state_.access.select(handle, kPrimaryIndex);  // every file of this kind has the index
   if (state_.access.recRead(handle, work.data()) != 1) return;
-  ui_->id858->setText(textOf(work));
+  textField()->setText(textOf(work));
   if (isPriority(work.priorityByte())) checkPriority(work.priorityByte());
   AppointmentRecord& probe = state_.probeRecord;
   std::string noteKey = work.primaryKey();
   noteKey.push_back(kNoteSuffix);
   probe.setPrimaryKey(noteKey);
   if (state_.access.recRead(handle, probe.data()) == 1) {
-    ui_->id300->setPlainText(textOf(probe));
+    noteField()->setPlainText(textOf(probe));
     const int notePriority = probe.priorityByte() - kNotePriorityOffset;
     if (isPriority(notePriority)) checkPriority(notePriority);
   }
 }
 
 void TERMINEINGABE::step(int buttonId) {
-  EntrySpan span{ui_->id970->text().toStdString(), ui_->id972->text().toStdString(),
+  EntrySpan span{fromField()->text().toStdString(), toField()->text().toStdString(),
                  clockValueOf(slotLengthText_)};
   if (!applyEntryStep(buttonId, span, state_.slotLabels)) return;
-  ui_->id970->setText(QString::fromStdString(span.from));
-  ui_->id972->setText(QString::fromStdString(span.to));
+  fromField()->setText(QString::fromStdString(span.from));
+  toField()->setText(QString::fromStdString(span.to));
 }
 
 void TERMINEINGABE::save() {
@@ -167,15 +181,15 @@ void TERMINEINGABE::save() {
   if (!plannerDate(input.sortDay, input.weekday)) return;
   input.objectCode = state_.planner ? state_.planner->currentObject() : 0;
   input.priority = priority();
-  input.from = ui_->id970->text().left(kSlotLabelChars);
-  input.to = ui_->id972->text();
-  input.text = ui_->id858->text();
-  input.note = ui_->id300->toPlainText();
+  input.from = fromField()->text().left(kSlotLabelChars);
+  input.to = toField()->text();
+  input.text = textField()->text();
+  input.note = noteField()->toPlainText();
   input.slotLength = clockValueOf(slotLengthText_);
   EntrySaver saver(state_);
   {
     dialogkit::WaitCursor wait;
-    ui_->id970->setText(saver.save(input));
+    fromField()->setText(saver.save(input));
   }
   if (state_.planner) state_.planner->refillRows();
   // After a failed store (told by the access layer) the dialog stays open
@@ -189,7 +203,7 @@ void TERMINEINGABE::openAlarm() {
   int weekday = 0;
   if (!plannerDate(sortDay, weekday)) return;
   const int row = state_.planner ? state_.planner->focusedRow() : -1;
-  if (row < 0 || row >= state_.plannerRowCount || ui_->id858->text().isEmpty()) return;
+  if (row < 0 || row >= state_.plannerRowCount || textField()->text().isEmpty()) return;
   const std::string label = state_.plannerRows[row].rowLabel;
   // A birthday row (no label) or a row of a division no longer loaded
   // names no record of this file: an alarm there could never be seen.
@@ -199,7 +213,7 @@ void TERMINEINGABE::openAlarm() {
   input.weekday = weekday;
   input.objectCode = state_.planner->currentObject();
   state_.workRecord = EntrySaver(state_).slotRecord(input, label, slotIndexOf(state_.slotLabels, label),
-                                                    priority(), ui_->id858->text(), false);
+                                                    priority(), textField()->text(), false);
   state_.planner->openAlarmDialog(this);
   if (state_.workRecord.alarmWord() == 0) return;
   state_.planner->refillRows();

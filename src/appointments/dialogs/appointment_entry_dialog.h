@@ -15,6 +15,10 @@
 #include "appointments/dialogs/slot_steps.h"
 
 class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace Ui {
 class TERMINEINGABE;
@@ -41,6 +45,15 @@ class TERMINEINGABE : public QDialog {
   [[nodiscard]] int priority() const;
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QPushButton* saveButton() const;
+  [[nodiscard]] QPlainTextEdit* noteField() const;
+  [[nodiscard]] QPushButton* alarmButton() const;
+  [[nodiscard]] QLabel* objectLabel() const;
+  [[nodiscard]] QLineEdit* textField() const;
+  [[nodiscard]] QLineEdit* fromField() const;
+  [[nodiscard]] QLineEdit* toField() const;
+
   void initSpan();
   void readSlotLength();
   void showFocusedRecord();

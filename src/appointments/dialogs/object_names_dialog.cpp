@@ -22,7 +22,7 @@ NAMEN::NAMEN(shell::AppState& state, QWidget* owner)
   ui_->setupUi(this);
   dialogkit::wireStandardButtons(this, state, dialogkit::kIdSave, platform::ButtonPicture::Save,
                                  kObjectNamesHelpContext);
-  connect(ui_->id250, &QPushButton::clicked, this, &NAMEN::save);
+  connect(saveButton(), &QPushButton::clicked, this, &NAMEN::save);
   showStored();
   for (int code = kFirstObject; code <= kLastObject; ++code) {
     new dialogkit::Cp1252Guard(platform::control<QLineEdit>(this, code), kObjectNameLimit, state_);
@@ -30,6 +30,8 @@ NAMEN::NAMEN(shell::AppState& state, QWidget* owner)
 }
 
 NAMEN::~NAMEN() = default;
+
+QPushButton* NAMEN::saveButton() const { return platform::control<QPushButton>(this, dialogkit::kIdSave); }
 
 void NAMEN::showStored() {
   if (!state_.hasAppointmentFile()) return;

@@ -10,6 +10,8 @@
 #include <array>
 #include <memory>
 
+class QPushButton;
+
 namespace Ui {
 class TERMINBOXEN;
 }
@@ -30,6 +32,9 @@ class NAMEN : public QDialog {
   ~NAMEN() override;
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QPushButton* saveButton() const;
+
   void showStored();
   void save();
 

@@ -1,6 +1,8 @@
 #include "appointments/dialogs/open_file_dialog.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -12,6 +14,7 @@
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
+#include "platform/qt/control_id.h"
 #include "ui_OPENFILE.h"
 
 namespace orbilo::appointments {
@@ -31,11 +34,11 @@ FILEORBILO::FILEORBILO(shell::AppState& state, QWidget* owner)
   ui_->setupUi(this);
   dialogkit::wireStandardButtons(this, state, dialogkit::kIdOk, platform::ButtonPicture::Ok,
                                  kOpenFileHelpContext);
-  connect(ui_->id1, &QPushButton::clicked, this, &FILEORBILO::confirm);
-  connect(ui_->id101, &QListWidget::currentItemChanged, this, &FILEORBILO::fileChosen);
-  connect(ui_->id101, &QListWidget::itemActivated, this, &FILEORBILO::confirm);
-  connect(ui_->id102, &QListWidget::currentItemChanged, this, &FILEORBILO::directoryChosen);
-  connect(ui_->id102, &QListWidget::itemActivated, this,
+  connect(okButton(), &QPushButton::clicked, this, &FILEORBILO::confirm);
+  connect(fileList(), &QListWidget::currentItemChanged, this, &FILEORBILO::fileChosen);
+  connect(fileList(), &QListWidget::itemActivated, this, &FILEORBILO::confirm);
+  connect(directoryList(), &QListWidget::currentItemChanged, this, &FILEORBILO::directoryChosen);
+  connect(directoryList(), &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { enterDirectory(item->text()); });
   fillLists();
   resetNameField();
@@ -43,15 +46,23 @@ FILEORBILO::FILEORBILO(shell::AppState& state, QWidget* owner)
 
 FILEORBILO::~FILEORBILO() = default;
 
+QPushButton* FILEORBILO::okButton() const { return platform::control<QPushButton>(this, dialogkit::kIdOk); }
+QListWidget* FILEORBILO::fileList() const { return platform::control<QListWidget>(this, kFileList); }
+QListWidget* FILEORBILO::directoryList() const {
+  return platform::control<QListWidget>(this, kDirectoryList);
+}
+QLineEdit* FILEORBILO::fileNameField() const { return platform::control<QLineEdit>(this, kFileNameField); }
+QLabel* FILEORBILO::directoryLabel() const { return platform::control<QLabel>(this, kDirectoryText); }
+
 void FILEORBILO::fillLists() {
   const QDir current = QDir::current();
-  ui_->id107->setText(QDir::toNativeSeparators(current.absolutePath()));
-  ui_->id101->clear();
-  ui_->id101->addItems(
+  directoryLabel()->setText(QDir::toNativeSeparators(current.absolutePath()));
+  fileList()->clear();
+  fileList()->addItems(
       current.entryList({kPattern}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase));
-  ui_->id102->clear();
+  directoryList()->clear();
   const auto addWay = [this](const QString& text, const QString& tip) {
-    auto* item = new QListWidgetItem(text, ui_->id102);
+    auto* item = new QListWidgetItem(text, directoryList());
     item->setToolTip(tip);
   };
   if (!current.isRoot()) addWay(kUp, QStringLiteral("Übergeordnetes Verzeichnis"));
@@ -59,17 +70,17 @@ void FILEORBILO::fillLists() {
   addWay(kRoot, QStringLiteral("Wurzelverzeichnis"));
   for (const QString& sub :
        current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-    ui_->id102->addItem(bracketed(sub));
+    directoryList()->addItem(bracketed(sub));
   }
 }
 
 void FILEORBILO::resetNameField() {
-  ui_->id103->setText(kPattern);
-  ui_->id103->selectAll();
+  fileNameField()->setText(kPattern);
+  fileNameField()->selectAll();
 }
 
 void FILEORBILO::fileChosen() {
-  if (QListWidgetItem* item = ui_->id101->currentItem()) ui_->id103->setText(item->text());
+  if (QListWidgetItem* item = fileList()->currentItem()) fileNameField()->setText(item->text());
 }
 
 QString FILEORBILO::directoryOf(const QString& entryText) {
@@ -80,11 +91,11 @@ QString FILEORBILO::directoryOf(const QString& entryText) {
 }
 
 void FILEORBILO::directoryChosen() {
-  QListWidgetItem* item = ui_->id102->currentItem();
+  QListWidgetItem* item = directoryList()->currentItem();
   if (!item) return;
   QString dir = directoryOf(item->text());
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-  ui_->id103->setText(dir + kPattern);
+  fileNameField()->setText(dir + kPattern);
 }
 
 void FILEORBILO::enterDirectory(const QString& entryText) {
@@ -92,7 +103,7 @@ void FILEORBILO::enterDirectory(const QString& entryText) {
   if (!QDir::setCurrent(target)) return;
   fillLists();
   resetNameField();
-  ui_->id103->setFocus();
+  fileNameField()->setFocus();
 }
 
 void FILEORBILO::confirm() {
@@ -100,7 +111,7 @@ void FILEORBILO::confirm() {
   OpenResult result = OpenResult::Ignored;
   {
     dialogkit::WaitCursor wait;
-    result = opener.open(ui_->id103->text(), QDir::current().absolutePath());
+    result = opener.open(fileNameField()->text(), QDir::current().absolutePath());
   }
   if (result == OpenResult::Ignored || result == OpenResult::Failed) return;
   accept();

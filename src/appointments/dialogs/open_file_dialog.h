@@ -11,7 +11,11 @@
 #include <QDialog>
 #include <memory>
 
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 
 namespace Ui {
 class OPENFILE;
@@ -41,6 +45,13 @@ class FILEORBILO : public QDialog {
   void enterDirectory(const QString& entryText);
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QPushButton* okButton() const;
+  [[nodiscard]] QListWidget* fileList() const;
+  [[nodiscard]] QListWidget* directoryList() const;
+  [[nodiscard]] QLineEdit* fileNameField() const;
+  [[nodiscard]] QLabel* directoryLabel() const;
+
   void fillLists();
   void resetNameField();
   void fileChosen();

@@ -40,11 +40,16 @@ ZEITRAUM::ZEITRAUM(shell::AppState& state, QWidget* owner)
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, id] { step(id); });
   }
-  connect(ui_->id250, &QPushButton::clicked, this, &ZEITRAUM::save);
+  connect(saveButton(), &QPushButton::clicked, this, &ZEITRAUM::save);
   showStored();
 }
 
 ZEITRAUM::~ZEITRAUM() = default;
+
+QPushButton* ZEITRAUM::saveButton() const { return platform::control<QPushButton>(this, dialogkit::kIdSave); }
+QLabel* ZEITRAUM::startLabel() const { return platform::control<QLabel>(this, kStartText); }
+QLabel* ZEITRAUM::endLabel() const { return platform::control<QLabel>(this, kEndText); }
+QLabel* ZEITRAUM::lengthLabel() const { return platform::control<QLabel>(this, kLengthText); }
 
 void ZEITRAUM::showStored() {
   TimeDivisionTexts texts = initialTimeDivisionTexts();
@@ -52,14 +57,14 @@ void ZEITRAUM::showStored() {
   // shown: OK would store it again.
   if (const auto stored = shell::readTimeDivision(state_); stored && slotLabelsFromTexts(*stored))
     texts = *stored;
-  ui_->id976->setText(QString::fromStdString(texts.slotLength));
-  ui_->id970->setText(QString::fromStdString(texts.dayStart));
-  ui_->id972->setText(QString::fromStdString(texts.dayEnd));
+  lengthLabel()->setText(QString::fromStdString(texts.slotLength));
+  startLabel()->setText(QString::fromStdString(texts.dayStart));
+  endLabel()->setText(QString::fromStdString(texts.dayEnd));
 }
 
 TimeDivisionValues ZEITRAUM::values() const {
-  return {clockValueOf(fieldText(ui_->id976)), clockValueOf(fieldText(ui_->id970)),
-          clockValueOf(fieldText(ui_->id972))};
+  return {clockValueOf(fieldText(lengthLabel())), clockValueOf(fieldText(startLabel())),
+          clockValueOf(fieldText(endLabel()))};
 }
 
 void ZEITRAUM::step(int buttonId) {
@@ -70,15 +75,15 @@ void ZEITRAUM::step(int buttonId) {
   const auto show = [](QLabel* label, double was, double now) {
     if (now != was) label->setText(QString::fromStdString(calendar::formatClockTime(now)));
   };
-  show(ui_->id976, before.length, after.length);
-  show(ui_->id970, before.start, after.start);
-  show(ui_->id972, before.end, after.end);
+  show(lengthLabel(), before.length, after.length);
+  show(startLabel(), before.start, after.start);
+  show(endLabel(), before.end, after.end);
 }
 
 void ZEITRAUM::save() {
   {
     dialogkit::WaitCursor wait;
-    const TimeDivisionTexts texts{fieldText(ui_->id976), fieldText(ui_->id970), fieldText(ui_->id972)};
+    const TimeDivisionTexts texts{fieldText(lengthLabel()), fieldText(startLabel()), fieldText(endLabel())};
     auto labels = slotLabelsFromTexts(texts);
     if (labels && state_.hasAppointmentFile()) {
       makeTimeDivisionRecord(state_.workRecord, texts);

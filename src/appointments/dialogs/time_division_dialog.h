@@ -9,6 +9,9 @@
 
 #include "appointments/dialogs/slot_steps.h"
 
+class QLabel;
+class QPushButton;
+
 namespace Ui {
 class ZEITRAUM;
 }
@@ -35,6 +38,12 @@ class ZEITRAUM : public QDialog {
   [[nodiscard]] TimeDivisionValues values() const;
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QPushButton* saveButton() const;
+  [[nodiscard]] QLabel* startLabel() const;
+  [[nodiscard]] QLabel* endLabel() const;
+  [[nodiscard]] QLabel* lengthLabel() const;
+
   void showStored();
   void step(int buttonId);
   void save();

@@ -150,7 +150,7 @@ std::optional<views::ViewKind> viewOfCommand(int id) {
 }
 
 std::vector<PlannerCommand> plannerCommands() {
-  return {
+  std::vector<PlannerCommand> commands{
       {kCmdClose, kNeedsNothing, closePlanner},
       {kCmdQuit, kNeedsNothing, closePlanner},
       {kCmdInfo, kNeedsNothing, showInfo},
@@ -194,14 +194,10 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdSearchOff, kNeedsNothing, toggleSearch},
       {kCmdAllSlots, kNeedsNothing, toggleAllSlots},
       {kCmdIsoWeeks, kNeedsNothing, toggleIsoWeeks},
-      {152, kNeedsNothing, chooseWidth},
-      {153, kNeedsNothing, chooseWidth},
-      {154, kNeedsNothing, chooseWidth},
-      {155, kNeedsNothing, chooseWidth},
-      {156, kNeedsNothing, chooseWidth},
-      {157, kNeedsNothing, chooseWidth},
-      {158, kNeedsNothing, chooseWidth},
   };
+  for (int width = kCmdWidth2; width <= kCmdWidth8; ++width)
+    commands.push_back({width, kNeedsNothing, chooseWidth});
+  return commands;
 }
 
 }  // namespace orbilo::planner

@@ -24,9 +24,9 @@ QString DIALOGBOXFKT::dateText() const { return dateField()->text().left(10); }
 
 void DIALOGBOXFKT::showDateFacts() {
   const calendar::DateCalc& date = state_.sharedDate;
-  ui_->id870->setText(weekdayCaption(date));
-  ui_->id871->setText(QString::number(plannerWeekNumber(date, state_.weekRule)));
-  ui_->id1000->setText(QString::number(calendar::DateCalc::dayOfYear(date.day, date.month, date.year)));
+  weekdayLabel()->setText(weekdayCaption(date));
+  weekNumberLabel()->setText(QString::number(plannerWeekNumber(date, state_.weekRule)));
+  dayOfYearLabel()->setText(QString::number(calendar::DateCalc::dayOfYear(date.day, date.month, date.year)));
 }
 
 void DIALOGBOXFKT::dateChanged() {

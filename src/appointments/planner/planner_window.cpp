@@ -114,18 +114,23 @@ DIALOGBOXFKT::~DIALOGBOXFKT() {
   if (state_.planner == this) state_.planner = nullptr;
 }
 
-QLineEdit* DIALOGBOXFKT::dateField() const { return ui_->id411; }
-QComboBox* DIALOGBOXFKT::objectBox() const { return ui_->id880; }
-QListWidget* DIALOGBOXFKT::rowList() const { return ui_->id851; }
+QLineEdit* DIALOGBOXFKT::dateField() const { return platform::control<QLineEdit>(this, kDateField); }
+QComboBox* DIALOGBOXFKT::objectBox() const { return platform::control<QComboBox>(this, kObjectBox); }
+QListWidget* DIALOGBOXFKT::rowList() const { return platform::control<QListWidget>(this, kRowList); }
+QLabel* DIALOGBOXFKT::weekdayLabel() const { return platform::control<QLabel>(this, kWeekdayName); }
+QLabel* DIALOGBOXFKT::weekNumberLabel() const { return platform::control<QLabel>(this, kWeekNumber); }
+QLabel* DIALOGBOXFKT::dayOfYearLabel() const { return platform::control<QLabel>(this, kDayOfYear); }
+QLabel* DIALOGBOXFKT::clockLabel() const { return platform::control<QLabel>(this, kClock); }
 
 // ---- wiring -----------------------------------------------------------------
 
 // The labels beside the date change with every day; each keeps the width of
 // its widest text, so nothing beside them moves.
 void DIALOGBOXFKT::keepHeaderInPlace() {
-  ui_->id870->setMinimumWidth(widestWeekdayCaption(ui_->id870->fontMetrics()));
-  ui_->id871->setMinimumWidth(ui_->id871->fontMetrics().horizontalAdvance(QStringLiteral("54")));
-  ui_->id1000->setMinimumWidth(ui_->id1000->fontMetrics().horizontalAdvance(QStringLiteral("366")));
+  weekdayLabel()->setMinimumWidth(widestWeekdayCaption(weekdayLabel()->fontMetrics()));
+  weekNumberLabel()->setMinimumWidth(
+      weekNumberLabel()->fontMetrics().horizontalAdvance(QStringLiteral("54")));
+  dayOfYearLabel()->setMinimumWidth(dayOfYearLabel()->fontMetrics().horizontalAdvance(QStringLiteral("366")));
 }
 
 void DIALOGBOXFKT::wireCommand(int id) {
@@ -279,7 +284,7 @@ void DIALOGBOXFKT::rowActivated() {
   runCommand(kCmdEntry);
 }
 
-void DIALOGBOXFKT::showClock(const QString& text) { ui_->id1003->setText(text); }
+void DIALOGBOXFKT::showClock(const QString& text) { clockLabel()->setText(text); }
 
 void DIALOGBOXFKT::updateTitle() {
   setWindowTitle(

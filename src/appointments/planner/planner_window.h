@@ -21,6 +21,7 @@
 #include "appstate/planner_view.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenuBar;
@@ -118,6 +119,12 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The header labels by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QLabel* weekdayLabel() const;
+  [[nodiscard]] QLabel* weekNumberLabel() const;
+  [[nodiscard]] QLabel* dayOfYearLabel() const;
+  [[nodiscard]] QLabel* clockLabel() const;
+
   void wireControls();
   void wireCommand(int id);
   void showDateFacts();

@@ -45,6 +45,10 @@ namespace {
 constexpr int kFromField = 602, kToField = 603;
 constexpr int kFromWeekday = 870, kToWeekday = 871, kFromWeek = 872, kToWeek = 873;
 constexpr int kToday = 883, kThisWeek = 884, kThisMonth = 885;
+constexpr int kRowList = 625;
+constexpr int kFoldSheetRadio = 874, kListRadio = 875;
+constexpr int kNotesBox = 876, kBirthdaysBox = 877, kAllTimesBox = 880;
+constexpr int kPdfButton = 881, kPreviewButton = 882, kPrinterButton = 887, kPageButton = 888;
 
 QString fromUtf8(const std::string& s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -65,33 +69,52 @@ DRUCK1::DRUCK1(shell::AppState& state, PrintQueues& queues, calendar::WeekRule w
   for (int code = appointments::kFirstObject; code <= appointments::kAllObjects; ++code)
     platform::addValueButton(objects, platform::control<QRadioButton>(this, code), code);
   objects->button(appointments::kFirstObject)->setChecked(true);
-  ui_->id875->setChecked(true);
+  listRadio()->setChecked(true);
   fillRows();
   showObjectNames();
   fromDay_ = watchDate(kFromField, kFromWeekday, kFromWeek);
   toDay_ = watchDate(kToField, kToWeekday, kToWeek);
-  connect(ui_->id874, &QRadioButton::toggled, this, [this](bool on) { chooseLayout(on); });
-  connect(ui_->id880, &QCheckBox::toggled, this, &DRUCK1::toggleAllTimes);
-  connect(ui_->id625, &QListWidget::itemSelectionChanged, this, [this] {
-    const QSignalBlocker block(ui_->id880);
-    ui_->id880->setChecked(false);
+  connect(foldSheetRadio(), &QRadioButton::toggled, this, [this](bool on) { chooseLayout(on); });
+  connect(allTimesBox(), &QCheckBox::toggled, this, &DRUCK1::toggleAllTimes);
+  connect(rowList(), &QListWidget::itemSelectionChanged, this, [this] {
+    const QSignalBlocker block(allTimesBox());
+    allTimesBox()->setChecked(false);
   });
-  connect(ui_->id883, &QPushButton::clicked, this, [this] { setRange(kToday); });
-  connect(ui_->id884, &QPushButton::clicked, this, [this] { setRange(kThisWeek); });
-  connect(ui_->id885, &QPushButton::clicked, this, [this] { setRange(kThisMonth); });
-  connect(ui_->id1, &QPushButton::clicked, this, &DRUCK1::print);
-  connect(ui_->id881, &QPushButton::clicked, this, &DRUCK1::saveAsPdf);
-  connect(ui_->id882, &QPushButton::clicked, this, &DRUCK1::preview);
-  connect(ui_->id887, &QPushButton::clicked, this, &DRUCK1::pickPrinter);
-  connect(ui_->id888, &QPushButton::clicked, this, &DRUCK1::setUpPage);
+  connect(todayButton(), &QPushButton::clicked, this, [this] { setRange(kToday); });
+  connect(thisWeekButton(), &QPushButton::clicked, this, [this] { setRange(kThisWeek); });
+  connect(thisMonthButton(), &QPushButton::clicked, this, [this] { setRange(kThisMonth); });
+  connect(printButton(), &QPushButton::clicked, this, &DRUCK1::print);
+  connect(pdfButton(), &QPushButton::clicked, this, &DRUCK1::saveAsPdf);
+  connect(previewButton(), &QPushButton::clicked, this, &DRUCK1::preview);
+  connect(printerButton(), &QPushButton::clicked, this, &DRUCK1::pickPrinter);
+  connect(pageButton(), &QPushButton::clicked, this, &DRUCK1::setUpPage);
 }
 
 DRUCK1::~DRUCK1() = default;
 
+QLineEdit* DRUCK1::fromField() const { return platform::control<QLineEdit>(this, kFromField); }
+QLineEdit* DRUCK1::toField() const { return platform::control<QLineEdit>(this, kToField); }
+QListWidget* DRUCK1::rowList() const { return platform::control<QListWidget>(this, kRowList); }
+QRadioButton* DRUCK1::foldSheetRadio() const {
+  return platform::control<QRadioButton>(this, kFoldSheetRadio);
+}
+QRadioButton* DRUCK1::listRadio() const { return platform::control<QRadioButton>(this, kListRadio); }
+QCheckBox* DRUCK1::notesBox() const { return platform::control<QCheckBox>(this, kNotesBox); }
+QCheckBox* DRUCK1::birthdaysBox() const { return platform::control<QCheckBox>(this, kBirthdaysBox); }
+QCheckBox* DRUCK1::allTimesBox() const { return platform::control<QCheckBox>(this, kAllTimesBox); }
+QPushButton* DRUCK1::todayButton() const { return platform::control<QPushButton>(this, kToday); }
+QPushButton* DRUCK1::thisWeekButton() const { return platform::control<QPushButton>(this, kThisWeek); }
+QPushButton* DRUCK1::thisMonthButton() const { return platform::control<QPushButton>(this, kThisMonth); }
+QPushButton* DRUCK1::printButton() const { return platform::control<QPushButton>(this, dialogkit::kIdOk); }
+QPushButton* DRUCK1::pdfButton() const { return platform::control<QPushButton>(this, kPdfButton); }
+QPushButton* DRUCK1::previewButton() const { return platform::control<QPushButton>(this, kPreviewButton); }
+QPushButton* DRUCK1::printerButton() const { return platform::control<QPushButton>(this, kPrinterButton); }
+QPushButton* DRUCK1::pageButton() const { return platform::control<QPushButton>(this, kPageButton); }
+
 void DRUCK1::fillRows() {
   for (const std::string& label : state_.slotLabels) {
     if (label.empty()) break;
-    ui_->id625->addItem(QString::fromLatin1(label.c_str()));
+    rowList()->addItem(QString::fromLatin1(label.c_str()));
   }
 }
 
@@ -146,32 +169,34 @@ void DRUCK1::setRange(int kind) {
         weekRule_);
   }
   if (!first || !last) return;
-  ui_->id602->setText(fromUtf8(first->text));
-  ui_->id603->setText(fromUtf8(last->text));
+  fromField()->setText(fromUtf8(first->text));
+  toField()->setText(fromUtf8(last->text));
   fromDay_->check();
   toDay_->check();
 }
 
 void DRUCK1::chooseLayout(bool foldSheet) {
   if (foldSheet) {
-    ui_->id876->setChecked(false);
-    ui_->id877->setChecked(false);
+    notesBox()->setChecked(false);
+    birthdaysBox()->setChecked(false);
   }
-  ui_->id876->setEnabled(!foldSheet);
-  ui_->id877->setEnabled(!foldSheet);
+  notesBox()->setEnabled(!foldSheet);
+  birthdaysBox()->setEnabled(!foldSheet);
 }
 
 void DRUCK1::toggleAllTimes(bool on) {
-  const QSignalBlocker block(ui_->id625);
+  QListWidget* rows = rowList();
+  const QSignalBlocker block(rows);
   if (on)
-    ui_->id625->selectAll();  // the rows there are, no more
+    rows->selectAll();  // the rows there are, no more
   else
-    ui_->id625->clearSelection();
+    rows->clearSelection();
 }
 
 void DRUCK1::selectAllRows() {
-  const QSignalBlocker block(ui_->id625);
-  ui_->id625->selectAll();
+  QListWidget* rows = rowList();
+  const QSignalBlocker block(rows);
+  rows->selectAll();
 }
 
 void DRUCK1::mousePressEvent(QMouseEvent* event) {
@@ -181,9 +206,10 @@ void DRUCK1::mousePressEvent(QMouseEvent* event) {
 
 std::optional<PrintRequest> DRUCK1::request(int* failedCode) const {
   PrintRequest r;
-  for (int i = 0; i < ui_->id625->count(); ++i)
-    if (ui_->id625->item(i)->isSelected()) r.rows.push_back(i);
-  r.layout = ui_->id874->isChecked() ? PrintLayout::FoldSheet : PrintLayout::List;
+  const QListWidget* rows = rowList();
+  for (int i = 0; i < rows->count(); ++i)
+    if (rows->item(i)->isSelected()) r.rows.push_back(i);
+  r.layout = foldSheetRadio()->isChecked() ? PrintLayout::FoldSheet : PrintLayout::List;
   const auto refuse = [failedCode](int code) {
     *failedCode = code;
     return std::nullopt;
@@ -191,10 +217,10 @@ std::optional<PrintRequest> DRUCK1::request(int* failedCode) const {
   if (r.rows.empty() ||
       (r.layout == PrintLayout::FoldSheet && static_cast<int>(r.rows.size()) > kFoldSheetMaxRows))
     return refuse(dialogkit::kCodeSlotCountRange);
-  if (ui_->id602->text().isEmpty() || ui_->id603->text().isEmpty())
+  if (fromField()->text().isEmpty() || toField()->text().isEmpty())
     return refuse(dialogkit::kCodeNoSlotsForPrint);
-  const auto from = printDay(ui_->id602->text().toStdString(), weekRule_);
-  const auto to = printDay(ui_->id603->text().toStdString(), weekRule_);
+  const auto from = printDay(fromField()->text().toStdString(), weekRule_);
+  const auto to = printDay(toField()->text().toStdString(), weekRule_);
   // Days compared by day number, as the layouts step them.
   if (!from || !to || to->number < from->number) return refuse(dialogkit::kCodeInvalidDateAlt);
   r.from = from->text;
@@ -204,9 +230,9 @@ std::optional<PrintRequest> DRUCK1::request(int* failedCode) const {
       r.object = code;
       break;
     }
-  r.notes = ui_->id876->isChecked();
-  r.birthdays = ui_->id877->isChecked();
-  r.allTimes = ui_->id880->isChecked();
+  r.notes = notesBox()->isChecked();
+  r.birthdays = birthdaysBox()->isChecked();
+  r.allTimes = allTimesBox()->isChecked();
   r.weekRule = weekRule_;
   r.fileName = state_.fileTitle;
   r.copies = copies_;

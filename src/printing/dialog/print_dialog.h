@@ -21,6 +21,12 @@
 #include "printing/job/print_result.h"
 #include "printing/layout/print_request.h"
 
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
 namespace Ui {
 class DRUCK1;
 }
@@ -58,6 +64,24 @@ class DRUCK1 : public QDialog {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QLineEdit* fromField() const;
+  [[nodiscard]] QLineEdit* toField() const;
+  [[nodiscard]] QListWidget* rowList() const;
+  [[nodiscard]] QRadioButton* foldSheetRadio() const;
+  [[nodiscard]] QRadioButton* listRadio() const;
+  [[nodiscard]] QCheckBox* notesBox() const;
+  [[nodiscard]] QCheckBox* birthdaysBox() const;
+  [[nodiscard]] QCheckBox* allTimesBox() const;
+  [[nodiscard]] QPushButton* todayButton() const;
+  [[nodiscard]] QPushButton* thisWeekButton() const;
+  [[nodiscard]] QPushButton* thisMonthButton() const;
+  [[nodiscard]] QPushButton* printButton() const;
+  [[nodiscard]] QPushButton* pdfButton() const;
+  [[nodiscard]] QPushButton* previewButton() const;
+  [[nodiscard]] QPushButton* printerButton() const;
+  [[nodiscard]] QPushButton* pageButton() const;
+
   void fillRows();
   void showObjectNames();
   // The date check of a day field, which shows the day's weekday and week.

@@ -52,12 +52,12 @@ int RecordAccess::recOverwrite(int handle, const std::uint8_t* rec) {
 
 int RecordAccess::recNext(int handle, std::uint8_t* rec) {
   if (ops_.btNext(handle, rec) == 1) return 1;
-  return ops_.btStatus() == -1 ? fail(messages::kNextAtEnd) : 1;
+  return ops_.btStatus() == kStatusEnd ? fail(messages::kNextAtEnd) : 1;
 }
 
 int RecordAccess::recPrev(int handle, std::uint8_t* rec) {
   if (ops_.btPrev(handle, rec) == 1) return 1;
-  return ops_.btStatus() == -2 ? fail(messages::kPrevAtStart) : 1;
+  return ops_.btStatus() == kStatusStart ? fail(messages::kPrevAtStart) : 1;
 }
 
 int RecordAccess::recFirst(int handle, std::uint8_t* rec) {

@@ -51,9 +51,10 @@ class RecordAccess {
   // either failed.
   [[nodiscard]] int recOverwrite(int handle, const std::uint8_t* rec);
   // btNext / btPrev. 1 when the call gave 1: at the end (start) the last
-  // (first) record is read again and only btStatus() -1 (-2) tells it, so a
-  // walk checks status(). A failed call gives 0 after "Dateiende!"
-  // ("Dateianfang!") when the status stands at -1 (-2), else 1 quietly.
+  // (first) record is read again and only btStatus() kStatusEnd
+  // (kStatusStart) tells it, so a walk checks status(). A failed call gives 0
+  // after "Dateiende!" ("Dateianfang!") when the status stands at kStatusEnd
+  // (kStatusStart), else 1 quietly.
   [[nodiscard]] int recNext(int handle, std::uint8_t* rec);
   [[nodiscard]] int recPrev(int handle, std::uint8_t* rec);
   // btStart, but only while slotCount is not 0: with no time division loaded

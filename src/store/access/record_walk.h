@@ -1,8 +1,8 @@
 #pragma once
 // One step of the planner's walk through a store in index order.
 //
-// btNext at the last record reads that record again and only the status -1
-// tells the end; a failing read leaves the store on the record it was on. A
+// btNext at the last record reads that record again and only the status
+// kStatusEnd tells the end; a failing read leaves the store on the record it was on. A
 // walk that trusted the wrapper's result alone could handle the last record
 // twice or spin on a broken record. stepForward answers "is there a new
 // record in rec": false at the end, or when the step did not move the
@@ -16,7 +16,7 @@ namespace orbilo::store {
 
 [[nodiscard]] inline bool stepForward(RecordAccess& access, int handle, std::uint8_t* rec) {
   const std::int32_t before = access.ops().currentRecord(handle);
-  if (access.recNext(handle, rec) != 1 || access.status() == -1) return false;
+  if (access.recNext(handle, rec) != 1 || access.status() == kStatusEnd) return false;
   return access.ops().currentRecord(handle) != before;
 }
 

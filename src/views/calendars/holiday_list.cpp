@@ -26,12 +26,20 @@ FEIERTAG::FEIERTAG(shell::AppState& state, int year, QWidget* owner)
   ui_->setupUi(this);
   dialogkit::wireStandardButtons(this, state, dialogkit::kIdBack, platform::ButtonPicture::Back,
                                  kHolidayListHelpContext);
-  connect(ui_->id27, &QPushButton::clicked, this, [this] { showYear(year_ - 1); });
-  connect(ui_->id28, &QPushButton::clicked, this, [this] { showYear(year_ + 1); });
+  connect(previousYearButton(), &QPushButton::clicked, this, [this] { showYear(year_ - 1); });
+  connect(nextYearButton(), &QPushButton::clicked, this, [this] { showYear(year_ + 1); });
   showYear(year);
 }
 
 FEIERTAG::~FEIERTAG() = default;
+
+QLabel* FEIERTAG::yearLabel() const { return platform::control<QLabel>(this, kHolidayYearText); }
+QPushButton* FEIERTAG::previousYearButton() const {
+  return platform::control<QPushButton>(this, kPreviousYearButton);
+}
+QPushButton* FEIERTAG::nextYearButton() const {
+  return platform::control<QPushButton>(this, kNextYearButton);
+}
 
 void FEIERTAG::showYear(int year) {
   year_ = std::clamp(year, kFirstListYear, kLastListYear);
@@ -42,7 +50,7 @@ void FEIERTAG::showYear(int year) {
     platform::control<QLabel>(this, kFirstHolidayText + i)->setText(QString::fromLatin1(line));
   }
   platform::control<QLabel>(this, kFirstHolidayText + calendar::DateCalc::holidayCount)->clear();
-  ui_->id26->setText(QString::number(year_));
+  yearLabel()->setText(QString::number(year_));
 }
 
 int yearOfPlannerDate(const shell::AppState& state, const std::string& plannerDate) {

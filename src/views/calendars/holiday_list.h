@@ -8,6 +8,9 @@
 #include <QDialog>
 #include <memory>
 
+class QLabel;
+class QPushButton;
+
 namespace Ui {
 class FEIERTAGE;
 }
@@ -31,6 +34,11 @@ class FEIERTAG final : public QDialog {
   void showYear(int year);
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QLabel* yearLabel() const;
+  [[nodiscard]] QPushButton* previousYearButton() const;
+  [[nodiscard]] QPushButton* nextYearButton() const;
+
   std::unique_ptr<Ui::FEIERTAGE> ui_;
   int year_ = 0;
 };

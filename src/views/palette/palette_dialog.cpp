@@ -30,7 +30,7 @@ MDFPALETTEPROC::MDFPALETTEPROC(shell::AppState& state, QWidget* owner)
   addHelpMenu();
   dialogkit::wireStandardButtons(this, state_, dialogkit::kIdSave, platform::ButtonPicture::Save,
                                  kPaletteHelpContext);
-  connect(ui_->id250, &QPushButton::clicked, this, &QDialog::accept);
+  connect(saveButton(), &QPushButton::clicked, this, &QDialog::accept);
 
   entries_ = new QButtonGroup(this);
   for (int i = 0; i < kPaletteEntries; ++i) {
@@ -43,6 +43,11 @@ MDFPALETTEPROC::MDFPALETTEPROC(shell::AppState& state, QWidget* owner)
 }
 
 MDFPALETTEPROC::~MDFPALETTEPROC() = default;
+
+QPushButton* MDFPALETTEPROC::saveButton() const {
+  return platform::control<QPushButton>(this, dialogkit::kIdSave);
+}
+QLabel* MDFPALETTEPROC::sample() const { return platform::control<QLabel>(this, kSample); }
 
 void MDFPALETTEPROC::addHelpMenu() {
   auto* menuBar = new QMenuBar(this);
@@ -86,10 +91,10 @@ void MDFPALETTEPROC::barMoved() {
 }
 
 void MDFPALETTEPROC::showSample() {
-  QPalette palette = ui_->id108->palette();
+  QPalette palette = sample()->palette();
   palette.setColor(QPalette::Window, paletteColor(state_, entry_));
-  ui_->id108->setPalette(palette);
-  ui_->id108->update();
+  sample()->setPalette(palette);
+  sample()->update();
 }
 
 void MDFPALETTEPROC::done(int result) {

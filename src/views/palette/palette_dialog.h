@@ -8,6 +8,8 @@
 #include <memory>
 
 class QButtonGroup;
+class QLabel;
+class QPushButton;
 class QScrollBar;
 
 namespace Ui {
@@ -46,6 +48,10 @@ class MDFPALETTEPROC : public QDialog {
   void done(int result) override;
 
  private:
+  // The controls by name; they keep their ids as object names (control_id.h).
+  [[nodiscard]] QPushButton* saveButton() const;
+  [[nodiscard]] QLabel* sample() const;
+
   void addHelpMenu();
   void chooseEntry(int entry);
   void barMoved();

@@ -138,7 +138,7 @@ TEST_F(AppointmentFile, IndexZeroOrdersTheKindsAsTheScansExpect) {
   ASSERT_GE(access.select(handle, kPrimaryIndex), 0);
   ASSERT_EQ(access.recFirst(handle, rec.data()), 1);
   do order.push_back(rec.primaryKey().substr(0, 5));
-  while (access.recNext(handle, rec.data()) == 1 && access.status() != -1);
+  while (access.recNext(handle, rec.data()) == 1 && access.status() != store::kStatusEnd);
   EXPECT_EQ(order, (std::vector<std::string>{"!LETZ", "#0852", "$AUSG", "**ZEI", "20011", "880", "FARBC"}));
 }
 

@@ -93,7 +93,7 @@ class Start : public ::testing::Test {
     if (engine.btStart(h, rec.data()) == 1) {
       do {
         if (rec.primaryKey() == appointments::kLastRunKey) ++count;
-      } while (engine.btNext(h, rec.data()) == 1 && engine.btStatus() != -1);
+      } while (engine.btNext(h, rec.data()) == 1 && engine.btStatus() != store::kStatusEnd);
     }
     EXPECT_EQ(engine.btClose(h), 1);
     return count;

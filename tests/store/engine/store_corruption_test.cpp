@@ -74,9 +74,11 @@ class StoreCorruption : public ::testing::TestWithParam<Damage> {
     auto inRange = [](int r) { return r >= -1 && r <= 1; };
     int r = engine.btStart(h, buf.data());
     EXPECT_TRUE(inRange(r));
-    for (int i = 0; i < 400 && r == 1 && engine.btStatus() != -1; ++i) r = engine.btNext(h, buf.data());
+    for (int i = 0; i < 400 && r == 1 && engine.btStatus() != kStatusEnd; ++i)
+      r = engine.btNext(h, buf.data());
     r = engine.btEnd(h, buf.data());
-    for (int i = 0; i < 400 && r == 1 && engine.btStatus() != -2; ++i) r = engine.btPrev(h, buf.data());
+    for (int i = 0; i < 400 && r == 1 && engine.btStatus() != kStatusStart; ++i)
+      r = engine.btPrev(h, buf.data());
     for (int i = 0; i < 30; ++i) {
       Bytes probe = recordFor(i * 11);
       EXPECT_TRUE(inRange(engine.btRead(h, probe.data())));

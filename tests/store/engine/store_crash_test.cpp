@@ -40,7 +40,7 @@ std::set<std::uint32_t> idsInStore(StoreEngine& engine, int h) {
   Bytes buf(kSize);
   for (int r = engine.btStart(h, buf.data()); r == 1; r = engine.btNext(h, buf.data())) {
     ids.insert(static_cast<std::uint32_t>(std::stoul(field(buf, 32, 16))));
-    if (engine.btStatus() == -1) break;
+    if (engine.btStatus() == kStatusEnd) break;
   }
   return ids;
 }

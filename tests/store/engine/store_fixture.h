@@ -149,7 +149,7 @@ inline void idsAfterRestart(const std::string& base, int recordSize, std::set<st
   Bytes buf(static_cast<std::size_t>(recordSize));
   for (int r = engine.btStart(h, buf.data()); r == 1; r = engine.btNext(h, buf.data())) {
     present.insert(field(buf, 16, 16));
-    if (engine.btStatus() == -1) break;
+    if (engine.btStatus() == kStatusEnd) break;
   }
   ASSERT_EQ(engine.btClose(h), 1);
 }

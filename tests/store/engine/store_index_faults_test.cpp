@@ -49,7 +49,7 @@ std::set<std::string> idsInOrder(StoreEngine& engine, int h) {
   Bytes buf(kSize);
   for (int r = engine.btStart(h, buf.data()); r == 1; r = engine.btNext(h, buf.data())) {
     ids.insert(idOf(buf));
-    if (engine.btStatus() == -1) break;
+    if (engine.btStatus() == kStatusEnd) break;
   }
   return ids;
 }

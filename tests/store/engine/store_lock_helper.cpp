@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> buf(kSize);
     int records = 0;
     // A btNext that did not move (status -1) gives the last record again.
-    for (int r = engine.btStart(h, buf.data()); r == 1 && engine.btStatus() != -1;
+    for (int r = engine.btStart(h, buf.data()); r == 1 && engine.btStatus() != orbilo::store::kStatusEnd;
          r = engine.btNext(h, buf.data()))
       ++records;
     std::printf("records %d count %d\n", records, engine.btCount(h));

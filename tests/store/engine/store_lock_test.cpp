@@ -198,7 +198,7 @@ TEST_F(StoreLock, ReadersDuringFlushesSeeOnlyWholeFlushes) {
     Bytes b(kSize);
     int walked = 0;
     // A btNext that did not move (status -1) gives the last record again.
-    for (int r = reader.btStart(rh, b.data()); r == 1 && reader.btStatus() != -1;
+    for (int r = reader.btStart(rh, b.data()); r == 1 && reader.btStatus() != kStatusEnd;
          r = reader.btNext(rh, b.data()))
       ++walked;
     const int count = reader.btCount(rh);

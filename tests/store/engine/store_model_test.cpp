@@ -81,7 +81,7 @@ class StoreModel : public ::testing::TestWithParam<std::pair<std::uint32_t, int>
     while (r == 1 && got.size() <= expect.size()) {
       got.push_back(field(buf, 20, 12));
       ASSERT_EQ(engine.btNext(h, buf.data()), 1);
-      if (engine.btStatus() == -1) break;
+      if (engine.btStatus() == kStatusEnd) break;
     }
     ASSERT_EQ(got, expect);
     std::vector<std::string> back;
@@ -89,7 +89,7 @@ class StoreModel : public ::testing::TestWithParam<std::pair<std::uint32_t, int>
     while (r == 1 && back.size() <= expect.size()) {
       back.insert(back.begin(), field(buf, 20, 12));
       ASSERT_EQ(engine.btPrev(h, buf.data()), 1);
-      if (engine.btStatus() == -2) break;
+      if (engine.btStatus() == kStatusStart) break;
     }
     ASSERT_EQ(back, expect);
   }

@@ -26,7 +26,7 @@ class StoreRepair : public SmallStore {
     for (int r = other.btStart(oh, b.data()); r == 1;) {
       out.push_back(field(b, 16, 16));
       r = other.btNext(oh, b.data());
-      if (other.btStatus() == -1) break;
+      if (other.btStatus() == kStatusEnd) break;
     }
     EXPECT_EQ(other.btCount(oh), static_cast<std::int32_t>(out.size())) << other.btError();
     EXPECT_EQ(other.btClose(oh), 1);

@@ -85,7 +85,7 @@ class DemoFiles : public ::testing::Test {
     EXPECT_GE(access.select(h, appointments::kPrimaryIndex), 0);
     if (access.recFirst(h, rec.data()) != 1) return out;
     do out.push_back(rec);
-    while (access.recNext(h, rec.data()) == 1 && access.status() != -1);
+    while (access.recNext(h, rec.data()) == 1 && access.status() != store::kStatusEnd);
     return out;
   }
 

@@ -7,6 +7,7 @@
 
 #include "store/engine/store_engine.h"
 #include "tests/views/overview/overview_fixture.h"
+#include "views/calendars/calendar_ids.h"
 #include "views/calendars/calendar_painters.h"
 #include "views/calendars/month_calendar.h"
 #include "views/calendars/paint_canvas.h"
@@ -83,7 +84,7 @@ TEST_F(CalendarMarks, YearCoversItsTwelveMonthsAcrossNewYear) {
   auto year = open<JAHRESKALENDER>("10.02.1996");
   state.yearCalendarWindow = year.get();
   EXPECT_EQ(year->busyDays().days(), (Days{19960131, 19960205, 19960229, 19960301, 19961130}));
-  year->runCommand(430);  // a month on: January 1996 to December 1996
+  year->runCommand(kCmdMonthForward);  // a month on: January 1996 to December 1996
   EXPECT_EQ(year->busyDays().days(), (Days{19960131, 19960205, 19960229, 19960301, 19961130, 19961201}));
   planner.object = 853;
   refreshOverview(state);
