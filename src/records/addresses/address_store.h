@@ -33,12 +33,15 @@ inline constexpr int kBirthdayIndex = 2;
 // ".", is "adressen" in any letter case ("adressen.dt", "/home/u/ADRESSEN.DT").
 [[nodiscard]] bool isAddressFileName(std::string_view path);
 
-// The names (Windows-1252 bytes) of everyone born on day.month, in the order
-// of the birthday index (by name within the day). Selects index 2 and leaves
-// it selected; reads through current, the address book's record buffer,
-// which afterwards holds the last record read. Category records (name "?...")
-// are never listed. Empty when nobody has a birthday that day.
+// The names (Windows-1252 bytes) of everyone whose birthday is shown on
+// day.month.year, in the order of the birthday index (by name within the
+// day). Someone born on 29.02. is shown on 28.02. of a common year, after
+// those born on the 28th, so that nobody's birthday is missed in three years
+// out of four. Selects index 2 and leaves it selected; reads through current,
+// the address book's record buffer, which afterwards holds the last record
+// read. Category records (name "?...") are never listed. Empty when nobody
+// has a birthday that day.
 [[nodiscard]] std::vector<std::string> birthdaysOn(store::RecordAccess& access, int handle,
-                                                   AddressRecord& current, int month, int day);
+                                                   AddressRecord& current, int year, int month, int day);
 
 }  // namespace orbilo::addresses

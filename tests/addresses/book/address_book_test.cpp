@@ -159,13 +159,14 @@ TEST_F(AddressBook, BirthdayCheckAndKey) {
   EXPECT_EQ(count(), 0);
 
   enter(d, QStringLiteral("Berger"), QStringLiteral("07.03.1961"));
-  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 3, 7), Names({"Berger"}));
+  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 2027, 3, 7),
+            Names({"Berger"}));
   EXPECT_EQ(state.currentAddress.birthdayKey(), "*0307Berger");
 
   // Removing the birthday takes the address out of that day's lookup.
   responder.queueAnswer(platform::kIdYes);
   enter(d, QStringLiteral("Berger"), QString());
-  EXPECT_TRUE(birthdaysOn(state.access, state.addressStore, state.currentAddress, 3, 7).empty());
+  EXPECT_TRUE(birthdaysOn(state.access, state.addressStore, state.currentAddress, 2027, 3, 7).empty());
 }
 
 TEST_F(AddressBook, BrowsingReachesEveryAddressAndNoCategory) {
@@ -382,7 +383,7 @@ TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
   EXPECT_TRUE(comboItems(d).contains(QStringLiteral("Verein")));
   click(d, kIdFirst);
   EXPECT_EQ(field(d, kIdStreet)->text(), "Neuer Weg 9");
-  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 3, 7),
+  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 2027, 3, 7),
             Names({"Berger, Anna"}));
 }
 

@@ -56,7 +56,10 @@ class Birthdays : public ::testing::Test {
     ASSERT_EQ(access.recSave(handle, rec.data()), 1) << name;
   }
 
-  Names on(int month, int day) { return birthdaysOn(access, handle, current, month, day); }
+  // A leap year, so that 28.02. shows only those born on the 28th.
+  Names on(int month, int day, int year = 2024) {
+    return birthdaysOn(access, handle, current, year, month, day);
+  }
 
   store::StoreEngine engine;
   store::RecordingSink sink;
@@ -77,6 +80,26 @@ TEST_F(Birthdays, SameDayInNameOrderAndNothingFromNeighbours) {
   EXPECT_EQ(on(3, 8), (Names{"Maier"})) << "the last record of the index is listed once";
   EXPECT_EQ(on(12, 24), Names{});
   EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(Birthdays, TheTwentyNinthOfFebruaryIsShownOnTheTwentyEighthInCommonYears) {
+  add("Schalt", "29.02.1980");
+  add("Achtund", "28.02.1970");
+  add("Erster", "01.03.1990");
+  struct Case {
+    int year, month, day;
+    Names shown;
+  };
+  const Case cases[] = {
+      {2027, 2, 28, {"Achtund", "Schalt"}},  // common year: the 29th's people after the 28th's
+      {2024, 2, 28, {"Achtund"}},            // leap year: on their own day
+      {2024, 2, 29, {"Schalt"}},
+      {2100, 2, 28, {"Achtund", "Schalt"}},  // not a leap year (divisible by 100)
+      {2000, 2, 28, {"Achtund"}},            // a leap year (divisible by 400)
+      {2027, 3, 1, {"Erster"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(on(c.month, c.day, c.year), c.shown) << c.day << "." << c.month << "." << c.year;
 }
 
 TEST_F(Birthdays, EmptyFileAndCategoryRecords) {
