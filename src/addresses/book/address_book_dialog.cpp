@@ -55,6 +55,15 @@ constexpr LineField kLineFields[] = {
 };
 
 const QString kOverwriteQuestion = QStringLiteral("Wollen Sie den Datensatz überschreiben ");
+
+OverwriteAnswer overwriteAnswer(int button) {
+  switch (button) {
+    case platform::kIdYes: return OverwriteAnswer::Yes;
+    case platform::kIdYesToAll: return OverwriteAnswer::YesToAll;
+    case platform::kIdNoToAll: return OverwriteAnswer::NoToAll;
+    default: return OverwriteAnswer::No;
+  }
+}
 const QString kDeleteQuestion = QStringLiteral("Möchten Sie diesen Datensatz loeschen?");
 const QString kInvalidDate = QStringLiteral("Datum ungültig!");
 const QString kNoAddressFile = QStringLiteral(
@@ -379,11 +388,12 @@ void ADRESSENDB::importVcards() {
   VcardImportResult result;
   {
     const dialogkit::WaitCursor wait;
-    result = importVcardFile(state_.access, state_.addressStore, state_.currentAddress, categoryProbe_,
-                             existingProbe_, path, [this](const QString& name) {
-                               return state_.message(kOverwriteQuestion + QStringLiteral("(%1)?").arg(name),
-                                                     platform::kStyleQuestion) == platform::kIdYes;
-                             });
+    result = importVcardFile(
+        state_.access, state_.addressStore, state_.currentAddress, categoryProbe_, existingProbe_, path,
+        [this](const QString& name) {
+          return overwriteAnswer(state_.message(kOverwriteQuestion + QStringLiteral("(%1)?").arg(name),
+                                                platform::kStyleQuestionForAll));
+        });
   }
   for (const QString& matchcode : result.newMatchcodes) addMatchcodeToList(matchcode);
   (void)state_.access.select(state_.addressStore, selectedIndex());  // both indexes exist in every file

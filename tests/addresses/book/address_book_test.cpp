@@ -387,6 +387,37 @@ TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
             Names({"Berger, Anna"}));
 }
 
+// 10,000 cards of one name would ask 9,999 times: an answer for all ends the
+// questions, for the rest of that import only.
+TEST_F(VcardExchange, AnAnswerForAllIsNotAskedAgain) {
+  put({"Berger, Anna", "", "", "Alter Weg 1"});
+  {
+    std::ofstream out(dir / "viele.vcf", std::ios::binary);
+    for (int i = 0; i < 5; ++i)
+      out << "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Berger;Anna;;;\r\nADR:;;Weg " << i << ";;;;\r\nEND:VCARD\r\n";
+  }
+  struct Case {
+    int answer;
+    std::size_t questions;
+    const char* street;
+  };
+  // "Nein, alle" first keeps the stored street; "Ja, alle" then takes every card, the last one last.
+  const Case cases[] = {{platform::kIdNoToAll, 1, "Alter Weg 1"}, {platform::kIdYesToAll, 1, "Weg 4"}};
+  for (const Case& c : cases) {
+    responder.clear();
+    responder.queueAnswer(c.answer);
+    ADRESSENDB d(state, nullptr);
+    d.chooseVcardImportFile = [&](const QString&) {
+      return QString::fromStdString((dir / "viele.vcf").string());
+    };
+    click(d, kIdVcardImport);
+    ASSERT_EQ(responder.count(), c.questions + 1) << "the questions and the summary";
+    EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestionForAll);
+    click(d, kIdFirst);
+    EXPECT_EQ(field(d, kIdStreet)->text(), c.street);
+  }
+}
+
 TEST_F(VcardExchange, UnreadableFileIsReported) {
   ADRESSENDB d(state, nullptr);
   files.queueAnswer(QStringLiteral("fehlt.vcf"));
