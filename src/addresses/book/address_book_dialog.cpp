@@ -334,16 +334,24 @@ void ADRESSENDB::search() {
   readForm();
   R& cur = state_.currentAddress;
   const bool byName = selectedIndex() == kNameIndex;
+  const std::string wanted = byName ? cur.name() : cur.matchcode();
   SearchResult result;
   {
     const dialogkit::WaitCursor wait;
-    result =
-        searchNames(state_.access, state_.addressStore, cur, byName, byName ? cur.name() : cur.matchcode());
+    result = searchNames(state_.access, state_.addressStore, cur, byName, wanted);
   }
-  if (!result.found) return;
-  if (!result.first.isCategory()) showRecord(result.first);
   auto* list = platform::control<QListWidget>(this, kIdResults);
   list->clear();
+  if (!result.found) {
+    // The form keeps what the user typed: Sichern and Löschen act on it, not
+    // on some other address.
+    const QString typed = codec::fromCp1252(wanted);
+    (void)state_.message(byName ? QStringLiteral("Keine Adresse, deren Name mit „%1“ beginnt.").arg(typed)
+                                : QStringLiteral("Keine Adresse mit dem Matchcode „%1“.").arg(typed),
+                         platform::kStyleInformation);  // OK only
+    return;
+  }
+  if (!result.first.isCategory()) showRecord(result.first);
   for (const std::string& name : result.names) list->addItem(codec::fromCp1252(name));
 }
 

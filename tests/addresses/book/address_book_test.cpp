@@ -198,6 +198,28 @@ TEST_F(AddressBook, BrowsingInMatchcodeOrder) {
             QStringList({"1. FC Köln", "Zander", "Berger", "Meier"}));
 }
 
+// A search that finds nothing says so and leaves the form as typed, so that
+// Sichern and Löschen never act on an unrelated address.
+TEST_F(AddressBook, SearchWithoutAMatchSaysSoAndKeepsTheForm) {
+  put({"Berger", "", "", "Am Hof 3"});
+  put({"Zander"});
+  ADRESSENDB d(state, nullptr);
+  click(d, kIdNew);
+  field(d, kIdName)->setText(QStringLiteral("BERG"));
+  click(d, kIdSearch);
+  EXPECT_EQ(shownName(d), "Berger") << "case does not matter";
+  click(d, kIdNew);
+  field(d, kIdName)->setText(QStringLiteral("Bz"));
+  field(d, kIdStreet)->setText(QStringLiteral("Neu 1"));
+  responder.clear();
+  click(d, kIdSearch);
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_EQ(responder.requests()[0].text, QStringLiteral("Keine Adresse, deren Name mit „Bz“ beginnt."));
+  EXPECT_EQ(shownName(d), "Bz");
+  EXPECT_EQ(field(d, kIdStreet)->text(), "Neu 1");
+  EXPECT_TRUE(listed(d).isEmpty());
+}
+
 TEST_F(AddressBook, SearchByNameAndByMatchcode) {
   for (const char* name : {"Mayer", "Meier", "M\xFCller", "Mustermann", "Neumann", "Berger"}) put({name});
   put({"Kaiser", "", "Kunde"});
