@@ -140,7 +140,7 @@ ADRESSENDB::ADRESSENDB(shell::AppState& state, QWidget* owner)
   connect(platform::control<QListWidget>(this, kIdResults), &QListWidget::itemDoubleClicked, this,
           &ADRESSENDB::loadFromList);
   connect(platform::control<QLineEdit>(this, kIdBirthday), &QLineEdit::editingFinished, this,
-          &ADRESSENDB::checkBirthday);
+          [this] { (void)checkBirthday(); });  // a refusal has been shown
 
   openExportDialog = [&state](QWidget* owner, int index) { runExportDialog(state, owner, index); };
 
@@ -222,21 +222,27 @@ void ADRESSENDB::emptyForm() {
   platform::control<QLineEdit>(this, kIdName)->setFocus();
 }
 
-void ADRESSENDB::checkBirthday() {
+bool ADRESSENDB::checkBirthday(bool whenSaving) {
   auto* field = platform::control<QLineEdit>(this, kIdBirthday);
-  const std::string text = codec::toCp1252(field->text().left(10)).value_or(std::string());
-  if (isAcceptableBirthday(text)) return;
-  field->clear();
+  const QString typed = field->text();
+  // A character outside Windows-1252 makes no date either.
+  if (isAcceptableBirthday(codec::toCp1252(typed).value_or("?"))) {
+    refusedBirthday_.clear();
+    return true;
+  }
+  if (checkingBirthday_ || (!whenSaving && typed == refusedBirthday_)) return false;
+  refusedBirthday_ = typed;
+  checkingBirthday_ = true;
   state_.tell(kInvalidDate);
+  checkingBirthday_ = false;
+  field->setFocus();
+  field->selectAll();
+  return false;
 }
 
 void ADRESSENDB::save() {
   if (!hasFile()) return;
-  const QString birthday = platform::control<QLineEdit>(this, kIdBirthday)->text();
-  if (!isAcceptableBirthday(codec::toCp1252(birthday).value_or("?"))) {
-    checkBirthday();
-    return;
-  }
+  if (!checkBirthday(true)) return;
   const std::string refusal = nameRefusal(
       codec::toCp1252(platform::control<QLineEdit>(this, kIdName)->text()).value_or(std::string()));
   if (!refusal.empty()) {

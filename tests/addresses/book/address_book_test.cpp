@@ -147,11 +147,20 @@ TEST_F(AddressBook, BirthdayCheckAndKey) {
     field(d, kIdBirthday)->setText(QString::fromLatin1(c.typed));
     emit field(d, kIdBirthday)->editingFinished();
     EXPECT_EQ(responder.count(), c.accepted ? 0u : 1u) << c.typed;
-    EXPECT_EQ(field(d, kIdBirthday)->text().isEmpty(), !c.accepted || !*c.typed) << c.typed;
+    EXPECT_EQ(field(d, kIdBirthday)->text(), QString::fromLatin1(c.typed)) << "kept for correction";
     if (!c.accepted) {
       EXPECT_EQ(responder.requests()[0].text, "Datum ungültig!");
     }
   }
+  // Leaving a refused text again unchanged does not ask again; a changed one is checked.
+  responder.clear();
+  field(d, kIdBirthday)->setText(QStringLiteral("31.02.1970"));
+  emit field(d, kIdBirthday)->editingFinished();
+  emit field(d, kIdBirthday)->editingFinished();
+  EXPECT_EQ(responder.count(), 1u);
+  field(d, kIdBirthday)->setText(QStringLiteral("31.03.1970"));
+  emit field(d, kIdBirthday)->editingFinished();
+  EXPECT_EQ(responder.count(), 1u);
   // A save by Enter skips the focus change: the check runs there again.
   responder.clear();
   enter(d, QStringLiteral("Berger"), QStringLiteral("7.3.1961"));
