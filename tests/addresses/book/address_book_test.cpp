@@ -438,9 +438,7 @@ TEST_F(VcardExchange, AnAnswerForAllIsNotAskedAgain) {
     responder.clear();
     responder.queueAnswer(c.answer);
     ADRESSENDB d(state, nullptr);
-    d.chooseVcardImportFile = [&](const QString&) {
-      return QString::fromStdString((dir / "viele.vcf").string());
-    };
+    files.queueAnswer(QString::fromStdString((dir / "viele.vcf").string()));
     click(d, kIdVcardImport);
     ASSERT_EQ(responder.count(), c.questions + 1) << "the questions and the summary";
     EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestionForAll);
