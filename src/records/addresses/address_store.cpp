@@ -13,6 +13,15 @@ bool isAddressFileName(std::string_view path) {
   return codec::asciiLower(file) == kAddressStoreName;
 }
 
+bool hasAddressLayout(const store::StoreEngine& engine, int handle) {
+  if (engine.dataSize(handle) != kAddressDataSize || engine.keyCount(handle) != 3) return false;
+  for (int k = 0; k < 3; ++k) {
+    const store::KeyDescriptor d = engine.keyDescriptor(handle, k);
+    if (d.offset != kAddressKeys[2 * k] || d.length != kAddressKeys[2 * k + 1]) return false;
+  }
+  return true;
+}
+
 int createAddressStore(store::StoreEngine& engine, const std::string& base) {
   return engine.btCreate(base, kAddressDataSize, kAddressKeys, kAddressDuplicates);
 }

@@ -29,6 +29,12 @@ inline constexpr int kBirthdayIndex = 2;
 // 0 the data file exists already (nothing touched), -1 failure.
 [[nodiscard]] int createAddressStore(store::StoreEngine& engine, const std::string& base);
 
+// True when the open store `handle` is laid out as an address file:
+// 445-byte records and exactly the three keys above. An appointment file
+// (196 bytes, two keys) given where the address file is expected is not,
+// and must not be read as addresses.
+[[nodiscard]] bool hasAddressLayout(const store::StoreEngine& engine, int handle);
+
 // True when `path` names the address file: its file name, cut at the first
 // ".", is "adressen" in any letter case ("adressen.dt", "/home/u/ADRESSEN.DT").
 [[nodiscard]] bool isAddressFileName(std::string_view path);

@@ -36,7 +36,32 @@ TEST(AddressFile, CreatedOnceWithThreeIndexes) {
     EXPECT_EQ(engine.keyDescriptor(h, k).offset, expected[k].offset) << k;
     EXPECT_EQ(engine.keyDescriptor(h, k).length, expected[k].length) << k;
   }
+  EXPECT_TRUE(hasAddressLayout(engine, h));
   engine.btClose(h);
+}
+
+// Stores of other layouts are no address file, whatever their name.
+TEST(AddressFile, OnlyItsOwnLayoutCountsAsAnAddressFile) {
+  store::StoreEngine engine;
+  struct Case {
+    const char* what;
+    int dataSize;
+    std::vector<std::int16_t> keys;
+  };
+  const Case cases[] = {
+      {"appointment file", 196, {136, 29, 166, 29, -1}},
+      {"address records, two keys", 445, {0, 27, 39, 25, -1}},
+      {"address records, a key moved", 445, {0, 27, 39, 25, 416, 27, -1}},
+      {"other record size", 444, {0, 27, 39, 25, 417, 27, -1}},
+  };
+  for (const Case& c : cases) {
+    const std::string base = testing::freshBase("andere");
+    ASSERT_EQ(engine.btCreate(base, c.dataSize, c.keys.data(), true), 1) << c.what;
+    const int h = engine.btOpen(base);
+    ASSERT_GT(h, 0) << c.what;
+    EXPECT_FALSE(hasAddressLayout(engine, h)) << c.what;
+    engine.btClose(h);
+  }
 }
 
 class Birthdays : public ::testing::Test {

@@ -82,6 +82,7 @@ TEST_F(Termine, BadDatesObjectsOptionsAndFilesGiveTheirCodesAndGermanMessages) {
       {{"export-ics", "FILE", "--von", "02.01.1995", "--bis", "01.01.1995"}, 1, "--bis liegt vor --von"},
       {{"export-ics", "FILE", "--von", "32.01.1995"}, 1, "Datum ungültig: 32.01.1995"},
       {{"export-ics", "FILE", "--objekt", "Niemand"}, 2, "Terminobjekt \"Niemand\" gibt es in"},
+      {{"export-vcf", "FILE"}, 2, "ist keine Adressdatei"},
   };
   for (const auto& c : cases) {
     QStringList args = c.args;
