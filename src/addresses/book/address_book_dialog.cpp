@@ -52,6 +52,15 @@ constexpr LineField kLineFields[] = {
 };
 
 const QString kOverwriteQuestion = QStringLiteral("Wollen Sie den Datensatz überschreiben ");
+
+OverwriteAnswer overwriteAnswer(int button) {
+  switch (button) {
+    case platform::kIdYes: return OverwriteAnswer::Yes;
+    case platform::kIdYesToAll: return OverwriteAnswer::YesToAll;
+    case platform::kIdNoToAll: return OverwriteAnswer::NoToAll;
+    default: return OverwriteAnswer::No;
+  }
+}
 const QString kDeleteQuestion = QStringLiteral("Möchten Sie diesen Datensatz loeschen?");
 const QString kInvalidDate = QStringLiteral("Datum ungültig!");
 const QString kNoAddressFile = QStringLiteral(
@@ -128,7 +137,7 @@ ADRESSENDB::ADRESSENDB(shell::AppState& state, QWidget* owner)
   connect(platform::control<QListWidget>(this, kIdResults), &QListWidget::itemDoubleClicked, this,
           &ADRESSENDB::loadFromList);
   connect(platform::control<QLineEdit>(this, kIdBirthday), &QLineEdit::editingFinished, this,
-          &ADRESSENDB::checkBirthday);
+          [this] { (void)checkBirthday(); });  // a refusal has been shown
 
   openExportDialog = [&state](QWidget* owner, int index) { runExportDialog(state, owner, index); };
 
@@ -210,21 +219,27 @@ void ADRESSENDB::emptyForm() {
   platform::control<QLineEdit>(this, kIdName)->setFocus();
 }
 
-void ADRESSENDB::checkBirthday() {
+bool ADRESSENDB::checkBirthday(bool whenSaving) {
   auto* field = platform::control<QLineEdit>(this, kIdBirthday);
-  const std::string text = codec::toCp1252(field->text().left(10)).value_or(std::string());
-  if (isAcceptableBirthday(text)) return;
-  field->clear();
+  const QString typed = field->text();
+  // A character outside Windows-1252 makes no date either.
+  if (isAcceptableBirthday(codec::toCp1252(typed).value_or("?"))) {
+    refusedBirthday_.clear();
+    return true;
+  }
+  if (checkingBirthday_ || (!whenSaving && typed == refusedBirthday_)) return false;
+  refusedBirthday_ = typed;
+  checkingBirthday_ = true;
   state_.tell(kInvalidDate);
+  checkingBirthday_ = false;
+  field->setFocus();
+  field->selectAll();
+  return false;
 }
 
 void ADRESSENDB::save() {
   if (!hasFile()) return;
-  const QString birthday = platform::control<QLineEdit>(this, kIdBirthday)->text();
-  if (!isAcceptableBirthday(codec::toCp1252(birthday).value_or("?"))) {
-    checkBirthday();
-    return;
-  }
+  if (!checkBirthday(true)) return;
   const std::string refusal = nameRefusal(
       codec::toCp1252(platform::control<QLineEdit>(this, kIdName)->text()).value_or(std::string()));
   if (!refusal.empty()) {
@@ -322,16 +337,24 @@ void ADRESSENDB::search() {
   readForm();
   R& cur = state_.currentAddress;
   const bool byName = selectedIndex() == kNameIndex;
+  const std::string wanted = byName ? cur.name() : cur.matchcode();
   SearchResult result;
   {
     const dialogkit::WaitCursor wait;
-    result =
-        searchNames(state_.access, state_.addressStore, cur, byName, byName ? cur.name() : cur.matchcode());
+    result = searchNames(state_.access, state_.addressStore, cur, byName, wanted);
   }
-  if (!result.found) return;
-  if (!result.first.isCategory()) showRecord(result.first);
   auto* list = platform::control<QListWidget>(this, kIdResults);
   list->clear();
+  if (!result.found) {
+    // The form keeps what the user typed: Sichern and Löschen act on it, not
+    // on some other address.
+    const QString typed = codec::fromCp1252(wanted);
+    (void)state_.message(byName ? QStringLiteral("Keine Adresse, deren Name mit „%1“ beginnt.").arg(typed)
+                                : QStringLiteral("Keine Adresse mit dem Matchcode „%1“.").arg(typed),
+                         platform::kStyleInformation);  // OK only
+    return;
+  }
+  if (!result.first.isCategory()) showRecord(result.first);
   for (const std::string& name : result.names) list->addItem(codec::fromCp1252(name));
 }
 
@@ -376,11 +399,12 @@ void ADRESSENDB::importVcards() {
   VcardImportResult result;
   {
     const dialogkit::WaitCursor wait;
-    result = importVcardFile(state_.access, state_.addressStore, state_.currentAddress, categoryProbe_,
-                             existingProbe_, path, [this](const QString& name) {
-                               return state_.message(kOverwriteQuestion + QStringLiteral("(%1)?").arg(name),
-                                                     platform::kStyleQuestion) == platform::kIdYes;
-                             });
+    result = importVcardFile(
+        state_.access, state_.addressStore, state_.currentAddress, categoryProbe_, existingProbe_, path,
+        [this](const QString& name) {
+          return overwriteAnswer(state_.message(kOverwriteQuestion + QStringLiteral("(%1)?").arg(name),
+                                                platform::kStyleQuestionForAll));
+        });
   }
   for (const QString& matchcode : result.newMatchcodes) addMatchcodeToList(matchcode);
   (void)state_.access.select(state_.addressStore, selectedIndex());  // both indexes exist in every file

@@ -77,7 +77,10 @@ class ADRESSENDB : public QDialog {
   [[nodiscard]] int selectedIndex() const;
   void selectIndex(int index);
 
-  void checkBirthday();
+  // Leaving the birthday field: a text that is no date is refused with a
+  // message and kept, selected, for correction; leaving it again unchanged
+  // does not ask again. A save refuses it again (`whenSaving`).
+  bool checkBirthday(bool whenSaving = false);
   void save();
   void remove();
   void first();
@@ -102,6 +105,8 @@ class ADRESSENDB : public QDialog {
   AddressRecord categoryProbe_;
   AddressRecord existingProbe_;
   std::optional<AddressRecord> shown_;  // the stored record the form shows
+  QString refusedBirthday_;             // the birthday text refused last
+  bool checkingBirthday_ = false;       // its message is shown: the focus leaving is not a new check
 };
 
 // Runs the dialog modally over `owner` with the hourglass while it opens;

@@ -1,5 +1,6 @@
 #include "addresses/book/address_lists.h"
 
+#include "platform/codec/search_fold.h"
 #include "records/addresses/address_store.h"
 #include "store/access/record_walk.h"
 
@@ -22,18 +23,26 @@ std::vector<std::string> categoryMatchcodes(store::RecordAccess& access, int han
 SearchResult searchNames(store::RecordAccess& access, int handle, AddressRecord& buffer, bool byName,
                          const std::string& wanted) {
   SearchResult result;
+  const std::string folded = codec::searchFold(wanted);
+  const auto matches = [&] {
+    if (!byName) return codec::searchFold(buffer.matchcode()) == folded;
+    return codec::searchFold(buffer.name()).starts_with(folded);
+  };
+  const auto qualifies = [&] {
+    if (!byName) return matches();
+    const std::string name = codec::searchFold(buffer.name());
+    return !name.empty() && !folded.empty() && name.front() == folded.front();
+  };
   (void)access.select(handle, byName ? kNameIndex : kMatchcodeIndex);  // both exist in every file
-  if (access.recFind(handle, buffer.data()) != 1) return result;
+  // The planner's recFirst does nothing without a time division: start the walk on the store itself.
+  bool more = access.ops().btCount(handle) > 0 && access.ops().btStart(handle, buffer.data()) == 1;
+  while (more && !matches()) more = store::stepForward(access, handle, buffer.data());
+  if (!more) return result;
   result.found = true;
   result.first = buffer;
-  const auto qualifies = [&] {
-    if (!byName) return buffer.matchcode() == wanted;
-    const std::string name = buffer.name();
-    return !name.empty() && !wanted.empty() && name.front() == wanted.front();
-  };
-  while (qualifies()) {
+  while (more && qualifies()) {
     result.names.push_back(buffer.name());
-    if (!store::stepForward(access, handle, buffer.data())) break;
+    more = store::stepForward(access, handle, buffer.data());
   }
   return result;
 }

@@ -18,16 +18,19 @@ namespace orbilo::addresses {
                                                           AddressRecord& buffer);
 
 struct SearchResult {
-  bool found = false;              // false: the file is empty, nothing else is set
-  AddressRecord first;             // the first record at or after the key
+  bool found = false;              // false: nothing matched, nothing else is set
+  AddressRecord first;             // the first record that matches
   std::vector<std::string> names;  // Windows-1252, in index order
 };
 
-// "Suche" from the key in `buffer` on the selected index (names when
-// `byName`, else matchcodes): the first record at or after it, then the
-// names of the records that follow while they qualify: with names, the name
-// begins with the first byte of `wanted`; with matchcodes, the matchcode
-// equals `wanted`. Reads through `buffer`.
+// "Suche" on the selected index (names when `byName`, else matchcodes),
+// without regard to case and umlauts (codec::searchFold): the first record
+// in index order whose name begins with `wanted` (with matchcodes: whose
+// matchcode equals it), then the names of that record and of those that
+// follow while they qualify: with names, the name begins with the same
+// letter as `wanted`; with matchcodes, the matchcode equals `wanted`. The
+// index is byte-ordered, so the first match is found by walking it, not by
+// a keyed search. Reads through `buffer`.
 [[nodiscard]] SearchResult searchNames(store::RecordAccess& access, int handle, AddressRecord& buffer,
                                        bool byName, const std::string& wanted);
 

@@ -1,6 +1,7 @@
 #include "addresses/book/vcard_exchange.h"
 
 #include <QFile>
+#include <optional>
 
 #include "addresses/book/address_save.h"
 #include "addresses/export/export_writer.h"
@@ -37,7 +38,7 @@ VcardExportResult exportVcardFile(store::RecordAccess& access, int handle, Addre
 VcardImportResult importVcardFile(store::RecordAccess& access, int handle, AddressRecord& buffer,
                                   AddressRecord& categoryProbe, AddressRecord& existingProbe,
                                   const QString& path,
-                                  const std::function<bool(const QString& name)>& askOverwrite) {
+                                  const std::function<OverwriteAnswer(const QString& name)>& askOverwrite) {
   VcardImportResult result;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -47,7 +48,17 @@ VcardImportResult importVcardFile(store::RecordAccess& access, int handle, Addre
     return result;
   }
   const QByteArray bytes = file.readAll();
-  for (vcard::ImportedCard& card : vcard::readCards(std::string_view(bytes.constData(), bytes.size()))) {
+  const vcard::CardFile read = vcard::readCardFile(std::string_view(bytes.constData(), bytes.size()));
+  for (const std::string& note : read.fileNotes) result.notes << QString::fromStdString(note);
+  std::optional<bool> overwriteAll;  // set by "Ja, alle" or "Nein, alle"
+  const auto overwrite = [&](const QString& name) {
+    if (overwriteAll) return *overwriteAll;
+    const OverwriteAnswer answer = askOverwrite(name);
+    if (answer == OverwriteAnswer::YesToAll || answer == OverwriteAnswer::NoToAll)
+      overwriteAll = answer == OverwriteAnswer::YesToAll;
+    return answer == OverwriteAnswer::Yes || answer == OverwriteAnswer::YesToAll;
+  };
+  for (const vcard::ImportedCard& card : read.cards) {
     const QString name = QString::fromStdString(card.displayName);
     for (const std::string& note : card.notes)
       result.notes << name + QStringLiteral(": ") + QString::fromStdString(note);
@@ -58,7 +69,7 @@ VcardImportResult importVcardFile(store::RecordAccess& access, int handle, Addre
     buffer = card.record;
     const QString shownName = codec::fromCp1252(buffer.name());
     const SaveResult saved = saveAddress(access, handle, buffer, categoryProbe, existingProbe,
-                                         [&] { return askOverwrite(shownName); });
+                                         [&] { return overwrite(shownName); });
     if (saved.categoryAdded) result.newMatchcodes << codec::fromCp1252(buffer.matchcode());
     switch (saved.outcome) {
       case SaveOutcome::Added: ++result.added; break;

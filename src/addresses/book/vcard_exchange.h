@@ -33,11 +33,16 @@ struct VcardImportResult {
   QStringList newMatchcodes;
 };
 
-// `askOverwrite(name)` is asked for each card whose name is stored already.
-[[nodiscard]] VcardImportResult importVcardFile(store::RecordAccess& access, int handle,
-                                                AddressRecord& buffer, AddressRecord& categoryProbe,
-                                                AddressRecord& existingProbe, const QString& path,
-                                                const std::function<bool(const QString& name)>& askOverwrite);
+// The answer to "overwrite this stored address?"; the two "all" answers stand
+// for every later card of the same import, which is then not asked about.
+enum class OverwriteAnswer { Yes, No, YesToAll, NoToAll };
+
+// `askOverwrite(name)` is asked for each card whose name is stored already,
+// until it answers for all.
+[[nodiscard]] VcardImportResult importVcardFile(
+    store::RecordAccess& access, int handle, AddressRecord& buffer, AddressRecord& categoryProbe,
+    AddressRecord& existingProbe, const QString& path,
+    const std::function<OverwriteAnswer(const QString& name)>& askOverwrite);
 
 // The summary the address book shows after an import.
 [[nodiscard]] QString importSummary(const VcardImportResult& result);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "addresses/vcard/vcard_file_text.h"
 #include "addresses/vcard/vcard_text.h"
 #include "calendar/calendar_day.h"
 #include "calendar/date_calc.h"
@@ -13,6 +14,20 @@ namespace orbilo::addresses::vcard {
 namespace {
 
 using R = AddressRecord;
+
+// Values longer than this are cut in the notes: the report is for reading.
+constexpr std::size_t kShownValueChars = 60;
+
+// Properties whose value is data (a picture, a sound, a key), never shown.
+constexpr std::array<std::string_view, 4> kDataProperties{"PHOTO", "LOGO", "SOUND", "KEY"};
+
+// The value as a note quotes it: at most kShownValueChars characters, a cut
+// marked with "…".
+std::string shown(const std::string& utf8) {
+  const auto chars = codec::decodeUtf8(utf8);
+  if (!chars || chars->size() <= kShownValueChars) return utf8;
+  return codec::encodeUtf8(std::u32string_view(*chars).substr(0, kShownValueChars)) + "…";
+}
 
 // Properties that carry nothing a user would miss in the address book.
 constexpr std::array<std::string_view, 10> kQuietProperties{
@@ -46,6 +61,9 @@ class CardBuilder {
         bytes += "\r\n";
       } else if (ch == U'\r' && field.offset == R::kNote.offset) {
         // a line break written as CR LF: its LF gives the record's CR LF
+      } else if (ch == U'\n' || ch == U'\r') {
+        // A one-line field: the words on both sides of a line break stay apart.
+        if (!bytes.empty() && bytes.back() != ' ') bytes += ' ';
       } else {
         dropped = true;
       }
@@ -66,7 +84,7 @@ class CardBuilder {
   void putFirst(store::Field field, const char* label, const std::string& utf8) {
     if (utf8.empty()) return;
     if (!card_.record.get(field).empty()) {
-      note(std::string(label) + ": weiterer Eintrag „" + utf8 + "“ nicht übernommen.");
+      note(std::string(label) + ": weiterer Eintrag „" + shown(utf8) + "“ nicht übernommen.");
       return;
     }
     put(field, label, utf8);
@@ -91,7 +109,7 @@ void takeBirthday(CardBuilder& b, const ContentLine& line) {
     return;
   }
   if (digits.size() != 8) {
-    b.note("Geburtstag „" + line.value + "“ nicht lesbar, nicht übernommen.");
+    b.note("Geburtstag „" + shown(line.value) + "“ nicht lesbar, nicht übernommen.");
     return;
   }
   const auto day = calendar::CalendarDay::fromSortText(digits);
@@ -106,7 +124,7 @@ void takeBirthday(CardBuilder& b, const ContentLine& line) {
 
 void takeAddress(CardBuilder& b, const ContentLine& line, bool& haveAddress) {
   if (haveAddress) {
-    b.note("Weitere Anschrift „" + unescapeText(line.value) + "“ nicht übernommen.");
+    b.note("Weitere Anschrift „" + shown(unescapeText(line.value)) + "“ nicht übernommen.");
     return;
   }
   haveAddress = true;
@@ -120,8 +138,8 @@ void takeAddress(CardBuilder& b, const ContentLine& line, bool& haveAddress) {
   std::string town = parts[5];
   if (!parts[3].empty()) town = town.empty() ? parts[3] : town + " " + parts[3];
   b.put(R::kPostcodeTown, "Plz. / Ort", town);
-  if (!parts[4].empty()) b.note("Region „" + parts[4] + "“ nicht übernommen.");
-  if (!parts[6].empty()) b.note("Land „" + parts[6] + "“ nicht übernommen.");
+  if (!parts[4].empty()) b.note("Region „" + shown(parts[4]) + "“ nicht übernommen.");
+  if (!parts[6].empty()) b.note("Land „" + shown(parts[6]) + "“ nicht übernommen.");
 }
 
 void takeTelephone(CardBuilder& b, const ContentLine& line) {
@@ -144,7 +162,7 @@ void takeCategories(CardBuilder& b, const ContentLine& line) {
     if (b.card().record.matchcode().empty() && i == 0)
       b.put(R::kMatchcode, "Matchcode", category);
     else
-      b.note("Weitere Kategorie „" + category + "“ nicht übernommen.");
+      b.note("Weitere Kategorie „" + shown(category) + "“ nicht übernommen.");
   }
 }
 
@@ -189,7 +207,12 @@ ImportedCard buildCard(const std::vector<ContentLine>& lines) {
     } else {
       bool quiet = false;
       for (const std::string_view q : kQuietProperties) quiet = quiet || line.name == q;
-      if (!quiet) b.note(line.name + " „" + unescapeText(line.value) + "“ nicht übernommen.");
+      bool data = false;
+      for (const std::string_view d : kDataProperties) data = data || line.name == d;
+      if (data)
+        b.note(line.name + " nicht übernommen.");
+      else if (!quiet)
+        b.note(line.name + " „" + shown(unescapeText(line.value)) + "“ nicht übernommen.");
     }
   }
   const std::string name = card.record.name();
@@ -239,12 +262,23 @@ std::string decodeQuotedPrintable(const ContentLine& line) {
 
 }  // namespace
 
-std::vector<ImportedCard> readCards(std::string_view text) {
-  const std::string utf8 = codec::decodeUtf8(text) ? std::string(text) : codec::cp1252ToUtf8(text);
-  std::vector<ImportedCard> cards;
+CardFile readCardFile(std::string_view bytes) {
+  CardFile out;
+  std::vector<ImportedCard>& cards = out.cards;
+  const FileLines file = readFileLines(bytes);
+  if (file.badUtf16) {
+    out.fileNotes.emplace_back("Die Datei ist als UTF-16 gekennzeichnet, lässt sich so aber nicht lesen.");
+    return out;
+  }
   std::vector<ContentLine> lines;
   bool inCard = false;
-  const std::vector<std::string> raws = unfoldLines(utf8);
+  // A card that ends without END:VCARD is taken as far as it goes, and said.
+  const auto unterminated = [&](const char* why) {
+    cards.push_back(buildCard(lines));
+    cards.back().notes.emplace_back(std::string("Karte ohne END:VCARD ") + why +
+                                    ", übernommen, soweit sie reicht.");
+  };
+  const std::vector<std::string>& raws = file.lines;
   for (std::size_t r = 0; r < raws.size(); ++r) {
     ContentLine line;
     if (!parseContentLine(raws[r], line)) continue;
@@ -258,6 +292,7 @@ std::vector<ImportedCard> readCards(std::string_view text) {
     }
     if (line.name == "BEGIN" && line.value.size() == 5 &&
         (line.value == "VCARD" || line.value == "vcard" || line.value == "VCard")) {
+      if (inCard) unterminated("vor der nächsten Karte");
       inCard = true;
       lines.clear();
     } else if (line.name == "END" && inCard) {
@@ -267,7 +302,13 @@ std::vector<ImportedCard> readCards(std::string_view text) {
       lines.push_back(std::move(line));
     }
   }
-  return cards;
+  if (inCard) unterminated("am Ende der Datei");
+  if (cards.empty()) out.fileNotes.emplace_back("Die Datei enthält keine vCard (BEGIN:VCARD fehlt).");
+  if (file.readAsWindows1252 && !cards.empty())
+    out.fileNotes.emplace_back("Die Datei ist kein gültiges UTF-8 und wurde als Windows-1252 gelesen.");
+  return out;
 }
+
+std::vector<ImportedCard> readCards(std::string_view bytes) { return readCardFile(bytes).cards; }
 
 }  // namespace orbilo::addresses::vcard

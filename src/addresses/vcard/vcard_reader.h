@@ -28,8 +28,20 @@ struct ImportedCard {
   bool usable = true;              // false: no name that can be saved (notes say why)
 };
 
-// The cards of a .vcf file's text (UTF-8; a text that is not valid UTF-8 is
-// read as Windows-1252, as old programs wrote it).
-[[nodiscard]] std::vector<ImportedCard> readCards(std::string_view text);
+// The cards of a .vcf file and what the file as a whole gave cause to say
+// (German): no card in it, a card cut off by the end of the file, a text read
+// as Windows-1252. The bytes may be UTF-8 (with or without a byte-order
+// mark), UTF-16 or Windows-1252, as old programs wrote it (vcard_file_text.h).
+// A card without END:VCARD is taken as far as it goes, with a note. Values
+// quoted in notes are cut short; the data of PHOTO, LOGO, SOUND and KEY is
+// never quoted.
+struct CardFile {
+  std::vector<ImportedCard> cards;
+  std::vector<std::string> fileNotes;
+};
+[[nodiscard]] CardFile readCardFile(std::string_view bytes);
+
+// The cards alone.
+[[nodiscard]] std::vector<ImportedCard> readCards(std::string_view bytes);
 
 }  // namespace orbilo::addresses::vcard

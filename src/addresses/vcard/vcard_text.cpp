@@ -105,10 +105,10 @@ std::vector<std::string> unfoldLines(std::string_view text) {
   bool haveLine = false;
   std::size_t i = 0;
   while (i <= text.size()) {
-    std::size_t end = text.find('\n', i);
+    std::size_t end = text.find_first_of("\r\n", i);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view piece = text.substr(i, end - i);
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    const std::string_view piece = text.substr(i, end - i);
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
     if (haveLine && !piece.empty() && (piece.front() == ' ' || piece.front() == '\t')) {
       current += piece.substr(1);
     } else {

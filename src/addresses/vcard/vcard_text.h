@@ -27,8 +27,8 @@ namespace orbilo::addresses::vcard {
 [[nodiscard]] std::string foldLine(std::string_view line);
 
 // Joins folded lines (a line break followed by a blank or tab continues the
-// line) and splits the text into its logical lines; CR LF and LF both end a
-// line.
+// line) and splits the text into its logical lines; CR LF, LF and a CR
+// alone each end a line.
 [[nodiscard]] std::vector<std::string> unfoldLines(std::string_view text);
 
 struct Parameter {

@@ -31,6 +31,15 @@ std::string bdayOf(const std::string& birthday) {
   return std::string(check.sortTextView());
 }
 
+// N's family and given name from "Family, Given" (the address book's form,
+// split at the first ", "); a name without it is all family name. The import
+// joins them back to the same name.
+std::string structuredName(const std::string& name) {
+  const auto comma = name.find(", ");
+  if (comma == std::string::npos) return escapeText(name) + ";;;;";
+  return escapeText(name.substr(0, comma)) + ";" + escapeText(name.substr(comma + 2)) + ";;;";
+}
+
 void add(std::string& card, std::string_view nameAndParams, const std::string& value) {
   if (value.empty()) return;
   card += foldLine(std::string(nameAndParams) + ":" + value);
@@ -42,7 +51,7 @@ std::string writeCard(const AddressRecord& rec) {
   const auto text = [&](store::Field f) { return escapeText(rec.getUtf8(f)); };
   std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\n";
   card += foldLine("FN:" + text(R::kName));  // FN is required, even when empty
-  card += foldLine("N:" + text(R::kName) + ";;;;");
+  card += foldLine("N:" + structuredName(rec.getUtf8(R::kName)));
   add(card, "BDAY", bdayOf(rec.birthday()));
   const std::string street = text(R::kStreet);
   const PostalTown town = splitPostcodeTown(rec.getUtf8(R::kPostcodeTown));

@@ -4,7 +4,9 @@
 //
 //   BEGIN:VCARD
 //   VERSION:4.0
-//   FN:<name>                          N:<name>;;;; (the record has one name)
+//   FN:<name>
+//   N:<family>;<given>;;;              the name split at its first ", "
+//                                      ("Müller, Jürgen"); else N:<name>;;;;
 //   BDAY:<yyyymmdd>                    when the birthday is a valid date
 //   ADR;TYPE=home:;;<street>;<town>;;<postcode>;
 //                                      postcode = the first word of

@@ -35,10 +35,10 @@ void addFixedText(shell::PlannerRow& row, const std::string& fixedText, std::uin
 }
 
 // Rows for everyone born on this day; returns the next free row.
-int addBirthdays(shell::AppState& state, int r, int month, int day) {
+int addBirthdays(shell::AppState& state, int r, int year, int month, int day) {
   if (state.addressStore <= 0) return r;
   for (std::string& name :
-       addresses::birthdaysOn(state.access, state.addressStore, state.currentAddress, month, day)) {
+       addresses::birthdaysOn(state.access, state.addressStore, state.currentAddress, year, month, day)) {
     shell::PlannerRow& row = rowAt(state, r++);
     row = shell::PlannerRow{};
     row.rowText = std::move(name);
@@ -93,6 +93,7 @@ int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dat
   // The key and the birthdays follow the real day (31.04. is read as 01.05.),
   // under which everything for it is stored.
   const std::string sortText(date.sortTextView());
+  const int year = date.year;
   const int month = date.month;
   const int day = date.day;
   const std::string shownDay(date.textView());
@@ -101,7 +102,7 @@ int fillPlannerRows(shell::AppState& state, int objectCode, std::string_view dat
   state.resetPlannerRows(static_cast<std::size_t>(state.slotCount) + shell::kInitialPlannerRows);
   int r = 0;
   for (int slot = 0; slot < state.slotCount; ++slot) {
-    if (slot == 1) r = addBirthdays(state, r, month, day);
+    if (slot == 1) r = addBirthdays(state, r, year, month, day);
     shell::PlannerRow& row = rowAt(state, r);
     fillSlot(state, row, prefix, shownDay, objectCode, slot);
     if (showAllSlots || row.rowKind != shell::kRowEmpty) ++r;

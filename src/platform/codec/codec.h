@@ -32,6 +32,10 @@ std::optional<std::u32string> decodeUtf8(std::string_view utf8);
 std::string encodeUtf8(std::u32string_view text);
 void appendUtf8(std::string& out, char32_t ch);
 
+// UTF-16 bytes (no byte-order mark) as UTF-8; std::nullopt for an odd number
+// of bytes or a surrogate without its partner.
+std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool littleEndian);
+
 // Whole texts. The *ToUtf8 directions always succeed.
 std::string cp1252ToUtf8(std::string_view bytes);
 std::optional<std::string> utf8ToCp1252(std::string_view utf8);

@@ -51,6 +51,30 @@ std::optional<std::u32string> decodeUtf8(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool littleEndian) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return littleEndian ? static_cast<char32_t>(a | (b << 8)) : static_cast<char32_t>((a << 8) | b);
+  };
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    char32_t ch = unit(i);
+    if (ch >= 0xDC00 && ch <= 0xDFFF) return std::nullopt;  // a low half first
+    if (ch >= 0xD800 && ch <= 0xDBFF) {
+      if (i + 2 >= bytes.size()) return std::nullopt;
+      const char32_t low = unit(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      ch = 0x10000 + ((ch - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    appendUtf8(out, ch);
+  }
+  return out;
+}
+
 std::string encodeUtf8(std::u32string_view text) {
   std::string out;
   for (char32_t ch : text) appendUtf8(out, ch);

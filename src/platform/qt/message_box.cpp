@@ -18,15 +18,17 @@ struct StyleLook {
   bool yesNo;
   bool defaultNo;
   bool systemModal;
+  bool forAll;
 };
 
 // Styles the program uses; anything else is shown like 48.
 constexpr StyleLook kLooks[] = {
-    {kStyleExclamation, QMessageBox::Warning, false, false, false},
-    {kStyleQuestion, QMessageBox::Question, true, false, false},
-    {kStyleQuestionDefaultNo, QMessageBox::Question, true, true, false},
-    {kStyleStopSystem, QMessageBox::Critical, false, false, true},
-    {kStyleInformation, QMessageBox::Information, false, false, false},
+    {kStyleExclamation, QMessageBox::Warning, false, false, false, false},
+    {kStyleQuestion, QMessageBox::Question, true, false, false, false},
+    {kStyleQuestionDefaultNo, QMessageBox::Question, true, true, false, false},
+    {kStyleStopSystem, QMessageBox::Critical, false, false, true, false},
+    {kStyleInformation, QMessageBox::Information, false, false, false, false},
+    {kStyleQuestionForAll, QMessageBox::Question, true, false, false, true},
 };
 
 const StyleLook& lookOf(int style) {
@@ -89,9 +91,13 @@ int MessageBoxes::showBox(QWidget* owner, const QString& text, const QString& ca
                   owner);
   QPushButton* yes = nullptr;
   QPushButton* no = nullptr;
+  QPushButton* yesToAll = nullptr;
+  QPushButton* noToAll = nullptr;
   if (look.yesNo) {
     yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    if (look.forAll) yesToAll = box.addButton(QStringLiteral("Ja, &alle"), QMessageBox::YesRole);
     no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    if (look.forAll) noToAll = box.addButton(QStringLiteral("Nein, a&lle"), QMessageBox::NoRole);
     box.setDefaultButton(look.defaultNo ? no : yes);
     box.setEscapeButton(no);
   } else {
@@ -106,7 +112,11 @@ int MessageBoxes::showBox(QWidget* owner, const QString& text, const QString& ca
   }
   box.exec();
   if (!look.yesNo) return kIdOk;
-  return box.clickedButton() == yes ? kIdYes : kIdNo;
+  const QAbstractButton* clicked = box.clickedButton();
+  if (clicked == yes) return kIdYes;
+  if (clicked != nullptr && clicked == yesToAll) return kIdYesToAll;
+  if (clicked != nullptr && clicked == noToAll) return kIdNoToAll;
+  return kIdNo;
 }
 
 }  // namespace orbilo::platform

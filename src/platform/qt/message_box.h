@@ -11,6 +11,10 @@
 //                                 questions that delete or overwrite)
 //   4112   stop         OK        IdOk; the box stays above every window of the program
 //   64     information  OK        IdOk
+//   65572  question     Ja, Ja alle, Nein, Nein alle
+//                                 IdYes, IdYesToAll, IdNo or IdNoToAll (Escape:
+//                                 IdNo); ours, for a question asked once per
+//                                 item of a long run (an import's overwrites)
 //
 // Any other style is shown as 48. An empty caption shows the default caption
 // (defaultCaption(), "Orbilo" unless set). A null owner means "the window that
@@ -34,11 +38,14 @@ inline constexpr int kStyleQuestion = 36;            // MB_YESNO | MB_ICONQUESTI
 inline constexpr int kStyleQuestionDefaultNo = 292;  // MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2
 inline constexpr int kStyleStopSystem = 4112;        // MB_OK | MB_ICONHAND | MB_SYSTEMMODAL
 inline constexpr int kStyleInformation = 64;         // MB_OK | MB_ICONASTERISK
+inline constexpr int kStyleQuestionForAll = 0x10000 | kStyleQuestion;  // not an old platform style
 
 // Results (frozen: callers compare with 6).
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
+inline constexpr int kIdYesToAll = 20;  // kStyleQuestionForAll only
+inline constexpr int kIdNoToAll = 21;
 
 // One message box request as the program made it.
 struct MessageRequest {

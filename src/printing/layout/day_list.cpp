@@ -83,7 +83,7 @@ class ListWriter {
   }
 
   void drawBirthdays(const PrintDay& d) {
-    const std::vector<std::string> born = source_.birthdays(d.month, d.day);
+    const std::vector<std::string> born = source_.birthdays(d.year, d.month, d.day);
     for (const std::string& n : born) line("Geburtstag " + n);
     if (!born.empty()) (void)nextLine();  // an empty line after them; a failed page end stops the next line
   }

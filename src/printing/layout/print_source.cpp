@@ -66,10 +66,10 @@ std::optional<std::string> PrintSource::fixed(const std::string& dateText, int o
   return std::nullopt;
 }
 
-std::vector<std::string> PrintSource::birthdays(int month, int day) {
+std::vector<std::string> PrintSource::birthdays(int year, int month, int day) {
   std::vector<std::string> names;
   if (addresses_ <= 0) return names;
-  for (const std::string& name : addresses::birthdaysOn(access_, addresses_, address_, month, day))
+  for (const std::string& name : addresses::birthdaysOn(access_, addresses_, address_, year, month, day))
     names.push_back(codec::cp1252ToUtf8(name));
   return names;
 }

@@ -40,7 +40,7 @@ class PrintSource {
   // day (dd.mm.yyyy) in the row, or nothing.
   [[nodiscard]] std::optional<std::string> fixed(const std::string& dateText, int object, int row);
   // Names of those born on day.month (UTF-8).
-  [[nodiscard]] std::vector<std::string> birthdays(int month, int day);
+  [[nodiscard]] std::vector<std::string> birthdays(int year, int month, int day);
 
  private:
   [[nodiscard]] std::optional<std::string> readText(const std::string& sortDate, int object, int row,

@@ -29,16 +29,25 @@ inline constexpr int kBirthdayIndex = 2;
 // 0 the data file exists already (nothing touched), -1 failure.
 [[nodiscard]] int createAddressStore(store::StoreEngine& engine, const std::string& base);
 
+// True when the open store `handle` is laid out as an address file:
+// 445-byte records and exactly the three keys above. An appointment file
+// (196 bytes, two keys) given where the address file is expected is not,
+// and must not be read as addresses.
+[[nodiscard]] bool hasAddressLayout(const store::StoreEngine& engine, int handle);
+
 // True when `path` names the address file: its file name, cut at the first
 // ".", is "adressen" in any letter case ("adressen.dt", "/home/u/ADRESSEN.DT").
 [[nodiscard]] bool isAddressFileName(std::string_view path);
 
-// The names (Windows-1252 bytes) of everyone born on day.month, in the order
-// of the birthday index (by name within the day). Selects index 2 and leaves
-// it selected; reads through current, the address book's record buffer,
-// which afterwards holds the last record read. Category records (name "?...")
-// are never listed. Empty when nobody has a birthday that day.
+// The names (Windows-1252 bytes) of everyone whose birthday is shown on
+// day.month.year, in the order of the birthday index (by name within the
+// day). Someone born on 29.02. is shown on 28.02. of a common year, after
+// those born on the 28th, so that nobody's birthday is missed in three years
+// out of four. Selects index 2 and leaves it selected; reads through current,
+// the address book's record buffer, which afterwards holds the last record
+// read. Category records (name "?...") are never listed. Empty when nobody
+// has a birthday that day.
 [[nodiscard]] std::vector<std::string> birthdaysOn(store::RecordAccess& access, int handle,
-                                                   AddressRecord& current, int month, int day);
+                                                   AddressRecord& current, int year, int month, int day);
 
 }  // namespace orbilo::addresses

@@ -130,10 +130,16 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
   // The address file is asked about first, like an appointment file: a pipe
   // or a file that is no store in its place is named, never waited on.
   const std::string addressFile(addresses::kAddressStoreName);
-  if (appointments::admitStore(state, addressFile, appointments::StoreKind::Addresses).verdict ==
-      appointments::Admission::Open)
+  const auto admission = appointments::admitStore(state, addressFile, appointments::StoreKind::Addresses);
+  if (admission.verdict == appointments::Admission::Open)
     state.addressStore = state.access.recOpen(addressFile);
   if (state.addressStore < 0) state.addressStore = 0;
+  // A store of another kind under the address file's name is never read as addresses.
+  if (state.addressStore > 0 && !addresses::hasAddressLayout(state.engine, state.addressStore)) {
+    (void)state.access.recClose(state.addressStore);  // opened for reading only: nothing to lose
+    state.addressStore = 0;
+    state.tell(appointments::namingFile(kNotAnAddressFile, admission.dataFile));
+  }
   state.checkInvariants();
 
   if (options.infoBox)

@@ -27,6 +27,9 @@ class AppState;
 class MainWindow;
 
 inline const QString kAddressCreateFailed = QStringLiteral("Adressen-Datei konnte nicht erstellt werden!");
+inline const QString kNotAnAddressFile = QStringLiteral(
+    "Diese Datei ist keine Adressdatei: ihre Sätze haben einen anderen Aufbau. Die Adressen bleiben "
+    "geschlossen.");
 inline const QString kAppointmentOpenFailed = QStringLiteral("Termin-Datei konnte nicht geöffnet werden!");
 inline const QString kNoTimerMessage = QStringLiteral("Kein Timer verfügbar");
 inline const QString kNoTimerCaption = QStringLiteral("Fehler");

@@ -6,6 +6,7 @@
 
 #include "appointments/dayrows/slot_labels.h"
 #include "appstate/time_division.h"
+#include "records/addresses/address_store.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::termine {
@@ -157,6 +158,12 @@ bool TermineSession::openAppointmentsForWriting(const std::string& file, std::os
 
 bool TermineSession::openAddresses(const std::string& base, std::ostream& err) {
   state_.addressStore = openReadOnly(base, err, false);
+  if (state_.addressStore > 0 && !addresses::hasAddressLayout(state_.engine, state_.addressStore)) {
+    err << "orbilo-termine: " << base
+        << ".dt ist keine Adressdatei (ihre Sätze haben einen anderen Aufbau).\n";
+    (void)state_.engine.btClose(state_.addressStore);  // read only: nothing to lose
+    state_.addressStore = 0;
+  }
   state_.checkInvariants();
   return state_.addressStore > 0;
 }

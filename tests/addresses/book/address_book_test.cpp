@@ -147,11 +147,20 @@ TEST_F(AddressBook, BirthdayCheckAndKey) {
     field(d, kIdBirthday)->setText(QString::fromLatin1(c.typed));
     emit field(d, kIdBirthday)->editingFinished();
     EXPECT_EQ(responder.count(), c.accepted ? 0u : 1u) << c.typed;
-    EXPECT_EQ(field(d, kIdBirthday)->text().isEmpty(), !c.accepted || !*c.typed) << c.typed;
+    EXPECT_EQ(field(d, kIdBirthday)->text(), QString::fromLatin1(c.typed)) << "kept for correction";
     if (!c.accepted) {
       EXPECT_EQ(responder.requests()[0].text, "Datum ungültig!");
     }
   }
+  // Leaving a refused text again unchanged does not ask again; a changed one is checked.
+  responder.clear();
+  field(d, kIdBirthday)->setText(QStringLiteral("31.02.1970"));
+  emit field(d, kIdBirthday)->editingFinished();
+  emit field(d, kIdBirthday)->editingFinished();
+  EXPECT_EQ(responder.count(), 1u);
+  field(d, kIdBirthday)->setText(QStringLiteral("31.03.1970"));
+  emit field(d, kIdBirthday)->editingFinished();
+  EXPECT_EQ(responder.count(), 1u);
   // A save by Enter skips the focus change: the check runs there again.
   responder.clear();
   enter(d, QStringLiteral("Berger"), QStringLiteral("7.3.1961"));
@@ -159,13 +168,14 @@ TEST_F(AddressBook, BirthdayCheckAndKey) {
   EXPECT_EQ(count(), 0);
 
   enter(d, QStringLiteral("Berger"), QStringLiteral("07.03.1961"));
-  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 3, 7), Names({"Berger"}));
+  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 2027, 3, 7),
+            Names({"Berger"}));
   EXPECT_EQ(state.currentAddress.birthdayKey(), "*0307Berger");
 
   // Removing the birthday takes the address out of that day's lookup.
   responder.queueAnswer(platform::kIdYes);
   enter(d, QStringLiteral("Berger"), QString());
-  EXPECT_TRUE(birthdaysOn(state.access, state.addressStore, state.currentAddress, 3, 7).empty());
+  EXPECT_TRUE(birthdaysOn(state.access, state.addressStore, state.currentAddress, 2027, 3, 7).empty());
 }
 
 TEST_F(AddressBook, BrowsingReachesEveryAddressAndNoCategory) {
@@ -195,6 +205,28 @@ TEST_F(AddressBook, BrowsingInMatchcodeOrder) {
   platform::control<QRadioButton>(&d, kIdByMatchcode)->click();
   EXPECT_EQ(browse(d, {kIdFirst, kIdNext, kIdNext, kIdNext}),
             QStringList({"1. FC Köln", "Zander", "Berger", "Meier"}));
+}
+
+// A search that finds nothing says so and leaves the form as typed, so that
+// Sichern and Löschen never act on an unrelated address.
+TEST_F(AddressBook, SearchWithoutAMatchSaysSoAndKeepsTheForm) {
+  put({"Berger", "", "", "Am Hof 3"});
+  put({"Zander"});
+  ADRESSENDB d(state, nullptr);
+  click(d, kIdNew);
+  field(d, kIdName)->setText(QStringLiteral("BERG"));
+  click(d, kIdSearch);
+  EXPECT_EQ(shownName(d), "Berger") << "case does not matter";
+  click(d, kIdNew);
+  field(d, kIdName)->setText(QStringLiteral("Bz"));
+  field(d, kIdStreet)->setText(QStringLiteral("Neu 1"));
+  responder.clear();
+  click(d, kIdSearch);
+  ASSERT_EQ(responder.count(), 1u);
+  EXPECT_EQ(responder.requests()[0].text, QStringLiteral("Keine Adresse, deren Name mit „Bz“ beginnt."));
+  EXPECT_EQ(shownName(d), "Bz");
+  EXPECT_EQ(field(d, kIdStreet)->text(), "Neu 1");
+  EXPECT_TRUE(listed(d).isEmpty());
 }
 
 TEST_F(AddressBook, SearchByNameAndByMatchcode) {
@@ -382,8 +414,37 @@ TEST_F(VcardExchange, ExportWritesEveryAddressAndImportSavesAsSichernDoes) {
   EXPECT_TRUE(comboItems(d).contains(QStringLiteral("Verein")));
   click(d, kIdFirst);
   EXPECT_EQ(field(d, kIdStreet)->text(), "Neuer Weg 9");
-  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 3, 7),
+  EXPECT_EQ(birthdaysOn(state.access, state.addressStore, state.currentAddress, 2027, 3, 7),
             Names({"Berger, Anna"}));
+}
+
+// 10,000 cards of one name would ask 9,999 times: an answer for all ends the
+// questions, for the rest of that import only.
+TEST_F(VcardExchange, AnAnswerForAllIsNotAskedAgain) {
+  put({"Berger, Anna", "", "", "Alter Weg 1"});
+  {
+    std::ofstream out(dir / "viele.vcf", std::ios::binary);
+    for (int i = 0; i < 5; ++i)
+      out << "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Berger;Anna;;;\r\nADR:;;Weg " << i << ";;;;\r\nEND:VCARD\r\n";
+  }
+  struct Case {
+    int answer;
+    std::size_t questions;
+    const char* street;
+  };
+  // "Nein, alle" first keeps the stored street; "Ja, alle" then takes every card, the last one last.
+  const Case cases[] = {{platform::kIdNoToAll, 1, "Alter Weg 1"}, {platform::kIdYesToAll, 1, "Weg 4"}};
+  for (const Case& c : cases) {
+    responder.clear();
+    responder.queueAnswer(c.answer);
+    ADRESSENDB d(state, nullptr);
+    files.queueAnswer(QString::fromStdString((dir / "viele.vcf").string()));
+    click(d, kIdVcardImport);
+    ASSERT_EQ(responder.count(), c.questions + 1) << "the questions and the summary";
+    EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestionForAll);
+    click(d, kIdFirst);
+    EXPECT_EQ(field(d, kIdStreet)->text(), c.street);
+  }
 }
 
 TEST_F(VcardExchange, UnreadableFileIsReported) {

@@ -54,22 +54,60 @@ TEST_F(AddressLists, OnASoundFile) {
   EXPECT_EQ(search(access, "", "Kunde").names, Names({"Maier", "Meier", "Mohr", "Berger"}));
 }
 
+// However the user types it: case and umlauts do not matter, and a search
+// that matches nothing finds nothing (not the next record of the index).
+TEST_F(AddressLists, SearchIgnoresCaseAndUmlauts) {
+  save("M\xFCller", "Kunde");
+  save("\xD6zdemir", "Verein");
+  store::RecordAccess access(engine, sink, [] { return 0; });
+  struct Case {
+    const char* name;
+    const char* matchcode;
+    const char* first;  // "" for no match
+  };
+  const Case cases[] = {
+      {"me", "", "Meier"},
+      {"MEI", "", "Meier"},
+      {"muller", "", "M\xFCller"},
+      {"M\xDCLLER", "", "M\xFCller"},
+      {"oz", "", "\xD6zdemir"},
+      {"Mz", "", ""},
+      {"Zz", "", ""},
+      {"", "kunde", "Maier"},
+      {"", "VEREIN", "\xD6zdemir"},
+      {"", "Arz", ""},
+  };
+  for (const Case& c : cases) {
+    const SearchResult r = search(access, c.name, c.matchcode);
+    EXPECT_EQ(r.found, *c.first != '\0') << c.name << c.matchcode;
+    if (r.found) {
+      EXPECT_EQ(r.first.name(), c.first) << c.name << c.matchcode;
+    }
+  }
+  EXPECT_EQ(search(access, "m", "").names, Names({"Maier", "Meier", "Mohr", "M\xFCller"}));
+}
+
 // A damaged index: from the second step on, every step fails without
 // moving. The walks end with what they had instead of listing one record
-// for ever.
+// for ever. The searches walk from the index's first record (the three
+// category records come first), so their steps fail later: after two names,
+// as the combo fill's do.
 TEST_F(AddressLists, StepsThatFailEndTheWalks) {
   struct Case {
     const char* what;
     std::function<std::size_t(store::RecordAccess&)> listed;
     std::size_t expected;
+    int failAt;
   } const cases[] = {
-      {"combo fill", [&](store::RecordAccess& a) { return categoryMatchcodes(a, handle, buffer).size(); }, 2},
-      {"search by name", [&](store::RecordAccess& a) { return search(a, "M", "").names.size(); }, 2},
-      {"search by matchcode", [&](store::RecordAccess& a) { return search(a, "", "Kunde").names.size(); }, 2},
+      {"combo fill", [&](store::RecordAccess& a) { return categoryMatchcodes(a, handle, buffer).size(); }, 2,
+       2},
+      {"search by name", [&](store::RecordAccess& a) { return search(a, "M", "").names.size(); }, 2, 6},
+      {"search by matchcode", [&](store::RecordAccess& a) { return search(a, "", "Kunde").names.size(); }, 2,
+       5},
   };
   for (const Case& c : cases) {
     testing::FailingSteps ops(engine);
-    ops.failAt = 2;
+    ops.failAt = c.failAt;
     store::RecordAccess failing(ops, sink, [] { return 0; });
     EXPECT_EQ(c.listed(failing), c.expected) << c.what;
   }

@@ -11,6 +11,7 @@
 #include "addresses/vcard/vcard_reader.h"
 #include "addresses/vcard/vcard_text.h"
 #include "addresses/vcard/vcard_writer.h"
+#include "platform/codec/codec.h"
 #include "records/addresses/address_record.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
@@ -68,7 +69,7 @@ TEST(VcardText, EscapingAndFolding) {
 TEST(VcardWriter, CardOfAFullRecord) {
   const std::string card = writeCard(fullRecord());
   EXPECT_EQ(card.rfind("BEGIN:VCARD\r\nVERSION:4.0\r\n", 0), 0u);
-  for (const char* line : {"FN:Müller-Lüdenscheid\\, Hans\r\n", "N:Müller-Lüdenscheid\\, Hans;;;;\r\n",
+  for (const char* line : {"FN:Müller-Lüdenscheid\\, Hans\r\n", "N:Müller-Lüdenscheid;Hans;;;\r\n",
                            "BDAY:19610307\r\n", "ADR;TYPE=home:;;Hauptstr. 1\\, Hinterhaus;Köln;;12345;\r\n",
                            "TEL;TYPE=home,voice:0221 123\r\n", "TEL;TYPE=work,voice:0221 456\r\n",
                            "TEL;TYPE=fax:0221 789\r\n", "X-BTX:*1234#\r\n", "CATEGORIES:Kunde\\; alt\r\n"})
@@ -113,7 +114,7 @@ import sys, vobject
 cards = list(vobject.readComponents(open(sys.argv[1], encoding='utf-8').read(), validate=True))
 for c in cards:
     print('FN=' + c.fn.value)
-    print('N=' + c.n.value.family)
+    print('N=' + c.n.value.family + '|' + c.n.value.given)
     for name in ('bday', 'x-btx', 'note'):
         if name in c.contents: print(name.upper() + '=' + c.contents[name][0].value.replace('\n', '|'))
     if 'categories' in c.contents: print('CATEGORIES=' + ','.join(c.categories.value))
@@ -126,11 +127,11 @@ for c in cards:
   ASSERT_EQ(runToFile({kDebianPython, "-c", script, (dir / "adressen.vcf").string()}, dir / "out.txt"), 0)
       << fileText(dir / "out.txt");
   EXPECT_EQ(fileText(dir / "out.txt"),
-            "FN=Müller-Lüdenscheid, Hans\nN=Müller-Lüdenscheid, Hans\nBDAY=19610307\nX-BTX=*1234#\n"
+            "FN=Müller-Lüdenscheid, Hans\nN=Müller-Lüdenscheid|Hans\nBDAY=19610307\nX-BTX=*1234#\n"
             "NOTE=Erste Zeile|Zweite Zeile mit \\ und äöüß und so viel Text, dass die Zeile gefaltet werden "
             "muss.\nCATEGORIES=Kunde; alt\nADR=Hauptstr. 1, Hinterhaus|Köln|12345\n"
             "TEL=home,voice:0221 123\nTEL=work,voice:0221 456\nTEL=fax:0221 789\n--\n"
-            "FN=Zander\nN=Zander\n--\n");
+            "FN=Zander\nN=Zander|\n--\n");
 }
 
 fs::path fixture(const char* name) { return testing::sourceDir() / "tests/addresses/vcard/fixtures" / name; }
@@ -215,6 +216,98 @@ TEST(VcardReader, FieldsCutToTheirSizesAreReported) {
   EXPECT_TRUE(hasNote(cards[0], "Name auf 27 Zeichen gekürzt."));
   EXPECT_TRUE(hasNote(cards[0], "Telefon privat auf 23 Zeichen gekürzt."));
   EXPECT_TRUE(hasNote(cards[0], "Geburtstag 31.12.1899 liegt außerhalb 1900 bis 2100"));
+}
+
+TEST(VcardWriter, NameIsSplitIntoFamilyAndGivenAndJoinedBackOnImport) {
+  struct Case {
+    const char* name;  // Windows-1252 as stored
+    const char* nLine;
+  };
+  const Case cases[] = {
+      {"M\xFCller, J\xFCrgen", "N:Müller;Jürgen;;;\r\n"},
+      {"Berger", "N:Berger;;;;\r\n"},
+      {"Meier, Dr. Eva, geb. Roth", "N:Meier;Dr. Eva\\, geb. Roth;;;\r\n"},  // only the first ", "
+      {"Firma Kunz,Bau", "N:Firma Kunz\\,Bau;;;;\r\n"},                      // no blank: one name
+  };
+  for (const Case& c : cases) {
+    R rec;
+    ASSERT_TRUE(rec.set(R::kName, c.name));
+    const std::string card = writeCard(rec);
+    EXPECT_NE(card.find(c.nLine), std::string::npos) << c.nLine << card;
+    const auto back = readCards(card);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].record.name(), c.name);
+  }
+}
+
+// Files as other programs write them: every card arrives, and what the file
+// itself gives cause to say is said.
+TEST(VcardReader, FileFormsAndTruncatedCards) {
+  const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Weiß;Jörg;;;\r\nEND:VCARD\r\n";
+  const auto utf16 = [](const std::string& ascii, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    const std::u32string chars = codec::decodeUtf8(ascii).value_or(std::u32string());
+    for (const char32_t ch : chars) {
+      const auto lo = static_cast<char>(ch & 0xFF);
+      const auto hi = static_cast<char>(ch >> 8);
+      out += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+  };
+  std::string cr = card;
+  for (std::size_t i; (i = cr.find("\r\n")) != std::string::npos;) cr.replace(i, 2, "\r");
+  // "Jörg" folded between the two bytes of "ö", as writers that fold at 75 octets do.
+  const std::string foldedInUtf8 = "BEGIN:VCARD\r\nN:Weiß;J\xC3\r\n \xB6rg;;;\r\nEND:VCARD\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t cards;
+    const char* fileNote;  // part of a file note, or "" for none
+    const char* cardNote;  // part of the first card's note, or ""
+  };
+  const Case cases[] = {
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + card + card, 2, "", ""},
+      {"UTF-16 little endian", utf16(card, true), 1, "", ""},
+      {"UTF-16 big endian", utf16(card, false), 1, "", ""},
+      {"CR alone ends lines", cr, 1, "", ""},
+      {"a fold inside a UTF-8 sequence", foldedInUtf8, 1, "", ""},
+      {"no END:VCARD at the end", card.substr(0, card.size() - 11), 1, "", "am Ende der Datei"},
+      {"no END:VCARD before the next card", card.substr(0, card.size() - 11) + card, 2, "",
+       "vor der nächsten Karte"},
+      {"no card at all", "VERSION:3.0\r\nN:Weiß;;;;\r\n", 0, "keine vCard", ""},
+      {"broken UTF-16", std::string("\xFF\xFE\x00\xD8", 4), 0, "UTF-16", ""},
+      {"Windows-1252", "BEGIN:VCARD\r\nN:Wei\xDF;J\xF6rg;;;\r\nEND:VCARD\r\n", 1, "Windows-1252", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CardFile file = readCardFile(c.bytes);
+    ASSERT_EQ(file.cards.size(), c.cards);
+    if (c.cards > 0) {
+      EXPECT_EQ(file.cards.back().record.name(), "Wei\xDF, J\xF6rg");
+    }
+    bool saidFile = std::string(c.fileNote).empty() && file.fileNotes.empty();
+    for (const std::string& n : file.fileNotes)
+      saidFile = saidFile || (*c.fileNote && n.find(c.fileNote) != std::string::npos);
+    EXPECT_TRUE(saidFile) << (file.fileNotes.empty() ? "(none)" : file.fileNotes.front());
+    if (*c.cardNote) {
+      EXPECT_TRUE(hasNote(file.cards.front(), c.cardNote));
+    } else if (c.cards > 0) {
+      EXPECT_TRUE(file.cards.front().notes.empty()) << file.cards.front().notes.front();
+    }
+  }
+}
+
+TEST(VcardReader, LineBreaksInOneLineFieldsKeepWordsApartAndNotesQuoteShortly) {
+  const std::string photo(200000, 'A');
+  const std::string text =
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Berger\nADR:;;Am Hof 3\\nHinterhaus;Leipzig;;04109;\n"
+      "PHOTO:data:image/jpeg;base64," +
+      photo + "\nEMAIL:" + std::string(500, 'e') + "@example.org\nEND:VCARD\n";
+  const auto cards = readCards(text);
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0].record.get(R::kStreet), "Am Hof 3 Hinterhaus");
+  EXPECT_TRUE(hasNote(cards[0], "PHOTO nicht übernommen."));
+  for (const std::string& n : cards[0].notes) EXPECT_LT(n.size(), 200u) << n.substr(0, 80);
 }
 
 }  // namespace

@@ -124,5 +124,24 @@ TEST(MessageBoxes, DestructiveQuestionDefaultsToNein) {
       << "an unscripted destructive question is answered with the safe No";
 }
 
+// A question asked once per item of a long run offers to answer for all.
+TEST(MessageBoxes, QuestionForAllAnswersEachOfItsFourButtons) {
+  MessageBoxes boxes;
+  const std::pair<QString, int> presses[] = {{QStringLiteral("&Ja"), kIdYes},
+                                             {QStringLiteral("Ja, &alle"), kIdYesToAll},
+                                             {QStringLiteral("&Nein"), kIdNo},
+                                             {QStringLiteral("Nein, a&lle"), kIdNoToAll}};
+  for (const auto& [press, id] : presses) {
+    int result = 0;
+    const BoxLook look = showAndPress(boxes, kStyleQuestionForAll, {}, press, &result);
+    EXPECT_EQ(result, id) << press.toStdString();
+    EXPECT_EQ(look.buttons.size(), 4) << look.buttons.join(',').toStdString();
+    EXPECT_EQ(look.icon, QMessageBox::Question);
+  }
+  ScriptedResponder responder;
+  boxes.setResponder(&responder);
+  EXPECT_EQ(boxes.messageBox(nullptr, QStringLiteral("Überschreiben?"), {}, kStyleQuestionForAll), kIdNo);
+}
+
 }  // namespace
 }  // namespace orbilo::platform

@@ -36,7 +36,32 @@ TEST(AddressFile, CreatedOnceWithThreeIndexes) {
     EXPECT_EQ(engine.keyDescriptor(h, k).offset, expected[k].offset) << k;
     EXPECT_EQ(engine.keyDescriptor(h, k).length, expected[k].length) << k;
   }
+  EXPECT_TRUE(hasAddressLayout(engine, h));
   engine.btClose(h);
+}
+
+// Stores of other layouts are no address file, whatever their name.
+TEST(AddressFile, OnlyItsOwnLayoutCountsAsAnAddressFile) {
+  store::StoreEngine engine;
+  struct Case {
+    const char* what;
+    int dataSize;
+    std::vector<std::int16_t> keys;
+  };
+  const Case cases[] = {
+      {"appointment file", 196, {136, 29, 166, 29, -1}},
+      {"address records, two keys", 445, {0, 27, 39, 25, -1}},
+      {"address records, a key moved", 445, {0, 27, 39, 25, 416, 27, -1}},
+      {"other record size", 444, {0, 27, 39, 25, 417, 27, -1}},
+  };
+  for (const Case& c : cases) {
+    const std::string base = testing::freshBase("andere");
+    ASSERT_EQ(engine.btCreate(base, c.dataSize, c.keys.data(), true), 1) << c.what;
+    const int h = engine.btOpen(base);
+    ASSERT_GT(h, 0) << c.what;
+    EXPECT_FALSE(hasAddressLayout(engine, h)) << c.what;
+    engine.btClose(h);
+  }
 }
 
 class Birthdays : public ::testing::Test {
@@ -56,7 +81,10 @@ class Birthdays : public ::testing::Test {
     ASSERT_EQ(access.recSave(handle, rec.data()), 1) << name;
   }
 
-  Names on(int month, int day) { return birthdaysOn(access, handle, current, month, day); }
+  // A leap year, so that 28.02. shows only those born on the 28th.
+  Names on(int month, int day, int year = 2024) {
+    return birthdaysOn(access, handle, current, year, month, day);
+  }
 
   store::StoreEngine engine;
   store::RecordingSink sink;
@@ -77,6 +105,26 @@ TEST_F(Birthdays, SameDayInNameOrderAndNothingFromNeighbours) {
   EXPECT_EQ(on(3, 8), (Names{"Maier"})) << "the last record of the index is listed once";
   EXPECT_EQ(on(12, 24), Names{});
   EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(Birthdays, TheTwentyNinthOfFebruaryIsShownOnTheTwentyEighthInCommonYears) {
+  add("Schalt", "29.02.1980");
+  add("Achtund", "28.02.1970");
+  add("Erster", "01.03.1990");
+  struct Case {
+    int year, month, day;
+    Names shown;
+  };
+  const Case cases[] = {
+      {2027, 2, 28, {"Achtund", "Schalt"}},  // common year: the 29th's people after the 28th's
+      {2024, 2, 28, {"Achtund"}},            // leap year: on their own day
+      {2024, 2, 29, {"Schalt"}},
+      {2100, 2, 28, {"Achtund", "Schalt"}},  // not a leap year (divisible by 100)
+      {2000, 2, 28, {"Achtund"}},            // a leap year (divisible by 400)
+      {2027, 3, 1, {"Erster"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(on(c.month, c.day, c.year), c.shown) << c.day << "." << c.month << "." << c.year;
 }
 
 TEST_F(Birthdays, EmptyFileAndCategoryRecords) {

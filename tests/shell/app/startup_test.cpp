@@ -215,6 +215,19 @@ TEST_F(Start, APipeForTheAddressFileIsNamedAndThePlannerGoesOn) {
   EXPECT_NE(world.state.planner, nullptr);
 }
 
+// An appointment file under the address file's name is no address file:
+// reading its 196-byte records as addresses would show garbage.
+TEST_F(Start, AnAppointmentFileInTheAddressFilesPlaceIsNamedAndLeftClosed) {
+  makeAppointmentFile("adressen");
+  ASSERT_TRUE(start(""));
+  EXPECT_EQ(world.state.addressStore, 0);
+  ASSERT_EQ(world.responder.count(), 1u);
+  const QString text = world.responder.requests()[0].text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Diese Datei ist keine Adressdatei"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("adressen.dt"))) << text.toStdString();
+  EXPECT_NE(world.state.planner, nullptr);
+}
+
 TEST_F(Start, EmptyCommandLineTakesTheLastFileName) {
   makeAppointmentFile("zuletzt");
   setOptionFlags(0x0140, "zuletzt");

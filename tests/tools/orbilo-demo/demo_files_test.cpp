@@ -146,7 +146,7 @@ TEST_F(DemoFiles, FixedAppointmentsAndBirthdaysShowOnTheirDays) {
   addresses::AddressRecord current;
   const auto names = [&](int month, int day) {
     std::vector<std::string> utf8;
-    for (const auto& n : addresses::birthdaysOn(access, a, current, month, day))
+    for (const auto& n : addresses::birthdaysOn(access, a, current, 2027, month, day))
       utf8.push_back(codec::cp1252ToUtf8(n));
     return utf8;
   };

@@ -97,6 +97,8 @@ TEST_F(Termine, BadDatesObjectsOptionsAndFilesGiveTheirCodesAndGermanMessages) {
        "--form erwartet word, csv oder eigen"},
       {{"export-adressen", "ADDRESSES", "-o", "x.txt"}, 2, "keine eigene Form der Steuerdatei gespeichert"},
       {{"export-adressen", "/nirgends/adressen", "--form", "csv", "-o", "x.txt"}, 2, "als Adressdatei lesen"},
+      {{"export-vcf", "FILE"}, 2, "ist keine Adressdatei"},
+      {{"export-adressen", "FILE", "--form", "csv", "-o", "x.txt"}, 2, "ist keine Adressdatei"},
   };
   for (const auto& c : cases) {
     QStringList args = c.args;
