@@ -131,8 +131,17 @@ keys::KeyCode CursesTerminal::readKey() {
   present();
   std::vector<keys::KeyCode> decoded;
   while (ready_.empty()) {
+    const bool wasLargeEnough = largeEnough();
     const int byte = nextByte(!decoder_.pending());
     if (byte == KEY_RESIZE) {
+      // Keys still unread when the terminal grows were typed while the
+      // screen was too small to show what they would answer: drop them, as
+      // the keys read while it was too small are dropped.
+      if (!wasLargeEnough && largeEnough()) {
+        flushinp();
+        decoder_.flush(decoded);
+        decoded.clear();
+      }
       present();
       continue;
     }
