@@ -21,6 +21,7 @@
 #include "appointments/planner/planner_menu.h"
 #include "appointments/planner/planner_messages.h"
 #include "appointments/planner/row_delegate.h"
+#include "appointments/planner/row_layout.h"
 #include "appointments/planner/window_placement.h"
 #include "appstate/app_state.h"
 #include "appstate/window_messages.h"
@@ -146,6 +147,9 @@ void DIALOGBOXFKT::wireCommand(int id) {
 }
 
 void DIALOGBOXFKT::wireControls() {
+  // An item view takes no name from a label beside it: a screen reader would
+  // announce the rows as a nameless list.
+  rowList()->setAccessibleName(QStringLiteral("Termine des Tages"));
   std::vector<int> ids;
   for (QPushButton* button : findChildren<QPushButton*>()) ids.push_back(platform::controlId(button));
   for (QAction* action : menu_->findChildren<QAction*>()) ids.push_back(platform::controlId(action));
@@ -259,7 +263,9 @@ void DIALOGBOXFKT::refillRows() {
     item->setData(kRowNumberRole, r);
     const QString label = codec::fromCp1252(row.rowLabel);
     const QString text = codec::fromCp1252(row.rowText);
-    item->setText(label.isEmpty() ? text : label + QLatin1Char(' ') + text);
+    const QString shown = label.isEmpty() ? text : label + QLatin1Char(' ') + text;
+    item->setText(shown);
+    item->setData(Qt::AccessibleTextRole, spokenRow(shown, row.rowKind));
   }
 }
 

@@ -11,29 +11,34 @@ namespace orbilo::planner {
 
 namespace {
 
+// Each kind's picture and what it says in words, for those who cannot see
+// it (a screen reader speaks the words after the row's text).
 struct KindPicture {
   int kind;
   const char* name;
+  const char* words;  // UTF-8
 };
 
+// clang-format off
 constexpr std::array<KindPicture, 16> kPictures{{
-    {shell::kRowAlarm, "BALARM"},
-    {shell::kRowTopic, "BHTHEMA"},
-    {shell::kRowBirthday, "BGEBURSTAG"},
-    {shell::kRowFixed, "BFEST"},
-    {shell::kRowFixedAndNormal, "BFESTNORMAL"},
-    {shell::kRowFixedAll, "BHGRUPPEF"},
-    {shell::kRowNote, "BNOTIZ"},
-    {shell::kRowTopicNote, "BNOTIZ"},
-    {160, "BNORMAL"},
-    {161, "BPRIO1"},
-    {162, "BPRIO2"},
-    {163, "BPRIO3"},
-    {170, "BPRIO0N"},
-    {171, "BPRIO1N"},
-    {172, "BPRIO2N"},
-    {173, "BPRIO3N"},
+    {shell::kRowAlarm,          "BALARM",      "Alarm"},
+    {shell::kRowTopic,          "BHTHEMA",     "Thema"},
+    {shell::kRowBirthday,       "BGEBURSTAG",  "Geburtstag"},
+    {shell::kRowFixed,          "BFEST",       "fester Termin"},
+    {shell::kRowFixedAndNormal, "BFESTNORMAL", "fester Termin und Termin"},
+    {shell::kRowFixedAll,       "BHGRUPPEF",   "fester Termin für alle Objekte"},
+    {shell::kRowNote,           "BNOTIZ",      "Notiz"},
+    {shell::kRowTopicNote,      "BNOTIZ",      "Thema, Notiz"},
+    {160,                       "BNORMAL",     "normal"},
+    {161,                       "BPRIO1",      "wichtig"},
+    {162,                       "BPRIO2",      "wichtiger"},
+    {163,                       "BPRIO3",      "sehr wichtig"},
+    {170,                       "BPRIO0N",     "normal, Notiz"},
+    {171,                       "BPRIO1N",     "wichtig, Notiz"},
+    {172,                       "BPRIO2N",     "wichtiger, Notiz"},
+    {173,                       "BPRIO3N",     "sehr wichtig, Notiz"},
 }};
+// clang-format on
 
 constexpr int kMargin = 2;
 
@@ -44,6 +49,20 @@ QString rowBitmapName(int rowKind) {
   for (const KindPicture& p : kPictures)
     if (p.kind == rowKind) return QString::fromLatin1(p.name);
   return {};
+}
+
+QString rowKindWords(int rowKind) {
+  if (rowKind <= 0) return {};
+  for (const KindPicture& p : kPictures)
+    if (p.kind == rowKind) return QString::fromUtf8(p.words);
+  return {};
+}
+
+QString spokenRow(const QString& shown, int rowKind) {
+  const QString words = rowKindWords(rowKind);
+  // The topic row's label says "Thema" already.
+  if (words.isEmpty() || (rowKind == shell::kRowTopic && shown.startsWith(words))) return shown;
+  return shown + QStringLiteral(", ") + words;
 }
 
 bool isBlueRow(int rowKind) { return rowKind == shell::kRowTopic || rowKind == shell::kRowTopicNote; }

@@ -24,6 +24,14 @@ namespace orbilo::planner {
 // The row picture's name for a row kind; empty for 0 and unknown kinds.
 [[nodiscard]] QString rowBitmapName(int rowKind);
 
+// What the kind's picture says, in German words ("wichtig, Notiz",
+// "fester Termin", "Geburtstag"); empty for 0 and unknown kinds.
+[[nodiscard]] QString rowKindWords(int rowKind);
+
+// The row as a screen reader speaks it: the text it shows, then the words of
+// its picture ("11.00 Familie Weiß, Impfung, wichtig").
+[[nodiscard]] QString spokenRow(const QString& shown, int rowKind);
+
 // Topics and notes on the topic are drawn blue, everything else black.
 [[nodiscard]] bool isBlueRow(int rowKind);
 

@@ -27,5 +27,27 @@ TEST(RowPictures, EveryKindHasItsPicture) {
   EXPECT_FALSE(isBlueRow(160));
 }
 
+// A screen reader cannot see the picture: the spoken row says it in words.
+TEST(RowPictures, TheSpokenRowSaysWhatThePictureShows) {
+  const struct {
+    const char* shown;
+    int kind;
+    const char* spoken;
+  } cases[] = {
+      {"11.00 Familie Weiß, Impfung", 161, "11.00 Familie Weiß, Impfung, wichtig"},
+      {"09.00 Teambesprechung", 1, "09.00 Teambesprechung, Alarm"},
+      {"12.00 Mittagspause", 160, "12.00 Mittagspause, normal"},
+      {"14.00 Visite", 173, "14.00 Visite, sehr wichtig, Notiz"},
+      {"08.00 Jour fixe", 5, "08.00 Jour fixe, fester Termin"},
+      {"08.00 Jour fixe - Post", 6, "08.00 Jour fixe - Post, fester Termin und Termin"},
+      {"Berger, Anna", 3, "Berger, Anna, Geburtstag"},
+      {"Thema Quartalsabschluss", 2, "Thema Quartalsabschluss"},  // the label says it
+      {"Thema Quartalsabschluss", 11, "Thema Quartalsabschluss, Thema, Notiz"},
+      {"10.00 ", 0, "10.00 "},  // an empty slot has no picture
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(spokenRow(QString::fromUtf8(c.shown), c.kind).toStdString(), c.spoken) << c.kind;
+}
+
 }  // namespace
 }  // namespace orbilo::planner

@@ -1,0 +1,127 @@
+#!/usr/bin/python3
+"""Walks the planner's accessible tree as a screen reader sees it (AT-SPI)
+and fails on what such a user would meet:
+
+  - a focusable control without a name, or with the name of another
+    focusable control of the same window (menus are their own context and
+    are left out);
+  - a planner row whose picture says something its spoken text does not
+    (every row with an appointment names its priority, "Alarm", "Notiz",
+    "fester Termin", "Geburtstag" or "Thema").
+
+Usage: check_tree.py  (the planner runs on the AT-SPI bus of this session)
+Exit 0 when all holds, 1 with each fault on stderr, 77 when the planner never
+appeared on the bus.
+"""
+import sys
+import time
+
+import pyatspi
+
+MARKERS = ("normal", "wichtig", "wichtiger", "sehr wichtig", "Alarm", "Notiz", "fester Termin",
+           "Geburtstag", "Thema")
+MENU_ROLES = {pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_POPUP_MENU,
+              pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_RADIO_MENU_ITEM}
+# Parts of a control that are no control of their own: a combo box's list.
+PART_ROLES = {pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL}
+
+
+def find_app(name, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def children(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+
+
+def focusable_controls(window):
+    """(role, name) of every focusable control below window, menus left out."""
+    found = []
+
+    def walk(node):
+        role = node.getRole()
+        if role in MENU_ROLES:
+            return
+        states = node.getState()
+        if (states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING)
+                and role not in PART_ROLES):
+            found.append((node.getRoleName(), node.name))
+        if role == pyatspi.ROLE_COMBO_BOX:
+            return  # its list is a part of it
+        for child in children(node):
+            walk(child)
+
+    walk(window)
+    return found
+
+
+def window_faults(window):
+    faults = []
+    controls = focusable_controls(window)
+    names = [name for _, name in controls]
+    for role, name in controls:
+        if not name.strip():
+            faults.append(f"„{window.name}“: {role} ohne Namen")
+        elif names.count(name) > 1:
+            faults.append(f"„{window.name}“: {role} „{name}“ heißt wie ein anderes Steuerelement")
+    return sorted(set(faults))
+
+
+def row_faults(window):
+    faults = []
+    lists = []
+
+    def walk(node):
+        if node.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX) and node.name == "Termine des Tages":
+            lists.append(node)
+        for child in children(node):
+            walk(child)
+
+    walk(window)
+    if not lists:
+        return ["die Liste „Termine des Tages“ fehlt"]
+    rows = [row.name for row in children(lists[0])]
+    if not rows:
+        return ["die Liste „Termine des Tages“ zeigt keine Zeile"]
+    for text in rows:
+        label, _, rest = text.partition(" ")
+        shows_something = rest.strip() != "" or not label[:1].isdigit()
+        if shows_something and not any(marker in text for marker in MARKERS):
+            faults.append(f"Zeile „{text}“ sagt nicht, was ihr Bild zeigt")
+    return faults
+
+
+def main():
+    app = find_app("orbilo")
+    if app is None:
+        print("check_tree: der Planer erscheint nicht auf dem Accessibility-Bus", file=sys.stderr)
+        return 77
+    faults = []
+    planner = None
+    for window in children(app):
+        faults += window_faults(window)
+        if window.name.startswith("Orbilo"):
+            planner = window
+    if planner is None:
+        faults.append("das Planerfenster fehlt")
+    else:
+        faults += row_faults(planner)
+    for fault in faults:
+        print("check_tree: " + fault, file=sys.stderr)
+    print(f"check_tree: {len(list(children(app)))} Fenster geprüft, {len(faults)} Fehler")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
