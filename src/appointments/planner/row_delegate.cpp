@@ -7,6 +7,7 @@
 #include "appstate/app_state.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/icons.h"
+#include "views/colours/readable_ink.h"
 
 namespace orbilo::planner {
 
@@ -37,8 +38,13 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
   const RowLayout layout =
       layoutRow(option.fontMetrics, option.rect, r.rowKind, codec::fromCp1252(r.rowText), indent_);
-  QColor ink = isBlueRow(r.rowKind) ? QColor(kTopicBlue) : QColor(Qt::black);
-  if (selected) ink = pal.highlightedText().color();
+  // The palette's own text colour (a dark or high-contrast theme has its
+  // own); topics keep their blue where it reads on the palette's base.
+  const QColor back = selected ? pal.highlight().color() : pal.base().color();
+  const QColor wanted = selected               ? pal.highlightedText().color()
+                        : isBlueRow(r.rowKind) ? QColor(kTopicBlue)
+                                               : pal.text().color();
+  const QColor ink = views::readableInk(wanted, back);
   painter->setPen(ink);
   painter->setFont(option.font);
   const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;

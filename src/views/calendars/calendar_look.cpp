@@ -2,6 +2,7 @@
 
 #include "appstate/app_state.h"
 #include "views/colours/calendar_palette.h"
+#include "views/colours/readable_ink.h"
 
 namespace orbilo::views {
 
@@ -11,8 +12,10 @@ std::string todayDateText(const shell::AppState& state) {
   return today;
 }
 
-CalendarLook calendarLook(const shell::AppState& state) {
+CalendarLook calendarLook(const shell::AppState& state, const QWidget& canvas) {
   CalendarLook look;
+  look.background = canvas.palette().color(canvas.backgroundRole());
+  look.ink = readableInk(canvas.palette().color(canvas.foregroundRole()), look.background);
   look.dayColours = {paletteColor(state, kSundayEntry), paletteColor(state, kWeekdayEntry),
                      paletteColor(state, kHolidayEntry)};
   calendar::DateCalc probe;

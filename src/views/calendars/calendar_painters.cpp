@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "calendar/date_tables.h"
+#include "views/colours/readable_ink.h"
 
 namespace orbilo::views {
 
@@ -55,12 +56,10 @@ CellRect yearBusyMark(const CellRect& cell) {
   return CellRect{cell.right - 2 - d, top, cell.right - 2, top + d};
 }
 
-QColor textColourOn(const QColor& background) {
-  return background.lightness() < 100 ? QColor(Qt::white) : QColor(Qt::black);
-}
+QColor textColourOn(const QColor& background) { return inkOn(background); }
 
 void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook& look) {
-  painter.setPen(Qt::black);
+  painter.setPen(look.ink);
   for (int i = 0; i < 7; ++i)
     painter.drawText(toQRect(layout.weekdayHeaders[static_cast<std::size_t>(i)]),
                      Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip,
@@ -77,7 +76,8 @@ void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook
     painter.setBrush(selected ? hatch : QBrush(colourOf(look, cell.day)));
     painter.drawRect(rect);
     frameToday(painter, look, cell.day, rect, 2);
-    const QColor ink = selected ? QColor(Qt::black) : textColourOn(colourOf(look, cell.day));
+    // The planner's day is hatched over the canvas, not filled: its digits stand on the canvas.
+    const QColor ink = selected ? look.ink : textColourOn(colourOf(look, cell.day));
     markBusy(painter, look, cell.day, monthBusyMark(cell.rect), ink);
     painter.setPen(ink);
     const QRect text = rect.adjusted(3, 1, -3, -1);
@@ -93,7 +93,7 @@ void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook
 }
 
 void paintYear(QPainter& painter, const YearLayout& layout, const CalendarLook& look) {
-  painter.setPen(Qt::black);
+  painter.setPen(look.ink);
   painter.drawText(toQRect(layout.yearRect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                    QString::fromStdString(layout.yearText));
   for (int d = 0; d < static_cast<int>(layout.dayNumberRects.size()); ++d)

@@ -22,10 +22,14 @@ struct CalendarLook {
   bool showDayOfYear = false;             // 411 "Laufenden Tag anzeigen"
   bool showHolidayNames = false;          // 412 "Name der Feiertage anzeigen"
   const BusyDays* busyDays = nullptr;     // days with appointments: a dot in the cell
+  // The canvas behind headings and labels and their ink, from the desktop's
+  // palette (readableInk keeps the ink readable on a dark or high-contrast one).
+  QColor background{Qt::white};
+  QColor ink{Qt::black};
 };
 
-// Black on light day colours, white on dark ones (a dark red holiday colour
-// would swallow black digits).
+// Black or white on a day colour, whichever reads better (a dark red holiday
+// colour would swallow black digits).
 [[nodiscard]] QColor textColourOn(const QColor& background);
 
 // The colour that frames today's cell.

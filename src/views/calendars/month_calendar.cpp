@@ -82,7 +82,7 @@ MonthLayout MONATSKALENDER::currentLayout() const {
 }
 
 void MONATSKALENDER::paintCanvas(QPainter& painter) {
-  CalendarLook look = calendarLook(state_);
+  CalendarLook look = canvas_ ? calendarLook(state_, *canvas_) : calendarLook(state_, *this);
   look.plannerDay = dayOfDateText(plannerDate_);
   look.showDayOfYear = isCalendarItemChecked(this, kCmdShowDayOfYear);
   look.showHolidayNames = isCalendarItemChecked(this, kCmdShowHolidayNames);

@@ -63,7 +63,7 @@ JAHRESKALENDER::JAHRESKALENDER(shell::AppState& state, const std::string& planne
                                        [this](int id) { runCommand(id); }));
   canvas_ = new PaintCanvas(this);
   canvas_->paint = [this](QPainter& painter) {
-    CalendarLook look = calendarLook(state_);
+    CalendarLook look = calendarLook(state_, *canvas_);
     look.busyDays = &busy_;
     paintYear(painter, currentLayout(), look);
   };

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "calendar/date_tables.h"
+#include "views/colours/readable_ink.h"
 
 namespace orbilo::views {
 
@@ -33,7 +34,7 @@ QRect pictureRect(const CellRect& cell, QSize pictureSize) {
 
 void paintOverview(QPainter& painter, const OverviewGeometry& g, const OverviewGrid& grid,
                    const std::vector<std::string>& slotLabels, const OverviewLook& look) {
-  painter.setPen(Qt::black);
+  painter.setPen(look.ink);
   for (int row = 0; row < g.slotRows; ++row) {
     const std::size_t index = static_cast<std::size_t>(g.firstSlot) + static_cast<std::size_t>(row);
     if (index >= slotLabels.size()) break;
@@ -48,7 +49,7 @@ void paintOverview(QPainter& painter, const OverviewGeometry& g, const OverviewG
       painter.fillRect(toQRect(r), colour);
       if (column.marked) painter.fillRect(toQRect(r), hatch);
     }
-    painter.setPen(colour.lightness() < 100 ? QColor(Qt::white) : QColor(Qt::black));
+    painter.setPen(inkOn(colour));
     painter.drawText(
         toQRect(g.weekdayRect(k)), Qt::AlignCenter | Qt::TextDontClip,
         QString::fromLatin1(calendar::weekdayShortNames[static_cast<std::size_t>(column.day.weekday)]));

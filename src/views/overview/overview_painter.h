@@ -21,6 +21,7 @@ namespace orbilo::views {
 struct OverviewLook {
   std::array<QColor, 3> dayColours;  // Sunday, weekday, holiday
   const QHash<QString, QPixmap>* pictures = nullptr;
+  QColor ink{Qt::black};  // of the slot labels, on the canvas (the widget's palette)
 };
 
 void paintOverview(QPainter& painter, const OverviewGeometry& geometry, const OverviewGrid& grid,

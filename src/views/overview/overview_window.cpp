@@ -10,6 +10,7 @@
 #include "appstate/app_state.h"
 #include "calendar/date_tables.h"
 #include "views/colours/calendar_palette.h"
+#include "views/colours/readable_ink.h"
 #include "views/layout/overview_scroll.h"
 #include "views/overview/overview_painter.h"
 
@@ -135,7 +136,9 @@ void GRAFIK::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   const OverviewLook look{{paletteColor(state_, kSundayEntry), paletteColor(state_, kWeekdayEntry),
                            paletteColor(state_, kHolidayEntry)},
-                          &state_.rowBitmaps};
+                          &state_.rowBitmaps,
+                          readableInk(viewport()->palette().color(viewport()->foregroundRole()),
+                                      viewport()->palette().color(viewport()->backgroundRole()))};
   paintOverview(painter, geometry_, grid_, state_.slotLabels, look);
 }
 
