@@ -7,12 +7,15 @@ and fails on what such a user would meet:
     are left out);
   - a planner row whose picture says something its spoken text does not
     (every row with an appointment names its priority, "Alarm", "Notiz",
-    "fester Termin", "Geburtstag" or "Thema").
+    "fester Termin", "Geburtstag" or "Thema");
+  - a month calendar that does not expose its days: one list item per day,
+    named like "Montag, 4. Januar 2027", the planner's day selected.
 
 Usage: check_tree.py  (the planner runs on the AT-SPI bus of this session)
 Exit 0 when all holds, 1 with each fault on stderr, 77 when the planner never
 appeared on the bus.
 """
+import re
 import sys
 import time
 
@@ -102,6 +105,42 @@ def row_faults(window):
     return faults
 
 
+DAY_NAME = re.compile(r"^(Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag), \d{1,2}\. "
+                      r"(Januar|Februar|März|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember) "
+                      r"\d{4}(, .+)?$")
+
+
+def month_faults(windows):
+    days = None
+    for window in windows:
+        found = []
+
+        def walk(node):
+            if node.name == "Tage des Monats":
+                found.append(node)
+            for child in children(node):
+                walk(child)
+
+        walk(window)
+        if found:
+            days = found[0]
+            break
+    if days is None:
+        return ["der Monatskalender zeigt keine Tage („Tage des Monats“ fehlt)"]
+    cells = list(children(days))
+    faults = []
+    if not 28 <= len(cells) <= 31:
+        faults.append(f"der Monatskalender zeigt {len(cells)} Tage")
+    for cell in cells:
+        if not DAY_NAME.match(cell.name):
+            faults.append(f"Tag „{cell.name}“ ist nicht wie ein Tag benannt")
+    selected = [c.name for c in cells if c.getState().contains(pyatspi.STATE_SELECTED)]
+    print(f"check_tree: Monatskalender mit {len(cells)} Tagen, gewählt: {', '.join(selected)}")
+    if len(selected) != 1:
+        faults.append(f"im Monatskalender sind {len(selected)} Tage gewählt statt des Planertages")
+    return faults
+
+
 def main():
     app = find_app("orbilo")
     if app is None:
@@ -117,6 +156,7 @@ def main():
         faults.append("das Planerfenster fehlt")
     else:
         faults += row_faults(planner)
+    faults += month_faults(list(children(app)))
     for fault in faults:
         print("check_tree: " + fault, file=sys.stderr)
     print(f"check_tree: {len(list(children(app)))} Fenster geprüft, {len(faults)} Fehler")

@@ -24,6 +24,7 @@
 #include "shell/app/main_window.h"
 #include "shell/app/qt_translations.h"
 #include "shell/app/startup.h"
+#include "views/calendars/canvas_accessible.h"
 #include "views/windows/view_windows.h"
 
 namespace {
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
   // The program ends when the planner says so, not when a message box that
   // happens to be the only window closes.
   QApplication::setQuitOnLastWindowClosed(false);
+  orbilo::views::installCanvasAccessibility();     // the calendars' painted days, for screen readers
   (void)orbilo::shell::installGermanQtTexts(app);  // before --hilfe is answered
   // Nothing is touched before the command line is known to be right.
   const CommandLine line = parseCommandLine(QCoreApplication::arguments());

@@ -1,8 +1,11 @@
 #include "views/calendars/month_calendar.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "appstate/app_state.h"
 #include "calendar/calendar_day.h"
@@ -12,6 +15,7 @@
 #include "views/calendars/calendar_painters.h"
 #include "views/calendars/holiday_list.h"
 #include "views/calendars/paint_canvas.h"
+#include "views/calendars/spoken_day.h"
 #include "views/palette/palette_dialog.h"
 
 namespace orbilo::views {
@@ -22,6 +26,7 @@ MONATSKALENDER::MONATSKALENDER(shell::AppState& state, const std::string& planne
   setObjectName(QStringLiteral("MONATSKALENDER"));
   setPlannerDate(plannerDate);
   if (plannerDate_.empty()) plannerDate_ = todayDateText(state_);
+  keyboardDay_ = dayOfDateText(plannerDate_).date();
   readMarks();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -46,6 +51,10 @@ MONATSKALENDER::MONATSKALENDER(shell::AppState& state, const std::string& planne
   canvas_ = new PaintCanvas(this);
   canvas_->paint = [this](QPainter& painter) { paintCanvas(painter); };
   canvas_->leftClick = [this](QPoint p) { clicked(p); };
+  canvas_->key = [this](const QKeyEvent& event) { return keyPressed(event); };
+  canvas_->cells = [this] { return cells(); };
+  canvas_->setFocusPolicy(Qt::StrongFocus);
+  canvas_->setAccessibleName(QStringLiteral("Tage des Monats"));
   layout->addWidget(canvas_);
   resize(640, 420);
   setWindowTitle(QString::fromStdString(currentLayout().title));
@@ -57,13 +66,17 @@ void MONATSKALENDER::setPlannerDate(const std::string& plannerDate) {
   const CalendarDay before = dayOfDateText(plannerDate_);
   plannerDate_ = plannerDate;
   const CalendarDay now = dayOfDateText(plannerDate_);
+  const calendar::CalendarDay shownBefore = keyboardDay_;
+  keyboardDay_ = now.date();
   setWindowTitle(QString::fromStdString(currentLayout().title));
-  if (before.month != now.month || before.year != now.year) readMarks();
+  if (before.month != now.month || before.year != now.year || shownBefore.month != now.month ||
+      shownBefore.year != now.year)
+    readMarks();
   if (canvas_) canvas_->update();
 }
 
 void MONATSKALENDER::readMarks() {
-  const CalendarDay day = dayOfDateText(plannerDate_);
+  const calendar::CalendarDay day = keyboardDay_;
   const calendar::CalendarDay first{day.year, day.month, 1};
   const calendar::CalendarDay last{day.year, day.month, calendar::DateCalc::monthLength(day.month, day.year)};
   const int object = state_.planner ? state_.planner->currentObject() : 0;
@@ -76,7 +89,7 @@ void MONATSKALENDER::refreshMarks() {
 }
 
 MonthLayout MONATSKALENDER::currentLayout() const {
-  const CalendarDay day = dayOfDateText(plannerDate_);
+  const calendar::CalendarDay day = keyboardDay_;
   const QSize size = canvas_ ? canvas_->size() : QSize(640, 400);
   return layoutMonth(day.month, day.year, size.width(), size.height(), state_.weekRule);
 }
@@ -87,16 +100,85 @@ void MONATSKALENDER::paintCanvas(QPainter& painter) {
   look.showDayOfYear = isCalendarItemChecked(this, kCmdShowDayOfYear);
   look.showHolidayNames = isCalendarItemChecked(this, kCmdShowHolidayNames);
   look.busyDays = &busy_;
-  paintMonth(painter, currentLayout(), look);
+  const MonthLayout layout = currentLayout();
+  paintMonth(painter, layout, look);
+  if (!canvas_ || !canvas_->hasFocus()) return;
+  for (const MonthDayCell& cell : layout.days) {
+    if (cell.day.date() != keyboardDay_) continue;
+    painter.setPen(QPen(look.ink, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(
+        QRect(cell.rect.left + 3, cell.rect.top + 3, cell.rect.width() - 6, cell.rect.height() - 6));
+  }
+}
+
+std::vector<AccessibleCell> MONATSKALENDER::cells() const {
+  std::vector<AccessibleCell> out;
+  const MonthLayout layout = currentLayout();
+  const CalendarLook look = calendarLook(state_, canvas_ ? static_cast<const QWidget&>(*canvas_) : *this);
+  const CalendarDay planner = dayOfDateText(plannerDate_);
+  for (const MonthDayCell& cell : layout.days) {
+    const QRect rect(cell.rect.left, cell.rect.top, cell.rect.width(), cell.rect.height());
+    const bool today = look.today && *look.today == cell.day;
+    out.push_back({rect, spokenDay(cell.day, busy_.contains(cell.day), today), cell.day == planner,
+                   cell.day.date() == keyboardDay_});
+  }
+  return out;
+}
+
+bool MONATSKALENDER::keyPressed(const QKeyEvent& event) {
+  const calendar::CalendarDay d = keyboardDay_;
+  const auto sameDayIn = [&](int month, int year) {
+    if (month < 1) return calendar::CalendarDay{year - 1, 12, d.day};
+    if (month > 12) return calendar::CalendarDay{year + 1, 1, std::min(d.day, 31)};
+    return calendar::CalendarDay{year, month, std::min(d.day, calendar::DateCalc::monthLength(month, year))};
+  };
+  switch (event.key()) {
+    case Qt::Key_Left: moveKeyboardDay(d.plusDays(-1)); return true;
+    case Qt::Key_Right: moveKeyboardDay(d.plusDays(1)); return true;
+    case Qt::Key_Up: moveKeyboardDay(d.plusDays(-7)); return true;
+    case Qt::Key_Down: moveKeyboardDay(d.plusDays(7)); return true;
+    case Qt::Key_PageUp: moveKeyboardDay(sameDayIn(d.month - 1, d.year)); return true;
+    case Qt::Key_PageDown: moveKeyboardDay(sameDayIn(d.month + 1, d.year)); return true;
+    case Qt::Key_Home: moveKeyboardDay({d.year, d.month, 1}); return true;
+    case Qt::Key_End:
+      moveKeyboardDay({d.year, d.month, calendar::DateCalc::monthLength(d.month, d.year)});
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: pick(dayOfDateText(d.dateText())); return true;
+    default: return false;
+  }
+}
+
+void MONATSKALENDER::moveKeyboardDay(const calendar::CalendarDay& to) {
+  if (!to.inRange()) return;  // the calendar ends with 1900 and 2100
+  const bool otherMonth = to.month != keyboardDay_.month || to.year != keyboardDay_.year;
+  keyboardDay_ = to;
+  if (otherMonth) {
+    readMarks();
+    setWindowTitle(QString::fromStdString(currentLayout().title));
+  }
+  canvas_->update();
+  const auto all = cells();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!all[i].focused) continue;
+    QAccessibleEvent focus(canvas_, QAccessible::Focus);
+    focus.setChild(static_cast<int>(i));
+    QAccessible::updateAccessibility(&focus);
+  }
 }
 
 void MONATSKALENDER::clicked(QPoint point) {
   const auto day = monthDayAt(currentLayout(), point.x(), point.y());
-  if (!day) return;
+  if (day) pick(*day);
+}
+
+void MONATSKALENDER::pick(const CalendarDay& day) {
   if (state_.planner)
-    state_.planner->showDate(QString::fromStdString(day->dateText()));
+    state_.planner->showDate(QString::fromStdString(day.dateText()));
   else
-    setPlannerDate(day->dateText());
+    setPlannerDate(day.dateText());
 }
 
 void MONATSKALENDER::runCommand(int id) {

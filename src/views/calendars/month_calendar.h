@@ -8,6 +8,12 @@
 // The calendar keeps the planner's last valid date itself: an emptied or
 // half-typed date field never changes what it shows.
 //
+// The keyboard has a day of its own, framed while the calendar has the focus:
+// the arrow keys move it by a day or a week, Bild auf/ab by a month, Pos1
+// and Ende to the month's first and last day, and the calendar shows the
+// month it is in; Enter (or the space bar) makes it the planner's date, as a
+// click does. A screen reader is told each day it reaches.
+//
 // Days with appointments of the planner's object carry a dot. They are read
 // when the month changes and on refreshMarks (views::refreshOverview calls it
 // after every refill of the planner: a change of object, file or data), never
@@ -16,12 +22,16 @@
 #include <QWidget>
 #include <string>
 
+#include "calendar/calendar_day.h"
 #include "views/calendars/busy_days.h"
+#include "views/calendars/canvas_accessible.h"
 #include "views/layout/month_layout.h"
 
 namespace orbilo::shell {
 class AppState;
 }
+
+class QKeyEvent;
 
 namespace orbilo::views {
 
@@ -48,9 +58,14 @@ class MONATSKALENDER final : public QWidget {
   void readMarks();
   void paintCanvas(QPainter& painter);
   void clicked(QPoint point);
+  void pick(const CalendarDay& day);
+  bool keyPressed(const QKeyEvent& event);
+  void moveKeyboardDay(const calendar::CalendarDay& to);
+  [[nodiscard]] std::vector<AccessibleCell> cells() const;
 
   shell::AppState& state_;
   std::string plannerDate_;
+  calendar::CalendarDay keyboardDay_;  // the shown month is its month
   PaintCanvas* canvas_ = nullptr;
   BusyDays busy_;
 };

@@ -1,6 +1,7 @@
 #include "views/calendars/paint_canvas.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -20,6 +21,21 @@ void PaintCanvas::paintEvent(QPaintEvent*) {
 
 void PaintCanvas::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && leftClick) leftClick(event->position().toPoint());
+}
+
+void PaintCanvas::keyPressEvent(QKeyEvent* event) {
+  if (key && key(*event)) return;
+  QWidget::keyPressEvent(event);
+}
+
+void PaintCanvas::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void PaintCanvas::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 bool PaintCanvas::event(QEvent* event) {

@@ -53,6 +53,39 @@ TEST_F(CalendarWindow, MonthClickMovesThePlanner) {
   EXPECT_EQ(planner.date, QStringLiteral("unverändert")) << "outside every cell";
 }
 
+// By keyboard alone: the keyboard's day moves, the calendar follows it into
+// another month, and Enter makes it the planner's date.
+TEST_F(CalendarWindow, MonthKeysPickADayAndEnterMovesThePlanner) {
+  auto month = open<MONATSKALENDER>("30.01.1996");
+  QWidget* canvas = month->canvas();
+  canvas->setFocus();
+  const struct {
+    Qt::Key key;
+    const char* title;
+    const char* picked;  // the planner's date after Enter
+  } steps[] = {
+      {Qt::Key_Right, "Januar  1996", "31.01.1996"},
+      {Qt::Key_Right, "Februar  1996", "01.02.1996"},  // into the next month
+      {Qt::Key_Up, "Januar  1996", "25.01.1996"},
+      {Qt::Key_PageDown, "Februar  1996", "25.02.1996"},
+      {Qt::Key_End, "Februar  1996", "29.02.1996"},  // a leap year
+      {Qt::Key_PageDown, "Maerz  1996", "29.03.1996"},
+      {Qt::Key_Home, "Maerz  1996", "01.03.1996"},
+      {Qt::Key_Left, "Februar  1996", "29.02.1996"},
+      {Qt::Key_Down, "Maerz  1996", "07.03.1996"},
+  };
+  for (const auto& s : steps) {
+    QTest::keyClick(canvas, s.key);
+    EXPECT_EQ(month->windowTitle().toStdString(), s.title) << s.picked;
+    planner.date.clear();
+    QTest::keyClick(canvas, Qt::Key_Return);
+    EXPECT_EQ(planner.date.toStdString(), s.picked);
+  }
+  planner.date.clear();
+  QTest::keyClick(canvas, Qt::Key_Right);
+  EXPECT_TRUE(planner.date.isEmpty()) << "only Enter moves the planner";
+}
+
 TEST_F(CalendarWindow, MonthMenuTogglesAndCloses) {
   auto month = open<MONATSKALENDER>("15.03.1994");
   auto* names = month->findChild<QAction*>(QStringLiteral("id%1").arg(kCmdShowHolidayNames));
