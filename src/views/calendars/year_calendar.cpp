@@ -13,6 +13,7 @@
 #include "views/calendars/calendar_painters.h"
 #include "views/calendars/holiday_list.h"
 #include "views/calendars/paint_canvas.h"
+#include "views/calendars/spoken_day.h"
 #include "views/palette/palette_dialog.h"
 
 namespace orbilo::views {
@@ -69,6 +70,19 @@ JAHRESKALENDER::JAHRESKALENDER(shell::AppState& state, const std::string& planne
   };
   canvas_->leftClick = [this](QPoint p) { clicked(p); };
   canvas_->tipAt = [this](QPoint p) { return tipAt(p); };
+  canvas_->cells = [this] {
+    // Each day as a screen reader speaks it; the planner's day is the selected one.
+    std::vector<AccessibleCell> out;
+    const CalendarLook look = calendarLook(state_, *canvas_);
+    const CalendarDay planner = dayOfDateText(plannerDate_);
+    for (const YearDayCell& cell : currentLayout().days) {
+      const bool today = look.today && *look.today == cell.day;
+      out.push_back({QRect(cell.rect.left, cell.rect.top, cell.rect.width(), cell.rect.height()),
+                     spokenDay(cell.day, busy_.contains(cell.day), today), cell.day == planner, false});
+    }
+    return out;
+  };
+  canvas_->setAccessibleName(QStringLiteral("Tage des Jahres"));
   layout->addWidget(canvas_);
   resize(1000, 16 * fontMetrics().height());
 }

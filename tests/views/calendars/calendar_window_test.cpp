@@ -2,11 +2,13 @@
 // the planner, menus and keys.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QTest>
 
 #include "tests/support/app_world.h"
 #include "views/calendars/calendar_ids.h"
+#include "views/calendars/canvas_accessible.h"
 #include "views/calendars/month_calendar.h"
 #include "views/calendars/paint_canvas.h"
 #include "views/calendars/year_calendar.h"
@@ -84,6 +86,38 @@ TEST_F(CalendarWindow, MonthKeysPickADayAndEnterMovesThePlanner) {
   planner.date.clear();
   QTest::keyClick(canvas, Qt::Key_Right);
   EXPECT_TRUE(planner.date.isEmpty()) << "only Enter moves the planner";
+}
+
+// What a screen reader is given of the painted days, asked through Qt's own
+// accessibility interface as the AT-SPI bridge asks it.
+TEST_F(CalendarWindow, BothCalendarsExposeTheirDaysByName) {
+  installCanvasAccessibility();
+  auto month = open<MONATSKALENDER>("03.10.1996");
+  state.yearCalendarMonth = 1;
+  state.yearCalendarYear = 1996;
+  auto year = open<JAHRESKALENDER>("03.10.1996");
+  const struct {
+    QWidget* canvas;
+    int days;
+    const char* listName;
+  } calendars[] = {{month->canvas(), 31, "Tage des Monats"}, {year->canvas(), 366, "Tage des Jahres"}};
+  for (const auto& c : calendars) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(c.canvas);
+    ASSERT_NE(list, nullptr) << c.listName;
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name).toStdString(), c.listName);
+    ASSERT_EQ(list->childCount(), c.days) << c.listName;
+    QStringList selected;
+    for (int i = 0; i < list->childCount(); ++i)
+      if (list->child(i)->state().selected) selected << list->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(selected,
+              QStringList{QStringLiteral("Donnerstag, 3. Oktober 1996, Feiertag Tag d. d. Einheit")})
+        << c.listName;
+    EXPECT_EQ(list->indexOfChild(list->child(5)), 5);
+  }
+  QAccessibleInterface* month1 = QAccessible::queryAccessibleInterface(month->canvas())->child(0);
+  EXPECT_EQ(month1->text(QAccessible::Name).toStdString(), "Dienstag, 1. Oktober 1996");
+  EXPECT_EQ(month1->role(), QAccessible::ListItem);
 }
 
 TEST_F(CalendarWindow, MonthMenuTogglesAndCloses) {
