@@ -3,7 +3,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
 
 namespace orbilo::platform {
@@ -13,6 +15,9 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kSoundName = QStringLiteral("alarm-clock-elapsed");
 constexpr uchar kUrgencyCritical = 2;
+// How long the program's end waits for the server: a Notify unanswered,
+// then the CloseNotification.
+constexpr int kExitWaitMs = 2000;
 
 QDBusConnection connectionFor(const QString& address, const QString& name) {
   if (address.isEmpty()) return QDBusConnection::sessionBus();
@@ -75,7 +80,8 @@ void Notifier::Bus::show(const QString& summary, const QString& body) {
   call << QStringLiteral("Orbilo") << notificationId_ << QStringLiteral("orbilo") << summary << body
        << actions << hints << 0;
   // Sent without waiting: D-Bus starts a server that is only activatable.
-  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+  lastShow_ = bus_.asyncCall(call);
+  auto* watcher = new QDBusPendingCallWatcher(lastShow_, this);
   ++pending_;
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     --pending_;
@@ -92,6 +98,25 @@ void Notifier::Bus::withdraw() {
   call << notificationId_;
   notificationId_ = 0;
   (void)bus_.asyncCall(call);  // a notice not withdrawn times out or is closed by the user
+}
+
+void Notifier::Bus::closeAtExit() {
+  if (!bus_.isConnected()) return;
+  if (!lastShow_.isFinished()) {
+    // The reply arrives on the D-Bus thread: no event loop is run here,
+    // where the windows it would serve are gone already.
+    QElapsedTimer waited;
+    waited.start();
+    while (!lastShow_.isFinished() && waited.elapsed() < kExitWaitMs) QThread::msleep(5);
+    const QDBusPendingReply<uint> reply = lastShow_;
+    if (reply.isFinished() && reply.isValid()) notificationId_ = reply.value();
+  }
+  if (notificationId_ == 0) return;
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+  call << notificationId_;
+  notificationId_ = 0;
+  (void)bus_.call(call, QDBus::Block, kExitWaitMs);  // a server that does not answer keeps its notice
 }
 
 }  // namespace orbilo::platform

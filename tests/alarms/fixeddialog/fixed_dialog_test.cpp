@@ -19,6 +19,7 @@
 #include "dialogkit/code_messages.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
+#include "platform/qt/message_box.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/record_keys.h"
 #include "records/fixed/fixed_records.h"
@@ -341,6 +342,11 @@ TEST_F(FixedDialog, CheckReportsCollisionsForOneObjectAndForAll) {
     responder.clear();
     click(dialog, kFixedCheck);
     EXPECT_EQ(responder.countText(c.message), 1u) << c.object << " " << c.period;
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.requests().front().style, c.message == code(dialogkit::kCodeFixedOk)
+                                                      ? platform::kStyleInformation
+                                                      : platform::kStyleExclamation)
+        << "a success under the information icon, a collision under the exclamation mark";
   }
   EXPECT_TRUE(stored().empty()) << "Check stores nothing";
 }
