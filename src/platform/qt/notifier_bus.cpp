@@ -8,6 +8,10 @@
 #include <QThread>
 #include <QVariantMap>
 
+#ifdef ORBILO_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 namespace orbilo::platform {
 namespace {
 
@@ -23,6 +27,10 @@ QDBusConnection connectionFor(const QString& address, const QString& name) {
   if (address.isEmpty()) return QDBusConnection::sessionBus();
   return QDBusConnection::connectToBus(address, name);
 }
+
+#ifdef ORBILO_HAVE_ALSA
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 }  // namespace
 
@@ -42,6 +50,12 @@ void Notifier::Bus::sound() {
 
 void Notifier::Bus::playThemeSound() {
 #ifdef ORBILO_HAVE_CANBERRA
+#ifdef ORBILO_HAVE_ALSA
+  // A machine without a sound card is no fault to report on every alarm:
+  // the beeps and the notification still tell it. The playing itself
+  // reports its failure by its result.
+  snd_lib_error_set_handler(quietAlsa);
+#endif
   if (!canberra_ && ca_context_create(&canberra_) != CA_SUCCESS) {
     canberra_ = nullptr;
     return;
