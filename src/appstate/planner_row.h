@@ -11,6 +11,9 @@
 //             needs it to find the record again; keys hold raw bytes
 //             (weekday masks, slot indexes), hence a byte block, not a text
 //   rowKind   what the row stands for (PlannerRowKind); 0 = nothing here
+//   rowAlarm  an appointment or fixed appointment of the row has an alarm:
+//             a row whose picture is no bell ("BFEST", a note) shows the
+//             bell as a mark beside its own picture
 //
 // Row kinds double as priority values (160..163, 170..173) that appointment
 // entry compares with its radio-button ids: never renumber them.
@@ -44,6 +47,7 @@ struct PlannerRow {
   std::string rowLabel;
   std::array<std::uint8_t, kRowKeySize> rowKey{};
   std::uint16_t rowKind = kRowEmpty;
+  bool rowAlarm = false;
 
   friend bool operator==(const PlannerRow&, const PlannerRow&) = default;
 };

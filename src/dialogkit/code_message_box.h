@@ -1,6 +1,6 @@
 #pragma once
 // Shows a coded message (code_messages.h): its text, no caption, the
-// exclamation icon.
+// exclamation icon (the information icon for a success).
 
 namespace orbilo::shell {
 class AppState;

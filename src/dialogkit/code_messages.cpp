@@ -15,7 +15,7 @@ constexpr std::array<std::pair<int, std::string_view>, 14> kCodeTexts{{
     {30, "Geben Sie einen oder mehrere Zeitabschnitte ein!"},
     {35, "Geben Sie eine Bezeichnung ein!"},
     {40, "Der eingegebene Termin überschneidet sich!"},
-    {50, "Der eingegebene Termin ist OK. !"},
+    {50, "Der eingegebene Termin ist OK."},
     {60, "Datensatz existiert nicht !"},
     {70, "Es existiert schon ein Eintrag "},
     {80, "Zeiteinträge?! maximal 25 mindestens 1 ! "},
@@ -34,5 +34,7 @@ std::string_view codeMessageText(int code) {
                                [code](const auto& entry) { return entry.first == code; });
   return it == kCodeTexts.end() ? kUnknown : it->second;
 }
+
+bool codeMessageIsGoodNews(int code) { return code == kCodeFixedOk; }
 
 }  // namespace orbilo::dialogkit

@@ -29,4 +29,8 @@ enum MessageCode : int {
 // "Unbekannter Fehler !".
 [[nodiscard]] std::string_view codeMessageText(int code);
 
+// True for the codes that report a success rather than a fault: they are
+// shown with the information icon, not the exclamation mark.
+[[nodiscard]] bool codeMessageIsGoodNews(int code);
+
 }  // namespace orbilo::dialogkit

@@ -39,6 +39,12 @@ TEST(CodeMessages, TextsKeepTheirWordingAndTrailingBlanks) {
   EXPECT_EQ(codeMessageText(kCodeEntryExists), "Es existiert schon ein Eintrag ");
   EXPECT_EQ(codeMessageText(kCodeSlotCountRange), "Zeiteinträge?! maximal 25 mindestens 1 ! ");
   EXPECT_EQ(codeMessageText(kCodeNoFile), "Öffnen, oder erstellen Sie erst eine Termindatei");
+  EXPECT_EQ(codeMessageText(kCodeFixedOk), "Der eingegebene Termin ist OK.");
+}
+
+TEST(CodeMessages, OnlyTheSuccessIsGoodNews) {
+  for (const MessageCode code : kNamedCodes)
+    EXPECT_EQ(codeMessageIsGoodNews(code), code == kCodeFixedOk) << code;
 }
 
 }  // namespace

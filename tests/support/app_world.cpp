@@ -92,8 +92,8 @@ void AppWorld::putAppointment(const std::string& sortDay, const std::string& lab
   writer().appointment(sortDay, label, slot, text, priority, alarm, object, note);
 }
 
-void AppWorld::putFixed(const appointments::FixedRule& rule, const std::string& text) {
-  writer().fixed(rule, text);
+void AppWorld::putFixed(const appointments::FixedRule& rule, const std::string& text, std::uint32_t alarm) {
+  writer().fixed(rule, text, alarm);
 }
 
 std::optional<AppointmentRecord> AppWorld::read(const std::string& key) {

@@ -61,7 +61,7 @@ class AppWorld {
                       int priority = appointments::kPriorityNormal, std::uint32_t alarm = 0,
                       int object = appointments::kFirstObject, bool note = false);
   // A fixed appointment; its time text is the label of its first slot.
-  void putFixed(const appointments::FixedRule& rule, const std::string& text);
+  void putFixed(const appointments::FixedRule& rule, const std::string& text, std::uint32_t alarm = 0);
   // The record with this primary key, if the file holds one.
   [[nodiscard]] std::optional<appointments::AppointmentRecord> read(const std::string& key);
   [[nodiscard]] int recordCount();

@@ -23,6 +23,7 @@
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/control_id.h"
+#include "platform/qt/icons.h"
 #include "records/appointments/appointment_record_qt.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/record_keys.h"
@@ -141,9 +142,13 @@ void FESTETERMINE::listFor(int objectCode) {
   ruleList()->clear();
   for (const FixedRow& row : rows_) {
     const char* picture = row.kind == FixedRow::kOwnKind ? "BFEST" : "BHGRUPPEF";
-    auto* item = new QListWidgetItem(state_.rowBitmaps.value(QString::fromLatin1(picture)),
+    const QPixmap bitmap = state_.rowBitmaps.value(QString::fromLatin1(picture));
+    const bool alarmed = row.rule.alarmWord() != 0;
+    auto* item = new QListWidgetItem(alarmed ? platform::withAlarmMark(bitmap) : bitmap,
                                      codec::fromCp1252(row.text), ruleList());
     item->setData(Qt::UserRole, row.kind);
+    item->setData(kAlarmedRole, alarmed);
+    if (alarmed) item->setToolTip(QStringLiteral("Mit Alarm"));
   }
 }
 

@@ -49,6 +49,9 @@ inline constexpr int kFixedCheck = 200;
 inline constexpr int kFixedAlarm = 804;
 inline constexpr int kFixedNew = 261;
 inline constexpr int kFixedDelete = 251;
+// Item data of a listed rule: true when it has an alarm (its picture then
+// carries the bell).
+inline constexpr int kAlarmedRole = Qt::UserRole + 1;
 // The highest slot index the rule's key bytes can hold.
 inline constexpr int kHighestFixedSlot = 255;
 

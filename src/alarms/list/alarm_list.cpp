@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
 #include "platform/qt/control_id.h"
+#include "platform/qt/icons.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/settings_records.h"
 #include "ui_ALARMLISTE.h"
@@ -142,8 +145,8 @@ void ALARMLISTE::fillNormal(const calendar::LocalDateTime& now) {
 void ALARMLISTE::refill(const calendar::LocalDateTime& now) {
   const bool wasSnoozed = isSnoozed();
   const int before = linesAdded_;
-  fillNormal(now);
-  if (wasSnoozed && linesAdded_ > before) wakeUp();
+  fillNormal(now);  // a new line has rung and been notified already
+  if (wasSnoozed && linesAdded_ > before) comeBack();
 }
 
 void ALARMLISTE::fillCatchUp(const calendar::LocalDateTime& now) {
@@ -164,6 +167,7 @@ void ALARMLISTE::fillCatchUp(const calendar::LocalDateTime& now) {
   const dialogkit::WaitCursor wait;
   AlarmSearch search = searchOf(state_);
   inCatchUp_ = true;
+  catchUpNow_ = now;
   builtInCatchUp_ = false;
   runCatchUp(search, *this, *span, now);
   inCatchUp_ = false;
@@ -200,7 +204,26 @@ void ALARMLISTE::addLine(const std::string& line) {
   int row = 0;
   while (row < list->count() && QString::compare(list->item(row)->text(), text, Qt::CaseInsensitive) <= 0)
     ++row;
-  list->insertItem(row, text);
+  auto* item = new QListWidgetItem(text);
+  if (inCatchUp_) {
+    // Every line of the catch-up gets a picture (blank for a missed one), so
+    // the texts stay in one column.
+    const bool toCome = isStillToCome(line, catchUpNow_);
+    QPixmap picture = state_.rowBitmaps.value(QStringLiteral("BALARM"));
+    if (!toCome || picture.isNull()) {
+      picture = QPixmap(platform::rowBitmapSize());
+      picture.fill(Qt::transparent);
+    }
+    item->setIcon(QIcon(picture));
+    item->setData(kStillToComeRole, toCome);
+    if (toCome) {
+      QFont font = item->font();
+      font.setItalic(true);
+      item->setFont(font);
+      item->setToolTip(kStillToComeHint);
+    }
+  }
+  list->insertItem(row, item);
   fresh_ << text;
   ++linesAdded_;
 }
@@ -214,13 +237,16 @@ void ALARMLISTE::alarmsBuilt() {
     builtInCatchUp_ = true;  // one signal for the whole span
     return;
   }
+  if (waking_) return;  // the end of the snooze signals once for all
   signalAlarm();
 }
 
-void ALARMLISTE::signalAlarm() {
+void ALARMLISTE::signalAlarm(bool remind) {
   platform::Notifier& notifier = state_.platform.notifier();
   notifier.alarmSound();
-  if (!fresh_.isEmpty() && (isHidden() || !isActiveWindow()))
+  // The end of a snooze is a reminder the user asked for: it reaches a user
+  // on another desktop or behind a full-screen window as a new alarm does.
+  if ((remind || !fresh_.isEmpty()) && (remind || isHidden() || !isActiveWindow()))
     notifier.showAlarm(kNotificationSummary, lines().join(QLatin1Char('\n')));
   fresh_.clear();
 }
@@ -264,13 +290,20 @@ void ALARMLISTE::snooze(int minutes) {
   hide();
 }
 
-void ALARMLISTE::wakeUp() {
+void ALARMLISTE::comeBack() {
   snoozeTimer_.stop();
   show();
   raise();
   activateWindow();
-  fillNormal(state_.clock.now());
   QApplication::alert(this);
+}
+
+void ALARMLISTE::wakeUp() {
+  comeBack();
+  waking_ = true;
+  fillNormal(state_.clock.now());
+  waking_ = false;
+  if (lineList()->count() > 0) signalAlarm(true);
 }
 
 void ALARMLISTE::closeEvent(QCloseEvent* event) {

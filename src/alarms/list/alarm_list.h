@@ -4,9 +4,10 @@
 // Normal form: frame 109 "Letzter Alarm" shows "!LETZTERALARM"; the two
 // searches fill the list for the moment given. Catch-up form (openAlarmList
 // set): frame 109 "Letzte Sitzung" shows "$AUSGESCHALTEN", and the list holds
-// every alarmed appointment from that day to today. The lines are kept
-// sorted as text without regard to case (the day of the month first), and a
-// refill adds only lines not yet listed.
+// every alarmed appointment from that day to today; those whose appointment
+// is still ahead are marked apart (bell, italics, a hint). The lines are
+// kept sorted as text without regard to case (the day of the month first),
+// and a refill adds only lines not yet listed.
 //
 // OK (and the window's Close) acknowledges: "!LETZTERALARM" gets today and
 // the time (only while a file is open), clearAlarmListFirst is set,
@@ -46,6 +47,12 @@ inline constexpr int kLastFrame = 109;
 // The choices of "Später erinnern", in minutes.
 inline constexpr int kSnoozeMinutes[] = {5, 10, 15, 60};
 
+// Item data of a line in the catch-up form: true when its appointment lies
+// still ahead (marked apart from the missed ones).
+inline constexpr int kStillToComeRole = Qt::UserRole + 1;
+inline const QString kStillToComeHint =
+    QStringLiteral("Noch nicht verpasst: dieser Termin steht heute noch an");
+
 inline const QString kLastAlarmCaption = QStringLiteral("Letzter Alarm");
 inline const QString kLastSessionCaption = QStringLiteral("Letzte Sitzung");
 
@@ -69,7 +76,8 @@ class ALARMLISTE final : public QDialog, public AlarmSink {
   void acknowledge();
   // "Später erinnern": hidden for `minutes`, then shown again and refilled.
   void snooze(int minutes);
-  // The end of a snooze (the snooze timer calls it; tests call it directly).
+  // The end of a snooze (the snooze timer calls it; tests call it directly):
+  // the list comes back refilled, rings and is notified again.
   void wakeUp();
   [[nodiscard]] bool isSnoozed() const { return snoozeTimer_.isActive(); }
   [[nodiscard]] int snoozeIntervalMs() const { return snoozeTimer_.interval(); }
@@ -109,7 +117,11 @@ class ALARMLISTE final : public QDialog, public AlarmSink {
   void showLastAlarm();
   void fillNormal(const calendar::LocalDateTime& now);
   void showLine(const QString& dateText, const QString& timeText);
-  void signalAlarm();
+  // The beeps, and the desktop notification of the lines when the list is
+  // out of sight and has new ones, or always with `remind`.
+  void signalAlarm(bool remind = false);
+  // Shown again after a snooze, to the front.
+  void comeBack();
   void openLineDay(const QString& line);
 
   shell::AppState& state_;
@@ -121,6 +133,8 @@ class ALARMLISTE final : public QDialog, public AlarmSink {
   bool inCatchUp_ = false;
   bool builtInCatchUp_ = false;
   bool acknowledged_ = false;
+  bool waking_ = false;
+  calendar::LocalDateTime catchUpNow_{};
 };
 
 }  // namespace orbilo::alarms

@@ -20,9 +20,20 @@ std::string alarmLine(std::string_view dateText, int weekday, std::string_view t
   return line;
 }
 
+namespace {
+constexpr std::size_t kDateLength = 10;
+constexpr std::size_t kWeekdayLength = 2;
+}  // namespace
+
 std::string dateOfLine(std::string_view line) {
-  constexpr std::size_t kDateLength = 10;
   return line.size() < kDateLength ? std::string() : std::string(line.substr(0, kDateLength));
+}
+
+std::string timeOfLine(std::string_view line) {
+  const std::size_t from = kDateLength + kLineGap.size() + kWeekdayLength + kLineGap.size();
+  if (line.size() <= from) return {};
+  const std::size_t end = line.find(kLineGap, from);
+  return end == std::string_view::npos ? std::string() : std::string(line.substr(from, end - from));
 }
 
 }  // namespace orbilo::alarms

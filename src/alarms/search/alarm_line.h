@@ -20,4 +20,8 @@ inline constexpr std::string_view kLineGap = "   ";
 // line is shorter.
 [[nodiscard]] std::string dateOfLine(std::string_view line);
 
+// The time text of a line (what stands between the second and the third
+// gap), "" when the line has no such part.
+[[nodiscard]] std::string timeOfLine(std::string_view line);
+
 }  // namespace orbilo::alarms

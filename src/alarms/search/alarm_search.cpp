@@ -176,9 +176,7 @@ void AlarmSearch::readFixedRules(std::optional<int> dueAtMinute) {
     if (!word.isSet()) continue;
     // What does not depend on the day is judged before anything is copied:
     // outside the catch-up most rules are not due at this minute at all.
-    if (dueAtMinute &&
-        (!isAlarmMoment(word, *dueAtMinute) || beginMinuteOf(record_.timeText()) < *dueAtMinute))
-      continue;
+    if (dueAtMinute && !ringsBeforeBegin(word, beginMinuteOf(record_.timeText()), *dueAtMinute)) continue;
     const auto rule = appointments::fixedRuleOf(record_);
     if (!rule || rule->periodWeeks < 1 || rule->periodWeeks > 4) continue;
     rules_.push_back({*rule, record_.alarmWord(), record_.timeText(), record_.text()});
@@ -190,10 +188,9 @@ std::optional<std::string> AlarmSearch::fixedLine(const AlarmedRule& alarmed, Se
   const bool catchUp = mode == SearchMode::CatchUp;
   const FixedRule& rule = alarmed.rule;
   const AlarmWord word(alarmed.word);
-  // The search day itself must lie within the rule's days; the day
-  // announced is the first of the warning days that really is an
-  // occurrence.
-  if (DateCalc::weekNumberInRange(rule.firstDay, rule.lastDay, day.textView()) == 0) return std::nullopt;
+  // The day announced is the first of the search day and its warning days
+  // that really is an occurrence; the search day itself may lie before the
+  // rule's first day (the warning before the first occurrence).
   const int w0 = day.weekday;
   const int lastK = catchUp ? 0 : word.daysBefore();
   date_ = day;

@@ -1,5 +1,7 @@
 #include "alarms/search/catch_up.h"
 
+#include "alarms/search/alarm_line.h"
+#include "alarms/search/due_rule.h"
 #include "calendar/date_calc.h"
 
 namespace orbilo::alarms {
@@ -22,6 +24,14 @@ std::optional<CatchUpSpan> catchUpSpan(std::string_view lastRunSort, const calen
   span.firstDaySort = std::string(first.sortTextView());
   span.days = today.dayNumber() - first.dayNumber() + 1;
   return span;
+}
+
+bool isStillToCome(std::string_view line, const calendar::LocalDateTime& now) {
+  DateCalc day;
+  DateCalc today;
+  if (day.parse(dateOfLine(line)) < 0 || today.parse(dateTextOf(now)) < 0) return false;
+  if (day.dayNumber() != today.dayNumber()) return day.dayNumber() > today.dayNumber();
+  return beginMinuteOf(timeOfLine(line)) >= now.hour * 60 + now.minute;
 }
 
 void runCatchUp(AlarmSearch& search, AlarmSink& sink, const CatchUpSpan& span,

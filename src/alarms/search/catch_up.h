@@ -24,6 +24,11 @@ struct CatchUpSpan {
 [[nodiscard]] std::optional<CatchUpSpan> catchUpSpan(std::string_view lastRunSort,
                                                      const calendar::LocalDateTime& now);
 
+// True when the alarm line's appointment lies still ahead of `now` (its day
+// after today, or today with a time not yet begun, a topic all day): the
+// catch-up lists it with the missed ones, but nothing of it was missed.
+[[nodiscard]] bool isStillToCome(std::string_view line, const calendar::LocalDateTime& now);
+
 // The fixed search for each day of the span in turn, then the dated search
 // from its first day, all in CatchUp mode.
 void runCatchUp(AlarmSearch& search, AlarmSink& sink, const CatchUpSpan& span,

@@ -14,9 +14,14 @@ bool isAlarmMoment(appointments::AlarmWord word, int nowMinute) {
   return interval >= 1 && nowMinute > start && (nowMinute - start) % interval == 0;
 }
 
+bool ringsBeforeBegin(appointments::AlarmWord word, int beginMinute, int nowMinute) {
+  if (nowMinute > beginMinute || word.intervalMinutes() < 1) return false;
+  return isAlarmMoment(word, nowMinute) || (nowMinute == word.startMinute() && nowMinute == beginMinute);
+}
+
 bool isDatedAlarmDue(appointments::AlarmWord word, int daysAhead, int beginMinute, int nowMinute) {
-  return word.isSet() && daysAhead >= 0 && daysAhead <= word.daysBefore() && nowMinute <= beginMinute &&
-         isAlarmMoment(word, nowMinute);
+  return word.isSet() && daysAhead >= 0 && daysAhead <= word.daysBefore() &&
+         ringsBeforeBegin(word, beginMinute, nowMinute);
 }
 
 }  // namespace orbilo::alarms

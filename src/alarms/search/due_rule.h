@@ -3,9 +3,12 @@
 //
 // An alarm is given at start + j * interval for j >= 1 (the start itself is
 // no alarm moment), up to the time the appointment begins, on the
-// appointment's day and on each of its days before. Minutes are counted from
-// midnight (0..1439). An interval of 0 (a damaged or foreign word: the
-// dialog allows 5 to 360) never gives an alarm.
+// appointment's day and on each of its days before. A start equal to the
+// appointment's own time (the alarm dialog offers the day's first slot for an
+// appointment in that slot) would leave no moment at all: there the start is
+// the one alarm moment of the day. Minutes are counted from midnight
+// (0..1439). An interval of 0 (a damaged or foreign word: the dialog allows
+// 5 to 360) never gives an alarm.
 
 #include <optional>
 #include <string_view>
@@ -27,10 +30,14 @@ inline constexpr int kEndOfDayMinute = 24 * 60;
 // start < now, (now - start) a whole multiple of the interval, interval >= 1.
 [[nodiscard]] bool isAlarmMoment(appointments::AlarmWord word, int nowMinute);
 
+// True when the word rings at `nowMinute` for an appointment that begins at
+// `beginMinute`: now <= begin and now is an alarm moment, or now is the
+// start and the begin alike.
+[[nodiscard]] bool ringsBeforeBegin(appointments::AlarmWord word, int beginMinute, int nowMinute);
+
 // The whole rule of a dated record: the record's day is `daysAhead` days
 // from today (0 = today), the appointment begins at `beginMinute`. Due when
-// 0 <= daysAhead <= days before, start <= now <= begin, and now is an alarm
-// moment.
+// 0 <= daysAhead <= days before and the word rings before the begin.
 [[nodiscard]] bool isDatedAlarmDue(appointments::AlarmWord word, int daysAhead, int beginMinute,
                                    int nowMinute);
 

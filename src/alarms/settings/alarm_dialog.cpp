@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 
 #include "alarms/settings/alarm_steps.h"
 #include "appstate/app_state.h"
@@ -30,7 +31,7 @@ using calendar::DateCalc;
 
 // The appointment the alarm is for.
 constexpr int kAppointmentText = 1026, kAppointmentDate = 1027, kAppointmentWeek = 1028;
-constexpr int kAppointmentWeekday = 1030, kAppointmentTime = 1032;
+constexpr int kAppointmentWeekday = 1030, kAppointmentTime = 1032, kAppointmentWeekCaption = 1029;
 
 QString clockText(double clockTime) { return QString::fromStdString(calendar::formatClockTime(clockTime)); }
 
@@ -136,7 +137,19 @@ void TEMP_ALARM::showAlarm() {
 }
 
 void TEMP_ALARM::showAppointment() {
-  if (!isFixed()) {
+  if (isFixed()) {
+    // A fixed appointment has no one day: its weekdays stand where a day's
+    // date, weekday and week would, never the form's placeholders.
+    QStringList days;
+    if (const auto rule = appointments::fixedRuleOf(record_))
+      for (int d = 0; d < 7; ++d)
+        if (DateCalc::isBitSet(rule->weekdayMask, d))
+          days << QString::fromLatin1(calendar::weekdayShortNames[static_cast<std::size_t>(d)].data(), 2);
+    dateLabel()->setText(kFixedAppointmentCaption);
+    weekdayLabel()->setText(days.join(QStringLiteral(", ")));
+    weekLabel()->clear();
+    platform::control<QLabel>(this, kAppointmentWeekCaption)->clear();
+  } else {
     std::string dateText;
     DateCalc::sortTextToText(dateText, record_.dateText());
     DateCalc date;

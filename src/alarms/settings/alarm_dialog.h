@@ -12,6 +12,7 @@
 // what callers look at to decide whether to refresh.
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 
 #include "records/appointments/appointment_record.h"
@@ -41,6 +42,9 @@ inline constexpr int kIntervalUpButton = 1009;
 inline constexpr int kIntervalDownButton = 1010;
 inline constexpr int kIntervalText = 1012;
 inline constexpr int kStartList = 1020;
+
+// What the date field shows for a fixed appointment, beside its weekdays.
+inline const QString kFixedAppointmentCaption = QStringLiteral("Fester Termin");
 
 class TEMP_ALARM : public QDialog {
   Q_OBJECT

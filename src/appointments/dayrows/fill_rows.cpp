@@ -69,11 +69,16 @@ void fillSlot(shell::AppState& state, shell::PlannerRow& row, const std::string&
   if (readByKey(state, prefix + label)) {
     row.rowText = state.workRecord.text();
     row.rowKind = appointmentKind(state.workRecord, slot);
+    row.rowAlarm = state.workRecord.alarmWord() != 0;
   }
-  if (fixedAppointmentOn(state, dateText, objectCode, slot))
+  if (fixedAppointmentOn(state, dateText, objectCode, slot)) {
     addFixedText(row, state.workRecord.text(), shell::kRowFixedAndNormal, shell::kRowFixed);
-  if (fixedAppointmentOn(state, dateText, shell::kAllObjects, slot))
+    row.rowAlarm = row.rowAlarm || state.workRecord.alarmWord() != 0;
+  }
+  if (fixedAppointmentOn(state, dateText, shell::kAllObjects, slot)) {
     addFixedText(row, state.workRecord.text(), shell::kRowFixedAll, shell::kRowFixedAll);
+    row.rowAlarm = row.rowAlarm || state.workRecord.alarmWord() != 0;
+  }
 
   (void)state.access.select(state.appointmentStore, 0);  // every file of this kind has the index
   if (readByKey(state, prefix + label + kNoteSuffix)) {

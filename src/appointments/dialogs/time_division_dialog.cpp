@@ -13,9 +13,12 @@
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
+#include "platform/codec/qstring_codec.h"
 #include "platform/qt/control_id.h"
 #include "records/appointments/appointment_store.h"
+#include "records/appointments/record_keys.h"
 #include "records/appointments/settings_records.h"
+#include "records/fixed/fixed_reindex.h"
 #include "ui_ZEITRAUM.h"
 
 namespace orbilo::appointments {
@@ -26,6 +29,16 @@ constexpr int kStepButtons[] = {kLengthDown, kLengthUp, kStartDown, kStartUp, kE
 // What a field shows is what is stored: at most 7 characters.
 std::string fieldText(const QLabel* label) {
   return label->text().left(static_cast<int>(kTimeDivisionTextMax)).toStdString();
+}
+
+// The refusal of a division that cannot hold the fixed appointment `rule`.
+QString misfitMessage(const AppointmentRecord& rule, const SlotLabels& labels) {
+  QString span = QString::fromStdString(rule.timeText());
+  if (const auto parts = fixedRuleOf(rule); parts && parts->lastSlot != parts->firstSlot &&
+                                            static_cast<std::size_t>(parts->lastSlot) < labels.size())
+    span +=
+        QStringLiteral(" bis ") + QString::fromStdString(labels[static_cast<std::size_t>(parts->lastSlot)]);
+  return kFixedMisfitMessage.arg(codec::fromCp1252(rule.text()), span);
 }
 
 }  // namespace
@@ -81,18 +94,34 @@ void ZEITRAUM::step(int buttonId) {
 }
 
 void ZEITRAUM::save() {
+  QString refusal;
   {
     dialogkit::WaitCursor wait;
     const TimeDivisionTexts texts{fieldText(lengthLabel()), fieldText(startLabel()), fieldText(endLabel())};
     auto labels = slotLabelsFromTexts(texts);
     if (labels && state_.hasAppointmentFile()) {
-      makeTimeDivisionRecord(state_.workRecord, texts);
-      // A division the file did not take (the access layer has said so) is
-      // not used either: the dialog stays open with it for another try.
-      if (writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord) != 1)
-        return;
-      state_.setSlotLabels(std::move(*labels));
+      // Fixed appointments keep their clock times: a division that has no
+      // slot for one of them is refused before anything is written.
+      const alarms::FixedReindexPlan moves =
+          alarms::planFixedReindex(state_.access, state_.appointmentStore, state_.slotLabels, *labels);
+      if (moves.misfit) {
+        refusal = misfitMessage(*moves.misfit, state_.slotLabels);
+      } else {
+        makeTimeDivisionRecord(state_.workRecord, texts);
+        // A division the file did not take (the access layer has said so)
+        // is not used either: the dialog stays open with it for another try.
+        if (writeOrAdd(state_.access, state_.appointmentStore, state_.workRecord, state_.probeRecord) != 1)
+          return;
+        // A rule the file did not take back has been told of by the access
+        // layer; every rule is still stored under one key or the other.
+        (void)alarms::applyFixedReindex(state_.access, state_.appointmentStore, moves);
+        state_.setSlotLabels(std::move(*labels));
+      }
     }
+  }
+  if (!refusal.isEmpty()) {
+    state_.tell(refusal);  // the dialog stays open for another division
+    return;
   }
   accept();
 }

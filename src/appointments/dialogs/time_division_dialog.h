@@ -3,8 +3,11 @@
 // of the day, changed only by the six step buttons so that the values always
 // make a day the slot table can hold. OK stores "**ZEITRAUM" and makes the
 // new division the program's; the planner shows it with its next refill.
+// Fixed appointments keep their clock times: OK moves their slot indexes
+// to the new division, and refuses a division that lacks a slot of one.
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 
 #include "appointments/dialogs/slot_steps.h"
@@ -26,6 +29,13 @@ inline constexpr int kTimeDivisionHelpContext = 108;
 inline constexpr int kLengthText = 976;
 inline constexpr int kStartText = 970;
 inline constexpr int kEndText = 972;
+
+// A division without the slots of a fixed appointment: its description and
+// its time ("09.00" or "09.00 bis 11.00").
+inline const QString kFixedMisfitMessage = QStringLiteral(
+    "Der feste Termin \"%1\" (%2) hat in dieser Zeiteinteilung keinen Platz. Ändern oder löschen Sie ihn "
+    "zuerst "
+    "unter \"Feste Termine\", oder wählen Sie eine Zeiteinteilung mit seinen Zeiten.");
 
 class ZEITRAUM : public QDialog {
   Q_OBJECT

@@ -58,6 +58,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
       // False for a name that has no picture: the cell then stays empty.
       (void)platform::paintRowBitmap(*painter, QRectF(layout.bitmapRect), name);
     }
+    if (r.rowAlarm && r.rowKind != shell::kRowAlarm)
+      platform::paintAlarmMark(*painter, QRectF(layout.bitmapRect));
   }
   painter->drawText(layout.textRect, flags, layout.text);
 

@@ -42,6 +42,12 @@ namespace orbilo::platform {
 // Paints row bitmap `name` into `rect`; false for an unknown name.
 [[nodiscard]] bool paintRowBitmap(QPainter& painter, const QRectF& rect, const QString& name);
 
+// The mark of an alarm over a row bitmap painted into `rect`: a fixed
+// appointment with an alarm keeps its own picture and shows the bell too.
+void paintAlarmMark(QPainter& painter, const QRectF& rect);
+// A copy of the row bitmap `picture` with the alarm mark.
+[[nodiscard]] QPixmap withAlarmMark(const QPixmap& picture);
+
 // Pictures of the picture buttons.
 enum class ButtonPicture {
   Ok,

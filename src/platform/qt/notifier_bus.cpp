@@ -3,8 +3,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
+
+#ifdef ORBILO_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 namespace orbilo::platform {
 namespace {
@@ -13,11 +19,18 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kSoundName = QStringLiteral("alarm-clock-elapsed");
 constexpr uchar kUrgencyCritical = 2;
+// How long the program's end waits for the server: a Notify unanswered,
+// then the CloseNotification.
+constexpr int kExitWaitMs = 2000;
 
 QDBusConnection connectionFor(const QString& address, const QString& name) {
   if (address.isEmpty()) return QDBusConnection::sessionBus();
   return QDBusConnection::connectToBus(address, name);
 }
+
+#ifdef ORBILO_HAVE_ALSA
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 }  // namespace
 
@@ -37,6 +50,12 @@ void Notifier::Bus::sound() {
 
 void Notifier::Bus::playThemeSound() {
 #ifdef ORBILO_HAVE_CANBERRA
+#ifdef ORBILO_HAVE_ALSA
+  // A machine without a sound card is no fault to report on every alarm:
+  // the beeps and the notification still tell it. The playing itself
+  // reports its failure by its result.
+  snd_lib_error_set_handler(quietAlsa);
+#endif
   if (!canberra_ && ca_context_create(&canberra_) != CA_SUCCESS) {
     canberra_ = nullptr;
     return;
@@ -75,7 +94,8 @@ void Notifier::Bus::show(const QString& summary, const QString& body) {
   call << QStringLiteral("Orbilo") << notificationId_ << QStringLiteral("orbilo") << summary << body
        << actions << hints << 0;
   // Sent without waiting: D-Bus starts a server that is only activatable.
-  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+  lastShow_ = bus_.asyncCall(call);
+  auto* watcher = new QDBusPendingCallWatcher(lastShow_, this);
   ++pending_;
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     --pending_;
@@ -92,6 +112,25 @@ void Notifier::Bus::withdraw() {
   call << notificationId_;
   notificationId_ = 0;
   (void)bus_.asyncCall(call);  // a notice not withdrawn times out or is closed by the user
+}
+
+void Notifier::Bus::closeAtExit() {
+  if (!bus_.isConnected()) return;
+  if (!lastShow_.isFinished()) {
+    // The reply arrives on the D-Bus thread: no event loop is run here,
+    // where the windows it would serve are gone already.
+    QElapsedTimer waited;
+    waited.start();
+    while (!lastShow_.isFinished() && waited.elapsed() < kExitWaitMs) QThread::msleep(5);
+    const QDBusPendingReply<uint> reply = lastShow_;
+    if (reply.isFinished() && reply.isValid()) notificationId_ = reply.value();
+  }
+  if (notificationId_ == 0) return;
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+  call << notificationId_;
+  notificationId_ = 0;
+  (void)bus_.call(call, QDBus::Block, kExitWaitMs);  // a server that does not answer keeps its notice
 }
 
 }  // namespace orbilo::platform

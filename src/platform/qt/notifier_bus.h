@@ -6,6 +6,8 @@
 // free of QObject. Private to platform_qt: only notifier.cpp includes it.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -26,6 +28,7 @@ class Notifier::Bus : public QObject {
  public:
   explicit Bus(const QString& address);
   ~Bus() override {
+    closeAtExit();
 #ifdef ORBILO_HAVE_CANBERRA
     if (canberra_) ca_context_destroy(canberra_);
 #endif
@@ -34,12 +37,18 @@ class Notifier::Bus : public QObject {
 
   void show(const QString& summary, const QString& body);
   void withdraw();
+  // The program ends: the notification goes with it (its action would have
+  // no receiver). Waits briefly for a Notify still unanswered, so that its
+  // id is known, and closes by a call that is sure to leave before the
+  // connection does.
+  void closeAtExit();
   void sound();
 
   QDBusConnection bus_;
   QString connectionName_;
   std::function<void()> activation_;
   uint notificationId_ = 0;
+  QDBusPendingCall lastShow_ = QDBusPendingCall::fromCompletedCall(QDBusMessage());
   int sounds_ = 0;
   int pending_ = 0;
   bool capabilitiesKnown_ = false;

@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <algorithm>
 #include <array>
 
 #include "platform/qt/icons.h"
@@ -120,6 +121,25 @@ bool paintRowBitmap(QPainter& painter, const QRectF& rect, const QString& name) 
     return true;
   }
   return false;
+}
+
+void paintAlarmMark(QPainter& painter, const QRectF& rect) {
+  // A small bell on a white disc in the upper right corner, over the motif
+  // and the free strip beside it, so the motif stays recognisable.
+  const qreal side = std::min(rect.height(), rect.width());
+  kit::drawInUnits(painter, QRectF(rect.left() + 1, rect.top(), side, side), [](QPainter& p) {
+    kit::disc(p, QPointF(14.2, 4.2), 4.4, Qt::white, QColor(0, 0, 0, 60));
+    kit::bell(p, QRectF(10.8, 0.6, 6.8, 7.4));
+  });
+}
+
+QPixmap withAlarmMark(const QPixmap& picture) {
+  QPixmap marked = picture;
+  if (marked.isNull()) return marked;
+  QPainter painter(&marked);
+  const qreal ratio = marked.devicePixelRatio();
+  paintAlarmMark(painter, QRectF(0, 0, marked.width() / ratio, marked.height() / ratio));
+  return marked;
 }
 
 QPixmap rowBitmap(const QString& name, qreal devicePixelRatio) {

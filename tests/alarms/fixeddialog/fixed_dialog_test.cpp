@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include "dialogkit/code_messages.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
+#include "platform/qt/message_box.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/record_keys.h"
 #include "records/fixed/fixed_records.h"
@@ -189,6 +191,7 @@ TEST_F(FixedDialog, ThemaRulesAreSavedDeletedAndAlarmedEachOnItsOwn) {
 }
 
 TEST_F(FixedDialog, AlarmOnANewRuleListsItWhateverWasChosen) {
+  state.loadRowBitmaps(1.0);
   for (int choice : {kAlarmSet, kAlarmClear}) {
     closeFile();
     openNewFile(choice == kAlarmSet ? "setzen" : "loeschen");
@@ -204,6 +207,12 @@ TEST_F(FixedDialog, AlarmOnANewRuleListsItWhateverWasChosen) {
     EXPECT_EQ(stored().front().rule.alarmWord() != 0, choice == kAlarmSet);
     EXPECT_EQ(listed(dialog), QStringList{QStringLiteral("Teamsitzung")}) << choice;
     EXPECT_TRUE(platform::control<QLineEdit>(&dialog, kFixedText)->text().isEmpty()) << choice;
+    // The listed rule's picture carries the bell exactly when it has an alarm.
+    const QListWidgetItem* item = platform::control<QListWidget>(&dialog, kFixedRules)->item(0);
+    EXPECT_EQ(item->data(kAlarmedRole).toBool(), choice == kAlarmSet);
+    const QImage plain = state.rowBitmaps.value(QStringLiteral("BFEST")).toImage();
+    const QImage shown = item->icon().pixmap(plain.size()).toImage().convertToFormat(plain.format());
+    EXPECT_EQ(shown != plain, choice == kAlarmSet) << choice;
   }
 }
 
@@ -341,6 +350,11 @@ TEST_F(FixedDialog, CheckReportsCollisionsForOneObjectAndForAll) {
     responder.clear();
     click(dialog, kFixedCheck);
     EXPECT_EQ(responder.countText(c.message), 1u) << c.object << " " << c.period;
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.requests().front().style, c.message == code(dialogkit::kCodeFixedOk)
+                                                      ? platform::kStyleInformation
+                                                      : platform::kStyleExclamation)
+        << "a success under the information icon, a collision under the exclamation mark";
   }
   EXPECT_TRUE(stored().empty()) << "Check stores nothing";
 }

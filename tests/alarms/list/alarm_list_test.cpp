@@ -145,13 +145,16 @@ TEST_F(AlarmList, CatchUpFormTable) {
     const char* stored;  // nullptr: no "$AUSGESCHALTEN"
     QStringList lines;
     QString day;
+    QList<bool> stillToCome = {};  // per line: marked apart from the missed ones
   } cases[] = {
       {"three days back",
        "19940312",
        {QStringLiteral("12.03.1994   Sa   08.00   Samstag"),
-        QStringLiteral("14.03.1994   Mo   16.00   Montag"),
-        QStringLiteral("15.03.1994   Di   17.00   Heute")},
-       QStringLiteral("12.03.1994")},
+        QStringLiteral("14.03.1994   Mo   16.00   Montag"), QStringLiteral("15.03.1994   Di   08.00   Frueh"),
+        QStringLiteral("15.03.1994   Di   09.00   Jetzt"), QStringLiteral("15.03.1994   Di   17.00   Heute"),
+        QStringLiteral("15.03.1994   Di   Thema   Tagesthema")},
+       QStringLiteral("12.03.1994"),
+       {false, false, false, true, true, true}},
       {"no record", nullptr, {}, {}},
       {"no date", "19940230", {}, {}},
       {"not even digits", "xx", {}, {}},
@@ -164,6 +167,9 @@ TEST_F(AlarmList, CatchUpFormTable) {
     putAppointment("19940312", "08.00", "Samstag", 160, kHourlyFrom8);
     putAppointment("19940314", "16.00", "Montag", 160, kHourlyFrom8);
     putAppointment("19940315", "17.00", "Heute", 160, kHourlyFrom8);
+    putAppointment("19940315", "08.00", "Frueh", 160, kHourlyFrom8);
+    putAppointment("19940315", "09.00", "Jetzt", 160, kHourlyFrom8);
+    putAppointment("19940315", "Thema", "Tagesthema", 0, kHourlyFrom8);
     putAppointment("19940316", "10.00", "morgen", 160, kHourlyFrom8);
     if (c.stored) lastRun(c.stored, 17.45);
     state.openAlarmList = true;
@@ -171,6 +177,12 @@ TEST_F(AlarmList, CatchUpFormTable) {
     EXPECT_TRUE(l->isCatchUpForm()) << c.why;
     EXPECT_EQ(frameTitle(), kLastSessionCaption) << c.why;
     EXPECT_EQ(l->lines(), c.lines) << c.why;
+    auto* box = platform::control<QListWidget>(l, kAlarmLines);
+    QList<bool> marked;
+    for (int i = 0; i < box->count(); ++i) marked << box->item(i)->data(kStillToComeRole).toBool();
+    EXPECT_EQ(marked, c.stillToCome) << c.why;
+    for (int i = 0; i < box->count(); ++i)
+      EXPECT_EQ(box->item(i)->toolTip() == kStillToComeHint, c.stillToCome.value(i)) << c.why << " " << i;
     EXPECT_EQ(shown(112), c.day) << c.why;
     if (!c.day.isEmpty()) {
       EXPECT_EQ(shown(113), QStringLiteral("17.45"));

@@ -132,17 +132,20 @@ TEST_F(AlarmDialog, ZurueckStoresNothingButKeepsAClearedWord) {
   EXPECT_EQ(state.workRecord.alarmWord(), 0u);
 }
 
-TEST_F(AlarmDialog, FixedAppointmentShowsThePlaceholders) {
+TEST_F(AlarmDialog, FixedAppointmentShowsItsWeekdaysAndNoPlaceholders) {
   AppointmentRecord& w = state.workRecord;
   w.clear();
   appointments::buildFixedKey(w, {856, 0x11, "20020101", "20020630", 2, 3, 5});
   w.setTimeText("08.30");
   ASSERT_TRUE(w.setTextUtf8("Jour fixe"));
   TEMP_ALARM dialog(state, nullptr);
-  EXPECT_EQ(shown(dialog, 1027), "##.##.####");
-  EXPECT_EQ(shown(dialog, 1030), "##########");
-  EXPECT_EQ(shown(dialog, 1028), "##");
+  EXPECT_EQ(shown(dialog, 1027), "Fester Termin");
+  EXPECT_EQ(shown(dialog, 1030), "Mo, Fr");
+  EXPECT_EQ(shown(dialog, 1028), "");
+  EXPECT_EQ(shown(dialog, 1029), "") << "no week caption without a week";
   EXPECT_EQ(shown(dialog, 1026), "Jour fixe");
+  for (const int id : {1026, 1027, 1028, 1029, 1030, 1032})
+    EXPECT_FALSE(shown(dialog, id).contains(QLatin1Char('#'))) << id;
 }
 
 TEST_F(AlarmDialog, TimerReusingTheSharedBuffersMeanwhileChangesNothingStored) {

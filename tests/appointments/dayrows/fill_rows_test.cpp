@@ -25,10 +25,12 @@ constexpr std::uint32_t kSomeAlarm = 0x0001F000;
 struct Row {
   std::string label;
   int kind;
-  std::string text;  // UTF-8
+  std::string text;    // UTF-8
+  bool alarm = false;  // the bell beside the row's own picture
   friend bool operator==(const Row&, const Row&) = default;
   friend std::ostream& operator<<(std::ostream& os, const Row& r) {
-    return os << "{" << r.label << ", " << r.kind << ", \"" << r.text << "\"}";
+    return os << "{" << r.label << ", " << r.kind << ", \"" << r.text << "\"" << (r.alarm ? ", alarm" : "")
+              << "}";
   }
 };
 
@@ -68,7 +70,7 @@ const std::vector<Case> kCases = {
     {"AlarmWinsOverVeryImportant",
      [](AppWorld& w) { w.putAppointment(kSortDay, "11.00", "Rückruf", 163, kSomeAlarm, kBerger); },
      false,
-     {{"11.00", 1, "Rückruf"}}},
+     {{"11.00", 1, "Rückruf", true}}},
     {"TopicOfTheDay",
      [](AppWorld& w) { w.putAppointment(kSortDay, "Thema", "Jahresabschluss", 0, 0, kBerger); },
      false,
@@ -91,6 +93,18 @@ const std::vector<Case> kCases = {
      [](AppWorld& w) { w.putFixed(mondayRule(kBerger), "Teamrunde"); },
      false,
      {{"09.00", 5, "Teamrunde"}, {"10.00", 5, "Teamrunde"}}},
+    {"FixedAppointmentsWithAnAlarmShowTheBell",
+     [](AppWorld& w) {
+       w.putFixed(mondayRule(kBerger), "Teamrunde", kSomeAlarm);
+       w.putFixed(FixedRule{856, 0x01, "20011201", "20020131", 1, 5, 5}, "Betriebsrat", kSomeAlarm);
+       w.putAppointment(kSortDay, "08.00", "Zahnarzt Dr. Kühn", 160, kSomeAlarm, kBerger);
+       w.putFixed(FixedRule{kBerger, 0x01, "20011201", "20020131", 1, 1, 1}, "Frühstück");
+     },
+     false,
+     {{"08.00", 6, "Zahnarzt Dr. Kühn / Frühstück", true},
+      {"09.00", 5, "Teamrunde", true},
+      {"10.00", 5, "Teamrunde", true},
+      {"12.00", 7, "Betriebsrat", true}}},
     {"LongTextAndFixedAreJoined",
      [](AppWorld& w) {
        w.putAppointment(kSortDay, "09.00", "Zahnarzt Dr. Kühn", 160, 0, kBerger);
@@ -182,7 +196,7 @@ TEST_P(FillRows, RowsAreAsExpected) {
   std::vector<Row> rows;
   for (int r = 0; r < count; ++r) {
     const shell::PlannerRow& row = world.state.plannerRows[static_cast<std::size_t>(r)];
-    rows.push_back({row.rowLabel, row.rowKind, codec::cp1252ToUtf8(row.rowText)});
+    rows.push_back({row.rowLabel, row.rowKind, codec::cp1252ToUtf8(row.rowText), row.rowAlarm});
   }
   EXPECT_EQ(rows, GetParam().expected);
   EXPECT_EQ(world.state.plannerRowCount, count);

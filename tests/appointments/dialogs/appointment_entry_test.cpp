@@ -295,13 +295,17 @@ TEST_F(AppointmentEntry, AlarmOnARowThatIsNoSlotIsRefused) {
 // records with alarms into them), a record that is new starts without one.
 TEST_F(AppointmentEntry, NewRecordsCarryNoAlarmFromTheSharedBuffers) {
   putAppointment(kDay, "15.00", "Mit Alarm", 160, 0x00106258u);
-  ASSERT_EQ(read(key("15.00"))->alarmWord(), 0x00106258u);
-  state.workRecord.setAlarmWord(0x00106258u);
-  state.probeRecord.setAlarmWord(0x00106258u);
+  const auto alarmed = read(key("15.00"));
+  ASSERT_EQ(alarmed->alarmWord(), 0x00106258u);
   select({2, 3});
   TERMINEINGABE dialog(state, nullptr);
   field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Neu"));
   field<QPlainTextEdit>(dialog, 300)->setPlainText(QStringLiteral("Notiz"));
+  // The timer's search ran while the dialog was open: both buffers hold the
+  // alarmed record when Sichern probes the new slots (a key not found leaves
+  // the rest of the buffer as it was).
+  state.workRecord = *alarmed;
+  state.probeRecord = *alarmed;
   click(dialog, 250);
   for (const char* k : {"09.00", "09.00N", "10.00"}) {
     const auto rec = read(key(k));

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTest>
 
+#include "platform/qt/help_viewer.h"
+#include "platform/qt/platform_services.h"
 #include "tests/support/app_world.h"
 #include "views/calendars/calendar_ids.h"
 #include "views/calendars/canvas_accessible.h"
@@ -121,12 +125,39 @@ TEST_F(CalendarWindow, BothCalendarsExposeTheirDaysByName) {
 }
 
 TEST_F(CalendarWindow, MonthMenuTogglesAndCloses) {
-  auto month = open<MONATSKALENDER>("15.03.1994");
-  auto* names = month->findChild<QAction*>(QStringLiteral("id%1").arg(kCmdShowHolidayNames));
-  ASSERT_TRUE(names);
-  EXPECT_TRUE(names->isCheckable());
-  EXPECT_FALSE(names->isChecked());
-  month->runCommand(kCmdHelpTopic);
+  auto month = open<MONATSKALENDER>("15.04.1994");  // Karfreitag and Ostermontag
+  const auto drawn = [&month] { return month->canvas()->grab().toImage(); };
+  const QImage plain = drawn();
+  for (const int id : {kCmdShowHolidayNames, kCmdShowDayOfYear}) {
+    auto* item = month->findChild<QAction*>(QStringLiteral("id%1").arg(id));
+    ASSERT_TRUE(item) << id;
+    ASSERT_TRUE(item->isCheckable()) << id;
+    EXPECT_FALSE(item->isChecked()) << id;
+    item->trigger();  // as the menu does
+    EXPECT_TRUE(item->isChecked()) << id;
+    EXPECT_NE(drawn(), plain) << id << ": the calendar shows what the item names";
+    item->trigger();
+    EXPECT_FALSE(item->isChecked()) << id;
+    EXPECT_EQ(drawn(), plain) << id << ": and takes it away again";
+  }
+
+  const struct {
+    int command;
+    platform::HelpKind kind;
+    int context;
+  } helps[] = {
+      {kCmdHelpTopic, platform::HelpKind::Context, kMonthCalendarHelpContext},
+      {kCmdHelpOnHelp, platform::HelpKind::HelpOnHelp, 0},
+      {kCmdHelpIndex, platform::HelpKind::Index, 0},
+  };
+  for (const auto& h : helps) {
+    month->runCommand(h.command);
+    const platform::HelpRequest& asked = state.platform.help().lastRequest();
+    EXPECT_EQ(asked.kind, h.kind) << h.command;
+    if (h.kind == platform::HelpKind::Context) {
+      EXPECT_EQ(asked.context, h.context);
+    }
+  }
   month->runCommand(kCmdCloseView);
   EXPECT_FALSE(month->isVisible());
 }
