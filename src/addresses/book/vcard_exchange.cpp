@@ -1,6 +1,5 @@
 #include "addresses/book/vcard_exchange.h"
 
-#include <QFile>
 #include <optional>
 
 #include "addresses/book/address_save.h"
@@ -8,6 +7,7 @@
 #include "addresses/vcard/vcard_reader.h"
 #include "addresses/vcard/vcard_writer.h"
 #include "platform/codec/qstring_codec.h"
+#include "platform/console/input_file.h"
 
 namespace orbilo::addresses {
 
@@ -40,15 +40,13 @@ VcardImportResult importVcardFile(store::RecordAccess& access, int handle, Addre
                                   const QString& path,
                                   const std::function<OverwriteAnswer(const QString& name)>& askOverwrite) {
   VcardImportResult result;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  const console::InputFile file = console::readInputFile(path.toStdString(), vcard::kMaxVcardBytes);
+  if (!file.ok()) {
     result.readable = false;
-    result.error =
-        QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(path, file.errorString());
+    result.error = QString::fromStdString(file.error);
     return result;
   }
-  const QByteArray bytes = file.readAll();
-  const vcard::CardFile read = vcard::readCardFile(std::string_view(bytes.constData(), bytes.size()));
+  const vcard::CardFile read = vcard::readCardFile(file.bytes);
   for (const std::string& note : read.fileNotes) result.notes << QString::fromStdString(note);
   std::optional<bool> overwriteAll;  // set by "Ja, alle" or "Nein, alle"
   const auto overwrite = [&](const QString& name) {

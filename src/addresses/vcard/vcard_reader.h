@@ -13,6 +13,7 @@
 // work to "Tel. geschäftlich", any other to "Telefon privat". The first
 // category becomes the matchcode; X-BTX the BTX number.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ struct ImportedCard {
   std::vector<std::string> notes;  // UTF-8, German: what was not taken as it stood
   bool usable = true;              // false: no name that can be saved (notes say why)
 };
+
+// The largest vCard file the import reads (a card with a photo is some
+// 100 KB; this holds thousands of them).
+inline constexpr std::uint64_t kMaxVcardBytes = 64ull * 1024 * 1024;
 
 // The cards of a .vcf file and what the file as a whole gave cause to say
 // (German): no card in it, a card cut off by the end of the file, a text read

@@ -12,6 +12,7 @@ namespace orbilo::addresses::vcard {
 
 // Backslash, comma and semicolon get a backslash; a line break (CR LF, CR
 // or LF) becomes "\n".
+// Control characters other than the tab are left out.
 [[nodiscard]] std::string escapeText(std::string_view text);
 
 // The reverse: "\n" and "\N" give LF, "\x" gives x for any other x.

@@ -54,6 +54,7 @@ struct IcsReadNotes {
 };
 
 struct IcsEvent {
+  int line = 0;  // the line of its BEGIN:VEVENT in the text read; 0 when made here
   std::string uid;
   std::string summary;
   std::string description;

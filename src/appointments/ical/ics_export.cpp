@@ -2,6 +2,8 @@
 // group them into events (ics_export_group.h), write those (ics_write.h).
 #include "appointments/ical/ics_export.h"
 
+#include <algorithm>
+
 #include "appointments/ical/ics_division.h"
 #include "appointments/ical/ics_export_group.h"
 #include "appointments/ical/ics_export_walk.h"
@@ -12,7 +14,6 @@ namespace orbilo::appointments::ical {
 
 int icalPriority(int priority) {
   switch (priority) {
-    case kPriorityNormal: return 9;
     case kPriorityImportant: return 5;
     case kPriorityMoreImportant: return 3;
     case kPriorityVeryImportant: return 1;
@@ -20,16 +21,42 @@ int icalPriority(int priority) {
   }
 }
 
-IcsExport exportIcs(store::RecordAccess& access, int handle, const std::vector<std::string>& labels,
-                    const IcsExportRequest& request) {
+IcsExport exportIcsTo(store::RecordAccess& access, int handle, const std::vector<std::string>& labels,
+                      const IcsExportRequest& request, const IcsSink& sink) {
   IcsExport result;
   const TimeDivision division(labels);
   const auto records = walkExportRecords(access, handle, division, request);
   if (!records) return result;
-  const std::vector<IcsEvent> events = groupEvents(*records, division, request.fileName);
-  result.text = writeIcs(events, request.object != 0 ? objectName(*records, request.object) : std::string());
-  result.events = static_cast<int>(events.size());
+  IcsWriter writer(sink, request.object != 0 ? objectName(*records, request.object) : std::string());
+  EventGrouper grouper(*records, division, request.fileName, [&](const IcsEvent& e) {
+    writer.add(e);
+    ++result.events;
+  });
+  // The zone is written first and reaches back to the first event: the
+  // first fixed appointment or the first day the walk brings.
+  const std::optional<Day> firstFixed = grouper.firstFixedDay();
+  walkExportDays(access, handle, division, request,
+                 [&](const std::string& day, int object, const ExportDay& d) {
+                   if (!writer.begun())
+                     writer.begin(std::min(*dayOfSortText(day), firstFixed.value_or(*dayOfSortText(day))));
+                   if (writer.ok()) grouper.day(day, object, d);
+                 });
+  if (!writer.begun()) writer.begin(firstFixed.value_or(dayOfSortText(request.fromDay).value_or(Day{})));
+  grouper.fixedAppointments();
+  writer.end();
+  result.written = writer.ok();
   result.ok = true;
+  return result;
+}
+
+IcsExport exportIcs(store::RecordAccess& access, int handle, const std::vector<std::string>& labels,
+                    const IcsExportRequest& request) {
+  std::string text;
+  IcsExport result = exportIcsTo(access, handle, labels, request, [&](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  if (result.ok) result.text = std::move(text);
   return result;
 }
 

@@ -3,25 +3,33 @@
 //
 // What becomes what:
 //   - the slots of one day and object that follow each other in the time
-//     division and carry the same text are one VEVENT from the first slot's
-//     label to the end of the last slot (the next label; after the last
-//     label, the division's step once more);
+//     division and carry the same text and priority are one VEVENT from the
+//     first slot's label to the end of the last slot (the next label; after
+//     the last label, the division's step once more), as long as no slot
+//     after the first has an alarm or a note: those would come back on the
+//     first slot after an import, so such a slot starts an event of its own;
 //   - a topic ("Thema") is an all-day VEVENT;
 //   - a note is the DESCRIPTION of its appointment or topic (a note without
 //     one is an event of its own, so no note is lost);
-//   - priority 160..163 is PRIORITY 9, 5, 3, 1;
-//   - the object's name (or its code when it has none) is a CATEGORIES
-//     value; a fixed appointment for all objects carries every object;
+//   - priority 161..163 is PRIORITY 5, 3, 1; normal (160) writes none, so
+//     peers show the event as one without a priority, not as "low" (9);
+//   - the object's name (or its code when it has none) is the CATEGORIES
+//     value; a fixed appointment for all objects names every object in its
+//     one CATEGORIES line;
 //   - an alarm word is a VALARM: triggered the word's days before, at its
 //     start minute, repeated at its interval up to the appointment;
 //   - a fixed appointment is one VEVENT with a weekly RRULE from its first
 //     occurrence, INTERVAL its period, BYDAY its weekdays, UNTIL the end of
 //     its last day.
-// Times are local to Europe/Berlin, with that zone's VTIMEZONE. A UID is
+// Times are local to Europe/Berlin, with that zone's VTIMEZONE cut to the
+// years the events reach (from the last change before the first event). A
+// UID is
 // the record's key in hex and a hash of the file name, so the same file
 // exported twice gives the same UIDs.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/access/record_access.h"
@@ -36,17 +44,27 @@ struct IcsExportRequest {
 };
 
 struct IcsExport {
-  bool ok = false;   // false: no file open, or its index could not be selected
-  std::string text;  // the VCALENDAR, CRLF lines, UTF-8
-  int events = 0;    // VEVENTs written
+  bool ok = false;      // false: no file open, or its index could not be selected
+  bool written = true;  // false: the sink refused a piece (exportIcsTo)
+  std::string text;     // the VCALENDAR, CRLF lines, UTF-8 (exportIcs)
+  int events = 0;       // VEVENTs written
 };
+
+// Takes each piece of the calendar's text as it is made; false stops.
+using IcsSink = std::function<bool(std::string_view)>;
 
 // Reads the appointment file `handle` (index 0) through `access`; `labels`
 // is its time division, entry 0 "Thema". Object names come from the file.
 [[nodiscard]] IcsExport exportIcs(store::RecordAccess& access, int handle,
                                   const std::vector<std::string>& labels, const IcsExportRequest& request);
+// The same, each event handed to `sink` as soon as it is made (text stays
+// empty): a large file is never held whole.
+[[nodiscard]] IcsExport exportIcsTo(store::RecordAccess& access, int handle,
+                                    const std::vector<std::string>& labels, const IcsExportRequest& request,
+                                    const IcsSink& sink);
 
-// PRIORITY for a stored priority 160..163; 0 (undefined) for any other.
+// PRIORITY for a stored priority 161..163; 0 (undefined, not written) for
+// normal and any other.
 [[nodiscard]] int icalPriority(int priority);
 
 }  // namespace orbilo::appointments::ical

@@ -52,123 +52,131 @@ std::optional<IcsAlarm> alarmOf(std::uint32_t raw, const Span& span) {
   return a;
 }
 
-class Grouper {
- public:
-  Grouper(const ExportRecords& records, const TimeDivision& division, const std::string& fileName)
-      : records_(records), division_(division), fileHash_(nameHash(fileName)) {}
+// Past the slots that follow `it` in the division and that one event can
+// carry whole: the same text and priority, and neither an alarm nor a note
+// of their own, since the event's alarm and description return to its
+// first slot on import. The topic stands alone; a slot outside the
+// division too.
+std::map<int, ExportSlot>::const_iterator runEnd(const std::map<int, ExportSlot>& slots,
+                                                 const std::map<int, ExportSlot>& notes,
+                                                 std::map<int, ExportSlot>::const_iterator it) {
+  const int first = it->first;
+  const ExportSlot& head = it->second;
+  auto next = std::next(it);
+  if (first <= 0 || first >= kOutsideDivision) return next;
+  for (int last = first;
+       next != slots.end() && next->first == last + 1 && next->second.text == head.text &&
+       next->second.priority == head.priority && next->second.alarm == 0 && notes.count(next->first) == 0;
+       ++next)
+    last = next->first;
+  return next;
+}
 
-  std::vector<IcsEvent> run() {
-    for (const auto& [where, d] : records_.days) day(*dayOfSortText(where.first), where.second, d);
-    for (const ExportFixed& f : records_.fixed) fixed(f);
-    return std::move(events_);
+// The notes of slots first..last, each text once, taken out of `notes`.
+std::string takeNotes(std::map<int, ExportSlot>& notes, int first, int last) {
+  std::string description;
+  for (int s = first; s <= last; ++s) {
+    const auto n = notes.find(s);
+    if (n == notes.end()) continue;
+    if (description.find(n->second.text) == std::string::npos)
+      description += (description.empty() ? "" : "\n") + n->second.text;
+    notes.erase(n);
   }
+  return description;
+}
 
- private:
-  IcsEvent& add(const ExportSlot& s, std::string summary, std::string description, int priority) {
-    IcsEvent& e = events_.emplace_back();
-    e.uid = s.key + "-" + fileHash_ + "@orbilo";
-    e.summary = std::move(summary);
-    e.description = std::move(description);
-    e.priority = icalPriority(priority);
-    return e;
-  }
+std::optional<Day> firstOccurrence(const FixedRule& rule, Day first, Day last) {
+  for (Day d = first; d <= last && d < first + std::chrono::days(kFirstOccurrenceDays);
+       d += std::chrono::days(1))
+    if (alarms::ruleOccursOn(rule, calendarDayOf(d).dateText(), calendarDayOf(d).weekday())) return d;
+  return std::nullopt;
+}
 
-  Span spanOf(int first, int last, const std::string& label) const {
-    return first == 0 ? std::nullopt : division_.span(first, last, label);
-  }
-
-  void day(Day day, int object, const ExportDay& d) {
-    std::map<int, ExportSlot> notesLeft = d.notes;
-    for (auto it = d.appointments.begin(); it != d.appointments.end();) {
-      const auto next = runEnd(d.appointments, it);
-      const int first = it->first, last = std::prev(next)->first;
-      IcsEvent& e = add(it->second, it->second.text, takeNotes(notesLeft, first, last), it->second.priority);
-      e.categories = {objectName(records_, object)};
-      const Span span = spanOf(first, last, it->second.label);
-      setTimes(e, day, span);
-      e.alarm = alarmOf(it->second.alarm, span);
-      it = next;
-    }
-    for (const auto& [slot, n] : notesLeft) {
-      IcsEvent& e = add(n, "", n.text, 0);
-      e.categories = {objectName(records_, object)};
-      setTimes(e, day, spanOf(slot, slot, n.label));
-    }
-  }
-
-  // Past the slots that follow `it` in the division with its text. The
-  // topic stands alone; a slot outside the division too.
-  static std::map<int, ExportSlot>::const_iterator runEnd(const std::map<int, ExportSlot>& slots,
-                                                          std::map<int, ExportSlot>::const_iterator it) {
-    const int first = it->first;
-    const std::string& text = it->second.text;
-    auto next = std::next(it);
-    if (first <= 0 || first >= kOutsideDivision) return next;
-    for (int last = first; next != slots.end() && next->first == last + 1 && next->second.text == text;
-         ++next)
-      last = next->first;
-    return next;
-  }
-
-  // The notes of slots first..last, each text once, taken out of `notes`.
-  static std::string takeNotes(std::map<int, ExportSlot>& notes, int first, int last) {
-    std::string description;
-    for (int s = first; s <= last; ++s) {
-      const auto n = notes.find(s);
-      if (n == notes.end()) continue;
-      if (description.find(n->second.text) == std::string::npos)
-        description += (description.empty() ? "" : "\n") + n->second.text;
-      notes.erase(n);
-    }
-    return description;
-  }
-
-  void fixed(const ExportFixed& f) {
-    const auto firstDay = dayOfSortText(f.rule.firstDay);
-    const auto lastDay = dayOfSortText(f.rule.lastDay);
-    if (!firstDay || !lastDay || f.rule.weekdayMask == 0 || f.rule.periodWeeks < 1 || f.rule.periodWeeks > 4)
-      return;
-    const auto start = firstOccurrence(f.rule, *firstDay, *lastDay);
-    if (!start) return;  // a rule that never occurs
-    IcsEvent& e = add(f.slot, f.slot.text, "", 0);
-    if (f.rule.objectCode == kAllObjects)
-      for (int o = kFirstObject; o <= kLastObject; ++o) e.categories.push_back(objectName(records_, o));
-    else
-      e.categories.push_back(objectName(records_, f.rule.objectCode));
-    const Span span = spanOf(f.rule.firstSlot, f.rule.lastSlot, f.slot.label);
-    setTimes(e, *start, span);
-    IcsRule rule;
-    rule.interval = f.rule.periodWeeks;
-    rule.weekdays = f.rule.weekdayMask;
-    rule.until = Moment{*lastDay, 0};
-    rule.untilIsDate = e.allDay;
-    e.rule = rule;
-    e.alarm = alarmOf(f.slot.alarm, span);
-  }
-
-  static std::optional<Day> firstOccurrence(const FixedRule& rule, Day first, Day last) {
-    for (Day d = first; d <= last && d < first + std::chrono::days(kFirstOccurrenceDays);
-         d += std::chrono::days(1))
-      if (alarms::ruleOccursOn(rule, calendarDayOf(d).dateText(), calendarDayOf(d).weekday())) return d;
+// The first occurrence of a rule the export can write; nothing for any other.
+std::optional<Day> startOf(const FixedRule& rule) {
+  const auto firstDay = dayOfSortText(rule.firstDay);
+  const auto lastDay = dayOfSortText(rule.lastDay);
+  if (!firstDay || !lastDay || rule.weekdayMask == 0 || rule.periodWeeks < 1 || rule.periodWeeks > 4)
     return std::nullopt;
-  }
-
-  const ExportRecords& records_;
-  const TimeDivision& division_;
-  std::string fileHash_;
-  std::vector<IcsEvent> events_;
-};
+  return firstOccurrence(rule, *firstDay, *lastDay);
+}
 
 }  // namespace
+
+EventGrouper::EventGrouper(const ExportRecords& records, const TimeDivision& division,
+                           const std::string& fileName, Emit emit)
+    : records_(records), division_(division), fileHash_(nameHash(fileName)), emit_(std::move(emit)) {}
+
+IcsEvent EventGrouper::made(const ExportSlot& s, std::string summary, std::string description,
+                            int priority) const {
+  IcsEvent e;
+  e.uid = s.key + "-" + fileHash_ + "@orbilo";
+  e.summary = std::move(summary);
+  e.description = std::move(description);
+  e.priority = icalPriority(priority);
+  return e;
+}
+
+Span EventGrouper::spanOf(int first, int last, const std::string& label) const {
+  return first == 0 ? std::nullopt : division_.span(first, last, label);
+}
+
+void EventGrouper::day(const std::string& sortDay, int object, const ExportDay& d) {
+  const Day day = *dayOfSortText(sortDay);
+  std::map<int, ExportSlot> notesLeft = d.notes;
+  for (auto it = d.appointments.begin(); it != d.appointments.end();) {
+    const auto next = runEnd(d.appointments, d.notes, it);
+    const int first = it->first, last = std::prev(next)->first;
+    IcsEvent e = made(it->second, it->second.text, takeNotes(notesLeft, first, last), it->second.priority);
+    e.categories = {objectName(records_, object)};
+    const Span span = spanOf(first, last, it->second.label);
+    setTimes(e, day, span);
+    e.alarm = alarmOf(it->second.alarm, span);
+    emit_(e);
+    it = next;
+  }
+  for (const auto& [slot, n] : notesLeft) {
+    IcsEvent e = made(n, "", n.text, 0);
+    e.categories = {objectName(records_, object)};
+    setTimes(e, day, spanOf(slot, slot, n.label));
+    emit_(e);
+  }
+}
+
+void EventGrouper::fixedAppointments() {
+  for (const ExportFixed& f : records_.fixed) fixed(f);
+}
+
+std::optional<Day> EventGrouper::firstFixedDay() const {
+  std::optional<Day> first;
+  for (const ExportFixed& f : records_.fixed)
+    if (const auto start = startOf(f.rule); start && (!first || *start < *first)) first = start;
+  return first;
+}
+
+void EventGrouper::fixed(const ExportFixed& f) {
+  const auto start = startOf(f.rule);
+  if (!start) return;  // a rule that never occurs, or none the export can write
+  IcsEvent e = made(f.slot, f.slot.text, "", 0);
+  if (f.rule.objectCode == kAllObjects)
+    for (int o = kFirstObject; o <= kLastObject; ++o) e.categories.push_back(objectName(records_, o));
+  else
+    e.categories.push_back(objectName(records_, f.rule.objectCode));
+  const Span span = spanOf(f.rule.firstSlot, f.rule.lastSlot, f.slot.label);
+  setTimes(e, *start, span);
+  IcsRule rule;
+  rule.interval = f.rule.periodWeeks;
+  rule.weekdays = f.rule.weekdayMask;
+  rule.until = Moment{*dayOfSortText(f.rule.lastDay), 0};
+  rule.untilIsDate = e.allDay;
+  e.rule = rule;
+  e.alarm = alarmOf(f.slot.alarm, span);
+  emit_(e);
+}
 
 std::string objectName(const ExportRecords& records, int object) {
   const auto it = records.names.find(object);
   return it != records.names.end() && !it->second.empty() ? it->second : objectCodeText(object);
-}
-
-std::vector<IcsEvent> groupEvents(const ExportRecords& records, const TimeDivision& division,
-                                  const std::string& fileName) {
-  return Grouper(records, division, fileName).run();
 }
 
 }  // namespace orbilo::appointments::ical

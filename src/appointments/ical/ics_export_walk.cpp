@@ -26,14 +26,19 @@ class Walk {
   Walk(store::RecordAccess& access, int handle, const TimeDivision& division, const IcsExportRequest& request)
       : access_(access), handle_(handle), division_(division), request_(request) {}
 
-  ExportRecords run() {
+  ExportRecords fixedAndNames() {
     walk(std::string(1, kFixedMarker),
          [](const std::string& key) { return key.empty() || key.front() != kFixedMarker; });
     readNames();
+    return std::move(out_);
+  }
+
+  void days(const ExportDayHandler& onDay) {
+    onDay_ = &onDay;
     walk(request_.fromDay.empty() ? std::string("0") : request_.fromDay, [&](const std::string& key) {
       return !request_.toDay.empty() && key.compare(0, 8, request_.toDay) > 0;
     });
-    return std::move(out_);
+    flushDay();
   }
 
  private:
@@ -62,11 +67,8 @@ class Walk {
     const std::string key = rec_.primaryKey();
     if (!key.empty() && key.front() == kFixedMarker) return takeFixed();
     const int objectFromName = key.size() == 3 ? std::atoi(key.c_str()) - kObjectNameKeyOffset : 0;
-    if (isObjectCode(objectFromName) && objectNameKey(objectFromName) == key) {
-      out_.names[objectFromName] = rec_.textUtf8();
-      return;
-    }
-    takeDated(key);
+    if (isObjectCode(objectFromName) && objectNameKey(objectFromName) == key) return;  // read by readNames
+    if (onDay_) takeDated(key);
   }
 
   void takeFixed() {
@@ -87,8 +89,18 @@ class Walk {
     if ((request_.object != 0 && object != request_.object) || !inRange(day, request_)) return;
     int slot = division_.indexOf(label);
     if (slot < 0) slot = kOutsideDivision + rec_.slotIndexByte();
-    ExportDay& d = out_.days[{day, object}];
-    (k->note ? d.notes : d.appointments)[slot] = slotOf(k->note ? 0 : rec_.priorityByte(), key.size(), label);
+    // Keys come by day, then object: a new pair ends the one before.
+    if (dayKey_ != std::pair(day, object)) {
+      flushDay();
+      dayKey_ = {day, object};
+    }
+    (k->note ? day_.notes : day_.appointments)[slot] =
+        slotOf(k->note ? 0 : rec_.priorityByte(), key.size(), label);
+  }
+
+  void flushDay() {
+    if (!day_.appointments.empty() || !day_.notes.empty()) (*onDay_)(dayKey_.first, dayKey_.second, day_);
+    day_ = {};
   }
 
   ExportSlot slotOf(int priority, std::size_t keyLength, const std::string& label) const {
@@ -102,6 +114,9 @@ class Walk {
   const IcsExportRequest& request_;
   AppointmentRecord rec_;
   ExportRecords out_;
+  const ExportDayHandler* onDay_ = nullptr;
+  std::pair<std::string, int> dayKey_;
+  ExportDay day_;
 };
 
 }  // namespace
@@ -110,7 +125,13 @@ std::optional<ExportRecords> walkExportRecords(store::RecordAccess& access, int 
                                                const TimeDivision& division,
                                                const IcsExportRequest& request) {
   if (handle <= 0 || access.select(handle, kPrimaryIndex) < 0) return std::nullopt;
-  return Walk(access, handle, division, request).run();
+  return Walk(access, handle, division, request).fixedAndNames();
+}
+
+void walkExportDays(store::RecordAccess& access, int handle, const TimeDivision& division,
+                    const IcsExportRequest& request, const ExportDayHandler& onDay) {
+  if (handle <= 0 || access.select(handle, kPrimaryIndex) < 0) return;
+  Walk(access, handle, division, request).days(onDay);
 }
 
 }  // namespace orbilo::appointments::ical

@@ -1,10 +1,13 @@
 #pragma once
 // The first step of the export: the records of the appointment file that
 // the export asks for, read in key order. The fixed appointments ("#..."
-// sorts first), the object names, then the dated records from the first day
-// asked for, so that a month of a large file reads that month only.
+// sorts first) and the object names are read whole; the dated records
+// follow from the first day asked for, one day and object at a time, so
+// that a month of a large file reads that month only and a large file is
+// never held whole.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,14 +45,21 @@ struct ExportFixed {
 };
 
 struct ExportRecords {
-  std::map<std::pair<std::string, int>, ExportDay> days;  // (yyyymmdd, object)
   std::vector<ExportFixed> fixed;
   std::map<int, std::string> names;  // object code -> its name
 };
 
-// Nothing when no file is open or its index cannot be selected.
+// The day's records of one object: `day` is its sort text yyyymmdd.
+using ExportDayHandler = std::function<void(const std::string& day, int object, const ExportDay& records)>;
+
+// The fixed appointments and the names; nothing when no file is open or
+// its index cannot be selected.
 [[nodiscard]] std::optional<ExportRecords> walkExportRecords(store::RecordAccess& access, int handle,
                                                              const TimeDivision& division,
                                                              const IcsExportRequest& request);
+// The dated records asked for, handed over by day, then object, each
+// (day, object) once.
+void walkExportDays(store::RecordAccess& access, int handle, const TimeDivision& division,
+                    const IcsExportRequest& request, const ExportDayHandler& onDay);
 
 }  // namespace orbilo::appointments::ical

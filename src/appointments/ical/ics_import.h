@@ -34,6 +34,10 @@
 // (the event is skipped) unless overwrite is asked; the same record stored
 // again is left alone. A text Windows-1252 cannot hold skips its event.
 
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,23 +76,41 @@ struct IcsImportReport {
   [[nodiscard]] std::string body() const;
 };
 
-// One record the import will write: a new one, or the replacement of `old`.
+// One record the import will write: a new one, or the replacement of `old`
+// (held only then: a large import is mostly new records).
 struct PlannedRecord {
   AppointmentRecord record;
   bool replaces = false;
-  AppointmentRecord old;
+  std::unique_ptr<AppointmentRecord> old;
 };
 
 struct IcsImportPlan {
-  std::vector<PlannedRecord> records;
+  std::deque<PlannedRecord> records;  // grows without moving what it holds
   IcsImportReport report;
 };
+
+// The largest iCalendar file the import reads: more is no calendar a
+// person keeps, and it bounds what one import holds in memory.
+inline constexpr std::uint64_t kMaxIcsBytes = 64ull * 1024 * 1024;
+
+struct IcsReadResult;
 
 // Reads `icsText` (UTF-8) against the appointment file `handle` (index 0 is
 // selected); `labels` is its time division, entry 0 "Thema". Writes nothing.
 // report.error is set when the text is no iCalendar or the file cannot be read.
 [[nodiscard]] IcsImportPlan planIcsImport(store::RecordAccess& access, int handle,
                                           const std::vector<std::string>& labels, const std::string& icsText,
+                                          const IcsImportRequest& request);
+// The same for a calendar read already (ics_read.h), so that a caller can
+// plan against a file opened for reading before it opens it for writing.
+[[nodiscard]] IcsImportPlan planIcsImport(store::RecordAccess& access, int handle,
+                                          const std::vector<std::string>& labels, const IcsReadResult& read,
+                                          const IcsImportRequest& request);
+
+// The same for a calendar in a seekable stream (a file), read event by
+// event: neither the text nor its events are held whole.
+[[nodiscard]] IcsImportPlan planIcsImport(store::RecordAccess& access, int handle,
+                                          const std::vector<std::string>& labels, std::istream& ics,
                                           const IcsImportRequest& request);
 
 // Writes the plan without a flush between records, then flushes. On a failed
@@ -100,6 +122,9 @@ struct IcsImportPlan {
 // planIcsImport, then writeIcsImport when the plan holds anything.
 [[nodiscard]] IcsImportReport importIcs(store::RecordAccess& access, int handle,
                                         const std::vector<std::string>& labels, const std::string& icsText,
+                                        const IcsImportRequest& request);
+[[nodiscard]] IcsImportReport importIcs(store::RecordAccess& access, int handle,
+                                        const std::vector<std::string>& labels, std::istream& ics,
                                         const IcsImportRequest& request);
 
 // The message that refuses a character an appointment file cannot hold, as

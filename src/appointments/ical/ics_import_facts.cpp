@@ -13,36 +13,55 @@ namespace {
 
 constexpr int kMinInterval = 5, kMaxInterval = 360;
 
-// One line: tabs and line ends become blanks; a note keeps its lines, CRLF
-// as LF.
-std::string shaped(std::string utf8, bool oneLine) {
-  if (oneLine) {
-    std::replace_if(
-        utf8.begin(), utf8.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
-    return utf8;
+// A text as the record takes it, and what that changed.
+struct Shaped {
+  std::string text;
+  bool blanked = false;             // a tab or line break became a blank
+  std::optional<char32_t> dropped;  // the first control character left out
+};
+
+// One line: tabs and line ends become blanks; a note keeps its lines (CRLF
+// as LF) and its tabs. Every other control character is left out: stored,
+// it would reach the terminal of whoever lists the day.
+Shaped shaped(const std::string& utf8, bool oneLine) {
+  Shaped out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+    if (!oneLine && c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    if (oneLine && (c == '\r' || c == '\n' || c == '\t')) {
+      out.text += ' ';
+      out.blanked = true;
+    } else if (!oneLine && (c == '\n' || c == '\t')) {
+      out.text += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F || c1) {
+      if (!out.dropped) out.dropped = c1 ? static_cast<unsigned char>(utf8[i + 1]) : c;
+      if (c1) ++i;
+    } else {
+      out.text += static_cast<char>(c);
+    }
   }
-  std::string joined;
-  for (std::size_t i = 0; i < utf8.size(); ++i)
-    if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) joined += utf8[i];
-  return joined;
+  return out;
 }
 
 // The text as the record field takes it, cut to `limit` bytes of
 // Windows-1252; nothing when a character does not fit (the reason set).
+// What had to change on the way is added to `notes`.
 std::optional<std::string> cp1252Text(const std::string& utf8, std::size_t limit, bool oneLine,
-                                      std::string& reason, bool& cut) {
-  const std::string text = shaped(utf8, oneLine);
-  if (const auto bad = codec::firstNonCp1252(text)) {
+                                      std::string& reason, bool& cut, std::vector<std::string>& notes) {
+  const Shaped text = shaped(utf8, oneLine);
+  if (const auto bad = codec::firstNonCp1252(text.text)) {
     reason = unsupportedCharacterText(*bad);
     return std::nullopt;
   }
-  auto bytes = codec::utf8ToCp1252(text);
+  auto bytes = codec::utf8ToCp1252(text.text);
   if (!bytes) {
     reason = reason::kNoUtf8;
     return std::nullopt;
   }
-  // A 0 byte would end the stored text early.
-  bytes->erase(std::remove(bytes->begin(), bytes->end(), '\0'), bytes->end());
+  if (text.blanked) addOnce(notes, reason::kBlanked);
+  if (text.dropped) addOnce(notes, reason::controlsDropped(*text.dropped));
   cut = bytes->size() > limit;
   if (cut) bytes->resize(limit);
   return bytes;
@@ -111,7 +130,7 @@ void alarmOf(const IcsEvent& e, EventFacts& f) {
 
 // Times and what rules the event out before its texts are looked at.
 bool timesOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
-  line.event = quoted(e.summary.empty() ? e.description.substr(0, 40) : e.summary);
+  line.event = eventName(e);
   if (e.notes.noStart) {
     line.reasons.emplace_back(reason::kNoStart);
     return false;
@@ -139,14 +158,14 @@ bool timesOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
 bool textsOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
   std::string reason;
   bool cut = false;
-  const auto text = cp1252Text(e.summary, kTextLimit, true, reason, cut);
+  const auto text = cp1252Text(e.summary, kTextLimit, true, reason, cut, f.notes);
   if (!text) {
     line.reasons.push_back(reason);
     return false;
   }
   if (cut) f.notes.emplace_back(reason::kTextCut);
   f.summary = *text;
-  const auto note = cp1252Text(e.description, kNoteLimit, false, reason, cut);
+  const auto note = cp1252Text(e.description, kNoteLimit, false, reason, cut, f.notes);
   if (!note) {
     line.reasons.push_back(reason);
     return false;
@@ -161,6 +180,25 @@ bool textsOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
 }
 
 }  // namespace
+
+std::string eventName(const IcsEvent& e) {
+  constexpr std::size_t kShownOfNote = 40;  // characters
+  const auto visible = [](const std::string& text) {
+    std::string s = codec::printableUtf8(shaped(text, true).text, false);
+    const std::size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
+  };
+  if (const std::string summary = visible(e.summary); !summary.empty()) return quoted(summary);
+  if (const std::string note = visible(e.description); !note.empty()) {
+    const auto chars = codec::decodeUtf8(note);  // always valid after printableUtf8
+    if (!chars || chars->size() <= kShownOfNote) return quoted(note);
+    return quoted(codec::encodeUtf8(chars->substr(0, kShownOfNote)) + "\u2026");
+  }
+  std::string name = "Ereignis ohne Titel";
+  if (e.line > 0) name += " ab Zeile " + std::to_string(e.line);
+  if (const std::string uid = visible(e.uid); !uid.empty()) name += " (UID " + uid + ")";
+  return name;
+}
 
 bool factsOf(const IcsEvent& e, const ObjectNames& names, const IcsImportRequest& request, EventFacts& f,
              ImportLine& line) {

@@ -44,6 +44,9 @@ using ObjectNames = std::map<int, std::string>;  // object code -> its name
 [[nodiscard]] bool factsOf(const IcsEvent& e, const ObjectNames& names, const IcsImportRequest& request,
                            EventFacts& f, ImportLine& line);
 
+// The event as the report names it: „its summary“ (or the start of its
+// description), else by its line and UID. Printable whatever the file holds.
+[[nodiscard]] std::string eventName(const IcsEvent& e);
 // „text“
 [[nodiscard]] std::string quoted(const std::string& s);
 // Adds the reason unless the list holds it already.

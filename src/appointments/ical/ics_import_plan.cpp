@@ -380,7 +380,7 @@ bool ImportPlanner::place(const std::vector<AppointmentRecord>& recs, ImportLine
     if (!placeOne(rec, line, out, any)) return false;
   for (PlannedRecord& p : out) {
     plannedKeys_[keyOf(p.record)] = plan_.records.size();
-    plan_.records.push_back(p);
+    plan_.records.push_back(std::move(p));
   }
   return any;
 }
@@ -411,7 +411,7 @@ bool ImportPlanner::placeOne(const AppointmentRecord& rec, ImportLine& line, std
     return false;
   }
   line.reasons.push_back(reason::overwritten(where(rec), quoted(old.textUtf8())));
-  out.push_back({rec, true, old});
+  out.push_back({rec, true, std::make_unique<AppointmentRecord>(old)});
   any = true;
   return true;
 }

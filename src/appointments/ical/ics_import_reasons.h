@@ -3,6 +3,7 @@
 // changed on the way into the file (the event is "angepasst") or why the
 // event or a part of it stayed out ("übersprungen"). German, UTF-8.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ inline constexpr std::string_view kNoText = "ohne Text (SUMMARY und DESCRIPTION 
 inline constexpr std::string_view kNoUtf8 = "Der Text ist kein gültiges UTF-8.";
 inline constexpr std::string_view kTextCut = "Text auf 109 Zeichen gekürzt";
 inline constexpr std::string_view kNoteCut = "Notiz auf 108 Zeichen gekürzt";
+inline constexpr std::string_view kBlanked = "Zeilenumbruch oder Tabulator im Text durch Leerzeichen ersetzt";
+inline std::string controlsDropped(char32_t first) {
+  char code[8];
+  std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(first));
+  return std::string("Steuerzeichen (U+") + code + ") weggelassen";
+}
 inline std::string unknownZone(const std::string& tzid) {
   return "Zeitzone " + tzid + " unbekannt: die Zeiten gelten als Ortszeit";
 }

@@ -34,14 +34,14 @@ bool positionOn(store::StoreOps& ops, int handle, const AppointmentRecord& rec) 
 
 // Adds the record, or overwrites the one it replaces.
 bool writeOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
-  if (p.replaces) return positionOn(ops, handle, p.old) && ops.btWrite(handle, p.record.data()) == 1;
+  if (p.replaces) return positionOn(ops, handle, *p.old) && ops.btWrite(handle, p.record.data()) == 1;
   return ops.btAdd(handle, p.record.data()) == 1;
 }
 
 // Takes one record back; true when the store holds what it held before.
 bool undoOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
   if (!positionOn(ops, handle, p.record)) return !p.replaces;  // an add that never happened
-  return p.replaces ? ops.btWrite(handle, p.old.data()) == 1 : ops.btDelete(handle) == 1;
+  return p.replaces ? ops.btWrite(handle, p.old->data()) == 1 : ops.btDelete(handle) == 1;
 }
 
 // "29.12.1994" of a sort text.
@@ -71,7 +71,7 @@ std::string listed(const std::vector<std::string>& items) {
 // back (`left`), or a store that could not be flushed and so may show
 // the first `written` records again after its repair.
 std::string undoText(const std::vector<std::string>& left, bool flushed,
-                     const std::vector<PlannedRecord>& records, std::size_t written) {
+                     const std::deque<PlannedRecord>& records, std::size_t written) {
   if (left.empty() && flushed)
     return " Alles schon Geschriebene ist zurückgenommen; die Termindatei ist unverändert.";
   std::string out;
@@ -97,7 +97,7 @@ std::string undoText(const std::vector<std::string>& left, bool flushed,
 IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImportPlan plan) {
   IcsImportReport report = std::move(plan.report);
   store::StoreOps& ops = access.ops();
-  const std::vector<PlannedRecord>& records = plan.records;
+  const std::deque<PlannedRecord>& records = plan.records;
   const std::size_t total = records.size();
   std::size_t done = 0;
   while (done < total && writeOne(ops, handle, records[done])) ++done;

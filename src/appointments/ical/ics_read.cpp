@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "appointments/ical/ics_split.h"
+
 namespace orbilo::appointments::ical {
 namespace {
 
@@ -191,31 +193,87 @@ IcsEvent readEvent(icalcomponent* c, const IcsReadRange& range) {
   return e;
 }
 
-std::vector<icalcomponent*> calendarsOf(icalcomponent* root) {
-  std::vector<icalcomponent*> calendars;
-  if (!root) return calendars;
-  if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) calendars.push_back(root);
-  for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
-       c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
-    calendars.push_back(c);
-  return calendars;
+ComponentPtr parsed(std::string_view text) {
+  return {icalparser_parse_string(std::string(text).c_str()), &icalcomponent_free};
+}
+
+// Both passes over the text, each with a fresh cut from `cut`.
+IcsReadResult readPieces(const std::function<std::unique_ptr<IcsSplitter>()>& cut, const IcsReadRange& range,
+                         const IcsEventHandler& onEvent) {
+  IcsReadResult result;
+  // The first pass checks the frame and gathers the zones: an event finds
+  // its TZID among them wherever the VTIMEZONE stands in the file.
+  ComponentPtr zones(icalcomponent_new_vcalendar(), &icalcomponent_free);
+  {
+    const auto split = cut();
+    while (const auto piece = split->next())
+      if (piece->name == "VTIMEZONE" && piece->inCalendar)
+        if (ComponentPtr zone = parsed(piece->text);
+            zone && icalcomponent_isa(zone.get()) == ICAL_VTIMEZONE_COMPONENT)
+          icalcomponent_add_component(zones.get(), zone.release());
+    if (!split->problem().empty()) {
+      result.status = IcsReadStatus::Damaged;
+      result.problem = split->problem();
+      return result;
+    }
+    if (!split->sawCalendar()) {
+      result.status = IcsReadStatus::NoCalendar;
+      return result;
+    }
+  }
+  const auto split = cut();
+  bool any = false;
+  while (const auto piece = split->next()) {
+    if (piece->name != "VEVENT" || !piece->inCalendar) continue;
+    ComponentPtr event = parsed(piece->text);
+    if (!event || icalcomponent_isa(event.get()) != ICAL_VEVENT_COMPONENT) continue;
+    icalcomponent_add_component(zones.get(), event.get());
+    IcsEvent e = readEvent(event.get(), range);
+    icalcomponent_remove_component(zones.get(), event.get());
+    e.line = piece->line;
+    onEvent(e);
+    any = true;
+  }
+  if (!split->problem().empty()) {  // the text changed between the passes
+    result.status = IcsReadStatus::Damaged;
+    result.problem = split->problem();
+    return result;
+  }
+  if (!any) result.status = IcsReadStatus::NoEvents;
+  return result;
 }
 
 }  // namespace
 
-IcsReadResult readIcs(const std::string& text, const IcsReadRange& range) {
-  IcsReadResult result;
-  ComponentPtr root(icalparser_parse_string(text.c_str()), &icalcomponent_free);
-  const std::vector<icalcomponent*> calendars = calendarsOf(root.get());
-  if (calendars.empty()) {
-    result.status = IcsReadStatus::NoCalendar;
-    return result;
+IcsReadResult readIcs(std::string_view text, const IcsReadRange& range, const IcsEventHandler& onEvent) {
+  return readPieces([&] { return std::make_unique<IcsSplitter>(text); }, range, onEvent);
+}
+
+IcsReadResult readIcs(std::istream& in, const IcsReadRange& range, const IcsEventHandler& onEvent) {
+  bool first = true;
+  return readPieces(
+      [&] {
+        if (!first) {
+          in.clear();
+          in.seekg(0);
+        }
+        first = false;
+        return std::make_unique<IcsSplitter>(in);
+      },
+      range, onEvent);
+}
+
+IcsReadResult readIcs(std::string_view text, const IcsReadRange& range) {
+  std::vector<IcsEvent> events;
+  {
+    // Counted first, so that the events take the room they need and no more.
+    std::size_t count = 0;
+    IcsSplitter split(text);
+    while (const auto piece = split.next()) count += piece->name == "VEVENT" && piece->inCalendar ? 1 : 0;
+    events.reserve(count);
   }
-  for (icalcomponent* cal : calendars)
-    for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
-         c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
-      result.events.push_back(readEvent(c, range));
-  if (result.events.empty()) result.status = IcsReadStatus::NoEvents;
+  IcsReadResult result = readIcs(text, range, [&](const IcsEvent& e) { events.push_back(e); });
+  result.events = std::move(events);
   return result;
 }
 

@@ -5,8 +5,11 @@
 // expanded here, within the range the caller gives, so that the planning
 // after it needs no libical.
 
+#include <functional>
+#include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appointments/ical/ics_event.h"
@@ -20,18 +23,33 @@ struct IcsReadRange {
   std::optional<Day> lastDay;  // the import's last day; nothing: no upper bound
 };
 
-enum class IcsReadStatus { Ok, NoCalendar, NoEvents };
+enum class IcsReadStatus { Ok, NoCalendar, NoEvents, Damaged };
 
 struct IcsReadResult {
   IcsReadStatus status = IcsReadStatus::Ok;
   std::vector<IcsEvent> events;  // in the order of the text
+  std::string problem;           // Damaged: what is wrong and where (German)
 };
 
-// Every VEVENT of every VCALENDAR in `text` (UTF-8). An event without
+// Every VEVENT of every VCALENDAR in `text` (UTF-8), cut from the text and
+// parsed one at a time (ics_split.h), each with the file's VTIMEZONEs
+// beside it wherever they stand. A damaged frame (a missing END, an END
+// without BEGIN, a NUL byte) reads nothing: status Damaged. An event without
 // DTSTART is returned with notes.noStart and nothing else read. The rule's
 // occurrences stop after kMaxOccurrences or past the range's last day; a
 // rule without UNTIL and COUNT ends there too, or kDaysOfEndlessRule days
 // after its start without a last day (IcsRule::openEndDay).
-[[nodiscard]] IcsReadResult readIcs(const std::string& text, const IcsReadRange& range);
+[[nodiscard]] IcsReadResult readIcs(std::string_view text, const IcsReadRange& range);
+// The same, each event handed to `onEvent` as soon as it is read and not
+// kept (result.events stays empty): a large calendar never stands whole in
+// memory, neither as libical's tree nor as events. Nothing is handed on
+// when the frame is damaged.
+using IcsEventHandler = std::function<void(const IcsEvent&)>;
+[[nodiscard]] IcsReadResult readIcs(std::string_view text, const IcsReadRange& range,
+                                    const IcsEventHandler& onEvent);
+// The same over a seekable stream (a file), read twice line by line: only
+// the component being read is held, not the file.
+[[nodiscard]] IcsReadResult readIcs(std::istream& in, const IcsReadRange& range,
+                                    const IcsEventHandler& onEvent);
 
 }  // namespace orbilo::appointments::ical

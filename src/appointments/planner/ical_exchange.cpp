@@ -1,13 +1,13 @@
 #include "appointments/planner/ical_exchange.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "appointments/ical/ics_export.h"
 #include "appointments/ical/ics_import.h"
@@ -16,6 +16,7 @@
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
+#include "platform/console/input_file.h"
 #include "platform/output/output_file.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/file_chooser.h"
@@ -26,7 +27,6 @@ namespace {
 const QString kExportCaption = QStringLiteral("Exportieren (iCalendar)");
 const QString kImportCaption = QStringLiteral("Importieren (iCalendar)");
 const QString kFilter = QStringLiteral("iCalendar (*.ics *.ical *.ifb);;Alle Dateien (*)");
-constexpr qint64 kLargestCalendar = 64LL * 1024 * 1024;  // more is no calendar a person keeps
 
 // The appointment file's name without directory and ".dt": what the UIDs
 // are made from, as orbilo-termine makes them.
@@ -75,19 +75,36 @@ void exportIcsFile(DIALOGBOXFKT& planner, int) {
   shell::AppState& state = planner.state();
   const QString path = chooseIcsFile(planner, platform::FileAction::Save, kExportCaption);
   if (path.isEmpty()) return;
+  // Written beside the target as the events come, and renamed: a failed
+  // write keeps the old file, and a large file is never held whole.
+  platform::PendingOutput out(path.toStdString(), state.storeBases());
+  if (!out.problem().empty()) {
+    state.tell(QStringLiteral("%1 lässt sich nicht schreiben:\n%2")
+                   .arg(path, QString::fromStdString(out.problem())));
+    return;
+  }
   appointments::ical::IcsExport ics;
+  int writeError = 0;
   {
     const dialogkit::WaitCursor wait;
     appointments::ical::IcsExportRequest request;
     request.fileName = fileNameForUids(state);
-    ics = appointments::ical::exportIcs(state.access, state.appointmentStore, state.slotLabels, request);
+    platform::OutputFileOps ops;
+    ics = appointments::ical::exportIcsTo(state.access, state.appointmentStore, state.slotLabels, request,
+                                          [&](std::string_view piece) {
+                                            if (ops.writeAll(out.fd(), piece.data(), piece.size()))
+                                              return true;
+                                            writeError = errno;
+                                            return false;
+                                          });
   }
   if (!ics.ok) {
+    out.discard();
     state.tell(QStringLiteral("Die Termindatei lässt sich nicht lesen."));
     return;
   }
-  // Written beside the target and renamed: a failed write keeps the old file.
-  if (const std::string reason = platform::writeOutputFile(path.toStdString(), ics.text, state.storeBases());
+  if (!ics.written) out.discard();
+  if (const std::string reason = ics.written ? out.commit() : platform::writeErrorReason(writeError);
       !reason.empty()) {
     state.tell(
         QStringLiteral("%1 lässt sich nicht schreiben:\n%2").arg(path, QString::fromStdString(reason)));
@@ -104,23 +121,19 @@ void importIcsFile(DIALOGBOXFKT& planner, int) {
   shell::AppState& state = planner.state();
   const QString path = chooseIcsFile(planner, platform::FileAction::Open, kImportCaption);
   if (path.isEmpty()) return;
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly)) {
-    state.tell(QStringLiteral("%1 lässt sich nicht lesen:\n%2").arg(path, in.errorString()));
+  const console::InputStream in =
+      console::openInputFile(path.toStdString(), appointments::ical::kMaxIcsBytes);
+  if (!in.ok()) {
+    state.tell(QString::fromStdString(in.error));
     return;
   }
-  if (in.size() > kLargestCalendar) {
-    state.tell(QStringLiteral("%1 ist zu groß für eine iCalendar-Datei.").arg(path));
-    return;
-  }
-  const QByteArray text = in.readAll();
   appointments::ical::IcsImportReport report;
   {
     const dialogkit::WaitCursor wait;
     appointments::ical::IcsImportRequest request;
     request.defaultObject = planner.currentObject();
-    report = appointments::ical::importIcs(state.access, state.appointmentStore, state.slotLabels,
-                                           text.toStdString(), request);
+    report = appointments::ical::importIcs(state.access, state.appointmentStore, state.slotLabels, *in.stream,
+                                           request);
   }
   // The rows (and the overview through them) and the calendars show the
   // new records at once.

@@ -47,4 +47,14 @@ std::optional<std::string> utf8ToCp437(std::string_view utf8);
 // text is not valid UTF-8, which utf8ToCp1252 refuses as a whole).
 std::optional<char32_t> firstNonCp1252(std::string_view utf8);
 
+// A control character: C0 (U+0000..U+001F), DEL and C1 (U+0080..U+009F).
+// A terminal acts on them (ESC and CSI begin its escape sequences), and
+// RFC 5545 allows none in a text but the tab.
+bool isControl(char32_t ch);
+// The text as it may stand on a terminal or in a report line: tabs and line
+// breaks become blanks (line breaks stay with keepLineBreaks, CRLF as LF),
+// every other control character and every byte that is no UTF-8 becomes
+// U+FFFD, so that nothing in it can act on the terminal.
+std::string printableUtf8(std::string_view utf8, bool keepLineBreaks);
+
 }  // namespace orbilo::codec

@@ -20,33 +20,70 @@ void appendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+namespace {
+
+// The character that starts at `i`: its length in bytes, 0 when the bytes
+// there are no well-formed UTF-8.
+std::size_t decodeOne(std::string_view utf8, std::size_t i, char32_t& ch) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  int extra = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    ch = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, ch = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, ch = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, ch = lead & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + static_cast<std::size_t>(extra) >= utf8.size()) return 0;  // truncated sequence
+  for (int k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(utf8[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  if (ch < minimum || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+  return 1 + static_cast<std::size_t>(extra);
+}
+
+}  // namespace
+
 std::optional<std::u32string> decodeUtf8(std::string_view utf8) {
   std::u32string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int extra = 0;
     char32_t ch = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      ch = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, ch = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, ch = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, ch = lead & 0x07, minimum = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= utf8.size()) return std::nullopt;  // truncated sequence
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (ch < minimum || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+    const std::size_t n = decodeOne(utf8, i, ch);
+    if (n == 0) return std::nullopt;
     out += ch;
-    i += 1 + extra;
+    i += n;
+  }
+  return out;
+}
+
+bool isControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+
+std::string printableUtf8(std::string_view utf8, bool keepLineBreaks) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t ch = 0;
+    const std::size_t n = decodeOne(utf8, i, ch);
+    i += n == 0 ? 1 : n;
+    if (n == 0) {
+      appendUtf8(out, kReplacement);
+    } else if (ch == '\n' && keepLineBreaks) {
+      out += '\n';
+    } else if (ch == '\r' && keepLineBreaks && i < utf8.size() && utf8[i] == '\n') {
+      continue;  // CRLF is one line break
+    } else if (ch == '\t' || ch == '\n' || ch == '\r') {
+      out += ' ';
+    } else {
+      appendUtf8(out, isControl(ch) ? kReplacement : ch);
+    }
   }
   return out;
 }

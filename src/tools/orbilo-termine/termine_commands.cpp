@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -14,10 +15,12 @@
 #include "appointments/dayrows/fill_rows.h"
 #include "appointments/ical/ics_export.h"
 #include "appointments/ical/ics_import.h"
+#include "appointments/ical/ics_read.h"
 #include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "dialogkit/code_messages.h"
 #include "platform/codec/codec.h"
+#include "platform/console/input_file.h"
 #include "platform/output/output_file.h"
 #include "platform/qt/profile.h"
 #include "printing/job/pdf_job.h"
@@ -88,6 +91,11 @@ int objectOf(shell::AppState& state, const std::string& given) {
 }
 
 std::string utf8(const std::string& cp1252) { return codec::cp1252ToUtf8(cp1252); }
+
+// What a file holds reaches the terminal only through these: a text with
+// an escape sequence could otherwise clear or retitle the user's terminal.
+std::string terminalText(std::string_view utf8Text) { return codec::printableUtf8(utf8Text, true); }
+std::string terminalLine(std::string_view utf8Text) { return codec::printableUtf8(utf8Text, false); }
 
 void openAddressesFor(TermineSession& session, const CommandLine& line, const std::string& file,
                       std::ostream& err) {
@@ -224,14 +232,17 @@ int runTag(const CommandLine& line, const calendar::Clock& clock, std::ostream& 
     const int rows = appointments::fillPlannerRows(state, object, *date, line.has("--alle-zeiten"));
     if (!line.has("--tsv")) {
       const std::string name = objectName(state, object);
-      out << (name.empty() ? appointments::objectCodeText(object) : name) << ", " << *date << "\n";
+      out << terminalLine(name.empty() ? appointments::objectCodeText(object) : name) << ", " << *date
+          << "\n";
     }
     for (int r = 0; r < rows; ++r) {
       const shell::PlannerRow& row = state.plannerRows[static_cast<std::size_t>(r)];
       if (line.has("--tsv"))
-        out << row.rowLabel << "\t" << row.rowKind << "\t" << utf8(row.rowText) << "\n";
+        out << terminalLine(row.rowLabel) << "\t" << row.rowKind << "\t" << terminalLine(utf8(row.rowText))
+            << "\n";
       else
-        out << "  " << row.rowLabel << (row.rowLabel.empty() ? "" : "  ") << utf8(row.rowText) << "\n";
+        out << "  " << terminalLine(row.rowLabel) << (row.rowLabel.empty() ? "" : "  ")
+            << terminalLine(utf8(row.rowText)) << "\n";
       ++printed;
     }
   }
@@ -288,7 +299,7 @@ int runAlarme(const CommandLine& line, const calendar::Clock& clock, std::ostrea
     (void)search.findDueAlarms(&sink, alarms::SearchMode::Fill, now);  // likewise
   }
   const std::vector<std::string> lines = sink.sorted();
-  for (const std::string& l : lines) out << l << "\n";
+  for (const std::string& l : lines) out << terminalLine(l) << "\n";
   return lines.empty() ? kExitNothing : kExitOk;
 }
 
@@ -429,18 +440,37 @@ int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
     }
   }
   request.fileName = std::filesystem::path(storeBase(file)).filename().string();
-  const appointments::ical::IcsExport ics =
-      appointments::ical::exportIcs(state.access, state.appointmentStore, state.slotLabels, request);
+  const auto target = line.value("-o");
+  // Each event goes out as it is made: a large file is never held whole.
+  std::optional<platform::PendingOutput> part;
+  if (target) {
+    part.emplace(*target, storesOf(line));
+    if (!part->problem().empty()) {
+      err << "orbilo-termine: " << *target << " lässt sich nicht schreiben: " << part->problem() << "\n";
+      return kExitUsage;
+    }
+  }
+  platform::OutputFileOps ops;
+  int writeError = 0;
+  const appointments::ical::IcsExport ics = appointments::ical::exportIcsTo(
+      state.access, state.appointmentStore, state.slotLabels, request, [&](std::string_view piece) {
+        if (!part)
+          return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+        if (ops.writeAll(part->fd(), piece.data(), piece.size())) return true;
+        writeError = errno;
+        return false;
+      });
   if (!ics.ok) {
     err << "orbilo-termine: " << file << " lässt sich nicht lesen.\n";
     return kExitUsage;
   }
-  const auto target = line.value("-o");
-  if (!target) {
-    out << ics.text;
-    return ics.events > 0 ? kExitOk : kExitNothing;
+  if (!target) return ics.events > 0 ? kExitOk : kExitNothing;
+  if (!ics.written) part->discard();
+  if (const std::string reason = ics.written ? part->commit() : platform::writeErrorReason(writeError);
+      !reason.empty()) {
+    err << "orbilo-termine: " << *target << " lässt sich nicht schreiben: " << reason << "\n";
+    return kExitUsage;
   }
-  if (!writeReplacing(line, *target, ics.text, err)) return kExitUsage;
   out << *target << ": " << ics.events << (ics.events == 1 ? " Termin\n" : " Termine\n");
   return ics.events > 0 ? kExitOk : kExitNothing;
 }
@@ -451,38 +481,60 @@ int runImportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
   request.overwrite = line.has("--ueberschreiben");
   if (!readDaySpan(line, request.fromDay, request.toDay, err)) return kExitNothing;
   const std::string& icsFile = line.positional[1];
-  std::string ics;
+  appointments::ical::IcsReadResult read;
   {
-    std::ifstream in(icsFile, std::ios::binary);
-    if (!in) {
-      err << "orbilo-termine: " << icsFile << " lässt sich nicht lesen.\n";
+    const console::InputFile in = console::readInputFile(icsFile, appointments::ical::kMaxIcsBytes);
+    if (!in.ok()) {
+      err << "orbilo-termine: " << terminalText(in.error) << "\n";
       return kExitUsage;
     }
-    ics.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      err << "orbilo-termine: " << icsFile << " lässt sich nicht bis zum Ende lesen.\n";
-      return kExitUsage;
-    }
+    read = appointments::ical::readIcs(in.bytes, {appointments::ical::dayOfSortText(request.toDay)});
   }
-  TermineSession session(clock);
   const std::string& file = line.positional[0];
-  if (!session.openAppointmentsForWriting(file, err)) return kExitUsage;
-  shell::AppState& state = session.state();
-  if (const auto given = line.value("--objekt")) {
-    request.object = objectOf(state, *given);
-    if (!request.object) {
-      err << "orbilo-termine: Terminobjekt \"" << *given << "\" gibt es in " << file << " nicht.\n";
-      return kExitUsage;
+  // Planned first against the file opened for reading: an import that is
+  // refused or brings nothing new never opens it for writing, which would
+  // already change its header.
+  const auto plan = [&](TermineSession& session,
+                        bool forWriting) -> std::optional<appointments::ical::IcsImportPlan> {
+    if (!(forWriting ? session.openAppointmentsForWriting(file, err) : session.openAppointments(file, err)))
+      return std::nullopt;
+    shell::AppState& state = session.state();
+    if (const auto given = line.value("--objekt")) {
+      request.object = objectOf(state, *given);
+      if (!request.object) {
+        err << "orbilo-termine: Terminobjekt \"" << *given << "\" gibt es in " << file << " nicht.\n";
+        return std::nullopt;
+      }
+    }
+    return appointments::ical::planIcsImport(state.access, state.appointmentStore, state.slotLabels, read,
+                                             request);
+  };
+  const auto refused = [&](const appointments::ical::IcsImportReport& report) {
+    err << "orbilo-termine: " << terminalText(icsFile) << ": " << terminalText(report.error) << "\n";
+    if (!report.lines.empty()) out << terminalText(report.body());
+    return kExitUsage;
+  };
+  {
+    TermineSession reading(clock);
+    const auto tried = plan(reading, false);
+    if (!tried) return kExitUsage;
+    if (!tried->report.error.empty()) return refused(tried->report);
+    if (tried->records.empty()) {
+      out << terminalText(tried->report.text());
+      return kExitNothing;
     }
   }
+  TermineSession writing(clock);
+  auto planned = plan(writing, true);
+  if (!planned) return kExitUsage;
+  if (!planned->report.error.empty()) return refused(planned->report);
+  shell::AppState& state = writing.state();
   const appointments::ical::IcsImportReport report =
-      appointments::ical::importIcs(state.access, state.appointmentStore, state.slotLabels, ics, request);
-  if (!report.error.empty()) {
-    err << "orbilo-termine: " << icsFile << ": " << report.error << "\n";
-    if (!report.lines.empty()) out << report.body();
-    return kExitUsage;
-  }
-  out << report.text();
+      planned->records.empty()
+          ? planned->report
+          : appointments::ical::writeIcsImport(state.access, state.appointmentStore, std::move(*planned));
+  if (!report.error.empty()) return refused(report);
+  out << terminalText(report.text());
   return report.records > 0 ? kExitOk : kExitNothing;
 }
 

@@ -1,5 +1,7 @@
 // "Adressenbuch": saving, browsing, searching and deleting over a real
 // address file.
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -447,14 +449,32 @@ TEST_F(VcardExchange, AnAnswerForAllIsNotAskedAgain) {
   }
 }
 
+// Only a regular file is read: a directory, a pipe (which would wait for a
+// writer) or a device (/dev/zero never ends) is refused at once.
 TEST_F(VcardExchange, UnreadableFileIsReported) {
-  ADRESSENDB d(state, nullptr);
-  files.queueAnswer(QStringLiteral("fehlt.vcf"));
-  click(d, kIdVcardImport);
-  ASSERT_EQ(responder.count(), 1u);
-  EXPECT_TRUE(responder.requests()[0].text.startsWith(
-      QStringLiteral("Die Datei fehlt.vcf konnte nicht gelesen werden")));
-  EXPECT_EQ(count(), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe.vcf").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    QString message;
+  } cases[] = {
+      {"fehlt.vcf", QStringLiteral("„fehlt.vcf“ gibt es nicht.")},
+      {dir.string(), QStringLiteral("„%1“ ist keine gewöhnliche Datei, sondern ein Verzeichnis.")
+                         .arg(QString::fromStdString(dir.string()))},
+      {(dir / "pipe.vcf").string(),
+       QStringLiteral("„%1“ ist keine gewöhnliche Datei, sondern eine benannte Pipe.")
+           .arg(QString::fromStdString((dir / "pipe.vcf").string()))},
+      {"/dev/zero", QStringLiteral("„/dev/zero“ ist keine gewöhnliche Datei, sondern ein Gerät.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    responder.clear();
+    ADRESSENDB d(state, nullptr);
+    files.queueAnswer(QString::fromStdString(c.path));
+    click(d, kIdVcardImport);
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.requests()[0].text, c.message);
+    EXPECT_EQ(count(), 0);
+  }
 }
 
 TEST_F(VcardExchange, CancellingEitherDialogLeavesFileAndFormAsTheyWere) {

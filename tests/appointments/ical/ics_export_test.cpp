@@ -122,13 +122,13 @@ TEST_F(IcsExportTest, PythonIcalendarReadsEveryEventAsThePlannerHoldsIt) {
       "Dr. Berger,Raum 2, Süd,0853,0854,0855|",
       "",  // the rule's dates, compared below
       "Inventur|19941229|19941230|Regale zählen||Dr. Berger|",
-      "Zahnarzt Müller|19941229T0800@Europe/Berlin|19941229T1000@Europe/Berlin|Bohrer mitbringen|9|Dr. "
+      "Zahnarzt Müller|19941229T0800@Europe/Berlin|19941229T1000@Europe/Berlin|Bohrer mitbringen||Dr. "
       "Berger|",
       "OP|19941229T0900@Europe/Berlin|19941229T1000@Europe/Berlin||5|Raum 2, Süd|-1500/50/30",
-      "Labor|19941229T1000@Europe/Berlin|19941229T1100@Europe/Berlin||9|Dr. Berger|",
+      "Labor|19941229T1000@Europe/Berlin|19941229T1100@Europe/Berlin|||Dr. Berger|",
       "Bank; 50% Anzahlung|19941229T1100@Europe/Berlin|19941229T1200@Europe/Berlin||1|Dr. Berger|",
       "OP|19941229T1100@Europe/Berlin|19941229T1200@Europe/Berlin||5|Raum 2, Süd|",
-      "Visite|19950102T1000@Europe/Berlin|19950102T1100@Europe/Berlin||9|Raum 2, Süd|",
+      "Visite|19950102T1000@Europe/Berlin|19950102T1100@Europe/Berlin|||Raum 2, Süd|",
       "Sprechstunde|19950104T0800@Europe/Berlin|19950104T1000@Europe/Berlin|||Dr. Berger|-60/4/15",
       "",
       "Jour fixe|19950106|19950107|||0853|-360//",
@@ -239,12 +239,78 @@ TEST_F(IcsExportTest, TheSlotOfMidnightStartsTheNextDay) {
   r.fileName = "praxis";
   const std::string text = exportIcs(access, appointmentFile, toMidnight, r).text;
   for (const char* wanted :
-       {"SUMMARY:Nachtschicht\r\nPRIORITY:9\r\nCATEGORIES:0853\r\nDTSTART;TZID=Europe/"
+       {"SUMMARY:Nachtschicht\r\nCATEGORIES:0853\r\nDTSTART;TZID=Europe/"
         "Berlin:19941231T233000\r\n"
         "DTEND;TZID=Europe/Berlin:19950101T000000\r\n",
-        "SUMMARY:Feuerwerk\r\nPRIORITY:9\r\nCATEGORIES:0853\r\nDTSTART;TZID=Europe/Berlin:19950101T000000\r\n"
+        "SUMMARY:Feuerwerk\r\nCATEGORIES:0853\r\nDTSTART;TZID=Europe/Berlin:19950101T000000\r\n"
         "DTEND;TZID=Europe/Berlin:19950101T003000\r\n"})
     EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
+}
+
+// A fixed appointment's alarm is the VALARM a single appointment with the
+// same alarm word and slot gets, REPEAT and DURATION included.
+TEST_F(IcsExportTest, FixedAppointmentsCarryTheAlarmOrdinaryOnesGet) {
+  const std::uint32_t words[] = {AlarmWord::pack(0, 15, 8 * 60).raw(), AlarmWord::pack(1, 60, 18 * 60).raw(),
+                                 AlarmWord::pack(2, 360, 0).raw()};
+  for (std::size_t i = 0; i < std::size(words); ++i) {
+    const std::string day = "0" + std::to_string(3 + i) + ".01.1995";
+    putAt(day.c_str(), 854, 2, "Einzeln " + std::to_string(i), kPriorityNormal, words[i]);
+    putFixedWithAlarm({854, static_cast<std::uint8_t>(1u << i), "19950109", "19950327", 1, 2, 2},
+                      "Fest " + std::to_string(i), words[i]);
+  }
+  IcsExportRequest r;
+  r.object = 854;
+  const std::string text = exported(r).text;
+  const auto alarmOf = [&](const std::string& summary) {
+    const std::size_t event = text.find("SUMMARY:" + summary + "\r\n");
+    const std::size_t from = text.find("BEGIN:VALARM", event), to = text.find("END:VALARM", event);
+    EXPECT_LT(to, text.find("END:VEVENT", event)) << summary << " has no alarm";
+    std::string alarm = text.substr(from, to - from);
+    return alarm.substr(alarm.find("TRIGGER"));  // after the DESCRIPTION, which names the event
+  };
+  for (std::size_t i = 0; i < std::size(words); ++i) {
+    const std::string fixed = alarmOf("Fest " + std::to_string(i));
+    EXPECT_EQ(fixed, alarmOf("Einzeln " + std::to_string(i)));
+    EXPECT_NE(fixed.find("REPEAT:"), std::string::npos) << fixed;
+    EXPECT_NE(fixed.find("DURATION:"), std::string::npos) << fixed;
+  }
+}
+
+// The zone is written only as far as the events reach, and without the
+// rule ends that python3-icalendar cannot read: renamed so that the peer
+// must read the file's own VTIMEZONE instead of its own Europe/Berlin, it
+// gives every start the same moment, in winter and summer, before and after
+// the rules of 1996.
+TEST_F(IcsExportTest, PeersReadTheTimesThroughTheCompactZone) {
+  if (!hasPeer()) GTEST_SKIP() << "python3-icalendar or python3-dateutil is missing (scripts/install-deps)";
+  put("15.10.1995", 853, 1, "Nach dem Ende der Sommerzeit 1995");
+  put("15.10.1996", 853, 1, "Sommerzeit bis Ende Oktober");
+  put("15.07.2030", 853, 1, "Sommer 2030");
+  const std::string text = exported().text;
+  const std::string zone =
+      text.substr(text.find("BEGIN:VTIMEZONE"), text.find("END:VTIMEZONE") - text.find("BEGIN:VTIMEZONE"));
+  EXPECT_EQ(zone.find("UNTIL"), std::string::npos) << zone;
+  EXPECT_EQ(zone.find("DTSTART:18"), std::string::npos) << zone;
+  EXPECT_LT(std::count(zone.begin(), zone.end(), '\n'), 30) << zone;
+  const fs::path dir = orbilo::testing::freshDirectory("zone");
+  std::string renamed = text;
+  for (auto at = renamed.find("Europe/Berlin"); at != std::string::npos;
+       at = renamed.find("Europe/Berlin", at))
+    renamed.replace(at, 13, "Orbilo/Berlin");
+  const std::string script =
+      (orbilo::testing::sourceDir() / "tests/appointments/ical/ics_peer_utc.py").string();
+  std::vector<std::vector<std::string>> starts;
+  for (const auto& [name, content] : {std::pair{"eigen.ics", text}, std::pair{"umbenannt.ics", renamed}}) {
+    std::ofstream(dir / name, std::ios::binary) << content;
+    ASSERT_EQ(runToFile({kDebianPython, script, (dir / name).string()}, dir / "utc.txt"), 0)
+        << fileText(dir / "utc.txt");
+    starts.push_back(linesOf(fileText(dir / "utc.txt")));
+  }
+  EXPECT_EQ(starts[1], starts[0]);
+  for (const char* wanted :
+       {"Zahnarzt Müller 19941229T0700Z", "Nach dem Ende der Sommerzeit 1995 19951015T0700Z",
+        "Sommerzeit bis Ende Oktober 19961015T0600Z", "Sommer 2030 20300715T0600Z"})
+    EXPECT_NE(std::find(starts[1].begin(), starts[1].end(), wanted), starts[1].end()) << wanted;
 }
 
 // khal, a terminal calendar, imports the file and lists the events on their

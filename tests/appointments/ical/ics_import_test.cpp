@@ -186,6 +186,81 @@ TEST_F(IcsImportTest, ReadsWhatPythonIcalendarWrites) {
   EXPECT_EQ(report.count(ImportOutcome::Skipped), 0) << report.text();
 }
 
+// Control characters never reach the file or the report: an escape
+// sequence in an invitation is left out with a note, a line break or tab in
+// the title becomes a blank; an event without a readable title is named by
+// its line and UID.
+TEST_F(IcsImportTest, ControlCharactersAreLeftOutWithANote) {
+  const IcsImportReport report = import(fixture("controls.ics"));
+  EXPECT_EQ(report.error, "");
+  EXPECT_EQ(records(), (std::vector<std::string>{
+                           "19950123 0851 09.00 p160 s2 Einladung]0;gekapert [2JBesprechung",
+                           "19950123 0851 09.00N p170 s2 Raum 3\nbitte pnktlich",
+                           "19950124 0851 09.00 p160 s2 Zwei Zeilen und Tab",
+                           "19950126 0851 09.00 p160 s2 AnrufBank",
+                       }));
+  EXPECT_EQ(
+      report.body(),
+      "0 importiert, 3 angepasst, 1 übersprungen (4 Datensätze geschrieben).\n"
+      "angepasst: „Einladung]0;gekapert [2JBesprechung“ 23.01.1995 09.00–10.00: "
+      "Steuerzeichen (U+001B) weggelassen; Steuerzeichen (U+009B) weggelassen\n"
+      "angepasst: „Zwei Zeilen und Tab“ 24.01.1995 09.00–10.00: Zeilenumbruch oder Tabulator im Text durch "
+      "Leerzeichen ersetzt\n"
+      "übersprungen: Ereignis ohne Titel ab Zeile 17 (UID leer@example.com) 25.01.1995 09.00–10.00: "
+      "ohne Text (SUMMARY und DESCRIPTION leer)\n"
+      "angepasst: „AnrufBank“ 26.01.1995 09.00–10.00: Steuerzeichen (U+0085) weggelassen\n");
+  for (const std::string& r : records())
+    for (unsigned char c : r) EXPECT_TRUE(c >= 0x20 || c == '\n') << r;
+}
+
+// A file whose frame is damaged is refused whole, whatever part of it could
+// be read, and the message says what and where; the file stays as it was.
+TEST_F(IcsImportTest, ADamagedFrameRefusesTheWholeFileAndSaysWhere) {
+  const std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+  const std::string first =
+      "BEGIN:VEVENT\r\nUID:eins@example.com\r\nDTSTART:19950105T090000\r\nSUMMARY:Eins\r\n";
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {head + first + "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:zwei\r\nDTSTART:1995",
+       "Die Datei ist unvollständig: das Ereignis ab Zeile 8 (UID zwei) endet nicht (END:VEVENT fehlt)."},
+      {head + first + "END:VEVENT\r\n",
+       "Die Datei ist unvollständig: der Kalender ab Zeile 1 endet nicht (END:VCALENDAR fehlt)."},
+      {head + first + "BEGIN:VEVENT\r\nUID:zwei\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       "Zeile 7: BEGIN:VEVENT, bevor das Ereignis ab Zeile 3 (UID eins@example.com) mit END:VEVENT geendet "
+       "hat; die Datei ist beschädigt."},
+      {head + first + "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       "Zeile 9: END:VEVENT, bevor der Alarm ab Zeile 7 mit END:VALARM geendet hat; die Datei ist "
+       "beschädigt."},
+      {head + "END:VEVENT\r\n" + first + "END:VEVENT\r\nEND:VCALENDAR\r\n",
+       "Zeile 3: END:VEVENT ohne BEGIN:VEVENT; die Datei ist beschädigt."},
+      {head + first + "DESCRIPTION:Null" + std::string(1, '\0') + "byte\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       "Zeile 7 enthält ein Nullbyte; betroffen: das Ereignis ab Zeile 3 (UID eins@example.com). Die Datei "
+       "ist "
+       "beschädigt."},
+      {head + "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\nEND:VCALENDAR\r\n",
+       "Zeile 3: BEGIN:VCALENDAR, bevor der Kalender ab Zeile 1 mit END:VCALENDAR geendet hat; die Datei ist "
+       "beschädigt."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const IcsImportReport report = import(c.text);
+    EXPECT_EQ(report.error, c.error);
+    EXPECT_TRUE(report.lines.empty()) << report.text();
+    EXPECT_TRUE(records().empty());
+  }
+  // Folded lines, lower-case names, LF line ends and a VTIMEZONE after the
+  // event that names it are no damage (09.00 at +0200 is 08.00 in Berlin).
+  const IcsImportReport folded = import(
+      "begin:vcalendar\nversion:2.0\nbegin:vevent\nUID:gef\n altet\nDTSTART;TZID=Fern/Ost:19950105T090000\n"
+      "SUMMARY:Gef\n altet\nend:vevent\nBEGIN:VTIMEZONE\nTZID:Fern/Ost\nBEGIN:STANDARD\n"
+      "DTSTART:19700101T000000\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0200\nEND:STANDARD\nEND:VTIMEZONE\n"
+      "end:vcalendar\n");
+  EXPECT_EQ(folded.error, "");
+  EXPECT_EQ(records(), (std::vector<std::string>{"19950105 0851 08.00 p160 s1 Gefaltet"})) << folded.text();
+}
+
 TEST_F(IcsImportTest, OccupiedSlotsStayUnlessOverwriteIsAskedAndTheSameEventIsNotStoredTwice) {
   put("05.01.1995", 851, 2, "Bank");
   const std::string ics = fixture("floating.ics");
@@ -258,6 +333,13 @@ TEST_F(IcsImportTest, ExportThenImportGivesBackTheSameRecordsByteForByte) {
   putAt("27.03.1995", 852, 3, "Nach der Zeitumstellung", kPriorityImportant,
         AlarmWord::pack(2, 120, 9 * 60).raw());
   putAt("28.03.1995", 851, 2, "Nur eine Notiz", kPriorityNormal + kNotePriorityOffset, 0, true);
+  // One text over four slots that one event cannot carry whole: the
+  // second slot's own alarm, the third's own note, the fourth's priority.
+  putAt("02.01.1995", 852, 1, "Visite", kPriorityNormal, 0);
+  putAt("02.01.1995", 852, 2, "Visite", kPriorityNormal, AlarmWord::pack(0, 15, 8 * 60).raw());
+  putAt("02.01.1995", 852, 3, "Visite", kPriorityNormal, 0);
+  putAt("02.01.1995", 852, 3, "Röntgenbild mitbringen", kPriorityNormal + kNotePriorityOffset, 0, true);
+  putAt("02.01.1995", 852, 4, "Visite", kPriorityImportant, 0);
   putRule({856, 0x08, "19940106", "19951228", 1, 3, 3}, "Teamsitzung", 0);
   putRule({851, 0x05, "19950104", "19950630", 2, 1, 2}, "Sprechstunde", AlarmWord::pack(0, 15, 7 * 60).raw());
   putRule({853, 0x10, "19950106", "19950331", 1, 0, 0}, "Jour fixe", AlarmWord::pack(1, 60, 18 * 60).raw());

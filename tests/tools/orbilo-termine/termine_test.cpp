@@ -11,10 +11,12 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 
 #include "records/appointments/settings_records.h"
 #include "tests/printing/layout/print_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
 
 namespace orbilo::termine {
@@ -60,6 +62,23 @@ TEST_F(Termine, TagGivesThePlannersRowsForOneObjectAsTabSeparatedLines) {
                                   "\t3\tAnna Adler\n"
                                   "08.00\t160\tZahnarzt Müller\n"
                                   "10.00\t7\tTeamsitzung\n"));
+}
+
+// A record that holds an escape sequence (an old import, another program)
+// reaches the terminal as a visible stand-in, never as the sequence.
+TEST_F(Termine, TagNeverPrintsAControlCharacterOfTheFile) {
+  put("30.12.1994", 851, 1, "Neu\x1b]0;gekapert\x07\x1b[2J\tJahr");
+  putName(853, "Labor\x1b[31m");
+  for (const QStringList& args : {QStringList{"tag", file(), "30.12.1994"},
+                                  QStringList{"tag", file(), "30.12.1994", "--objekt", "851", "--tsv"}}) {
+    const Ran r = run(args);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Neu\uFFFD]0;gekapert\uFFFD\uFFFD[2J Jahr")))
+        << r.out.toStdString();
+    for (const QChar c : r.out)
+      EXPECT_TRUE(c.unicode() >= 0x20 || c == u'\n' || c == u'\t') << args.join(' ').toStdString();
+  }
+  EXPECT_TRUE(run({"tag", file(), "30.12.1994"}).out.contains(QStringLiteral("Labor\uFFFD[31m, 30.12.1994")));
 }
 
 TEST_F(Termine, TagForAllObjectsNamesEachAndSaysWhenNothingIsThere) {
@@ -350,6 +369,9 @@ TEST_F(TermineImport, ImportIcsWritesTheEventsPrintsTheReportAndFindsThemThereTh
 
 TEST_F(TermineImport, ImportIcsExitCodesAndGermanMessages) {
   const QString notIcs = written("brief.ics", "Sehr geehrte Damen und Herren,\n");
+  const QString damaged = written("kaputt.ics", "BEGIN:VCALENDAR\nVERSION:2.0\nEND:VEVENT\nEND:VCALENDAR\n");
+  const std::filesystem::path dir = orbilo::testing::freshDirectory("eingaben");
+  ASSERT_EQ(::mkfifo((dir / "pipe.ics").c_str(), 0600), 0);
   const QString occupied = written("op.ics",
                                    "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:op@example.com\n"
                                    "DTSTART:19941229T090000\nDTEND:19941229T100000\nSUMMARY:Andere OP\n"
@@ -360,8 +382,14 @@ TEST_F(TermineImport, ImportIcsExitCodesAndGermanMessages) {
     const char* message;
   } cases[] = {
       {{"import-ics", "FILE"}, 2, "import-ics: DATEI.ics fehlt"},
-      {{"import-ics", "FILE", "/nirgends/termine.ics"}, 2, "/nirgends/termine.ics lässt sich nicht lesen"},
+      {{"import-ics", "FILE", "/nirgends/termine.ics"}, 2, "„/nirgends/termine.ics“ gibt es nicht."},
+      {{"import-ics", "FILE", "DIR"}, 2, "ist keine gewöhnliche Datei, sondern ein Verzeichnis."},
+      {{"import-ics", "FILE", "FIFO"}, 2, "ist keine gewöhnliche Datei, sondern eine benannte Pipe."},
+      {{"import-ics", "FILE", "/dev/zero"}, 2, "„/dev/zero“ ist keine gewöhnliche Datei, sondern ein Gerät."},
       {{"import-ics", "FILE", "NOTICS"}, 2, "Die Datei ist keine iCalendar-Datei"},
+      {{"import-ics", "FILE", "DAMAGED"},
+       2,
+       "Zeile 3: END:VEVENT ohne BEGIN:VEVENT; die Datei ist beschädigt."},
       {{"import-ics", "FILE", "FLOATING", "--objekt", "Niemand"}, 2, "Terminobjekt \"Niemand\" gibt es in"},
       {{"import-ics", "FILE", "FLOATING", "--von", "31.02.x"}, 1, "Datum ungültig: 31.02.x"},
       {{"import-ics", "/nirgends/fehlt.dt", "FLOATING"}, 2, "/nirgends/fehlt.dt gibt es nicht"},
@@ -371,6 +399,9 @@ TEST_F(TermineImport, ImportIcsExitCodesAndGermanMessages) {
     QStringList args = c.args;
     args.replaceInStrings(QStringLiteral("FILE"), file());
     args.replaceInStrings(QStringLiteral("NOTICS"), notIcs);
+    args.replaceInStrings(QStringLiteral("DAMAGED"), damaged);
+    args.replaceInStrings(QStringLiteral("DIR"), QString::fromStdString(dir.string()));
+    args.replaceInStrings(QStringLiteral("FIFO"), QString::fromStdString((dir / "pipe.ics").string()));
     args.replaceInStrings(QStringLiteral("FLOATING"), fixture("floating.ics"));
     args.replaceInStrings(QStringLiteral("OCCUPIED"), occupied);
     const QByteArray before = bytes();
@@ -379,7 +410,34 @@ TEST_F(TermineImport, ImportIcsExitCodesAndGermanMessages) {
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << args.join(' ').toStdString() << "\n"
                                                               << r.err.toStdString();
     EXPECT_EQ(bytes(), before) << args.join(' ').toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("BEGIN"), Qt::CaseSensitive) &&
+                 r.err.contains(QStringLiteral("Encountered")))
+        << "libical's own text: " << r.err.toStdString();
   }
+  // A file named otherwise than when it was made: an import that is
+  // refused, or brings nothing new, leaves every byte of it.
+  const std::filesystem::path renamed = orbilo::testing::freshDirectory("umbenannt") / "anders";
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(appointmentBase).parent_path()))
+    if (entry.path().stem() == std::filesystem::path(appointmentBase).filename())
+      std::filesystem::copy_file(entry.path(), renamed.string() + entry.path().extension().string());
+  const auto storeBytes = [&] {
+    std::string all;
+    for (const char* ext : {".dt", ".nx0", ".nx1"}) all += orbilo::testing::fileText(renamed.string() + ext);
+    return all;
+  };
+  const std::string original = storeBytes();
+  for (const QString& ics : {damaged, notIcs, fixture("floating.ics")}) {
+    EXPECT_EQ(run({"import-ics", QString::fromStdString(renamed.string()), ics}).code,
+              ics == damaged || ics == notIcs ? 2 : 0);
+    if (ics != fixture("floating.ics")) {
+      EXPECT_EQ(storeBytes(), original) << ics.toStdString();
+    }
+  }
+  EXPECT_EQ(run({"import-ics", QString::fromStdString(renamed.string()), fixture("floating.ics")}).code, 1);
+  const std::string imported = storeBytes();
+  EXPECT_EQ(run({"import-ics", QString::fromStdString(renamed.string()), fixture("floating.ics")}).code, 1);
+  EXPECT_EQ(storeBytes(), imported) << "nothing new: not opened for writing";
   const Ran kept = run({"import-ics", file(), occupied});
   EXPECT_TRUE(kept.out.contains(QStringLiteral("belegt: 29.12.1994 09.00 „OP“ bleibt")))
       << kept.out.toStdString();
