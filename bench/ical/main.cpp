@@ -46,8 +46,8 @@ int exportRuns(store::RecordAccess& access, const std::filesystem::path& dir) {
     appointments::ical::IcsExportRequest r;
     const char* target;
   } runs[] = {
-      {"Objekt 851, Juni 2004", {"20040601", "20040630", 851, "bench"}, "juni.ics"},
-      {"ganze Datei", {"", "", 0, "bench"}, "bench.ics"},
+      {"Objekt 851, Juni 2004", {"20040601", "20040630", 851, "bench", {}}, "juni.ics"},
+      {"ganze Datei", {"", "", 0, "bench", {}}, "bench.ics"},
   };
   std::printf("%-28s %10s %10s %12s\n", "Export", "Termine", "ms", "Bytes");
   for (const auto& run : runs) {

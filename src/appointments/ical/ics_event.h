@@ -68,6 +68,14 @@ struct IcsEvent {
   std::vector<Moment> excludedDates;  // EXDATE; likewise
   bool hasDates = false;              // an RDATE or EXDATE, readable or not
   IcsReadNotes notes;
+  // LAST-MODIFIED (else DTSTAMP) in seconds since 1970 UTC; 0 none. The
+  // writer puts a value other than 0 into both, and a sequence other than 0
+  // into SEQUENCE, so that the same event is written as the same text.
+  long long modified = 0;
+  int sequence = 0;
+  // The export's: the records the event was made of (appointments, then
+  // notes), each the hex of its primary key.
+  std::vector<std::string> recordKeys;
 };
 
 }  // namespace orbilo::appointments::ical

@@ -21,6 +21,21 @@ int icalPriority(int priority) {
   }
 }
 
+std::optional<std::vector<IcsEvent>> exportEvents(store::RecordAccess& access, int handle,
+                                                  const std::vector<std::string>& labels,
+                                                  const IcsExportRequest& request) {
+  const TimeDivision division(labels);
+  const auto records = walkExportRecords(access, handle, division, request);
+  if (!records) return std::nullopt;
+  std::vector<IcsEvent> events;
+  EventGrouper grouper(*records, division, request.fileName, [&](const IcsEvent& e) { events.push_back(e); });
+  walkExportDays(
+      access, handle, division, request,
+      [&](const std::string& day, int object, const ExportDay& d) { grouper.day(day, object, d); });
+  grouper.fixedAppointments();
+  return events;
+}
+
 IcsExport exportIcsTo(store::RecordAccess& access, int handle, const std::vector<std::string>& labels,
                       const IcsExportRequest& request, const IcsSink& sink) {
   IcsExport result;
@@ -28,7 +43,13 @@ IcsExport exportIcsTo(store::RecordAccess& access, int handle, const std::vector
   const auto records = walkExportRecords(access, handle, division, request);
   if (!records) return result;
   IcsWriter writer(sink, request.object != 0 ? objectName(*records, request.object) : std::string());
+  // With lasting UIDs the events are given them all at once, then written.
+  std::vector<IcsEvent> held;
   EventGrouper grouper(*records, division, request.fileName, [&](const IcsEvent& e) {
+    if (request.identify) {
+      held.push_back(e);
+      return;
+    }
     writer.add(e);
     ++result.events;
   });
@@ -43,6 +64,11 @@ IcsExport exportIcsTo(store::RecordAccess& access, int handle, const std::vector
                  });
   if (!writer.begun()) writer.begin(firstFixed.value_or(dayOfSortText(request.fromDay).value_or(Day{})));
   grouper.fixedAppointments();
+  if (request.identify) {
+    request.identify(held);
+    for (const IcsEvent& e : held) writer.add(e);
+    result.events = static_cast<int>(held.size());
+  }
   writer.end();
   result.written = writer.ok();
   result.ok = true;

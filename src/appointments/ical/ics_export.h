@@ -23,15 +23,17 @@
 //     its last day.
 // Times are local to Europe/Berlin, with that zone's VTIMEZONE cut to the
 // years the events reach (from the last change before the first event). A
-// UID is
-// the record's key in hex and a hash of the file name, so the same file
-// exported twice gives the same UIDs.
+// UID is the one the request's identify gives (the sync's lasting
+// identities); without it, the record's key in hex and a hash of the file
+// name.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "appointments/ical/ics_event.h"
 #include "store/access/record_access.h"
 
 namespace orbilo::appointments::ical {
@@ -41,6 +43,10 @@ struct IcsExportRequest {
   std::string toDay;     // yyyymmdd, empty: to the last record
   int object = 0;        // 851..855, 0: all objects
   std::string fileName;  // the appointment file's name, for the UIDs
+  // When set: gives the events their lasting UIDs (the file's identities)
+  // before they are written, which needs them all at once; otherwise a UID
+  // is made of the record's key, and each event written as it is made.
+  std::function<void(std::vector<IcsEvent>&)> identify;
 };
 
 struct IcsExport {
@@ -62,6 +68,12 @@ using IcsSink = std::function<bool(std::string_view)>;
 [[nodiscard]] IcsExport exportIcsTo(store::RecordAccess& access, int handle,
                                     const std::vector<std::string>& labels, const IcsExportRequest& request,
                                     const IcsSink& sink);
+
+// The events the export would write, in its order, without writing them;
+// nothing when no file is open or its index cannot be selected.
+[[nodiscard]] std::optional<std::vector<IcsEvent>> exportEvents(store::RecordAccess& access, int handle,
+                                                                const std::vector<std::string>& labels,
+                                                                const IcsExportRequest& request);
 
 // PRIORITY for a stored priority 161..163; 0 (undefined, not written) for
 // normal and any other.

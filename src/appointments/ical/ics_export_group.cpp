@@ -72,14 +72,16 @@ std::map<int, ExportSlot>::const_iterator runEnd(const std::map<int, ExportSlot>
   return next;
 }
 
-// The notes of slots first..last, each text once, taken out of `notes`.
-std::string takeNotes(std::map<int, ExportSlot>& notes, int first, int last) {
+// The notes of slots first..last, each text once, taken out of `notes`;
+// their keys added to `keys`.
+std::string takeNotes(std::map<int, ExportSlot>& notes, int first, int last, std::vector<std::string>& keys) {
   std::string description;
   for (int s = first; s <= last; ++s) {
     const auto n = notes.find(s);
     if (n == notes.end()) continue;
     if (description.find(n->second.text) == std::string::npos)
       description += (description.empty() ? "" : "\n") + n->second.text;
+    keys.push_back(n->second.key);
     notes.erase(n);
   }
   return description;
@@ -111,6 +113,7 @@ IcsEvent EventGrouper::made(const ExportSlot& s, std::string summary, std::strin
                             int priority) const {
   IcsEvent e;
   e.uid = s.key + "-" + fileHash_ + "@orbilo";
+  e.recordKeys.push_back(s.key);
   e.summary = std::move(summary);
   e.description = std::move(description);
   e.priority = icalPriority(priority);
@@ -127,7 +130,9 @@ void EventGrouper::day(const std::string& sortDay, int object, const ExportDay& 
   for (auto it = d.appointments.begin(); it != d.appointments.end();) {
     const auto next = runEnd(d.appointments, d.notes, it);
     const int first = it->first, last = std::prev(next)->first;
-    IcsEvent e = made(it->second, it->second.text, takeNotes(notesLeft, first, last), it->second.priority);
+    IcsEvent e = made(it->second, it->second.text, "", it->second.priority);
+    for (auto slot = std::next(it); slot != next; ++slot) e.recordKeys.push_back(slot->second.key);
+    e.description = takeNotes(notesLeft, first, last, e.recordKeys);
     e.categories = {objectName(records_, object)};
     const Span span = spanOf(first, last, it->second.label);
     setTimes(e, day, span);

@@ -82,6 +82,8 @@ struct PlannedRecord {
   AppointmentRecord record;
   bool replaces = false;
   std::unique_ptr<AppointmentRecord> old;
+  bool removes = false;  // a stored record deleted first (a sync's changed or deleted appointment)
+  std::string uid;       // the UID of the event it was planned for
 };
 
 struct IcsImportPlan {

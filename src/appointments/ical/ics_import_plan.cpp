@@ -93,7 +93,27 @@ ImportPlanner::ImportPlanner(store::RecordAccess& access, int handle, const std:
   }
 }
 
+void ImportPlanner::remove(const std::vector<AppointmentRecord>& records) {
+  std::size_t added = 0;
+  for (const AppointmentRecord& rec : records) {
+    if (std::find(removed_.begin(), removed_.end(), rec) != removed_.end()) continue;
+    removed_.push_back(rec);
+    plan_.records.push_front({rec, false, {}, true, {}});
+    ++added;
+  }
+  for (auto& [key, index] : plannedKeys_) index += added;
+}
+
 void ImportPlanner::add(const IcsEvent& e) {
+  // The records this event adds carry its UID, whichever way it returns.
+  struct Tag {
+    IcsImportPlan& plan;
+    std::size_t from;
+    const std::string& uid;
+    ~Tag() {
+      for (std::size_t i = from; i < plan.records.size(); ++i) plan.records[i].uid = uid;
+    }
+  } tag{plan_, plan_.records.size(), e.uid};
   ImportLine line;
   EventFacts f;
   if (!factsOf(e, names_, request_, f, line)) {
@@ -365,7 +385,7 @@ bool ImportPlanner::stored(const AppointmentRecord& rec, AppointmentRecord& foun
   do {
     if (std::equal(found.primaryKeyBytes().begin(), found.primaryKeyBytes().end(),
                    rec.primaryKeyBytes().begin()))
-      return true;
+      return std::find(removed_.begin(), removed_.end(), found) == removed_.end();
     if (found.primaryKey() != rec.primaryKey()) return false;
   } while (store::stepForward(access_, handle_, found.data()));
   return false;
@@ -396,7 +416,7 @@ bool ImportPlanner::placeOne(const AppointmentRecord& rec, ImportLine& line, std
   }
   AppointmentRecord old;
   if (!stored(rec, old)) {
-    out.push_back({rec, false, {}});
+    out.push_back({rec, false, {}, false, {}});
     any = true;
     return true;
   }
@@ -411,7 +431,7 @@ bool ImportPlanner::placeOne(const AppointmentRecord& rec, ImportLine& line, std
     return false;
   }
   line.reasons.push_back(reason::overwritten(where(rec), quoted(old.textUtf8())));
-  out.push_back({rec, true, std::make_unique<AppointmentRecord>(old)});
+  out.push_back({rec, true, std::make_unique<AppointmentRecord>(old), false, {}});
   any = true;
   return true;
 }

@@ -23,7 +23,9 @@ class ImportPlanner {
   ImportPlanner(store::RecordAccess& access, int handle, const std::vector<std::string>& labels,
                 const IcsImportRequest& request);
 
-  // Plans one event and adds its report line.
+  // The stored records the plan deletes first: their slots count as free.
+  void remove(const std::vector<AppointmentRecord>& records);
+  // Plans one event and adds its report line; its records carry its UID.
   void add(const IcsEvent& e);
   [[nodiscard]] IcsImportPlan take() { return std::move(plan_); }
 
@@ -59,6 +61,7 @@ class ImportPlanner {
   TimeDivision division_;
   ObjectNames names_;
   std::map<std::string, std::size_t> plannedKeys_;
+  std::vector<AppointmentRecord> removed_;
   IcsImportPlan plan_;
 };
 

@@ -32,14 +32,16 @@ bool positionOn(store::StoreOps& ops, int handle, const AppointmentRecord& rec) 
   return false;
 }
 
-// Adds the record, or overwrites the one it replaces.
+// Adds the record, overwrites the one it replaces, or deletes it.
 bool writeOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
+  if (p.removes) return positionOn(ops, handle, p.record) && ops.btDelete(handle) == 1;
   if (p.replaces) return positionOn(ops, handle, *p.old) && ops.btWrite(handle, p.record.data()) == 1;
   return ops.btAdd(handle, p.record.data()) == 1;
 }
 
 // Takes one record back; true when the store holds what it held before.
 bool undoOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
+  if (p.removes) return positionOn(ops, handle, p.record) || ops.btAdd(handle, p.record.data()) == 1;
   if (!positionOn(ops, handle, p.record)) return !p.replaces;  // an add that never happened
   return p.replaces ? ops.btWrite(handle, p.old->data()) == 1 : ops.btDelete(handle) == 1;
 }

@@ -171,6 +171,18 @@ void readCategories(icalcomponent* c, IcsEvent& e) {
     if (const char* value = icalproperty_get_categories(p)) e.categories.emplace_back(value);
 }
 
+// LAST-MODIFIED, else DTSTAMP: when the peer last changed the event.
+void readModified(icalcomponent* c, IcsEvent& e) {
+  icalproperty* p = icalcomponent_get_first_property(c, ICAL_LASTMODIFIED_PROPERTY);
+  if (p) {
+    e.modified = static_cast<long long>(
+        icaltime_as_timet_with_zone(icalproperty_get_lastmodified(p), icaltimezone_get_utc_timezone()));
+  } else if ((p = icalcomponent_get_first_property(c, ICAL_DTSTAMP_PROPERTY))) {
+    e.modified = static_cast<long long>(
+        icaltime_as_timet_with_zone(icalproperty_get_dtstamp(p), icaltimezone_get_utc_timezone()));
+  }
+}
+
 IcsEvent readEvent(icalcomponent* c, const IcsReadRange& range) {
   IcsEvent e;
   e.uid = textOf(icalcomponent_get_uid(c));
@@ -182,6 +194,7 @@ IcsEvent readEvent(icalcomponent* c, const IcsReadRange& range) {
     return e;
   }
   readTimes(c, dtstart, e);
+  readModified(c, e);
   e.notes.isOverride = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) != nullptr;
   e.notes.cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
   if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY))

@@ -139,7 +139,16 @@ icalcomponent* eventOf(const IcsEvent& ev, NameValues& names, const icaltimetype
   icalcomponent* e = icalcomponent_new_vevent();
   const std::string summary = withoutControls(ev.summary);
   icalcomponent_add_property(e, icalproperty_new_uid(ev.uid.c_str()));
-  icalcomponent_add_property(e, icalproperty_new_dtstamp(stamp));
+  if (ev.modified != 0) {
+    // The event's own stamp: the same event is written as the same text.
+    const icaltimetype at =
+        icaltime_from_timet_with_zone(static_cast<time_t>(ev.modified), 0, icaltimezone_get_utc_timezone());
+    icalcomponent_add_property(e, icalproperty_new_dtstamp(at));
+    icalcomponent_add_property(e, icalproperty_new_lastmodified(at));
+  } else {
+    icalcomponent_add_property(e, icalproperty_new_dtstamp(stamp));
+  }
+  if (ev.sequence != 0) icalcomponent_add_property(e, icalproperty_new_sequence(ev.sequence));
   icalcomponent_add_property(e, icalproperty_new_summary(summary.c_str()));
   if (const std::string description = withoutControls(ev.description); !description.empty())
     icalcomponent_add_property(e, icalproperty_new_description(description.c_str()));
