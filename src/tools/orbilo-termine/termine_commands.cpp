@@ -16,6 +16,7 @@
 #include "appointments/ical/ics_export.h"
 #include "appointments/ical/ics_import.h"
 #include "appointments/ical/ics_read.h"
+#include "appointments/sync/sync_run.h"
 #include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "dialogkit/code_messages.h"
@@ -440,6 +441,9 @@ int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
     }
   }
   request.fileName = std::filesystem::path(storeBase(file)).filename().string();
+  request.identify = [&](std::vector<appointments::ical::IcsEvent>& events) {
+    appointments::sync::identifyEvents(storeBase(file), 0, events);
+  };
   const auto target = line.value("-o");
   // Each event goes out as it is made: a large file is never held whole.
   std::optional<platform::PendingOutput> part;
@@ -529,13 +533,64 @@ int runImportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
   if (!planned) return kExitUsage;
   if (!planned->report.error.empty()) return refused(planned->report);
   shell::AppState& state = writing.state();
+  const appointments::sync::Pins pins = appointments::sync::pinsOfPlan(*planned);
   const appointments::ical::IcsImportReport report =
       planned->records.empty()
           ? planned->report
           : appointments::ical::writeIcsImport(state.access, state.appointmentStore, std::move(*planned));
   if (!report.error.empty()) return refused(report);
+  if (report.changed) {
+    // The imported events keep their own UIDs in the file's identities.
+    appointments::sync::SyncFile synced{state.access, state.appointmentStore, state.slotLabels,
+                                        storeBase(file), 0};
+    appointments::sync::keepImportedUids(synced, pins);
+  }
   out << terminalText(report.text());
   return report.records > 0 ? kExitOk : kExitNothing;
+}
+
+int runSync(const CommandLine& line, const calendar::Clock& clock, std::ostream& out, std::ostream& err) {
+  appointments::sync::SyncRequest request;
+  const auto url = line.value("--url");
+  const auto user = line.value("--benutzer");
+  const auto passwordFile = line.value("--passwort-datei");
+  if (!url || !user || !passwordFile) {
+    err << "orbilo-termine: sync braucht --url, --benutzer und --passwort-datei\n";
+    return kExitUsage;
+  }
+  request.url = *url;
+  request.user = *user;
+  request.passwordFile = *passwordFile;
+  request.calendar = line.value("--kalender").value_or("");
+  request.vdir = line.value("--vdir").value_or("");
+  if (const std::string refusal = appointments::sync::passwordFileRefusal(request.passwordFile);
+      !refusal.empty()) {
+    err << "orbilo-termine: " << refusal << "\n";
+    return kExitUsage;
+  }
+  TermineSession session(clock);
+  const std::string& file = line.positional[0];
+  if (!session.openAppointmentsForWriting(file, err)) return kExitUsage;
+  shell::AppState& state = session.state();
+  int object = 0;
+  if (const auto given = line.value("--objekt")) {
+    object = objectOf(state, *given);
+    if (!object) {
+      err << "orbilo-termine: Terminobjekt \"" << *given << "\" gibt es in " << file << " nicht.\n";
+      return kExitUsage;
+    }
+  }
+  appointments::sync::SyncFile synced{state.access, state.appointmentStore, state.slotLabels, storeBase(file),
+                                      object};
+  const appointments::sync::SyncReport report =
+      appointments::sync::syncCalendar(synced, request, {}, nullptr);
+  if (report.status == appointments::sync::SyncStatus::Failed) {
+    err << "orbilo-termine: " << report.error << "\n";
+    if (!report.items.empty()) out << report.text();
+    return kExitUsage;
+  }
+  out << "Abgleich mit " << report.collection << ": " << report.text();
+  return report.status == appointments::sync::SyncStatus::Synced ? kExitOk : kExitNothing;
 }
 
 int runTermine(const std::vector<std::string>& args, const calendar::Clock& clock, std::ostream& out,
@@ -556,6 +611,7 @@ int runTermine(const std::vector<std::string>& args, const calendar::Clock& cloc
   if (line.command == "export-ics") return runExportIcs(line, clock, out, err);
   if (line.command == "import-ics") return runImportIcs(line, clock, out, err);
   if (line.command == "export-adressen") return runExportAdressen(line, clock, out, err);
+  if (line.command == "sync") return runSync(line, clock, out, err);
   return runExportVcf(line, clock, out, err);
 }
 

@@ -27,6 +27,10 @@ inline constexpr int kExitUsage = 2;
 // writing: refused while the planner holds it); the report on `out`.
 [[nodiscard]] int runImportIcs(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                                std::ostream& err);
+// The file both ways with a CalDAV calendar (opened for writing: refused
+// while the planner holds it); the report on `out`.
+[[nodiscard]] int runSync(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
+                          std::ostream& err);
 [[nodiscard]] int runExportVcf(const CommandLine& line, const calendar::Clock& clock, std::ostream& out,
                                std::ostream& err);
 

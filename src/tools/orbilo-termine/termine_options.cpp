@@ -24,6 +24,7 @@ std::vector<CommandShape> shapes() {
       {"import-ics", 2, 2, {"--objekt", "--von", "--bis"}, {"--ueberschreiben"}},
       {"export-vcf", 1, 1, {"-o"}, {}},
       {"export-adressen", 1, 1, {"--form", "-o"}, {"--windows-1252"}},
+      {"sync", 1, 1, {"--url", "--benutzer", "--passwort-datei", "--kalender", "--vdir", "--objekt"}, {}},
   };
 }
 

@@ -62,10 +62,19 @@ inline constexpr const char* kHelpText =
     "        schreibt: word (Spaltenzeile, \";\"), csv (Kopfzeile, \",\") oder eigen (die dort\n"
     "        zuletzt gespeicherten Felder und Trennzeichen); ohne --form die gespeicherte\n"
     "        Form; UTF-8, außer mit --windows-1252 oder wenn dort Windows-1252 gewählt ist\n"
-    "DATEI ist die Termindatei mit oder ohne \".dt\". Außer import-ics ändert keiner der Befehle\n"
-    "eine Datei; sie lesen auch, während der Planer die Datei geöffnet hat. -o ersetzt nur eine\n"
-    "gewöhnliche Datei, nie eine der gelesenen Dateien (.dt, .nx0 bis .nx9).\n"
-    "Rückgabewert: 0 Erfolg, 1 nichts gefunden (import-ics: nichts übernommen) oder Datum ungültig,\n"
-    "2 falscher Aufruf oder Datei.\n";
+    "  sync DATEI --url URL --benutzer NAME --passwort-datei DATEI [--kalender NAME]\n"
+    "       [--vdir ORDNER] [--objekt CODE|NAME]\n"
+    "        gleicht die Termindatei in beide Richtungen mit einem CalDAV-Kalender ab (über\n"
+    "        vdirsyncer und einen Ordner mit einer .ics-Datei je Termin); --url ist der Kalender\n"
+    "        oder, mit --kalender, die Adresse des Servers (ein fehlender Kalender wird\n"
+    "        angelegt); die Passwortdatei darf nur Ihnen lesbar sein; mit --objekt nur dieses\n"
+    "        Objekt (ohne CATEGORIES). Bei Änderungen auf beiden Seiten gilt die spätere, die\n"
+    "        andere Fassung wird aufbewahrt. Nicht, während der Planer die Datei geöffnet hat.\n"
+    "DATEI ist die Termindatei mit oder ohne \".dt\". Außer import-ics und sync ändert keiner der\n"
+    "Befehle eine Datei; sie lesen auch, während der Planer die Datei geöffnet hat. -o ersetzt nur\n"
+    "eine gewöhnliche Datei, nie eine der gelesenen Dateien (.dt, .nx0 bis .nx9).\n"
+    "Rückgabewert: 0 Erfolg, 1 nichts gefunden (import-ics: nichts übernommen) oder Datum ungültig\n"
+    "(sync: abgeglichen, aber mit Konflikten oder übersprungenen Terminen), 2 falscher Aufruf oder\n"
+    "Datei (sync: Fehler, nichts geändert).\n";
 
 }  // namespace orbilo::termine
