@@ -366,11 +366,12 @@ class Pass {
     writtenNow_.insert(uid);
     if (!h) {
       const std::string name = t ? t->name : e.name;
+      const std::string label = deletedLabel(uid, t);
       if (!name.empty() && !removeDurably(options_.vdir / name)) {
         skip("Die Datei " + name + " im Kalenderordner lässt sich nicht löschen.");
         return;
       }
-      result_.items.push_back({SyncWhat::Deleted, deletedLabel(uid, t)});
+      result_.items.push_back({SyncWhat::Deleted, label});
       e = SyncEntry{};
       e.ours = true;
       result_.wroteVdir = true;
@@ -384,7 +385,8 @@ class Pass {
     }
     const bool isNew = e.fileHash.empty() && !t;
     if (changed) {
-      e.modified = std::max(options_.now, e.modified + 1);
+      // The file keeps no time per appointment: its last change stands for it.
+      e.modified = std::max(fileTime(), e.modified + 1);
       ++e.sequence;
     }
     const std::string text = render(h->events.front(), e.modified, e.sequence);

@@ -8,10 +8,10 @@
 //                            through the import (all or nothing), the old
 //                            records of the UID taken out in the same write;
 //   changed on both          a conflict: the later change wins (the event's
-//                            LAST-MODIFIED in the vdir, here the time it was
-//                            written to the vdir or else the appointment
-//                            file's last change; the same second: the
-//                            appointment file); the other version is kept
+//                            LAST-MODIFIED in the vdir; here the appointment
+//                            file's last change, which keeps no time per
+//                            appointment; the same second: the appointment
+//                            file); the other version is kept
 //                            as a file in the conflicts folder and named in
 //                            the report. A change beats a deletion.
 // A file whose events the import cannot take (an occupied slot, outside

@@ -32,7 +32,9 @@ TEST(SyncIdentity, AnEventKeepsItsUidThroughWhatThePlannerDoesToIt) {
     std::vector<int> expected;  // the index of the event before whose UID each keeps; -1 new
   } cases[] = {
       {"nothing changed", before, {0, 1, 2, 3}},
-      {"text edited", {event("Zahnarzt Dr. Weiß", {"a", "b"}), before[1], before[2], before[3]}, {0, 1, 2, 3}},
+      {"text edited",
+       {event("Zahnarzt Dr. Weiß", {"a", "b"}), before[1], before[2], before[3]},
+       {0, 1, 2, 3}},
       {"moved to another day", {before[0], before[1], event("Pause", {"x"}), before[3]}, {0, 1, 2, 3}},
       {"a neighbour given the same text (merge)",
        {event("Zahnarzt", {"a", "b", "c"}), before[2], before[3]},
@@ -40,9 +42,11 @@ TEST(SyncIdentity, AnEventKeepsItsUidThroughWhatThePlannerDoesToIt) {
       {"split by another text in the middle",
        {event("Zahnarzt", {"a"}), event("Termin", {"b"}), before[1], before[2], before[3]},
        {0, -1, 1, 2, 3}},
-      {"a slot of the longer event cleared", {event("Zahnarzt", {"b"}), before[1], before[2], before[3]},
+      {"a slot of the longer event cleared",
+       {event("Zahnarzt", {"b"}), before[1], before[2], before[3]},
        {0, 1, 2, 3}},
-      {"deleted, and a new one of another text", {before[0], before[1], before[3], event("Neu", {"z"})},
+      {"deleted, and a new one of another text",
+       {before[0], before[1], before[3], event("Neu", {"z"})},
        {0, 1, 3, -1}},
   };
   std::vector<ical::IcsEvent> first = before;
@@ -55,7 +59,8 @@ TEST(SyncIdentity, AnEventKeepsItsUidThroughWhatThePlannerDoesToIt) {
       if (c.expected[i] < 0) {
         for (const ical::IcsEvent& b : first) EXPECT_NE(after[i].uid, b.uid) << c.what << ", event " << i;
       } else {
-        EXPECT_EQ(after[i].uid, first[static_cast<std::size_t>(c.expected[i])].uid) << c.what << ", event " << i;
+        EXPECT_EQ(after[i].uid, first[static_cast<std::size_t>(c.expected[i])].uid)
+            << c.what << ", event " << i;
       }
     }
   }
@@ -111,15 +116,15 @@ TEST(SyncIdentity, TheIdentityFileIsRebuiltWhenLostOrTornAndKeepsOtherObjects) {
 
 TEST(SyncFiles, TheContentHashSeesWhatAnEventSaysNotHowItIsWritten) {
   const std::string base =
-      "BEGIN:VCALENDAR\r\nPRODID:-//A//B//DE\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nDTSTAMP:20270101T000000Z\r\n"
+      "BEGIN:VCALENDAR\r\nPRODID:-//A//B//"
+      "DE\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nDTSTAMP:20270101T000000Z\r\n"
       "SUMMARY:Zahnarzt\r\nDTSTART;TZID=Europe/Berlin:20270104T090000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
   const struct {
     const char* what;
     std::string text;
     bool same;
   } cases[] = {
-      {"LF line ends",
-       std::regex_replace(base, std::regex("\r\n"), "\n"), true},
+      {"LF line ends", std::regex_replace(base, std::regex("\r\n"), "\n"), true},
       {"folded", std::regex_replace(base, std::regex("SUMMARY:Zahn"), "SUMMARY:Zahn\r\n "), true},
       {"properties in another order",
        std::regex_replace(base, std::regex("UID:x\r\n(DTSTAMP:[^\r]*\r\n)"), "$1UID:x\r\n"), true},
