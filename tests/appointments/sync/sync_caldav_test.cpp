@@ -86,7 +86,10 @@ class Radicale {
     std::vector<std::string> args = {"timeout", "900", "radicale", "-C", (dir_ / "config").string()};
     if (::geteuid() == 0) {
       // Radicale as root would own its storage as root: run it as nobody.
-      ::chown((dir_ / "store").c_str(), 65534, 65534);
+      if (::chown((dir_ / "store").c_str(), 65534, 65534) != 0) {
+        why = "the storage folder cannot be given to nobody";
+        return false;
+      }
       args.insert(args.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
     }
     pid_ = spawn(args, dir_ / "log");
