@@ -119,6 +119,8 @@ else
   grep -q '^ Depends:.*libqt6widgets6' <<<"$info" || fail "Abhängigkeiten ohne libqt6widgets6: $info"
   # Without Qt's translations its own texts (context menus, standard dialogs) are English.
   grep -q '^ Depends:.*qt6-translations-l10n' <<<"$info" || fail "Abhängigkeiten ohne qt6-translations-l10n: $info"
+  # The calendar sync needs vdirsyncer; the planner does not.
+  grep -q '^ Recommends:.*vdirsyncer' <<<"$info" || fail "Empfehlungen ohne vdirsyncer: $info"
   grep -q ' \./usr/bin/start$' <<<"$contents" && fail "das Paket installiert /usr/bin/start"
   mkdir -p "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
   file "$work/unpacked/usr/bin/orbilo" | grep -q 'stripped' && ! file "$work/unpacked/usr/bin/orbilo" | grep -q 'not stripped' ||
