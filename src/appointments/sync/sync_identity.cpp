@@ -33,6 +33,8 @@ class Matcher {
 
   std::vector<Identity> run(const Pins& pins) {
     for (std::size_t e = 0; e < events_.size(); ++e) hashes_.push_back(textHashOf(events_[e]));
+    for (std::size_t k = 0; k < known_.size(); ++k)
+      for (const std::string& key : known_[k].keys) byKey_[key].push_back(k);
     pin(pins);
     // Exact matches first, so that an unchanged event is never taken by a
     // changed neighbour; then ever weaker likenesses.
@@ -71,11 +73,18 @@ class Matcher {
   // Gives event e the first unused known identity `like` accepts. A UID
   // shared by several known events (a series) may go to each of them in
   // the exact pass; otherwise once.
+  // Only known events that share a record with e can be like it in these
+  // passes: they are looked up by key, in the order they were known.
   template <typename Like>
   void pass(const Like& like, bool shared) {
     for (std::size_t e = 0; e < events_.size(); ++e) {
       if (!given_[e].empty()) continue;
-      for (std::size_t k = 0; k < known_.size(); ++k) {
+      std::vector<std::size_t> candidates;
+      for (const std::string& key : events_[e].recordKeys)
+        if (const auto it = byKey_.find(key); it != byKey_.end())
+          candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+      std::sort(candidates.begin(), candidates.end());
+      for (std::size_t k : candidates) {
         if (used_[k] || (!shared && taken_.count(known_[k].uid)) || !like(e, known_[k])) continue;
         give(e, k);
         break;
@@ -113,6 +122,7 @@ class Matcher {
   std::vector<std::string> given_;
   std::vector<bool> used_;
   std::set<std::string> taken_;
+  std::map<std::string, std::vector<std::size_t>> byKey_;
 };
 
 }  // namespace

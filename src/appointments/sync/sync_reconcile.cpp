@@ -30,7 +30,6 @@ using ical::IcsEvent;
 struct Here {
   std::vector<IcsEvent> events;  // one; several for a calendar's series the import expanded
   std::string hash;
-  std::string text;  // the file it is written as (one event only)
 };
 
 // The vdir's side of one UID.
@@ -96,6 +95,22 @@ std::string labelOf(const IcsEvent& e) {
   if (!e.allDay)
     s += " " + calendar::clockText(e.start.minute) + "\u2013" + calendar::clockText(e.end.minute);
   return s;
+}
+
+// Everything of an event that the writer writes, as one text.
+std::string fingerprintOf(const IcsEvent& e) {
+  std::string f = e.summary + '\x1f' + e.description + '\x1f' + (e.allDay ? "1" : "0") + ' ' +
+                  std::to_string(e.start.total()) + ' ' + std::to_string(e.end.total()) + ' ' +
+                  std::to_string(e.priority);
+  for (const std::string& c : e.categories) f += '\x1f' + c;
+  if (e.alarm)
+    f += "\x1e" + std::to_string(e.alarm->minutesBefore) + ' ' + std::to_string(e.alarm->repeat) + ' ' +
+         std::to_string(e.alarm->intervalMinutes);
+  if (e.rule)
+    f += "\x1d" + std::to_string(e.rule->interval) + ' ' + std::to_string(e.rule->weekdays) + ' ' +
+         std::to_string(e.rule->until ? e.rule->until->total() : -1) + ' ' +
+         (e.rule->untilIsDate ? "1" : "0");
+  return f + '\x1c';
 }
 
 std::string render(IcsEvent e, long long modified, int sequence) {
@@ -189,16 +204,12 @@ class Pass {
         identifyFileEvents(file_.storeBase, file_.object, events, state_.identities, pins_);
     state_.identities = ids;
     for (IcsEvent& e : events) here_[e.uid].events.push_back(std::move(e));
+    // What the writer would make of each event, without writing it: a sync
+    // in which nothing changed renders nothing.
     for (auto& [uid, h] : here_) {
-      const SyncEntry* s = entry(uid);
-      if (h.events.size() == 1) {
-        h.text = render(h.events[0], s ? s->modified : 0, s ? s->sequence : 0);
-        h.hash = contentHash(h.text);
-      } else {
-        std::string all;
-        for (const IcsEvent& e : h.events) all += contentHash(render(e, 0, 0));
-        h.hash = hashText(all);
-      }
+      std::string all;
+      for (const IcsEvent& e : h.events) all += fingerprintOf(e);
+      h.hash = hashText(all);
     }
     for (const std::string& uid : takeCurrent_) {
       const auto h = here_.find(uid);
@@ -300,7 +311,7 @@ class Pass {
     if (!thereChanged) return push(uid, h, t, hereChanged);
     if (!hereChanged && !ours) return take(uid, h, t, false);
     // Both sides changed (or the vdir's copy of what was written here).
-    if (h && t && h->events.size() == 1 && t->hash == h->hash) {
+    if (h && t && h->events.size() == 1 && t->hash == contentHash(textOf(uid, *h))) {
       SyncEntry& e = state_.entries[uid];  // the same on both sides: a pass ended early
       e.name = t->name;
       e.stamp = t->stamp;
@@ -329,7 +340,7 @@ class Pass {
     const long long hereTime = ours ? s->modified : fileTime();
     const bool thereWins = t->modified > hereTime;
     const std::string kept =
-        keepLoser(uid, thereWins ? (h->text.empty() ? seriesText(*h) : h->text) : t->text);
+        keepLoser(uid, thereWins ? (h->events.size() == 1 ? textOf(uid, *h) : seriesText(*h)) : t->text);
     const std::string what = labelOf(h->events.front()) + ": hier und im Kalender geändert; ";
     if (thereWins) {
       conflict(what + "die Fassung des Kalenders (" + labelOf(t->events.front()) +
@@ -342,6 +353,12 @@ class Pass {
   }
 
   std::string seriesText(const Here& h) const { return ical::writeIcs(h.events, ""); }
+
+  // The event's file as it stands in the vdir when written with its entry's stamp.
+  std::string textOf(const std::string& uid, const Here& h) const {
+    const SyncEntry* s = entry(uid);
+    return render(h.events.front(), s ? s->modified : 0, s ? s->sequence : 0);
+  }
 
   long long fileTime() const {
     const auto stamp = stampOf(file_.storeBase + ".dt");

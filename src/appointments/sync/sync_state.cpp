@@ -94,6 +94,7 @@ bool saveState(const std::filesystem::path& vdir, const SyncState& state) {
       text += "JA\t" + a.uid + "\t" + a.name + "\t" + a.fileHash + "\t" + stampText(a.stamp) + "\n";
     for (const auto& [key, uid] : state.journal->pins) text += "JP\t" + key + "\t" + uid + "\n";
   }
+  if (const auto old = readWhole(stateFileOf(vdir)); old && *old == text) return true;  // nothing new
   return writeDurably(stateFileOf(vdir), text, 0600);
 }
 
