@@ -226,6 +226,14 @@ PeerResult preparePeer(const PeerSettings& s, const std::atomic<bool>* cancel) {
       return {false, "Steuerzeichen in URL, Benutzer oder Kalender sind nicht erlaubt.", {}};
   if (s.url.rfind("http://", 0) != 0 && s.url.rfind("https://", 0) != 0)
     return {false, "Die URL muss mit http:// oder https:// beginnen: " + s.url, {}};
+  // A password in the URL would stand in the config in the clear.
+  const std::size_t host = s.url.find("://") + 3;
+  const std::string authority = s.url.substr(host, s.url.find('/', host) - host);
+  if (authority.find('@') != std::string::npos)
+    return {false,
+            "Benutzer und Passwort gehören nicht in die URL; nennen Sie sie mit --benutzer und "
+            "--passwort-datei.",
+            {}};
   if (const std::string refusal = passwordFileRefusal(s.passwordFile); !refusal.empty())
     return {false, refusal, {}};
   if (const auto pw = readPassword(s.passwordFile); !pw || pw->empty())

@@ -368,6 +368,16 @@ TEST_F(CalDavSync, ScenariosBetweenTheFileAndThePhone) {
        {"20270104 09.00 Zahnarzt", "20270105 10.00 Frisör am Telefon"},
        "Konflikt: „Frisör hier“ 05.01.2027 10.00–11.00: hier und im Kalender geändert; die Fassung des "
        "Kalenders"},
+      {"changed on both sides, the file's change the later one",
+       [](CalDavSync& t, Machine& m, const std::string& c) {
+         t.phone(c, {"edit", t.uidOf(c, "Frisör"), "Frisör am Telefon"});
+         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+         m.put("20270105", 3, "Frisör hier");
+       },
+       1,
+       {"Frisör hier\t20270105T1000\t20270105T1100", "Zahnarzt\t20270104T0900\t20270104T1000"},
+       {"20270104 09.00 Zahnarzt", "20270105 10.00 Frisör hier"},
+       "die hiesige Fassung ist die spätere und gilt, die des Kalenders („Frisör am Telefon“"},
       {"a neighbouring slot given the same text: one longer event, no duplicate",
        [](CalDavSync&, Machine& m, const std::string&) { m.put("20270104", 1, "Zahnarzt"); },
        0,
@@ -479,6 +489,10 @@ TEST_F(CalDavSync, ErrorsExitTwoAndChangeNothing) {
   EXPECT_EQ(open.code, 2);
   EXPECT_NE(open.out.find("dürfen auch andere lesen"), std::string::npos) << open.out;
   ::chmod(m.passwordFile().c_str(), 0600);
+  const std::string withPassword = std::regex_replace(server.root(), std::regex("//"), "//anna:geheim@");
+  const Ran inUrl = m.sync(withPassword, "f");
+  EXPECT_EQ(inUrl.code, 2);
+  EXPECT_NE(inUrl.out.find("gehören nicht in die URL"), std::string::npos) << inUrl.out;
   server.stop();
   const Ran down = m.sync(server.root(), "f");
   EXPECT_EQ(down.code, 2) << down.out;
