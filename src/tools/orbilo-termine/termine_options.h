@@ -71,8 +71,9 @@ inline constexpr const char* kHelpText =
     "        Objekt (ohne CATEGORIES). Bei Änderungen auf beiden Seiten gilt die spätere, die\n"
     "        andere Fassung wird aufbewahrt. Nicht, während der Planer die Datei geöffnet hat.\n"
     "DATEI ist die Termindatei mit oder ohne \".dt\". Außer import-ics und sync ändert keiner der\n"
-    "Befehle eine Datei; sie lesen auch, während der Planer die Datei geöffnet hat. -o ersetzt nur\n"
-    "eine gewöhnliche Datei, nie eine der gelesenen Dateien (.dt, .nx0 bis .nx9).\n"
+    "Befehle eine Datei (export-ics hält nur die dauerhaften UIDs in DATEI.uid fest); sie lesen\n"
+    "auch, während der Planer die Datei geöffnet hat. -o ersetzt nur eine gewöhnliche Datei, nie\n"
+    "eine der gelesenen Dateien (.dt, .nx0 bis .nx9).\n"
     "Rückgabewert: 0 Erfolg, 1 nichts gefunden (import-ics: nichts übernommen) oder Datum ungültig\n"
     "(sync: abgeglichen, aber mit Konflikten oder übersprungenen Terminen), 2 falscher Aufruf oder\n"
     "Datei (sync: Fehler, nichts geändert).\n";
