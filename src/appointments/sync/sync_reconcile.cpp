@@ -171,21 +171,28 @@ class Pass {
     return true;
   }
 
-  // A killed pass left a journal: its write has happened when the probe
-  // says so; then its vdir files count as taken.
+  // A killed pass left a journal. Its records keep the UIDs they were
+  // written for, and the file's side of each UID counts as it is now (the
+  // pass had taken the vdir's version); only a write found whole counts the
+  // vdir files as taken. After a write found in part or not at all, they are
+  // taken again, the records of the part among the UID's to replace.
   void resolveJournal() {
     if (!state_.journal) return;
     const SyncJournal j = *state_.journal;
     state_.journal.reset();
-    const auto probe = recordOfHex(j.probe);
-    if (!probe || holds(file_.access, file_.handle, *probe) != j.probePresent) return;
+    bool whole = true;
+    for (const JournalRecord& r : j.records) {
+      const auto rec = recordOfHex(r.bytes);
+      if (!rec || holds(file_.access, file_.handle, *rec) != r.present) whole = false;
+    }
     pins_ = j.pins;
     for (const JournalApply& a : j.applied) {
+      takeCurrent_.insert(a.uid);
+      if (!whole) continue;
       SyncEntry& e = state_.entries[a.uid];
       e.name = a.name;
       e.stamp = a.stamp;
       e.fileHash = a.fileHash;
-      takeCurrent_.insert(a.uid);
     }
   }
 
@@ -497,11 +504,8 @@ class Pass {
     for (const ical::PlannedRecord& r : p.records)
       if (!r.removes) journal.pins[recordKeyHex(r.record)] = r.uid;
     if (!p.records.empty()) {
-      const auto probe = std::find_if(p.records.begin(), p.records.end(),
-                                      [](const ical::PlannedRecord& r) { return !r.removes; });
-      const ical::PlannedRecord& r = probe != p.records.end() ? *probe : p.records.front();
-      journal.probe = hexOf(r.record.data(), AppointmentRecord::kSize);
-      journal.probePresent = !r.removes;
+      for (const ical::PlannedRecord& r : p.records)
+        journal.records.push_back({hexOf(r.record.data(), AppointmentRecord::kSize), !r.removes});
       state_.journal = journal;
       if (!saveState(options_.vdir, state_)) {
         fail("Der Abgleichsstand lässt sich nicht schreiben.");

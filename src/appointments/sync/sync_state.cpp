@@ -65,10 +65,10 @@ std::optional<SyncState> loadState(const std::filesystem::path& vdir) {
       e.ours = f[10] == "1";
     } else if (kind == "I" && f.size() == 4) {
       if (auto id = parseIdentityLine(f[1] + "\t" + f[2] + "\t" + f[3])) state.identities.push_back(*id);
-    } else if (kind == "J" && f.size() == 3) {
+    } else if (kind == "J" && f.size() == 1) {
       state.journal.emplace();
-      state.journal->probe = f[1];
-      state.journal->probePresent = f[2] == "1";
+    } else if (kind == "JR" && f.size() == 3 && state.journal) {
+      state.journal->records.push_back({f[1], f[2] == "1"});
     } else if (kind == "JA" && f.size() == 7 && state.journal) {
       state.journal->applied.push_back({f[1], f[2], f[3], stampFrom(f, 4)});
     } else if (kind == "JP" && f.size() == 3 && state.journal) {
@@ -89,7 +89,9 @@ bool saveState(const std::filesystem::path& vdir, const SyncState& state) {
             (e.ours ? "1" : "0") + "\n";
   for (const Identity& id : state.identities) text += "I\t" + identityLine(id) + "\n";
   if (state.journal) {
-    text += "J\t" + state.journal->probe + "\t" + (state.journal->probePresent ? "1" : "0") + "\n";
+    text += "J\n";
+    for (const JournalRecord& r : state.journal->records)
+      text += "JR\t" + r.bytes + "\t" + (r.present ? "1" : "0") + "\n";
     for (const JournalApply& a : state.journal->applied)
       text += "JA\t" + a.uid + "\t" + a.name + "\t" + a.fileHash + "\t" + stampText(a.stamp) + "\n";
     for (const auto& [key, uid] : state.journal->pins) text += "JP\t" + key + "\t" + uid + "\n";

@@ -5,8 +5,10 @@
 // hash of its text as written, its stamp and sequence) and its identity.
 // Each side's change is the difference to this; a change on both is a
 // conflict. The journal names an apply of vdir files to the appointment
-// file that was under way, so that a sync killed in the middle tells on its
-// next run whether the write happened. Written like the vdir files.
+// file that was under way, with every record of its write, so that a sync
+// killed in the middle tells on its next run whether the write happened
+// wholly, in part (a kill before the flush, the file then repaired) or not
+// at all. Written like the vdir files.
 
 #include <filesystem>
 #include <map>
@@ -34,11 +36,15 @@ struct JournalApply {
   FileStamp stamp;
 };
 
+struct JournalRecord {
+  std::string bytes;    // hex of the whole record
+  bool present = true;  // after the write: there (added) or gone (deleted)
+};
+
 struct SyncJournal {
   std::vector<JournalApply> applied;
   Pins pins;
-  std::string probe;         // hex of one record of the write
-  bool probePresent = true;  // the write has happened when the probe is (or is not) there
+  std::vector<JournalRecord> records;  // every record of the write
 };
 
 struct SyncState {

@@ -170,6 +170,14 @@ class Machine {
     });
   }
 
+  // A sync killed while it wrote leaves the file marked as not closed: the
+  // planner repairs it when it opens the file, and so does this.
+  void repairIfLeftOpen() {
+    if (engine_.probe(base_).state == store::StoreState::LeftOpen) {
+      EXPECT_EQ(engine_.btRepair(base_), 1) << engine_.btError();
+    }
+  }
+
   // "yyyymmdd label text" of every appointment of `object`, in key order.
   std::vector<std::string> appointments(int object = 851) {
     std::vector<std::string> out;
@@ -537,6 +545,7 @@ TEST_F(CalDavSync, KilledAtRandomMomentsThenSyncedAgainNothingLostNothingDoubled
     ::waitpid(pid, &status, 0);
     // vdirsyncer may outlive the killed sync for a moment.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    m.repairIfLeftOpen();
   }
   Ran last = m.sync(server.root(), "kill");
   if (last.code != 0)
