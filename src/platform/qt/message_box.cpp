@@ -9,6 +9,8 @@
 #include <QSpacerItem>
 #include <QWidget>
 
+#include "platform/qt/focus_return.h"
+
 namespace orbilo::platform {
 namespace {
 
@@ -111,6 +113,7 @@ int MessageBoxes::showBox(QWidget* owner, const QString& text, const QString& ca
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
   box.exec();
+  returnFocusTo(owner);
   if (!look.yesNo) return kIdOk;
   const QAbstractButton* clicked = box.clickedButton();
   if (clicked == yes) return kIdYes;
