@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,49 @@ int plannedPages(const PrintRequest& request) {
   return request.layout == PrintLayout::FoldSheet ? foldSheetPages(*from, *to) : daysInRange(*from, *to);
 }
 
+namespace {
+
+// The footer takes the page's last line; the layouts get the rest.
+int footerHeight(const PrintRequest& request, int dpi) {
+  return !request.fileName.empty() || !request.printedOn.empty() ? dpi / 4 : 0;
+}
+
+// Runs the request's layout on pages W x H; a page end that fails stops it.
+void layOut(PrintSurface& surface, PrintSource& source, int W, int H, const PrintRequest& request,
+            const PrintDay& from, const PrintDay& to) {
+  if (request.layout == PrintLayout::FoldSheet) {
+    std::optional<PrintDay> day = from;
+    for (bool first = true; day && day->number <= to.number; first = false) {
+      if (!first && !surface.newPage()) break;
+      day = drawFoldSheetPage(surface, source, W, H, request, *day);
+    }
+  } else {
+    (void)drawList(surface, source, W, H, request);  // a stop shows in the flags the page end sets
+  }
+}
+
+}  // namespace
+
+QPageLayout pageLayoutOf(const PrintRequest& request) {
+  return QPageLayout(QPageSize(QSizeF(request.paperWidthMm, request.paperHeightMm), QPageSize::Millimeter),
+                     QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+int countPages(const PrintRequest& request, PrintSource& source) {
+  const auto from = printDay(request.from, request.weekRule);
+  const auto to = printDay(request.to, request.weekRule);
+  if (!from || !to || request.rows.empty()) return 0;
+  QBuffer nowhere;
+  nowhere.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&nowhere);  // for its measures only: nothing is painted
+  writer.setResolution(kPrintDpi);
+  writer.setPageLayout(pageLayoutOf(request));
+  MeasuringSurface surface(writer, kPrintDpi);
+  layOut(surface, source, writer.width(), writer.height() - footerHeight(request, kPrintDpi), request, *from,
+         *to);
+  return surface.pages();
+}
+
 DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi, const PrintRequest& request,
                      PrintSource& source, const PageProgress& progress) {
   DrawnPages drawn;
@@ -63,12 +107,10 @@ DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi, cons
     return drawn;
   }
   const int W = device.width();
-  const bool withFooter = !request.fileName.empty() || !request.printedOn.empty();
-  // The footer takes the page's last line; the layouts get the rest.
-  const int footer = withFooter ? dpi / 4 : 0;
+  const int footer = footerHeight(request, dpi);
   const int H = device.height() - footer;
   const auto drawFooter = [&] {
-    if (!withFooter) return;
+    if (footer == 0) return;
     painter.save();
     QFont font = painter.font();
     font.setPixelSize(std::max(1, 8 * dpi / 72));
@@ -95,15 +137,7 @@ DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi, cons
     ++drawn.pages;
     return true;
   });
-  if (request.layout == PrintLayout::FoldSheet) {
-    std::optional<PrintDay> day = *from;
-    for (bool first = true; day && day->number <= to->number; first = false) {
-      if (!first && !surface.newPage()) break;
-      day = drawFoldSheetPage(surface, source, W, H, request, *day);
-    }
-  } else {
-    (void)drawList(surface, source, W, H, request);  // a stop shows in the flags the page end sets
-  }
+  layOut(surface, source, W, H, request, *from, *to);
   if (!drawn.cancelled && !drawn.failed) {
     drawFooter();
     if (!progress(drawn.pages)) drawn.cancelled = true;
@@ -118,8 +152,7 @@ PrintResult renderPdf(const PrintRequest& request, PrintSource& source, const st
   {
     QPdfWriter writer(path);
     writer.setResolution(dpi);
-    writer.setPageSize(QPageSize(QSizeF(request.paperWidthMm, request.paperHeightMm), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    writer.setPageLayout(pageLayoutOf(request));
     writer.setTitle(QString::fromLatin1(kJobName));
     writer.setCreator(QStringLiteral("Orbilo"));
     QPainter painter;

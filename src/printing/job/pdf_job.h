@@ -8,12 +8,13 @@
 // `progress` is asked after every page with the pages done so far; false
 // cancels the job at once.
 
+#include <QPageLayout>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
-#include <string>
 
 #include "printing/job/print_queues.h"
 #include "printing/job/print_result.h"
@@ -26,6 +27,11 @@ using PageProgress = std::function<bool(int pagesDone)>;
 
 inline constexpr int kPrintDpi = 600;
 inline constexpr const char* kJobName = "ORBILO";
+
+// The one page setup of the PDF, the print queue and the preview: the
+// request's paper, upright, with margins of 10 mm. The devices are set to
+// kPrintDpi, so that the layouts reckon with the same numbers on each.
+[[nodiscard]] QPageLayout pageLayoutOf(const PrintRequest& request);
 
 // Draws the request's pages on any paged device (a PDF writer, a printer, a
 // preview) through `painter`, which is active on it. Returns the pages
@@ -63,7 +69,11 @@ inline constexpr const char* kPdfDirectoryFull = "Im Verzeichnis der PDF-Datei i
                                        const std::string& queue, const PageProgress& progress);
 
 // The pages the request takes (the fold sheet: one per seven days; the list:
-// at least one per day), for the question before a long job.
+// at least one per day), without reading a record.
 [[nodiscard]] int plannedPages(const PrintRequest& request);
+
+// The pages the job will print, for the question before a long job: the
+// layouts run on the page setup and fonts of the PDF with nothing drawn.
+[[nodiscard]] int countPages(const PrintRequest& request, PrintSource& source);
 
 }  // namespace orbilo::printing

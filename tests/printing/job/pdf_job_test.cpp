@@ -129,6 +129,46 @@ TEST_F(PdfJob, PagesOfBothLayoutsAreCountedAndEveryWordLiesInsideThePage) {
   }
 }
 
+TEST_F(PdfJob, ThePagesCountedBeforehandAreThePagesPrinted) {
+  // Long notes on every object's rows: a day of the list runs over pages.
+  std::string note;
+  for (int i = 0; i < 4; ++i) note += "Rückfrage wegen Termin, ";  // 96 of the 109 characters
+  for (const char* day : {"02.01.1995", "03.01.1995", "04.01.1995"})
+    for (int object = 851; object <= 855; ++object)
+      for (int row = 1; row <= 4; ++row) {
+        put(day, object, row, "Besprechung");
+        put(day, object, row, note, true);
+      }
+  const struct {
+    PrintLayout layout;
+    int object;
+    bool notes;
+    const char* to;
+  } cases[] = {{PrintLayout::List, 856, true, "08.01.1995"},
+               {PrintLayout::List, 851, true, "02.01.1995"},
+               {PrintLayout::List, 851, false, "31.01.1995"},
+               {PrintLayout::FoldSheet, 856, false, "31.01.1995"}};
+  for (const auto& c : cases) {
+    PrintRequest r = request(c.layout, "02.01.1995", c.to);
+    r.object = c.object;
+    r.notes = c.notes;
+    r.allTimes = true;
+    PrintSource counting = source();
+    const int counted = countPages(r, counting);
+    PrintSource printing = source();
+    const QString pdf = dir + QStringLiteral("/zaehlen.pdf");
+    const PrintResult result = savePdf(r, printing, pdf.toStdString(), [](int) { return true; });
+    ASSERT_EQ(result.code, kPrinted);
+    EXPECT_EQ(counted, result.pages) << c.object << " to " << c.to;
+    EXPECT_EQ(counted, pdfPages(pdf)) << c.object << " to " << c.to;
+  }
+  PrintRequest notes = request(PrintLayout::List, "02.01.1995", "02.01.1995");
+  notes.object = 856;
+  notes.notes = true;
+  PrintSource src = source();
+  EXPECT_GT(countPages(notes, src), plannedPages(notes)) << "one day's notes take more than a page";
+}
+
 // The page as a gray image, from pdftoppm's PGM output.
 struct Gray {
   int width = 0, height = 0;
