@@ -80,6 +80,12 @@ void PainterSurface::textInBox(int x, int y, int width, int height, std::string_
   painter_.drawText(QRect(x, y, width, height), kTextFlags, fromUtf8(utf8));
 }
 
+void PainterSurface::textInBoxRight(int x, int y, int width, int height, std::string_view utf8) {
+  painter_.setPen(Qt::black);
+  painter_.drawText(QRect(x, y, width, height), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                    fromUtf8(utf8));
+}
+
 void PainterSurface::fillCell(int x, int y, int width, int height, CellFill fill) {
   const QRectF cell(x, y, width, height);
   painter_.save();

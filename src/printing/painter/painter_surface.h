@@ -33,6 +33,7 @@ class PainterSurface final : public PrintSurface {
   [[nodiscard]] int averageCharWidth() override;
   void text(int x, int y, std::string_view utf8) override;
   void textInBox(int x, int y, int width, int height, std::string_view utf8) override;
+  void textInBoxRight(int x, int y, int width, int height, std::string_view utf8) override;
   void fillCell(int x, int y, int width, int height, CellFill fill) override;
   void dottedLine(int x1, int y, int x2) override;
   [[nodiscard]] bool newPage() override { return newPage_(); }
@@ -59,6 +60,7 @@ class MeasuringSurface final : public PrintSurface {
   [[nodiscard]] int averageCharWidth() override;
   void text(int, int, std::string_view) override {}
   void textInBox(int, int, int, int, std::string_view) override {}
+  void textInBoxRight(int, int, int, int, std::string_view) override {}
   void fillCell(int, int, int, int, CellFill) override {}
   void dottedLine(int, int, int) override {}
   [[nodiscard]] bool newPage() override {
