@@ -47,14 +47,18 @@ bool isQuestion(int style) { return lookOf(style).yesNo; }
 void makeRoomForCaption(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (!grid) return;
-  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-  constexpr int kTitleBarButtons = 140;
-  const int width = title.horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
-  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                grid->columnCount());
+  grid->addItem(
+      new QSpacerItem(widthForCaption(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 }  // namespace
+
+int widthForCaption(const QString& caption) {
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  constexpr int kTitleBarButtons = 140;
+  return title.horizontalAdvance(caption) + kTitleBarButtons;
+}
 
 int ScriptedResponder::answer(const MessageRequest& request) {
   requests_.push_back(request);

@@ -45,17 +45,6 @@ QString temporaryBeside(const QString& target) {
   return file.fileName();
 }
 
-}  // namespace
-
-int plannedPages(const PrintRequest& request) {
-  const auto from = printDay(request.from, request.weekRule);
-  const auto to = printDay(request.to, request.weekRule);
-  if (!from || !to) return 0;
-  return request.layout == PrintLayout::FoldSheet ? foldSheetPages(*from, *to) : daysInRange(*from, *to);
-}
-
-namespace {
-
 // The footer takes the page's last line; the layouts get the rest.
 int footerHeight(const PrintRequest& request, int dpi) {
   return !request.fileName.empty() || !request.printedOn.empty() ? dpi / 4 : 0;

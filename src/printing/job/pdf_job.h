@@ -68,10 +68,6 @@ inline constexpr const char* kPdfDirectoryFull = "Im Verzeichnis der PDF-Datei i
 [[nodiscard]] PrintResult printOnQueue(const PrintRequest& request, PrintSource& source, PrintQueues& queues,
                                        const std::string& queue, const PageProgress& progress);
 
-// The pages the request takes (the fold sheet: one per seven days; the list:
-// at least one per day), without reading a record.
-[[nodiscard]] int plannedPages(const PrintRequest& request);
-
 // The pages the job will print, for the question before a long job: the
 // layouts run on the page setup and fonts of the PDF with nothing drawn.
 [[nodiscard]] int countPages(const PrintRequest& request, PrintSource& source);

@@ -166,7 +166,7 @@ TEST_F(PdfJob, ThePagesCountedBeforehandAreThePagesPrinted) {
   notes.object = 856;
   notes.notes = true;
   PrintSource src = source();
-  EXPECT_GT(countPages(notes, src), plannedPages(notes)) << "one day's notes take more than a page";
+  EXPECT_GT(countPages(notes, src), 1) << "one day's notes take more than a page";
 }
 
 // The page as a gray image, from pdftoppm's PGM output.
