@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include "platform/output/output_file.h"
 #include "printing/layout/day_list.h"
@@ -171,14 +173,53 @@ PrintResult savePdf(const PrintRequest& request, PrintSource& source, const std:
   return result;
 }
 
+namespace {
+
+// Follows a submitted job until it is printed, ended, failed at its printer
+// or its queue stops, for at most kJobWatchMs; one still waiting then is the
+// printing system's.
+// A job the user will be told is not printed is taken back, so that it does
+// not come out later after all.
+PrintResult followJob(PrintQueues& queues, const std::string& queue, int job, const PrintResult& sent,
+                      const PageProgress& progress) {
+  QElapsedTimer watch;
+  watch.start();
+  for (;;) {
+    const PrintQueues::JobProgress state = queues.jobState(queue, job);
+    if (state.state == PrintQueues::JobState::Printed) return sent;
+    if (state.state == PrintQueues::JobState::Ended) return {kSpoolerCancelled, sent.pages, {}};
+    if (state.state == PrintQueues::JobState::Failed) {
+      queues.cancel(queue, job);
+      return {kGeneralError, sent.pages, state.reason};
+    }
+    if (const PrintQueues::Condition c = queues.condition(queue); c.stopped) {
+      queues.cancel(queue, job);
+      return {kGeneralError, sent.pages, kQueueStopped};
+    }
+    if (!progress(sent.pages)) {
+      queues.cancel(queue, job);
+      return {kCancelled, sent.pages, {}};
+    }
+    if (watch.elapsed() >= kJobWatchMs) return sent;
+    QThread::msleep(kJobPollMs);
+  }
+}
+
+}  // namespace
+
 PrintResult printOnQueue(const PrintRequest& request, PrintSource& source, PrintQueues& queues,
                          const std::string& queue, const PageProgress& progress) {
+  // A stopped queue would only keep the job: nothing is drawn or sent.
+  if (const PrintQueues::Condition c = queues.condition(queue); c.stopped)
+    return {kGeneralError, 0, kQueueStopped};
   const QString temporary = temporaryBeside(QDir::tempPath() + QStringLiteral("/x"));
   if (temporary.isEmpty()) return {kDiskFull, 0, {}};
   PrintResult result = renderPdf(request, source, temporary.toStdString(), progress);
   if (result.code == kPrinted) {
     std::string error;
-    if (!queues.submit(queue, temporary.toStdString(), kJobName, request.copies, error))
+    if (const auto job = queues.submit(queue, temporary.toStdString(), kJobName, request.copies, error))
+      result = followJob(queues, queue, *job, result, progress);
+    else
       result = {kGeneralError, result.pages, error.empty() ? std::string() : error};
   }
   QFile::remove(temporary);

@@ -64,7 +64,14 @@ struct DrawnPages {
 // The detail of a save that ran out of space.
 inline constexpr const char* kPdfDirectoryFull = "Im Verzeichnis der PDF-Datei ist kein Platz mehr";
 
-// The pages printed on `queue` as the job "ORBILO".
+// The pages printed on `queue` as the job "ORBILO". A stopped queue gets no
+// job; a job is followed (for kJobWatchMs at most, asking `progress`) until
+// it is printed: one whose queue stops meanwhile is taken back and reported
+// as kQueueStopped, one its printer fails is taken back and reported with
+// the printer's complaint, one the system ends as "Abbruch durch SPOOLER".
+inline constexpr const char* kQueueStopped = "Drucker angehalten";
+inline constexpr int kJobWatchMs = 5000;
+inline constexpr int kJobPollMs = 100;
 [[nodiscard]] PrintResult printOnQueue(const PrintRequest& request, PrintSource& source, PrintQueues& queues,
                                        const std::string& queue, const PageProgress& progress);
 

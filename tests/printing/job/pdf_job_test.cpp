@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -309,6 +310,35 @@ TEST_F(PdfJob, RefusedJobsAreToldInGermanWithTheQueuesName) {
             "Das Drucksystem (CUPS) ist nicht erreichbar; gedruckt werden kann erst, wenn es läuft.");
   EXPECT_EQ(refusal(queues, "good"), "Druckerfehler: Das Drucksystem (CUPS) ist nicht erreichbar!");
   cupsSetServer(nullptr);
+}
+
+// A queue its administrator stopped gets no job, and a printer that fails
+// stops its queue: neither counts as printed, and no job is left to come out
+// later.
+TEST_F(PdfJob, AStoppedQueueOrAFailingPrinterIsNotCountedAsPrinted) {
+  testing::PrivateCups cups;
+  if (!cups.ok()) GTEST_SKIP() << cups.problem().toStdString();
+  const QString failing = cups.addFailingQueue();
+  ASSERT_FALSE(failing.isEmpty()) << cups.problem().toStdString();
+  const QString stopped = testing::PrivateCups::queue();
+  ASSERT_TRUE(cups.stop(stopped)) << cups.problem().toStdString();
+  CupsQueues queues;
+  const struct {
+    QString queue;
+    const char* message;
+  } cases[] = {{stopped, "Druckerfehler: Drucker angehalten!"},
+               {failing, "Druckerfehler: Der Drucker antwortet nicht!"}};  // the backend's complaint
+  for (const auto& c : cases) {
+    const QString& queue = c.queue;
+    PrintSource src = source();
+    const PrintResult result = printOnQueue(request(PrintLayout::List, "29.12.1994", "29.12.1994"), src,
+                                            queues, queue.toStdString(), [](int) { return true; });
+    EXPECT_EQ(result.code, kGeneralError) << queue.toStdString();
+    EXPECT_EQ(printerErrorMessage(result), c.message) << queue.toStdString();
+    EXPECT_EQ(testing::PrivateCups::activeJobs(queue), 0)
+        << queue.toStdString() << ": a job left to come out";
+  }
+  EXPECT_FALSE(QFileInfo::exists(cups.jobFile())) << "nothing reached the stopped queue's backend";
 }
 
 TEST(PrinterChoice, OnlyAnExistingQueueIsTakenAndTheUserIsToldWhy) {
