@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QWindow>
 #include <algorithm>
 
 #include "appstate/app_state.h"
@@ -289,7 +290,7 @@ namespace {
 template <typename Job>
 PrintResult withProgress(QDialog& dialog, int pages, Job job) {
   const QString caption = QString::fromLatin1(kPrintCaption);
-  QProgressDialog box(QString(), QStringLiteral("Abbrechen"), 0, std::max(1, pages), dialog.parentWidget());
+  QProgressDialog box(QString(), QStringLiteral("Abbrechen"), 0, std::max(1, pages));
   box.setObjectName(QStringLiteral("PRINTDLGBOX"));
   box.setWindowTitle(caption);
   QObject::connect(&box, &QDialog::rejected, &box, &QProgressDialog::cancel);  // Esc
@@ -302,6 +303,12 @@ PrintResult withProgress(QDialog& dialog, int pages, Job job) {
   };
   show(1);
   box.setMinimumWidth(std::max(box.sizeHint().width(), platform::widthForCaption(caption)));
+  // Above the dialog it belongs to, in its middle.
+  (void)box.winId();
+  if (box.windowHandle() && dialog.windowHandle())
+    box.windowHandle()->setTransientParent(dialog.windowHandle());
+  box.adjustSize();
+  box.move(dialog.frameGeometry().center() - box.rect().center());
   dialog.setEnabled(false);
   box.show();
   PrintResult result = job([&](int done) {

@@ -70,15 +70,15 @@ TEST_F(CalendarWindow, MonthKeysPickADayAndEnterMovesThePlanner) {
     const char* title;
     const char* picked;  // the planner's date after Enter
   } steps[] = {
-      {Qt::Key_Right, "Januar  1996", "31.01.1996"},
-      {Qt::Key_Right, "Februar  1996", "01.02.1996"},  // into the next month
-      {Qt::Key_Up, "Januar  1996", "25.01.1996"},
-      {Qt::Key_PageDown, "Februar  1996", "25.02.1996"},
-      {Qt::Key_End, "Februar  1996", "29.02.1996"},  // a leap year
-      {Qt::Key_PageDown, "Maerz  1996", "29.03.1996"},
-      {Qt::Key_Home, "Maerz  1996", "01.03.1996"},
-      {Qt::Key_Left, "Februar  1996", "29.02.1996"},
-      {Qt::Key_Down, "Maerz  1996", "07.03.1996"},
+      {Qt::Key_Right, "Januar 1996", "31.01.1996"},
+      {Qt::Key_Right, "Februar 1996", "01.02.1996"},  // into the next month
+      {Qt::Key_Up, "Januar 1996", "25.01.1996"},
+      {Qt::Key_PageDown, "Februar 1996", "25.02.1996"},
+      {Qt::Key_End, "Februar 1996", "29.02.1996"},  // a leap year
+      {Qt::Key_PageDown, "Maerz 1996", "29.03.1996"},
+      {Qt::Key_Home, "Maerz 1996", "01.03.1996"},
+      {Qt::Key_Left, "Februar 1996", "29.02.1996"},
+      {Qt::Key_Down, "Maerz 1996", "07.03.1996"},
   };
   for (const auto& s : steps) {
     QTest::keyClick(canvas, s.key);
