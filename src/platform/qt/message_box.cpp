@@ -57,7 +57,10 @@ void makeRoomForCaption(QMessageBox& box) {
 int widthForCaption(const QString& caption) {
   const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
   constexpr int kTitleBarButtons = 140;
-  return title.horizontalAdvance(caption) + kTitleBarButtons;
+  // The desktop shows the program's name after the caption.
+  const QString program = QGuiApplication::applicationDisplayName();
+  const QString shown = program.isEmpty() ? caption : caption + QStringLiteral(" \u2014 ") + program;
+  return title.horizontalAdvance(shown) + kTitleBarButtons;
 }
 
 int ScriptedResponder::answer(const MessageRequest& request) {

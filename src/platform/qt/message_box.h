@@ -56,7 +56,7 @@ struct MessageRequest {
 };
 
 // The width a window needs to show `caption` whole in its title bar, with
-// the title bar's buttons.
+// the program's name the desktop adds and the title bar's buttons.
 [[nodiscard]] int widthForCaption(const QString& caption);
 
 class MessageBoxResponder {
