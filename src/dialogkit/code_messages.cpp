@@ -18,7 +18,7 @@ constexpr std::array<std::pair<int, std::string_view>, 14> kCodeTexts{{
     {50, "Der eingegebene Termin ist OK."},
     {60, "Datensatz existiert nicht !"},
     {70, "Es existiert schon ein Eintrag "},
-    {80, "Zeiteinträge?! maximal 25 mindestens 1 ! "},
+    {80, "Zeiteinträge?! maximal 26 mindestens 1 ! "},
     {90, "Machen Sie zuerst eine Zeiteinteilung!"},
     {92, "Geben Sie mindestens einen Wochentag an!"},
     {94, "Legen Sie mindestens ein Terminobjekt an."},

@@ -2,11 +2,15 @@
 
 #include <QDialog>
 
+#include "platform/qt/focus_return.h"
+
 namespace orbilo::dialogkit {
 
 int runWindowModal(QDialog& dialog) {
   dialog.setWindowModality(Qt::WindowModal);
-  return dialog.exec();
+  const int result = dialog.exec();
+  platform::returnFocusTo(dialog.parentWidget());
+  return result;
 }
 
 }  // namespace orbilo::dialogkit

@@ -2,6 +2,7 @@
 // Runs a dialog modal to its owner's window only. The nested loop keeps the
 // 5-second timer ticking, and a window the timer opens meanwhile (the alarm
 // list, which has no owner) stays usable: application modality would block it.
+// When the dialog closes, its owner's window gets the keyboard back.
 
 class QDialog;
 

@@ -37,7 +37,7 @@ TEST(CodeMessages, TextsKeepTheirWordingAndTrailingBlanks) {
   EXPECT_EQ(codeMessageText(kCodeInvalidDateAlt), codeMessageText(kCodeInvalidDate));
   EXPECT_EQ(codeMessageText(kCodeNoSlotsForPrint), codeMessageText(kCodeNoSlots));
   EXPECT_EQ(codeMessageText(kCodeEntryExists), "Es existiert schon ein Eintrag ");
-  EXPECT_EQ(codeMessageText(kCodeSlotCountRange), "Zeiteinträge?! maximal 25 mindestens 1 ! ");
+  EXPECT_EQ(codeMessageText(kCodeSlotCountRange), "Zeiteinträge?! maximal 26 mindestens 1 ! ");
   EXPECT_EQ(codeMessageText(kCodeNoFile), "Öffnen, oder erstellen Sie erst eine Termindatei");
   EXPECT_EQ(codeMessageText(kCodeFixedOk), "Der eingegebene Termin ist OK.");
 }

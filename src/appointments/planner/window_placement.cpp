@@ -27,23 +27,35 @@ bool onSomeScreen(const QRect& rect) {
   return false;
 }
 
-}  // namespace
-
-void restorePlacement(QWidget& window, const platform::Profile& profile) {
+// The stored geometry, when there is a usable one.
+bool restoreStored(QWidget& window, const platform::Profile& profile) {
   const QStringList parts = profile.readString(kSection, kKey).split(QLatin1Char(','));
-  if (parts.size() != 4 && !(parts.size() == 5 && parts[4].trimmed() == kMaximised)) return;
+  if (parts.size() != 4 && !(parts.size() == 5 && parts[4].trimmed() == kMaximised)) return false;
   int values[4];
   for (int i = 0; i < 4; ++i) {
     bool ok = false;
     values[i] = parts[i].trimmed().toInt(&ok);  // toInt ignores the locale
-    if (!ok) return;
+    if (!ok) return false;
   }
   const QRect rect(values[0], values[1], values[2], values[3]);
   if (rect.width() < window.minimumSizeHint().width() || rect.height() < window.minimumSizeHint().height() ||
       !onSomeScreen(rect))
-    return;
+    return false;
   window.setGeometry(rect);
   if (parts.size() == 5) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  return true;
+}
+
+}  // namespace
+
+void restorePlacement(QWidget& window, const platform::Profile& profile) {
+  if (restoreStored(window, profile)) return;
+  // The calendars and the overview open below the planner: at the top left
+  // it leaves them the most room. Window systems that place windows
+  // themselves (Wayland) keep their choice.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen && QGuiApplication::platformName() != QLatin1String("wayland"))
+    window.move(screen->availableGeometry().topLeft());  // a window's position is that of its frame
 }
 
 bool storePlacement(const QWidget& window, platform::Profile& profile) {

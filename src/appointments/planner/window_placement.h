@@ -8,8 +8,9 @@
 //   Fenster=x,y,Breite,Hoehe,max    the same, shown maximised
 //
 // A stored place that lies off every screen (a monitor was unplugged) or a
-// value that is not four whole numbers is ignored: the window then opens
-// where the desktop puts it.
+// value that is not four whole numbers is ignored: the window then opens at
+// the top left of the primary screen's free area, where the calendars below
+// it have the most room (on Wayland where the desktop puts it).
 
 class QWidget;
 

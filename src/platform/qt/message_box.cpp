@@ -9,6 +9,8 @@
 #include <QSpacerItem>
 #include <QWidget>
 
+#include "platform/qt/focus_return.h"
+
 namespace orbilo::platform {
 namespace {
 
@@ -45,14 +47,21 @@ bool isQuestion(int style) { return lookOf(style).yesNo; }
 void makeRoomForCaption(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (!grid) return;
-  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-  constexpr int kTitleBarButtons = 140;
-  const int width = title.horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
-  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                grid->columnCount());
+  grid->addItem(
+      new QSpacerItem(widthForCaption(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 }  // namespace
+
+int widthForCaption(const QString& caption) {
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  constexpr int kTitleBarButtons = 140;
+  // The desktop shows the program's name after the caption.
+  const QString program = QGuiApplication::applicationDisplayName();
+  const QString shown = program.isEmpty() ? caption : caption + QStringLiteral(" \u2014 ") + program;
+  return title.horizontalAdvance(shown) + kTitleBarButtons;
+}
 
 int ScriptedResponder::answer(const MessageRequest& request) {
   requests_.push_back(request);
@@ -111,6 +120,7 @@ int MessageBoxes::showBox(QWidget* owner, const QString& text, const QString& ca
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
   box.exec();
+  returnFocusTo(owner);
   if (!look.yesNo) return kIdOk;
   const QAbstractButton* clicked = box.clickedButton();
   if (clicked == yes) return kIdYes;

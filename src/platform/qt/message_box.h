@@ -55,6 +55,10 @@ struct MessageRequest {
   QString ownerName;  // objectName() of the resolved owner window, empty if none
 };
 
+// The width a window needs to show `caption` whole in its title bar, with
+// the program's name the desktop adds and the title bar's buttons.
+[[nodiscard]] int widthForCaption(const QString& caption);
+
 class MessageBoxResponder {
  public:
   virtual ~MessageBoxResponder() = default;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QWindow>
 #include <algorithm>
 
 #include "appstate/app_state.h"
@@ -71,6 +72,7 @@ DRUCK1::DRUCK1(shell::AppState& state, PrintQueues& queues, calendar::WeekRule w
   objects->button(appointments::kFirstObject)->setChecked(true);
   listRadio()->setChecked(true);
   fillRows();
+  selectAllRows();  // a first OK prints the day; "Alle Zeiten" stays as the user sets it
   showObjectNames();
   fromDay_ = watchDate(kFromField, kFromWeekday, kFromWeek);
   toDay_ = watchDate(kToField, kToWeekday, kToWeek);
@@ -135,8 +137,19 @@ dialogkit::DateField* DRUCK1::watchDate(int fieldId, int weekdayId, int weekId) 
   field->accepted = [this, weekday, week](const calendar::DateCalc& day) {
     weekday->setText(
         QString::fromLatin1(calendar::weekdayNames[static_cast<std::size_t>(day.weekday)].data(), 10));
-    week->setText(QString::number(calendar::weekNumberFor(day.day, day.month, day.year, weekRule_)));
+    week->setText(
+        QStringLiteral("KW %1").arg(calendar::weekNumberFor(day.day, day.month, day.year, weekRule_)));
   };
+  // A field without a day shows no weekday or week.
+  const auto clear = [weekday, week] {
+    weekday->clear();
+    week->clear();
+  };
+  field->refused = clear;
+  connect(platform::control<QLineEdit>(this, fieldId), &QLineEdit::textChanged, this,
+          [clear](const QString& t) {
+            if (t.isEmpty()) clear();
+          });
   return field;
 }
 
@@ -255,9 +268,13 @@ std::optional<PrintRequest> DRUCK1::checkedRequest() {
     dialogkit::showCodeMessage(state_, code);
     return std::nullopt;
   }
-  const int pages = plannedPages(*r);
-  if (pages > kAskAbovePages &&
-      state_.message(QStringLiteral("Der Ausdruck umfasst %1 Seiten. Trotzdem drucken?").arg(pages),
+  PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
+  {
+    const dialogkit::WaitCursor wait;
+    pages_ = countPages(*r, source);
+  }
+  if (pages_ > kAskAbovePages &&
+      state_.message(QStringLiteral("Der Ausdruck umfasst %1 Seiten. Trotzdem drucken?").arg(pages_),
                      platform::kStyleQuestion) != platform::kIdYes)
     return std::nullopt;
   return r;
@@ -265,17 +282,37 @@ std::optional<PrintRequest> DRUCK1::checkedRequest() {
 
 namespace {
 
-// Runs a job with the progress box; the dialog is disabled meanwhile.
+// Runs a job of `pages` pages with the progress box "Orbilo druckt..",
+// whose "Abbrechen" (and Esc) stops it after the page being drawn. The
+// dialog is disabled meanwhile, so it takes no second job; the box is no
+// child of it, as a disabled window disables its children, the box and its
+// button too.
 template <typename Job>
-PrintResult withProgress(QDialog& dialog, Job job) {
-  QProgressDialog box(QString(), QStringLiteral("Abbrechen"), 0, 0, &dialog);
-  box.setWindowTitle(QString::fromLatin1(kPrintCaption));
-  box.setWindowModality(Qt::WindowModal);
+PrintResult withProgress(QDialog& dialog, int pages, Job job) {
+  const QString caption = QString::fromLatin1(kPrintCaption);
+  QProgressDialog box(QString(), QStringLiteral("Abbrechen"), 0, std::max(1, pages));
+  box.setObjectName(QStringLiteral("PRINTDLGBOX"));
+  box.setWindowTitle(caption);
+  QObject::connect(&box, &QDialog::rejected, &box, &QProgressDialog::cancel);  // Esc
+  box.setAutoClose(false);
+  box.setAutoReset(false);
   box.setMinimumDuration(0);
-  box.setLabelText(QStringLiteral("Seite 1"));
+  const auto show = [&](int page) {
+    box.setLabelText(QStringLiteral("Seite %1 von %2").arg(std::min(page, pages)).arg(pages));
+    box.setValue(std::min(page - 1, pages));
+  };
+  show(1);
+  box.setMinimumWidth(std::max(box.sizeHint().width(), platform::widthForCaption(caption)));
+  // Above the dialog it belongs to, in its middle.
+  (void)box.winId();
+  if (box.windowHandle() && dialog.windowHandle())
+    box.windowHandle()->setTransientParent(dialog.windowHandle());
+  box.adjustSize();
+  box.move(dialog.frameGeometry().center() - box.rect().center());
   dialog.setEnabled(false);
+  box.show();
   PrintResult result = job([&](int done) {
-    box.setLabelText(QStringLiteral("Seite %1").arg(done + 1));
+    show(done + 1);
     QCoreApplication::processEvents();
     return !box.wasCanceled();
   });
@@ -308,7 +345,7 @@ void DRUCK1::print() {
     return;
   }
   PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
-  report(withProgress(*this, [&](const PageProgress& progress) {
+  report(withProgress(*this, pages_, [&](const PageProgress& progress) {
     return printOnQueue(*r, source, queues_, *choice.queue, progress);
   }));
   if (lastResult_ && lastResult_->code == kPrinted) accept();
@@ -330,7 +367,7 @@ void DRUCK1::saveAsPdf() {
     return;
   }
   PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
-  report(withProgress(*this, [&](const PageProgress& progress) {
+  report(withProgress(*this, pages_, [&](const PageProgress& progress) {
     return savePdf(*r, source, path.toStdString(), progress, state_.storeBases());
   }));
 }
@@ -338,15 +375,19 @@ void DRUCK1::saveAsPdf() {
 void DRUCK1::preview() {
   const auto r = checkedRequest();
   if (!r) return;
+  // The pages of the PDF and the print queue: the same paper, margins and
+  // resolution.
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QSizeF(r->paperWidthMm, r->paperHeightMm), QPageSize::Millimeter));
+  printer.setResolution(kPrintDpi);
+  printer.setPageLayout(pageLayoutOf(*r));
   QPrintPreviewDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("VORSCHAU"));
   dialog.setWindowTitle(QStringLiteral("Vorschau"));
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
     PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
     QPainter painter(target);
     // A page the device refuses ends the drawing early; nothing is stored.
-    (void)drawPages(painter, *target, target->resolution(), *r, source, [](int) { return true; });
+    (void)drawPages(painter, *target, kPrintDpi, *r, source, [](int) { return true; });
   });
   (void)dialogkit::runWindowModal(dialog);  // only tells whether it was printed from there
 }

@@ -10,8 +10,10 @@
 // "Drucker …" chooses the queue (stored back in the profile), the copies and
 // the paper, "Seite …" the paper alone; "Als PDF …" saves the same pages,
 // "Vorschau" shows them. A job of more than
-// 62 pages is asked for first; while it runs the dialog is disabled and a
-// progress box "Orbilo druckt.." can cancel it.
+// 62 pages (counted as they will be printed) is asked for first; while it
+// runs the dialog is disabled and a progress box "Orbilo druckt.." shows
+// "Seite n von N" and cancels it with "Abbrechen" or Esc. The rows are
+// chosen when the dialog opens.
 
 #include <QDialog>
 #include <memory>
@@ -106,6 +108,7 @@ class DRUCK1 : public QDialog {
   dialogkit::DateField* fromDay_ = nullptr;  // owned by its field
   dialogkit::DateField* toDay_ = nullptr;
   int copies_ = 1;
+  int pages_ = 0;  // of the request checked last
   double paperWidthMm_ = 210;
   double paperHeightMm_ = 297;
 };

@@ -2,7 +2,9 @@
 
 #include <sys/statvfs.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include "platform/output/output_file.h"
 #include "printing/layout/day_list.h"
@@ -44,13 +47,45 @@ QString temporaryBeside(const QString& target) {
   return file.fileName();
 }
 
+// The footer takes the page's last line; the layouts get the rest.
+int footerHeight(const PrintRequest& request, int dpi) {
+  return !request.fileName.empty() || !request.printedOn.empty() ? dpi / 4 : 0;
+}
+
+// Runs the request's layout on pages W x H; a page end that fails stops it.
+void layOut(PrintSurface& surface, PrintSource& source, int W, int H, const PrintRequest& request,
+            const PrintDay& from, const PrintDay& to) {
+  if (request.layout == PrintLayout::FoldSheet) {
+    std::optional<PrintDay> day = from;
+    for (bool first = true; day && day->number <= to.number; first = false) {
+      if (!first && !surface.newPage()) break;
+      day = drawFoldSheetPage(surface, source, W, H, request, *day);
+    }
+  } else {
+    (void)drawList(surface, source, W, H, request);  // a stop shows in the flags the page end sets
+  }
+}
+
 }  // namespace
 
-int plannedPages(const PrintRequest& request) {
+QPageLayout pageLayoutOf(const PrintRequest& request) {
+  return QPageLayout(QPageSize(QSizeF(request.paperWidthMm, request.paperHeightMm), QPageSize::Millimeter),
+                     QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+int countPages(const PrintRequest& request, PrintSource& source) {
   const auto from = printDay(request.from, request.weekRule);
   const auto to = printDay(request.to, request.weekRule);
-  if (!from || !to) return 0;
-  return request.layout == PrintLayout::FoldSheet ? foldSheetPages(*from, *to) : daysInRange(*from, *to);
+  if (!from || !to || request.rows.empty()) return 0;
+  QBuffer nowhere;
+  nowhere.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&nowhere);  // for its measures only: nothing is painted
+  writer.setResolution(kPrintDpi);
+  writer.setPageLayout(pageLayoutOf(request));
+  MeasuringSurface surface(writer, kPrintDpi);
+  layOut(surface, source, writer.width(), writer.height() - footerHeight(request, kPrintDpi), request, *from,
+         *to);
+  return surface.pages();
 }
 
 DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi, const PrintRequest& request,
@@ -63,12 +98,10 @@ DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi, cons
     return drawn;
   }
   const int W = device.width();
-  const bool withFooter = !request.fileName.empty() || !request.printedOn.empty();
-  // The footer takes the page's last line; the layouts get the rest.
-  const int footer = withFooter ? dpi / 4 : 0;
+  const int footer = footerHeight(request, dpi);
   const int H = device.height() - footer;
   const auto drawFooter = [&] {
-    if (!withFooter) return;
+    if (footer == 0) return;
     painter.save();
     QFont font = painter.font();
     font.setPixelSize(std::max(1, 8 * dpi / 72));
@@ -95,15 +128,7 @@ DrawnPages drawPages(QPainter& painter, QPagedPaintDevice& device, int dpi, cons
     ++drawn.pages;
     return true;
   });
-  if (request.layout == PrintLayout::FoldSheet) {
-    std::optional<PrintDay> day = *from;
-    for (bool first = true; day && day->number <= to->number; first = false) {
-      if (!first && !surface.newPage()) break;
-      day = drawFoldSheetPage(surface, source, W, H, request, *day);
-    }
-  } else {
-    (void)drawList(surface, source, W, H, request);  // a stop shows in the flags the page end sets
-  }
+  layOut(surface, source, W, H, request, *from, *to);
   if (!drawn.cancelled && !drawn.failed) {
     drawFooter();
     if (!progress(drawn.pages)) drawn.cancelled = true;
@@ -118,8 +143,7 @@ PrintResult renderPdf(const PrintRequest& request, PrintSource& source, const st
   {
     QPdfWriter writer(path);
     writer.setResolution(dpi);
-    writer.setPageSize(QPageSize(QSizeF(request.paperWidthMm, request.paperHeightMm), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    writer.setPageLayout(pageLayoutOf(request));
     writer.setTitle(QString::fromLatin1(kJobName));
     writer.setCreator(QStringLiteral("Orbilo"));
     QPainter painter;
@@ -149,14 +173,53 @@ PrintResult savePdf(const PrintRequest& request, PrintSource& source, const std:
   return result;
 }
 
+namespace {
+
+// Follows a submitted job until it is printed, ended, failed at its printer
+// or its queue stops, for at most kJobWatchMs; one still waiting then is the
+// printing system's.
+// A job the user will be told is not printed is taken back, so that it does
+// not come out later after all.
+PrintResult followJob(PrintQueues& queues, const std::string& queue, int job, const PrintResult& sent,
+                      const PageProgress& progress) {
+  QElapsedTimer watch;
+  watch.start();
+  for (;;) {
+    const PrintQueues::JobProgress state = queues.jobState(queue, job);
+    if (state.state == PrintQueues::JobState::Printed) return sent;
+    if (state.state == PrintQueues::JobState::Ended) return {kSpoolerCancelled, sent.pages, {}};
+    if (state.state == PrintQueues::JobState::Failed) {
+      queues.cancel(queue, job);
+      return {kGeneralError, sent.pages, state.reason};
+    }
+    if (const PrintQueues::Condition c = queues.condition(queue); c.stopped) {
+      queues.cancel(queue, job);
+      return {kGeneralError, sent.pages, kQueueStopped};
+    }
+    if (!progress(sent.pages)) {
+      queues.cancel(queue, job);
+      return {kCancelled, sent.pages, {}};
+    }
+    if (watch.elapsed() >= kJobWatchMs) return sent;
+    QThread::msleep(kJobPollMs);
+  }
+}
+
+}  // namespace
+
 PrintResult printOnQueue(const PrintRequest& request, PrintSource& source, PrintQueues& queues,
                          const std::string& queue, const PageProgress& progress) {
+  // A stopped queue would only keep the job: nothing is drawn or sent.
+  if (const PrintQueues::Condition c = queues.condition(queue); c.stopped)
+    return {kGeneralError, 0, kQueueStopped};
   const QString temporary = temporaryBeside(QDir::tempPath() + QStringLiteral("/x"));
   if (temporary.isEmpty()) return {kDiskFull, 0, {}};
   PrintResult result = renderPdf(request, source, temporary.toStdString(), progress);
   if (result.code == kPrinted) {
     std::string error;
-    if (!queues.submit(queue, temporary.toStdString(), kJobName, request.copies, error))
+    if (const auto job = queues.submit(queue, temporary.toStdString(), kJobName, request.copies, error))
+      result = followJob(queues, queue, *job, result, progress);
+    else
       result = {kGeneralError, result.pages, error.empty() ? std::string() : error};
   }
   QFile::remove(temporary);

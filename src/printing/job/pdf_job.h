@@ -8,12 +8,13 @@
 // `progress` is asked after every page with the pages done so far; false
 // cancels the job at once.
 
+#include <QPageLayout>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
-#include <string>
 
 #include "printing/job/print_queues.h"
 #include "printing/job/print_result.h"
@@ -26,6 +27,11 @@ using PageProgress = std::function<bool(int pagesDone)>;
 
 inline constexpr int kPrintDpi = 600;
 inline constexpr const char* kJobName = "ORBILO";
+
+// The one page setup of the PDF, the print queue and the preview: the
+// request's paper, upright, with margins of 10 mm. The devices are set to
+// kPrintDpi, so that the layouts reckon with the same numbers on each.
+[[nodiscard]] QPageLayout pageLayoutOf(const PrintRequest& request);
 
 // Draws the request's pages on any paged device (a PDF writer, a printer, a
 // preview) through `painter`, which is active on it. Returns the pages
@@ -58,12 +64,19 @@ struct DrawnPages {
 // The detail of a save that ran out of space.
 inline constexpr const char* kPdfDirectoryFull = "Im Verzeichnis der PDF-Datei ist kein Platz mehr";
 
-// The pages printed on `queue` as the job "ORBILO".
+// The pages printed on `queue` as the job "ORBILO". A stopped queue gets no
+// job; a job is followed (for kJobWatchMs at most, asking `progress`) until
+// it is printed: one whose queue stops meanwhile is taken back and reported
+// as kQueueStopped, one its printer fails is taken back and reported with
+// the printer's complaint, one the system ends as "Abbruch durch SPOOLER".
+inline constexpr const char* kQueueStopped = "Drucker angehalten";
+inline constexpr int kJobWatchMs = 5000;
+inline constexpr int kJobPollMs = 100;
 [[nodiscard]] PrintResult printOnQueue(const PrintRequest& request, PrintSource& source, PrintQueues& queues,
                                        const std::string& queue, const PageProgress& progress);
 
-// The pages the request takes (the fold sheet: one per seven days; the list:
-// at least one per day), for the question before a long job.
-[[nodiscard]] int plannedPages(const PrintRequest& request);
+// The pages the job will print, for the question before a long job: the
+// layouts run on the page setup and fonts of the PDF with nothing drawn.
+[[nodiscard]] int countPages(const PrintRequest& request, PrintSource& source);
 
 }  // namespace orbilo::printing

@@ -82,4 +82,49 @@ std::optional<int> CupsQueues::submit(const std::string& queue, const std::strin
   return std::nullopt;
 }
 
+PrintQueues::Condition CupsQueues::condition(const std::string& queue) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                   queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+  ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  Condition c;
+  if (answer) {
+    if (ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM))
+      c.stopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    ippDelete(answer);
+  }
+  return c;
+}
+
+PrintQueues::JobProgress CupsQueues::jobState(const std::string& /*queue*/, int job) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  static const char* const wanted[] = {"job-state", "job-printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+  ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  JobProgress p{JobState::Waiting, {}};
+  if (!answer) return p;
+  int state = IPP_JSTATE_PENDING;
+  if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM)) state = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = ippFindAttribute(answer, "job-printer-state-message", IPP_TAG_TEXT))
+    if (const char* text = ippGetString(a, 0, nullptr)) p.reason = withoutFullStop(text);
+  ippDelete(answer);
+  if (state == IPP_JSTATE_COMPLETED)
+    p.state = JobState::Printed;
+  else if (state >= IPP_JSTATE_STOPPED)
+    p.state = JobState::Ended;
+  else if (state != IPP_JSTATE_PROCESSING && !p.reason.empty())
+    p.state = JobState::Failed;  // back in the queue with the printer's complaint
+  return p;
+}
+
+void CupsQueues::cancel(const std::string& queue, int job) {
+  (void)cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 0);  // a job already gone needs nothing
+}
+
 }  // namespace orbilo::printing

@@ -22,6 +22,24 @@ class PrintQueues {
   [[nodiscard]] virtual std::optional<int> submit(const std::string& queue, const std::string& pdfPath,
                                                   const std::string& title, int copies,
                                                   std::string& error) = 0;
+
+  // Whether the queue is stopped (by its administrator, or by the system
+  // after its printer failed).
+  struct Condition {
+    bool stopped = false;
+  };
+  [[nodiscard]] virtual Condition condition(const std::string& /*queue*/) { return {}; }
+
+  // How a submitted job stands: Ended when cancelled or aborted by the
+  // system, Failed when it waits again after its printer complained (the
+  // complaint in `reason`).
+  enum class JobState { Waiting, Printed, Ended, Failed };
+  struct JobProgress {
+    JobState state = JobState::Printed;
+    std::string reason;
+  };
+  [[nodiscard]] virtual JobProgress jobState(const std::string& /*queue*/, int /*job*/) { return {}; }
+  virtual void cancel(const std::string& /*queue*/, int /*job*/) {}
 };
 
 // The system's own queues (the CUPS server of the environment: CUPS_SERVER,
@@ -33,6 +51,9 @@ class CupsQueues final : public PrintQueues {
   [[nodiscard]] std::string defaultName() override;
   [[nodiscard]] std::optional<int> submit(const std::string& queue, const std::string& pdfPath,
                                           const std::string& title, int copies, std::string& error) override;
+  [[nodiscard]] Condition condition(const std::string& queue) override;
+  [[nodiscard]] JobProgress jobState(const std::string& queue, int job) override;
+  void cancel(const std::string& queue, int job) override;
 
  private:
   bool reachable_ = true;

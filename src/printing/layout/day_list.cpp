@@ -17,7 +17,6 @@ using appointments::kLastObject;
 
 constexpr int kMargin = 20;
 constexpr int kTop = 10;
-constexpr int kContinuedTop = 20;
 
 class ListWriter {
  public:
@@ -33,9 +32,10 @@ class ListWriter {
       for (int o = kFirstObject; o <= kLastObject; ++o) names_.push_back(source_.objectName(o));
     auto day = printDay(r_.from, r_.weekRule);
     const auto last = printDay(r_.to, r_.weekRule);
+    name_ = name;
     for (bool firstPage = true; day && last && day->number <= last->number; firstPage = false) {
       if (!firstPage && !pageBreak()) return {pages_, true};
-      drawDay(*day, name);
+      drawDay(*day);
       if (stopped_) return {pages_, true};
       day = followingDay(*day, r_.weekRule);
     }
@@ -52,11 +52,13 @@ class ListWriter {
     return true;
   }
 
-  // Moves to the next line, on a new page when it would not fit.
+  // Moves to the next line, on a new page when it would not fit; the new
+  // page begins with the day's header again. A page too low for any line
+  // below the header keeps its lines.
   bool nextLine() {
-    if (y_ + 2 * L_ > H_) {
+    if (y_ + 2 * L_ > H_ && y_ > bodyTop_) {
       if (!pageBreak()) return false;
-      y_ = kContinuedTop;
+      drawHeader(*day_, true);
     }
     y_ += L_;
     return true;
@@ -66,9 +68,9 @@ class ListWriter {
     if (nextLine()) s_.text(kMargin, y_, text);
   }
 
-  void drawHeader(const PrintDay& d, const std::string& name) {
+  void drawHeader(const PrintDay& d, bool continued) {
     const int top = kTop;
-    s_.text(kMargin, top + L_, name);
+    s_.text(kMargin, top + L_, name_);
     s_.dottedLine(kMargin, top + 2 * L_, W_ / 2);
     s_.text(kMargin, top + 4 * L_,
             std::string(calendar::weekdayNames[static_cast<std::size_t>(d.weekday)]) + "     " +
@@ -77,9 +79,10 @@ class ListWriter {
     s_.text(kMargin, top + 7 * L_,
             std::to_string(d.day) + ". " +
                 std::string(calendar::monthNames[static_cast<std::size_t>(d.month - 1)]) + "  " +
-                std::to_string(d.year));
+                std::to_string(d.year) + (continued ? "  (Fortsetzung)" : ""));
     s_.dottedLine(kMargin, top + 8 * L_, W_ / 2);
     y_ = top + 10 * L_;
+    bodyTop_ = y_;
   }
 
   void drawBirthdays(const PrintDay& d) {
@@ -106,8 +109,9 @@ class ListWriter {
     drawNote(d, object, row);
   }
 
-  void drawDay(const PrintDay& d, const std::string& name) {
-    drawHeader(d, name);
+  void drawDay(const PrintDay& d) {
+    day_ = &d;
+    drawHeader(d, false);
     for (std::size_t i = 0; i < r_.rows.size() && !stopped_; ++i) {
       const int row = r_.rows[i];
       if (i == 0 && r_.birthdays) drawBirthdays(d);
@@ -133,6 +137,9 @@ class ListWriter {
   int L_ = 0;
   int C_ = 0;
   int y_ = 0;
+  int bodyTop_ = 0;
+  const PrintDay* day_ = nullptr;  // the day being drawn
+  std::string name_;
   int pages_ = 1;
   bool stopped_ = false;
   std::vector<std::string> names_;

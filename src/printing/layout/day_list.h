@@ -12,7 +12,8 @@
 //            first time slot, then each row's line and its note's lines.
 // A row is printed when it holds an appointment, topic or fixed appointment
 // (or always, with "Alle Zeiten"), so a two-letter "OP" is not lost. Before
-// any line that would pass the page's height a new page begins (y = 20).
+// any line that would pass the page's height a new page begins, with the
+// day's header again and "  (Fortsetzung)" after its date.
 // For all objects, each object's line carries its name, and the fixed
 // appointments of all objects come once, under "Alle".
 

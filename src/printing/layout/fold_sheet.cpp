@@ -1,5 +1,6 @@
 #include "printing/layout/fold_sheet.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ struct Grid {
   int W, H;
   int cw, lh;
   [[nodiscard]] int blockWidth() const { return W / 2; }
+  // The all-objects grid: after the label column (cw) the five objects
+  // share the block, half a cell short of its edge; each name keeps a
+  // tenth of a cell clear of the next one.
+  [[nodiscard]] int objectWidth() const { return std::max(cw, (blockWidth() - cw - cw / 2) / 5); }
+  [[nodiscard]] int objectLeft(int k) const { return cw + k * objectWidth(); }
+  [[nodiscard]] int nameWidth() const { return objectWidth() - std::max(1, cw / 10); }
 };
 
 struct Origin {
@@ -76,13 +83,14 @@ void drawAllObjects(PrintSurface& s, PrintSource& source, const Grid& g, Origin 
   s.textInBox(o.x, o.y, g.blockWidth(), s.lineHeight(), header(d));
   s.setFont(PrintFont::FoldSmall, g.H / 125, g.W / 250);
   for (int k = 0; k < 5; ++k)
-    s.textInBox(o.x + g.cw * (k + 1), o.y + 2 * g.lh, g.cw, g.lh, names[static_cast<std::size_t>(k)]);
+    s.textInBox(o.x + g.objectLeft(k), o.y + 2 * g.lh, g.nameWidth(), g.lh,
+                names[static_cast<std::size_t>(k)]);
   for (std::size_t i = 0; i < r.rows.size(); ++i) {
     const int row = r.rows[i];
     const int y = o.y + g.lh * (static_cast<int>(i) + 4);
     s.textInBox(o.x, y, g.cw, g.lh, source.labels()[static_cast<std::size_t>(row)]);
     for (int k = 0; k < 5; ++k)
-      s.fillCell(o.x + g.cw * (k + 1), y, g.cw, g.lh, cellFill(source, d, kFirstObject + k, row));
+      s.fillCell(o.x + g.objectLeft(k), y, g.objectWidth(), g.lh, cellFill(source, d, kFirstObject + k, row));
   }
 }
 

@@ -13,9 +13,10 @@
 // the width and height of "1234567890" in the small font, are the grid's
 // cell size. One object: a header "name   Termine  date   weekday  KW. KW."
 // and one line per row, clipped at the block. All objects: a header without
-// a name, the five names in cells from x + cw, and per row the label and
-// five cells: white, vertical (an appointment), forward diagonal (a fixed
-// appointment), diagonal cross (both).
+// a name, the five names from x + cw in columns that share the rest of the
+// block (at least cw wide, each name clipped a little short of the next),
+// and per row the label and five cells: white, vertical (an appointment),
+// forward diagonal (a fixed appointment), diagonal cross (both).
 
 #include <optional>
 

@@ -40,6 +40,9 @@ class PrintSurface {
 
   virtual void text(int x, int y, std::string_view utf8) = 0;
   virtual void textInBox(int x, int y, int width, int height, std::string_view utf8) = 0;
+  // The same, the text's right edge at the box's right edge (numbers in a
+  // column).
+  virtual void textInBoxRight(int x, int y, int width, int height, std::string_view utf8) = 0;
   virtual void fillCell(int x, int y, int width, int height, CellFill fill) = 0;
   virtual void dottedLine(int x1, int y, int x2) = 0;
   // Ends the page and begins the next; false when the job cannot go on

@@ -30,6 +30,11 @@ void RecordingSurface::textInBox(int x, int y, int width, int height, std::strin
   calls_.push_back({RecordedCall::Kind::Box, page_, x, y, width, height, std::string(utf8), font_});
 }
 
+void RecordingSurface::textInBoxRight(int x, int y, int width, int height, std::string_view utf8) {
+  textInBox(x, y, width, height, utf8);
+  calls_.back().rightAligned = true;
+}
+
 void RecordingSurface::fillCell(int x, int y, int width, int height, CellFill fill) {
   calls_.push_back({RecordedCall::Kind::Fill, page_, x, y, width, height, {}, font_, fill});
 }

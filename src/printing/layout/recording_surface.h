@@ -17,6 +17,7 @@ struct RecordedCall {
   std::string text;
   PrintFont font = PrintFont::ListText;
   CellFill fill = CellFill::White;
+  bool rightAligned = false;  // a box's text at the box's right edge
 };
 
 class RecordingSurface final : public PrintSurface {
@@ -34,6 +35,7 @@ class RecordingSurface final : public PrintSurface {
   [[nodiscard]] int averageCharWidth() override { return width_; }
   void text(int x, int y, std::string_view utf8) override;
   void textInBox(int x, int y, int width, int height, std::string_view utf8) override;
+  void textInBoxRight(int x, int y, int width, int height, std::string_view utf8) override;
   void fillCell(int x, int y, int width, int height, CellFill fill) override;
   void dottedLine(int x1, int y, int x2) override;
   [[nodiscard]] bool newPage() override;

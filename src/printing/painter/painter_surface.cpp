@@ -37,25 +37,32 @@ QFont sizedFont(QFont font, QPaintDevice* device, int cellHeight, int charWidth)
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
 
+TextSize measureOn(const QFont& font, QPaintDevice* device, std::string_view utf8) {
+  const QFontMetrics m(font, device);
+  return {m.horizontalAdvance(fromUtf8(utf8)), m.height()};
+}
+
+// The font a layout asks for, sized on `device` at `dpi`.
+QFont printFont(PrintFont font, int cellHeight, int charWidth, QPaintDevice* device, int dpi) {
+  if (font == PrintFont::ListText) {
+    QFont list = firstFamily(kFixedFamilies, QFont::TypeWriter);
+    list.setPixelSize(std::max(1, 10 * dpi / 72));
+    return list;
+  }
+  return sizedFont(firstFamily(kSerifFamilies, QFont::Serif), device, cellHeight, charWidth);
+}
+
 }  // namespace
 
 PainterSurface::PainterSurface(QPainter& painter, int dpi, std::function<bool()> newPage)
     : painter_(painter), dpi_(dpi), newPage_(std::move(newPage)) {}
 
 void PainterSurface::setFont(PrintFont font, int cellHeight, int charWidth) {
-  if (font == PrintFont::ListText) {
-    font_ = firstFamily(kFixedFamilies, QFont::TypeWriter);
-    font_.setPixelSize(std::max(1, 10 * dpi_ / 72));
-  } else {
-    font_ = sizedFont(firstFamily(kSerifFamilies, QFont::Serif), painter_.device(), cellHeight, charWidth);
-  }
+  font_ = printFont(font, cellHeight, charWidth, painter_.device(), dpi_);
   painter_.setFont(font_);
 }
 
-TextSize PainterSurface::measure(std::string_view utf8) {
-  const QFontMetrics m(font_, painter_.device());
-  return {m.horizontalAdvance(fromUtf8(utf8)), m.height()};
-}
+TextSize PainterSurface::measure(std::string_view utf8) { return measureOn(font_, painter_.device(), utf8); }
 
 int PainterSurface::lineHeight() { return QFontMetrics(font_, painter_.device()).lineSpacing(); }
 
@@ -71,6 +78,12 @@ void PainterSurface::text(int x, int y, std::string_view utf8) {
 void PainterSurface::textInBox(int x, int y, int width, int height, std::string_view utf8) {
   painter_.setPen(Qt::black);
   painter_.drawText(QRect(x, y, width, height), kTextFlags, fromUtf8(utf8));
+}
+
+void PainterSurface::textInBoxRight(int x, int y, int width, int height, std::string_view utf8) {
+  painter_.setPen(Qt::black);
+  painter_.drawText(QRect(x, y, width, height), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                    fromUtf8(utf8));
 }
 
 void PainterSurface::fillCell(int x, int y, int width, int height, CellFill fill) {
@@ -103,5 +116,15 @@ void PainterSurface::dottedLine(int x1, int y, int x2) {
   painter_.drawLine(QPointF(x1, y), QPointF(x2, y));
   painter_.restore();
 }
+
+void MeasuringSurface::setFont(PrintFont font, int cellHeight, int charWidth) {
+  font_ = printFont(font, cellHeight, charWidth, &device_, dpi_);
+}
+
+TextSize MeasuringSurface::measure(std::string_view utf8) { return measureOn(font_, &device_, utf8); }
+
+int MeasuringSurface::lineHeight() { return QFontMetrics(font_, &device_).lineSpacing(); }
+
+int MeasuringSurface::averageCharWidth() { return QFontMetrics(font_, &device_).averageCharWidth(); }
 
 }  // namespace orbilo::printing

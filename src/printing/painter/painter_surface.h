@@ -17,6 +17,7 @@
 #include "printing/layout/print_surface.h"
 
 class QPainter;
+class QPaintDevice;
 
 namespace orbilo::printing {
 
@@ -32,6 +33,7 @@ class PainterSurface final : public PrintSurface {
   [[nodiscard]] int averageCharWidth() override;
   void text(int x, int y, std::string_view utf8) override;
   void textInBox(int x, int y, int width, int height, std::string_view utf8) override;
+  void textInBoxRight(int x, int y, int width, int height, std::string_view utf8) override;
   void fillCell(int x, int y, int width, int height, CellFill fill) override;
   void dottedLine(int x1, int y, int x2) override;
   [[nodiscard]] bool newPage() override { return newPage_(); }
@@ -43,6 +45,37 @@ class PainterSurface final : public PrintSurface {
   int dpi_;
   std::function<bool()> newPage_;
   QFont font_;
+};
+
+// The layouts' measures as a PainterSurface on `device` finds them, with
+// nothing drawn: pages counted in advance come out as the drawn ones. Every
+// newPage() succeeds.
+class MeasuringSurface final : public PrintSurface {
+ public:
+  MeasuringSurface(QPaintDevice& device, int dpi) : device_(device), dpi_(dpi) {}
+
+  void setFont(PrintFont font, int cellHeight, int charWidth) override;
+  [[nodiscard]] TextSize measure(std::string_view utf8) override;
+  [[nodiscard]] int lineHeight() override;
+  [[nodiscard]] int averageCharWidth() override;
+  void text(int, int, std::string_view) override {}
+  void textInBox(int, int, int, int, std::string_view) override {}
+  void textInBoxRight(int, int, int, int, std::string_view) override {}
+  void fillCell(int, int, int, int, CellFill) override {}
+  void dottedLine(int, int, int) override {}
+  [[nodiscard]] bool newPage() override {
+    ++pages_;
+    return true;
+  }
+
+  // Pages begun so far: the first one and one for each newPage().
+  [[nodiscard]] int pages() const { return pages_; }
+
+ private:
+  QPaintDevice& device_;
+  int dpi_;
+  QFont font_;
+  int pages_ = 1;
 };
 
 // The families asked for, in order of preference.

@@ -49,8 +49,6 @@ void MainWindow::openPlanner() {
   auto* planner = new planner::DIALOGBOXFKT(state_);
   {
     const dialogkit::WaitCursor wait;
-    // The command is the planner's own and needs only the open file.
-    if (state_.hasAppointmentFile()) (void)planner->runCommand(kMonthCalendarCommand);
     planner->applyOptionMarks();
     // The rows were filled before the marks were set; fill them again so the
     // first day shown already follows "Alle Zeiten anzeigen".
@@ -61,6 +59,14 @@ void MainWindow::openPlanner() {
   planner->show();
   planner->activateWindow();
   planner->raise();
+  // The month calendar follows the planner onto the screen: a window manager
+  // keeps it above the planner only when the planner was there first. The
+  // keyboard stays in the planner. The command is the planner's own and
+  // needs only the open file.
+  if (state_.hasAppointmentFile()) {
+    (void)planner->runCommand(kMonthCalendarCommand);
+    planner->activateWindow();
+  }
 }
 
 void MainWindow::ddeMessage(platform::WindowHandle, const platform::DdeMessage& message) {

@@ -107,7 +107,7 @@ void JAHRESKALENDER::moveStart(int months) {
 
 void JAHRESKALENDER::refreshMarks() {
   const MonthOfYear start{state_.yearCalendarMonth, state_.yearCalendarYear};
-  const MonthOfYear end = moveStartMonth(start, 11);  // the last row, never past December 2100
+  const MonthOfYear end = lastRowMonth(start);
   const calendar::CalendarDay first{start.year, start.month, 1};
   const calendar::CalendarDay last{end.year, end.month, calendar::DateCalc::monthLength(end.month, end.year)};
   const int object = state_.planner ? state_.planner->currentObject() : 0;

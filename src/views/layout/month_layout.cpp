@@ -17,7 +17,7 @@ std::string weekLabelText(int day, int month, int year, calendar::WeekRule rule)
 MonthLayout layoutMonth(int month, int year, int width, int height, calendar::WeekRule rule) {
   MonthLayout layout;
   layout.title =
-      std::string(calendar::monthNames[static_cast<std::size_t>(month - 1)]) + "  " + std::to_string(year);
+      std::string(calendar::monthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
   // Seven columns of c + 1 from x0 = c - 2 end at 8c + 4: five pixels of
   // room keep the Sunday column, border included, inside the window.
   const int c = std::max(1, (width - 5) / 8);

@@ -34,7 +34,7 @@ struct WeekLabel {
 };
 
 struct MonthLayout {
-  std::string title;                     // "Maerz  1994"
+  std::string title;                     // "Maerz 1994"
   std::vector<CellRect> weekdayHeaders;  // 7, Monday first
   std::vector<WeekLabel> weekLabels;     // one per row
   std::vector<MonthDayCell> days;        // the 1st to the last, in order

@@ -34,7 +34,7 @@ CellRect OverviewGeometry::slotRect(int column, int row) const {
 OverviewGeometry layoutOverview(int width, int height, const TextMetrics& metrics, int sectionWidth,
                                 int slotCount, int firstSlot) {
   OverviewGeometry g;
-  g.labelWidth = metrics.width("XXXX");
+  g.labelWidth = std::max(metrics.width("XXXX"), metrics.width("00.00") + metrics.width("0"));
   g.columnWidth =
       std::max(1, metrics.width(std::string(static_cast<std::size_t>(std::clamp(sectionWidth, 2, 8)), 'X')));
   g.rowHeight = std::max(1, metrics.height);

@@ -1,7 +1,9 @@
 #pragma once
 // The graphic overview's grid, computed from the client size and the font:
 //
-//   L = width of "XXXX"            the label column
+//   L = width of "XXXX", at least  the label column: a slot label "hh.mm"
+//       that of "00.00" and one    centred in it keeps half a digit clear
+//       more digit                 of the first day column
 //   W = width of N "X"             a day column (N = section width, 2..8)
 //   H = the text height            a row
 //   columns = width / W + 1, rows = height / H   (what fits; column 0 is

@@ -66,7 +66,12 @@ std::optional<CalendarDay> yearDayAt(const YearLayout& layout, int x, int y) {
 
 MonthOfYear moveStartMonth(MonthOfYear start, int months) {
   int index = start.year * 12 + (start.month - 1) + months;
-  index = std::clamp(index, kFirstStartYear * 12, kLastStartYear * 12 + 11);
+  index = std::clamp(index, kFirstStartYear * 12, kLastStartYear * 12 + kLastStartMonth - 1);
+  return MonthOfYear{index % 12 + 1, index / 12};
+}
+
+MonthOfYear lastRowMonth(MonthOfYear start) {
+  const int index = start.year * 12 + (start.month - 1) + 11;
   return MonthOfYear{index % 12 + 1, index / 12};
 }
 

@@ -24,9 +24,11 @@
 namespace orbilo::views {
 
 // The starting month's bounds: the twelve rows begin no earlier than January
-// 1900 and no later than December 2100.
+// 1900 and end no later than December 2100, so every row holds days the
+// planner can take (the last start is January 2100).
 inline constexpr int kFirstStartYear = 1900;
 inline constexpr int kLastStartYear = 2100;
+inline constexpr int kLastStartMonth = 1;
 
 struct YearDayCell {
   CellRect rect;
@@ -57,12 +59,14 @@ struct YearLayout {
 [[nodiscard]] std::optional<CalendarDay> yearDayAt(const YearLayout& layout, int x, int y);
 
 // The starting month moved by `months` (430: +1, 431: -1, 432: +12,
-// 433: -12), kept within January 1900 .. December 2100.
+// 433: -12), kept within January 1900 .. January 2100.
 struct MonthOfYear {
   int month = 1;
   int year = 1900;
   friend bool operator==(const MonthOfYear&, const MonthOfYear&) = default;
 };
 [[nodiscard]] MonthOfYear moveStartMonth(MonthOfYear start, int months);
+// The month of the last of the twelve rows.
+[[nodiscard]] MonthOfYear lastRowMonth(MonthOfYear start);
 
 }  // namespace orbilo::views

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -235,11 +236,16 @@ TEST_F(PlannerLook, WindowComesBackWhereItWasLeft) {
   EXPECT_EQ(open().geometry(), place);
   delete planner.data();
 
-  // A place off every screen, or no place at all, leaves the desktop's choice.
-  for (const char* stored : {"-5000,-5000,700,520", "40,50,siebenhundert,520", "40,50,10,10"}) {
+  // A place off every screen, a broken one or none at all: the top left of
+  // the free area, where the calendars below the planner have the most room.
+  const QPoint topLeft = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+  for (const char* stored : {"-5000,-5000,700,520", "40,50,siebenhundert,520", "40,50,10,10", ""}) {
     ASSERT_TRUE(world.platform.profile().write("Orbilo", "Fenster", stored));
     DIALOGBOXFKT& p = open();
-    EXPECT_NE(p.geometry().topLeft(), QPoint(-5000, -5000)) << stored;
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    EXPECT_EQ(p.frameGeometry().topLeft(), topLeft) << stored;
+    EXPECT_TRUE(p.testAttribute(Qt::WA_Moved)) << stored << ": the window manager would choose the place";
     EXPECT_GE(p.width(), p.minimumSizeHint().width()) << stored;
     delete planner.data();
   }

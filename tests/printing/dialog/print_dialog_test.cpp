@@ -11,9 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
 
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
@@ -22,14 +28,17 @@
 #include "platform/qt/file_chooser.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
+#include "printing/job/pdf_job.h"
 #include "printing/job/print_queues.h"
+#include "printing/layout/print_source.h"
 #include "tests/support/app_world.h"
+#include "tests/support/modal_dialogs.h"
 
 namespace orbilo::printing {
 namespace {
 
 constexpr int kFrom = 602, kTo = 603, kRows = 625, kFoldSheet = 874, kList = 875, kNotes = 876,
-              kBirthdays = 877, kAllTimes = 880, kAsPdf = 881;
+              kBirthdays = 877, kAllTimes = 880, kAsPdf = 881, kPreview = 882;
 
 class NoQueues final : public PrintQueues {
  public:
@@ -120,13 +129,16 @@ TEST_F(PrintDialog, TheFoldSheetTakesNeitherNotesNorBirthdays) {
 }
 
 TEST_F(PrintDialog, ADayFieldShowsTheDayThatIsPrintedOrIsEmptiedWithAMessage) {
+  for (const int label : {870, 871, 872, 873})
+    EXPECT_EQ(at<QLabel>(label)->text(), QString()) << label << ": nothing to show before a day is typed";
   const struct {
     const char* typed;
     const char* shown;
     const char* weekday;
-  } cases[] = {{"31.04.2027", "01.05.2027", "Samstag   "},
-               {"03.03.2027", "03.03.2027", "Mittwoch  "},
-               {"32.01.2027", "", nullptr}};
+    const char* week;
+  } cases[] = {{"31.04.2027", "01.05.2027", "Samstag   ", "KW 18"},
+               {"03.03.2027", "03.03.2027", "Mittwoch  ", "KW 10"},
+               {"32.01.2027", "", "", ""}};
   for (const auto& c : cases) {
     responder.clear();
     at<QLineEdit>(kFrom)->setFocus();
@@ -134,13 +146,27 @@ TEST_F(PrintDialog, ADayFieldShowsTheDayThatIsPrintedOrIsEmptiedWithAMessage) {
     QEvent focusOut(QEvent::FocusOut);
     QCoreApplication::sendEvent(at<QLineEdit>(kFrom), &focusOut);
     EXPECT_EQ(at<QLineEdit>(kFrom)->text(), QString::fromLatin1(c.shown)) << c.typed;
-    if (c.weekday) {
-      EXPECT_EQ(at<QLabel>(870)->text(), QString::fromLatin1(c.weekday)) << c.typed;
+    EXPECT_EQ(at<QLabel>(870)->text(), QString::fromLatin1(c.weekday)) << c.typed;
+    EXPECT_EQ(at<QLabel>(872)->text(), QString::fromLatin1(c.week)) << c.typed;
+    if (*c.shown) {
       EXPECT_EQ(responder.count(), 0u) << c.typed;
     } else {
       EXPECT_EQ(lastMessage(), code(dialogkit::kCodeInvalidDate)) << c.typed;
     }
   }
+}
+
+TEST_F(PrintDialog, TheRowsAreChosenWhenTheDialogOpensSoAFirstOkPrints) {
+  EXPECT_EQ(at<QListWidget>(kRows)->selectedItems().size(), at<QListWidget>(kRows)->count());
+  EXPECT_FALSE(at<QCheckBox>(kAllTimes)->isChecked()) << "only rows that hold something are printed";
+  at<QLineEdit>(kFrom)->setText(QStringLiteral("01.03.2027"));
+  at<QLineEdit>(kTo)->setText(QStringLiteral("01.03.2027"));
+  int failed = -1;
+  EXPECT_TRUE(dialog->request(&failed)) << "code " << failed;
+  at<QRadioButton>(kFoldSheet)->click();
+  EXPECT_FALSE(dialog->request(&failed));
+  EXPECT_EQ(failed, dialogkit::kCodeSlotCountRange) << "29 rows are more than a fold sheet takes";
+  EXPECT_EQ(code(failed), QStringLiteral("Zeiteinträge?! maximal 26 mindestens 1 ! "));
 }
 
 TEST_F(PrintDialog, WithoutAPrinterTheUserIsToldAndNothingIsSent) {
@@ -179,6 +205,100 @@ TEST_F(PrintDialog, AlsPdfSavesThePagesWhereTheUserChoseAndCancellingSavesNothin
   EXPECT_TRUE(saved.read(5) == "%PDF-");
   EXPECT_EQ(responder.count(), 1u);
   EXPECT_TRUE(dialog->isEnabled());
+}
+
+// A long job of all objects and every row: three pages a day.
+void chooseAYearOfAllObjects(DRUCK1& d) {
+  platform::control<QRadioButton>(&d, 856)->setChecked(true);
+  platform::control<QCheckBox>(&d, kAllTimes)->click();
+  platform::control<QLineEdit>(&d, kFrom)->setText(QStringLiteral("01.01.2027"));
+  platform::control<QLineEdit>(&d, kTo)->setText(QStringLiteral("31.12.2027"));
+}
+
+QProgressDialog* progressBox() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QStringLiteral("PRINTDLGBOX") && w->isVisible())
+      return qobject_cast<QProgressDialog*>(w);
+  return nullptr;
+}
+
+TEST_F(PrintDialog, AbbrechenAndEscStopALongJobInTheRealProgressBox) {
+  chooseAYearOfAllObjects(*dialog);
+  int failed = 0;
+  const auto r = dialog->request(&failed);
+  ASSERT_TRUE(r);
+  PrintSource counting(state.access, state.appointmentStore, state.addressStore, state.slotLabels);
+  const int pages = countPages(*r, counting);
+  ASSERT_GT(pages, 365) << "a day of all objects takes more than a page";
+  for (const bool escape : {false, true}) {
+    responder.clear();
+    responder.queueAnswer(platform::kIdYes);  // print so many pages
+    const QString pdf = QString::fromStdString((dir / "jahr.pdf").string());
+    files.queueAnswer(pdf);
+    QString label;
+    int clickedAt = 0;
+    bool buttonEnabled = false, wideEnough = false;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      QProgressDialog* box = progressBox();
+      if (!box || box->value() < 2) return;
+      user.stop();
+      label = box->labelText();
+      clickedAt = box->value();
+      auto* cancel = box->findChild<QPushButton*>();
+      buttonEnabled = cancel && cancel->isEnabled();
+      wideEnough = box->width() >= platform::widthForCaption(QStringLiteral("Orbilo druckt.."));
+      if (escape)
+        QTest::keyClick(box, Qt::Key_Escape);
+      else if (cancel)
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    user.start();
+    at<QPushButton>(kAsPdf)->click();
+    user.stop();
+    const char* how = escape ? "Esc" : "Abbrechen";
+    ASSERT_GE(responder.count(), 1u);
+    EXPECT_EQ(responder.requests().front().text,
+              QStringLiteral("Der Ausdruck umfasst %1 Seiten. Trotzdem drucken?").arg(pages))
+        << how;
+    EXPECT_TRUE(buttonEnabled) << how;
+    EXPECT_TRUE(wideEnough) << how << ": the caption is cut";
+    EXPECT_TRUE(label.endsWith(QStringLiteral(" von %1").arg(pages))) << how << ": " << label.toStdString();
+    ASSERT_TRUE(dialog->lastResult());
+    EXPECT_EQ(dialog->lastResult()->code, kCancelled) << how;
+    EXPECT_LE(dialog->lastResult()->pages, clickedAt + 2) << how << ": the job ran on";
+    EXPECT_EQ(lastMessage(), QStringLiteral("Druckerfehler: Abbruch durch Benutzer!")) << how;
+    EXPECT_FALSE(QFile::exists(pdf)) << how;
+    EXPECT_TRUE(dialog->isEnabled()) << how;
+  }
+}
+
+TEST_F(PrintDialog, ThePreviewShowsThePagesOfThePrint) {
+  chooseAYearOfAllObjects(*dialog);
+  at<QLineEdit>(kTo)->setText(QStringLiteral("03.01.2027"));
+  int failed = 0;
+  const auto r = dialog->request(&failed);
+  ASSERT_TRUE(r);
+  PrintSource counting(state.access, state.appointmentStore, state.addressStore, state.slotLabels);
+  const int pages = countPages(*r, counting);
+  orbilo::testing::ModalDialogs dialogs;
+  int shown = -1;
+  QMarginsF margins;
+  int resolution = 0;
+  dialogs.then("VORSCHAU", [&](QWidget* preview) {
+    auto* d = qobject_cast<QPrintPreviewDialog*>(preview);
+    ASSERT_NE(d, nullptr);
+    if (auto* pages = d->findChild<QPrintPreviewWidget*>()) shown = pages->pageCount();
+    margins = d->printer()->pageLayout().margins(QPageLayout::Millimeter);
+    resolution = d->printer()->resolution();
+    d->reject();
+  });
+  at<QPushButton>(kPreview)->click();
+  dialogs.finish();
+  EXPECT_EQ(shown, pages);
+  EXPECT_EQ(resolution, kPrintDpi);
+  EXPECT_EQ(margins, QMarginsF(10, 10, 10, 10)) << "the margins of the PDF";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -127,6 +128,46 @@ TEST_F(PdfJob, PagesOfBothLayoutsAreCountedAndEveryWordLiesInsideThePage) {
     EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 · TERMINE.DT · gedruckt am 24.12.2026").arg(c.pages)))
         << "the last page's footer";
   }
+}
+
+TEST_F(PdfJob, ThePagesCountedBeforehandAreThePagesPrinted) {
+  // Long notes on every object's rows: a day of the list runs over pages.
+  std::string note;
+  for (int i = 0; i < 4; ++i) note += "Rückfrage wegen Termin, ";  // 96 of the 109 characters
+  for (const char* day : {"02.01.1995", "03.01.1995", "04.01.1995"})
+    for (int object = 851; object <= 855; ++object)
+      for (int row = 1; row <= 4; ++row) {
+        put(day, object, row, "Besprechung");
+        put(day, object, row, note, true);
+      }
+  const struct {
+    PrintLayout layout;
+    int object;
+    bool notes;
+    const char* to;
+  } cases[] = {{PrintLayout::List, 856, true, "08.01.1995"},
+               {PrintLayout::List, 851, true, "02.01.1995"},
+               {PrintLayout::List, 851, false, "31.01.1995"},
+               {PrintLayout::FoldSheet, 856, false, "31.01.1995"}};
+  for (const auto& c : cases) {
+    PrintRequest r = request(c.layout, "02.01.1995", c.to);
+    r.object = c.object;
+    r.notes = c.notes;
+    r.allTimes = true;
+    PrintSource counting = source();
+    const int counted = countPages(r, counting);
+    PrintSource printing = source();
+    const QString pdf = dir + QStringLiteral("/zaehlen.pdf");
+    const PrintResult result = savePdf(r, printing, pdf.toStdString(), [](int) { return true; });
+    ASSERT_EQ(result.code, kPrinted);
+    EXPECT_EQ(counted, result.pages) << c.object << " to " << c.to;
+    EXPECT_EQ(counted, pdfPages(pdf)) << c.object << " to " << c.to;
+  }
+  PrintRequest notes = request(PrintLayout::List, "02.01.1995", "02.01.1995");
+  notes.object = 856;
+  notes.notes = true;
+  PrintSource src = source();
+  EXPECT_GT(countPages(notes, src), 1) << "one day's notes take more than a page";
 }
 
 // The page as a gray image, from pdftoppm's PGM output.
@@ -269,6 +310,35 @@ TEST_F(PdfJob, RefusedJobsAreToldInGermanWithTheQueuesName) {
             "Das Drucksystem (CUPS) ist nicht erreichbar; gedruckt werden kann erst, wenn es läuft.");
   EXPECT_EQ(refusal(queues, "good"), "Druckerfehler: Das Drucksystem (CUPS) ist nicht erreichbar!");
   cupsSetServer(nullptr);
+}
+
+// A queue its administrator stopped gets no job, and a printer that fails
+// stops its queue: neither counts as printed, and no job is left to come out
+// later.
+TEST_F(PdfJob, AStoppedQueueOrAFailingPrinterIsNotCountedAsPrinted) {
+  testing::PrivateCups cups;
+  if (!cups.ok()) GTEST_SKIP() << cups.problem().toStdString();
+  const QString failing = cups.addFailingQueue();
+  ASSERT_FALSE(failing.isEmpty()) << cups.problem().toStdString();
+  const QString stopped = testing::PrivateCups::queue();
+  ASSERT_TRUE(cups.stop(stopped)) << cups.problem().toStdString();
+  CupsQueues queues;
+  const struct {
+    QString queue;
+    const char* message;
+  } cases[] = {{stopped, "Druckerfehler: Drucker angehalten!"},
+               {failing, "Druckerfehler: Der Drucker antwortet nicht!"}};  // the backend's complaint
+  for (const auto& c : cases) {
+    const QString& queue = c.queue;
+    PrintSource src = source();
+    const PrintResult result = printOnQueue(request(PrintLayout::List, "29.12.1994", "29.12.1994"), src,
+                                            queues, queue.toStdString(), [](int) { return true; });
+    EXPECT_EQ(result.code, kGeneralError) << queue.toStdString();
+    EXPECT_EQ(printerErrorMessage(result), c.message) << queue.toStdString();
+    EXPECT_EQ(testing::PrivateCups::activeJobs(queue), 0)
+        << queue.toStdString() << ": a job left to come out";
+  }
+  EXPECT_FALSE(QFileInfo::exists(cups.jobFile())) << "nothing reached the stopped queue's backend";
 }
 
 TEST(PrinterChoice, OnlyAnExistingQueueIsTakenAndTheUserIsToldWhy) {

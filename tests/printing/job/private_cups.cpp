@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 
 namespace orbilo::printing::testing {
 namespace {
@@ -26,6 +27,17 @@ constexpr const char* kBackend =
     "out=${DEVICE_URI#capture:}\n"
     "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
     "mv \"$out.part\" \"$out\"\n";
+
+// A backend that lists itself and fails every job.
+constexpr const char* kFailingBackend =
+    "#!/bin/sh\n"
+    "if [ $# -eq 0 ]; then echo 'direct failing \"Unknown\" \"Always fails\"'; exit 0; fi\n"
+    "echo 'ERROR: Der Drucker antwortet nicht' >&2\n"
+    "exit 1\n";
+
+QString adminTool(const char* name) {
+  return QStandardPaths::findExecutable(QString::fromLatin1(name), {"/usr/sbin", "/usr/bin"});
+}
 
 }  // namespace
 
@@ -145,6 +157,39 @@ QString PrivateCups::addRejectingQueue() {
       !admin(reject, {name}))
     return {};
   return name;
+}
+
+QString PrivateCups::addFailingQueue() {
+  const QString name = QStringLiteral("kaputt");
+  const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                        QFile::ExeOther;
+  if (!write(dir_.filePath(QStringLiteral("bin/backend/failing")), kFailingBackend, executable)) {
+    problem_ = QStringLiteral("das Backend des Testservers ist nicht schreibbar");
+    return {};
+  }
+  if (!admin(adminTool("lpadmin"),
+             {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+              QStringLiteral("failing:/"), QStringLiteral("-m"), QStringLiteral("raw")}))
+    return {};
+  return name;
+}
+
+bool PrivateCups::stop(const QString& queue) {
+  const QString disable = adminTool("cupsdisable");
+  if (disable.isEmpty()) {
+    problem_ = QStringLiteral("cupsdisable fehlt (Debian: cups-client, scripts/install-deps)");
+    return false;
+  }
+  return admin(disable, {queue});
+}
+
+int PrivateCups::activeJobs(const QString& queue) {
+  cups_job_t* jobs = nullptr;
+  const int count =
+      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+  cupsFreeJobs(count, jobs);
+  return std::max(0, count);
 }
 
 bool PrivateCups::waitForJob() const {

@@ -27,6 +27,13 @@ class PrivateCups {
   // A second queue that exists but does not accept jobs (cupsreject); empty
   // with the reason in problem() when it cannot be made.
   [[nodiscard]] QString addRejectingQueue();
+  // A queue whose backend fails every job, as a printer that is switched
+  // off does; empty with the reason in problem() when it cannot be made.
+  [[nodiscard]] QString addFailingQueue();
+  // Stops a queue as its administrator does (cupsdisable).
+  [[nodiscard]] bool stop(const QString& queue);
+  // The jobs of a queue not yet done with (pending, held, processing).
+  [[nodiscard]] static int activeJobs(const QString& queue);
 
  private:
   bool start();

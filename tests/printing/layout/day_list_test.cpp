@@ -112,6 +112,13 @@ TEST_F(DayList, LinesThatWouldPassThePageGoOntoANewOneAndNothingIsLost) {
     birthdays += c.text.rfind("Geburtstag Gast ", 0) == 0;
   }
   EXPECT_EQ(birthdays, 90);
+  // The second page begins with the day's header, its date marked.
+  const std::vector<std::string> first = surface.texts(0), second = surface.texts(1);
+  ASSERT_GE(first.size(), 3u);
+  ASSERT_GE(second.size(), 3u);
+  EXPECT_EQ(first[2], "3. Maerz  1994");
+  EXPECT_EQ((std::vector<std::string>{second[0], second[1], second[2]}),
+            (std::vector<std::string>{first[0], first[1], "3. Maerz  1994  (Fortsetzung)"}));
 }
 
 TEST_F(DayList, OnePagePerDayAStopAtTheFirstFailedPageAndAnEndAt2100) {

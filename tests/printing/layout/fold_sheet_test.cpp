@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "printing/layout/recording_surface.h"
 #include "printing/layout/small_calendar.h"
@@ -114,6 +115,25 @@ TEST_F(FoldSheet, TheAllObjectsGridHatchesEachCellByWhatItHolds) {
   EXPECT_EQ(fills, expected);
 }
 
+TEST_F(FoldSheet, TheAllObjectsNamesStandWholeAndApart) {
+  const char* const names[] = {"Seminarraum", "Dienstwagen", "Dr. Berger", "Beamer", "Sitzungszimmer Nord"};
+  for (int k = 0; k < 5; ++k) putName(851 + k, names[k]);
+  PrintSource src = source();
+  RecordingSurface surface;
+  EXPECT_TRUE(drawFoldSheetPage(surface, src, W, H, request(856), *printDay("02.01.1995", {})).has_value());
+  const RecordedCall* previous = nullptr;
+  for (const char* name : names) {
+    const RecordedCall* box = findText(surface, name);
+    ASSERT_NE(box, nullptr) << name;
+    EXPECT_GE(box->width, static_cast<int>(std::string_view(name).size()) * (W / 250)) << name << " is cut";
+    if (previous) {
+      EXPECT_GT(box->x, previous->x + previous->width) << previous->text << " runs into " << name;
+    }
+    previous = box;
+  }
+  EXPECT_LE(previous->x + previous->width, W / 2) << "the last name stays in its block";
+}
+
 TEST_F(FoldSheet, LegendAndTheCalendarsOfTheSeventhDaysMonthAndTheNext) {
   const struct {
     const char* first;
@@ -146,7 +166,7 @@ TEST(SmallCalendar, WeekLabelsAgreeWithThePlannerAtTheYearsEnd) {
     std::vector<std::string> weeks;
   } cases[] = {
       {12, 1994, {"49", "50", "51", "52", "53"}},        // 26.12.1994 is in week 53
-      {12, 2000, {"49", "50", "51", "52", "53"}},        // ends on a Sunday: no empty line
+      {12, 2000, {"49", "50", "51", "52", "53", "1"}},   // ends on a Sunday: the next week's line
       {12, 2012, {"49", "50", "51", "52", "53", "54"}},  // 31.12.2012 is in week 54
   };
   for (const auto& c : cases) {
@@ -162,6 +182,26 @@ TEST(SmallCalendar, WeekLabelsAgreeWithThePlannerAtTheYearsEnd) {
     const RecordedCall& title = surface.calls()[1];
     EXPECT_EQ(title.text, "Dezember");
     EXPECT_GE(title.width, 9 * 30) << "the month's name gets the calendar's whole width";
+  }
+}
+
+TEST(SmallCalendar, DaysStandAtTheRightOfTheirColumnsAndNamesKeepClearOfTheNext) {
+  RecordingSurface surface;
+  surface.setFont(PrintFont::FoldLarge, 30, 10);
+  (void)drawSmallCalendar(surface, 1200, 2550, 1, 2027, {});
+  std::vector<const RecordedCall*> names, days;
+  for (const RecordedCall& c : surface.calls()) {
+    if (c.kind != RecordedCall::Kind::Box || c.x == 1200) continue;  // the title and the week numbers
+    (c.y == 2550 + 30 ? names : days).push_back(&c);
+  }
+  ASSERT_EQ(names.size(), 7u);
+  ASSERT_EQ(days.size(), 31u);
+  for (const RecordedCall* c : days) EXPECT_TRUE(c->rightAligned) << "day " << c->text;
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    EXPECT_TRUE(names[i]->rightAligned) << names[i]->text;
+    // Right-aligned: the next name begins at its box's right edge less its width.
+    const int nextStart = names[i + 1]->x + names[i + 1]->width - 2 * 10;
+    EXPECT_GE(nextStart - (names[i]->x + names[i]->width), 10 / 2) << names[i]->text << names[i + 1]->text;
   }
 }
 

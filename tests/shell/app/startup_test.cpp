@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QTest>
+#include <QWindow>
 #include <filesystem>
 
 #include "appointments/planner/planner_window.h"
@@ -322,6 +324,38 @@ TEST_F(Start, InfoBoxComesFirstThenCommand201OpensThePlannerWithTheMarks) {
   EXPECT_EQ(mainWindow.timerRunning(), true);
   mainWindow.openPlanner();
   EXPECT_EQ(world.state.planner, planner) << "201 opens no second planner";
+  delete planner;
+}
+
+TEST_F(Start, TheMonthCalendarOpensAsThePlannersOwnWindowAndLeavesItTheKeyboard) {
+  makeAppointmentFile("praxis");
+  // A window manager keeps the calendar above the planner only when the
+  // planner was on the screen first.
+  struct ShowOrder : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("MONATSKALENDER"))
+        plannerShownFirst = plannerShownFirst || (state->plannerWindow && state->plannerWindow->isVisible());
+      return false;
+    }
+    shell::AppState* state = nullptr;
+    bool plannerShownFirst = false;
+  } order;
+  order.state = &world.state;
+  qApp->installEventFilter(&order);
+  const bool started = start("praxis");
+  qApp->removeEventFilter(&order);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(order.plannerShownFirst);
+  auto* planner = dynamic_cast<planner::DIALOGBOXFKT*>(world.state.planner);
+  ASSERT_NE(planner, nullptr);
+  QWidget* month = world.state.monthCalendarWindow.data();
+  ASSERT_NE(month, nullptr);
+  ASSERT_TRUE(month->windowHandle() && planner->windowHandle());
+  // Window systems keep only a dialog-type window above the window it
+  // belongs to; a plain one may end up under the planner.
+  EXPECT_EQ(month->windowHandle()->transientParent(), planner->windowHandle());
+  EXPECT_EQ(month->windowHandle()->type(), Qt::Dialog);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(planner));
   delete planner;
 }
 

@@ -41,12 +41,12 @@ TEST_F(CalendarWindow, MonthShowsThePlannersLastValidDateWhateverTheFieldHolds) 
   ASSERT_GE(state.sharedDate.parse("04.01.1995"), 0);
   planner.date.clear();
   month->canvas()->repaint();
-  EXPECT_EQ(month->windowTitle(), QStringLiteral("Maerz  1994"));
+  EXPECT_EQ(month->windowTitle(), QStringLiteral("Maerz 1994"));
   month->setPlannerDate("");
   month->setPlannerDate("15.0");
-  EXPECT_EQ(month->windowTitle(), QStringLiteral("Maerz  1994"));
+  EXPECT_EQ(month->windowTitle(), QStringLiteral("Maerz 1994"));
   month->setPlannerDate("31.04.1994");
-  EXPECT_EQ(month->windowTitle(), QStringLiteral("Mai  1994")) << "31.04. is 01.05.";
+  EXPECT_EQ(month->windowTitle(), QStringLiteral("Mai 1994")) << "31.04. is 01.05.";
 }
 
 TEST_F(CalendarWindow, MonthClickMovesThePlanner) {
@@ -70,15 +70,15 @@ TEST_F(CalendarWindow, MonthKeysPickADayAndEnterMovesThePlanner) {
     const char* title;
     const char* picked;  // the planner's date after Enter
   } steps[] = {
-      {Qt::Key_Right, "Januar  1996", "31.01.1996"},
-      {Qt::Key_Right, "Februar  1996", "01.02.1996"},  // into the next month
-      {Qt::Key_Up, "Januar  1996", "25.01.1996"},
-      {Qt::Key_PageDown, "Februar  1996", "25.02.1996"},
-      {Qt::Key_End, "Februar  1996", "29.02.1996"},  // a leap year
-      {Qt::Key_PageDown, "Maerz  1996", "29.03.1996"},
-      {Qt::Key_Home, "Maerz  1996", "01.03.1996"},
-      {Qt::Key_Left, "Februar  1996", "29.02.1996"},
-      {Qt::Key_Down, "Maerz  1996", "07.03.1996"},
+      {Qt::Key_Right, "Januar 1996", "31.01.1996"},
+      {Qt::Key_Right, "Februar 1996", "01.02.1996"},  // into the next month
+      {Qt::Key_Up, "Januar 1996", "25.01.1996"},
+      {Qt::Key_PageDown, "Februar 1996", "25.02.1996"},
+      {Qt::Key_End, "Februar 1996", "29.02.1996"},  // a leap year
+      {Qt::Key_PageDown, "Maerz 1996", "29.03.1996"},
+      {Qt::Key_Home, "Maerz 1996", "01.03.1996"},
+      {Qt::Key_Left, "Februar 1996", "29.02.1996"},
+      {Qt::Key_Down, "Maerz 1996", "07.03.1996"},
   };
   for (const auto& s : steps) {
     QTest::keyClick(canvas, s.key);
@@ -176,7 +176,8 @@ TEST_F(CalendarWindow, YearKeysMoveTheStartingMonthWithinItsBounds) {
   EXPECT_EQ(state.yearCalendarYear, 1994);
   state.yearCalendarYear = 2100;
   year->runCommand(kCmdMonthForward);
-  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{12, 2100}));
+  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{1, 2100}))
+      << "twelve rows from December 2100 would reach 2101";
 }
 
 TEST_F(CalendarWindow, YearClickMovesThePlannerToTheDayItShows) {

@@ -45,7 +45,7 @@ TEST(MonthLayout, RowsColumnsAndWeekLabels) {
 
 TEST(MonthLayout, TitleAndMeasuresFollowTheWindow) {
   const MonthLayout m = layoutMonth(3, 1994, kW, kH, WeekRule::FirstJanuary);
-  EXPECT_EQ(m.title, "Maerz  1994");
+  EXPECT_EQ(m.title, "Maerz 1994");
   const int c = (kW - 5) / 8, h = kH / 7;
   EXPECT_EQ(m.weekdayHeaders[0], (CellRect{c - 2, 1, 2 * c - 2, 1 + h / 2}));
   EXPECT_EQ(m.days[0].rect, (CellRect{c - 2 + (c + 1), 1 + h / 2, c - 2 + (c + 1) + c, 1 + h / 2 + h}));

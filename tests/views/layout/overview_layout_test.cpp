@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "views/layout/overview_scroll.h"
 #include "views/overview/overview_grid.h"
 
@@ -20,7 +22,25 @@ TEST(OverviewLayout, ColumnsFollowTheSectionWidth) {
     const OverviewGeometry g = layoutOverview(c.width, 400, kMetrics, c.sectionWidth, 20, 1);
     EXPECT_EQ(g.columnWidth, c.columnWidth) << c.width << "/" << c.sectionWidth;
     EXPECT_EQ(g.dayColumns, c.dayColumns) << c.width << "/" << c.sectionWidth;
-    EXPECT_EQ(g.labelWidth, 32);
+    EXPECT_EQ(g.labelWidth, 48) << "five characters of a slot label and one of room";
+  }
+}
+
+TEST(OverviewLayout, ASlotLabelCentredInItsColumnKeepsClearOfTheFirstDay) {
+  // Digits wider than half an X, as in the usual sans-serif faces.
+  const TextMetrics proportional{[](std::string_view text) {
+                                   int w = 0;
+                                   for (char ch : text) w += ch == '.' ? 5 : ch == 'X' ? 13 : 12;
+                                   return w;
+                                 },
+                                 30};
+  for (const TextMetrics& m : {kMetrics, proportional}) {
+    const OverviewGeometry g = layoutOverview(1280, 600, m, 2, 20, 1);
+    const CellRect label = g.labelRect(0);
+    const int textWidth = m.width("23.30");
+    const int right = label.left + (label.width() + textWidth) / 2;
+    EXPECT_LE(right + m.width("0") / 2, g.slotRect(0, 0).left)
+        << "label ends at " << right << ", the first day begins at " << g.slotRect(0, 0).left;
   }
 }
 
@@ -45,16 +65,17 @@ TEST(OverviewLayout, SlotRowsStopAtTheWindowAndAtTheLastSlot) {
 
 TEST(OverviewLayout, ClicksFindColumnAndSlot) {
   const OverviewGeometry g = layoutOverview(640, 160, kMetrics, 8, 20, 5);
-  EXPECT_EQ(overviewHitAt(g, 32, 1), (OverviewHit{0, 0}));
-  EXPECT_EQ(overviewHitAt(g, 32 + 64 + 10, 20), (OverviewHit{1, 0}));
-  EXPECT_EQ(overviewHitAt(g, 32 + 9 * 64 + 1, 32), (OverviewHit{9, 5}));
-  EXPECT_EQ(overviewHitAt(g, 40, 32 + 7 * 16 + 3), (OverviewHit{0, 12}));
-  EXPECT_FALSE(overviewHitAt(g, 10, 40)) << "label column";
-  EXPECT_FALSE(overviewHitAt(g, 40, 32 + 8 * 16 + 1)) << "below the last slot row";
-  EXPECT_FALSE(overviewHitAt(g, 32 + 10 * 64 + 1, 20)) << "right of the last column";
+  const int L = g.labelWidth;
+  EXPECT_EQ(overviewHitAt(g, L, 1), (OverviewHit{0, 0}));
+  EXPECT_EQ(overviewHitAt(g, L + 64 + 10, 20), (OverviewHit{1, 0}));
+  EXPECT_EQ(overviewHitAt(g, L + 9 * 64 + 1, 32), (OverviewHit{9, 5}));
+  EXPECT_EQ(overviewHitAt(g, L + 8, 32 + 7 * 16 + 3), (OverviewHit{0, 12}));
+  EXPECT_FALSE(overviewHitAt(g, L - 1, 40)) << "label column";
+  EXPECT_FALSE(overviewHitAt(g, L + 8, 32 + 8 * 16 + 1)) << "below the last slot row";
+  EXPECT_FALSE(overviewHitAt(g, L + 10 * 64 + 1, 20)) << "right of the last column";
   const OverviewGeometry low = layoutOverview(640, 10, kMetrics, 8, 20, 1);
-  EXPECT_EQ(overviewHitAt(low, 40, 5), (OverviewHit{0, 0}));
-  EXPECT_FALSE(overviewHitAt(low, 40, 40));
+  EXPECT_EQ(overviewHitAt(low, L + 8, 5), (OverviewHit{0, 0}));
+  EXPECT_FALSE(overviewHitAt(low, L + 8, 40));
 }
 
 TEST(OverviewScroll, DaysStayWithin364DaysOfThePlannersDate) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar/date_calc.h"
+
 namespace orbilo::views {
 namespace {
 
@@ -79,11 +81,25 @@ TEST(YearLayout, StartingMonthStepsWithinItsBounds) {
   const Step steps[] = {
       {{12, 1994}, 1, {1, 1995}},  {{1, 1995}, -1, {12, 1994}}, {{3, 1994}, 12, {3, 1995}},
       {{3, 1994}, -12, {3, 1993}}, {{1, 1900}, -1, {1, 1900}},  {{6, 1900}, -12, {1, 1900}},
-      {{12, 2100}, 1, {12, 2100}}, {{3, 2100}, 12, {12, 2100}}, {{5, 2150}, 0, {12, 2100}},
+      {{12, 2099}, 1, {1, 2100}},  {{1, 2100}, 1, {1, 2100}},   {{3, 2099}, 12, {1, 2100}},
+      {{12, 2100}, 0, {1, 2100}},  {{5, 2150}, 0, {1, 2100}},
   };
   for (const Step& s : steps)
     EXPECT_EQ(moveStartMonth(s.from, s.months), s.to)
         << s.from.month << "." << s.from.year << " " << s.months;
+}
+
+TEST(YearLayout, TheFirstAndTheLastStartingMonthFillAllTwelveRows) {
+  for (const MonthOfYear start : {moveStartMonth({1, 1800}, 0), moveStartMonth({12, 2100}, 0)}) {
+    const YearLayout y = layoutYear(start.month, start.year, kWidth, kMetrics);
+    for (const YearMonthRow& row : y.rows) {
+      int cells = 0;
+      for (const YearDayCell& c : y.days) cells += c.day.month == row.month && c.day.year == row.year;
+      EXPECT_EQ(cells, calendar::DateCalc::monthLength(row.month, row.year))
+          << "start " << start.month << "." << start.year << ", row " << row.month << "." << row.year;
+    }
+    EXPECT_EQ(lastRowMonth(start), (MonthOfYear{y.rows.back().month, y.rows.back().year}));
+  }
 }
 
 }  // namespace
