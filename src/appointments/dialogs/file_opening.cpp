@@ -5,6 +5,7 @@
 #include "appointments/dialogs/open_file_name.h"
 #include "appstate/app_state.h"
 #include "appstate/time_division.h"
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "platform/codec/codec.h"
 #include "records/appointments/appointment_store.h"
@@ -117,11 +118,15 @@ void FileOpener::finishOpening() {
     state_.planner->refillObjectBox();
     state_.planner->refillRows();
   }
-  const QString caption = lastSessionCaption(state_);
-  if (caption.isEmpty() || (state_.optionFlags & shell::kFlagSearchMissed) == 0) return;
-  if (state_.message(kCatchUpQuestion, platform::kStyleQuestion, caption) == platform::kIdYes) {
-    state_.openAlarmList = true;
-  }
+  offerCatchUp(state_);
+}
+
+void offerCatchUp(shell::AppState& state) {
+  const QString lastSession = lastSessionCaption(state);
+  if (lastSession.isEmpty() || (state.optionFlags & shell::kFlagSearchMissed) == 0) return;
+  const QString text = lastSession + QStringLiteral("\n\n") + kCatchUpQuestion;
+  if (state.message(text, platform::kStyleQuestion, kCatchUpCaption) == platform::kIdYes)
+    state.openAlarmList = true;
 }
 
 QString lastSessionCaption(shell::AppState& state) {
@@ -129,7 +134,8 @@ QString lastSessionCaption(shell::AppState& state) {
   std::string date;
   DateCalc::sortTextToText(date, state.probeRecord.dateText());
   return QStringLiteral("Letzte Sitzung am %1  %2 Uhr")
-      .arg(QString::fromStdString(date), QString::fromStdString(state.probeRecord.timeText()));
+      .arg(QString::fromStdString(date),
+           QString::fromStdString(calendar::shownClockText(state.probeRecord.timeText())));
 }
 
 }  // namespace orbilo::appointments

@@ -28,7 +28,11 @@ namespace orbilo::appointments {
 
 inline const QString kCreateFailedMessage = QStringLiteral("Termin-Datei konnte nicht erstellt werden!");
 inline const QString kOpenFailedMessage = QStringLiteral("Termin-Datei konnte nicht geöffnet werden!");
-inline const QString kCatchUpQuestion = QStringLiteral("Soll Orbilo nach verpassten Terminen suchen");
+// The search for missed appointments is offered in a box whose text names
+// the last session ("Letzte Sitzung am 31.12.2001  17.45 Uhr", a blank line,
+// the question): a title bar cuts a long caption, so the caption is short.
+inline const QString kCatchUpQuestion = QStringLiteral("Soll Orbilo nach verpassten Terminen suchen?");
+inline const QString kCatchUpCaption = QStringLiteral("Verpasste Termine");
 inline const QString kEmptyNameMessage = QStringLiteral("Geben Sie einen Dateinamen ein!");
 // %1: the name as typed, %2: the most characters it may have.
 inline const QString kNameTooLongMessage =
@@ -61,7 +65,12 @@ class FileOpener {
 };
 
 // "Letzte Sitzung am dd.mm.yyyy  hh.mm Uhr" of the open file, empty when it
-// has no "$AUSGESCHALTEN".
+// has no "$AUSGESCHALTEN"; the time in the clock form of every window.
 [[nodiscard]] QString lastSessionCaption(shell::AppState& state);
+
+// Asks the catch-up question when the open file has a last session and the
+// search option is on; Ja sets openAlarmList. Used by start-up and by the
+// file dialog alike.
+void offerCatchUp(shell::AppState& state);
 
 }  // namespace orbilo::appointments

@@ -77,24 +77,7 @@ void loadTimeDivision(AppState& state) {
   if (auto labels = appointments::slotLabelsFromTexts(*texts)) state.setSlotLabels(*labels);
 }
 
-void askCatchUp(AppState& state) {
-  (void)state.access.select(state.appointmentStore, 0);  // every file of this kind has the index
-  state.workRecord.setPrimaryKey(appointments::kLastRunKey);
-  if (state.access.recRead(state.appointmentStore, state.workRecord.data()) != 1) return;
-  const QString caption = lastSessionCaption(state.workRecord.dateText(), state.workRecord.timeText());
-  if ((state.optionFlags & kFlagSearchMissed) == 0) return;
-  if (state.message(kCatchUpQuestion, platform::kStyleQuestion, caption) == platform::kIdYes)
-    state.openAlarmList = true;
-}
-
 }  // namespace
-
-QString lastSessionCaption(const std::string& sortDate, const std::string& timeText) {
-  std::string date;
-  calendar::DateCalc::sortTextToText(date, sortDate);
-  return QStringLiteral("Letzte Sitzung am %1  %2 Uhr")
-      .arg(QString::fromStdString(date), codec::fromCp1252(timeText));
-}
 
 bool openAppointmentFile(AppState& state, const std::string& storeName) {
   // Asked before anything is opened: a pipe, a text file, a file another
@@ -114,7 +97,7 @@ bool openAppointmentFile(AppState& state, const std::string& storeName) {
   state.fileTitle = appointments::shownFileName(admission.dataFile).toStdString();
   (void)views::loadCalendarPalette(state);  // always true
   loadTimeDivision(state);
-  askCatchUp(state);
+  appointments::offerCatchUp(state);
   return true;
 }
 

@@ -33,7 +33,6 @@ inline const QString kNotAnAddressFile = QStringLiteral(
 inline const QString kAppointmentOpenFailed = QStringLiteral("Termin-Datei konnte nicht geöffnet werden!");
 inline const QString kNoTimerMessage = QStringLiteral("Kein Timer verfügbar");
 inline const QString kNoTimerCaption = QStringLiteral("Fehler");
-inline const QString kCatchUpQuestion = QStringLiteral("Soll Orbilo nach verpassten Terminen suchen");
 
 struct StartupOptions {
   // The appointment file named on the command line ("" for none).
@@ -65,9 +64,5 @@ bool openAppointmentFile(AppState& state, const std::string& storeName);
 // (added, or overwritten when it exists) and the file closed, then the
 // address file closed.
 void endOfRun(AppState& state);
-
-// "Letzte Sitzung am dd.mm.yyyy  hh.mm Uhr" from the "$AUSGESCHALTEN"
-// record's sort date and time text.
-[[nodiscard]] QString lastSessionCaption(const std::string& sortDate, const std::string& timeText);
 
 }  // namespace orbilo::shell

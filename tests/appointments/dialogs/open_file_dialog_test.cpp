@@ -147,7 +147,8 @@ TEST_F(OpenFile, ReopeningTheOpenFileRecordsTheEndOfItsUse) {
   ASSERT_TRUE(lastRun);
   EXPECT_EQ(lastRun->dateText(), "20020304");
   EXPECT_EQ(lastRun->timeText(), "9.05");
-  EXPECT_EQ(lastSessionCaption(state), "Letzte Sitzung am 04.03.2002  9.05 Uhr");
+  EXPECT_EQ(lastSessionCaption(state), "Letzte Sitzung am 04.03.2002  09.05 Uhr")
+      << "stored as written, shown padded";
 }
 
 TEST_F(OpenFile, SwitchingFilesRecordsTheEndInTheFileLeft) {
@@ -183,9 +184,10 @@ TEST_F(OpenFile, CatchUpQuestionOnlyWithTheSearchOption) {
     EXPECT_EQ(state.openAlarmList, search);
     ASSERT_EQ(responder.count(), search ? 1u : 0u);
     if (search) {
-      EXPECT_EQ(responder.requests()[0].text, kCatchUpQuestion);
-      EXPECT_TRUE(
-          responder.requests()[0].caption.startsWith(QStringLiteral("Letzte Sitzung am 31.12.2001  ")));
+      EXPECT_TRUE(responder.requests()[0].text.startsWith(QStringLiteral("Letzte Sitzung am 31.12.2001  ")));
+      EXPECT_TRUE(responder.requests()[0].text.endsWith(
+          QStringLiteral("\n\nSoll Orbilo nach verpassten Terminen suchen?")));
+      EXPECT_EQ(responder.requests()[0].caption, kCatchUpCaption);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <filesystem>
 
+#include "appointments/dialogs/file_opening.h"
 #include "appointments/planner/planner_window.h"
 #include "platform/qt/config_paths.h"
 #include "platform/qt/launcher_adapter.h"
@@ -286,8 +287,10 @@ TEST_F(Start, CatchUpQuestionCarriesTheLastSession) {
   world.responder.queueAnswer(platform::kIdYes);
   ASSERT_TRUE(start("praxis"));
   ASSERT_EQ(world.responder.count(), 1u);
-  EXPECT_EQ(world.responder.requests()[0].text, shell::kCatchUpQuestion);
-  EXPECT_EQ(world.responder.requests()[0].caption, QStringLiteral("Letzte Sitzung am 31.12.2001  17.45 Uhr"));
+  EXPECT_EQ(world.responder.requests()[0].text,
+            QStringLiteral(
+                "Letzte Sitzung am 31.12.2001  17.45 Uhr\n\nSoll Orbilo nach verpassten Terminen suchen?"));
+  EXPECT_EQ(world.responder.requests()[0].caption, appointments::kCatchUpCaption);
   EXPECT_EQ(world.responder.requests()[0].style, platform::kStyleQuestion);
   EXPECT_TRUE(world.state.openAlarmList);
   EXPECT_EQ(alarmListsOpened, 1);
