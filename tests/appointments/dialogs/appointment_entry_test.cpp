@@ -221,6 +221,21 @@ TEST_F(AppointmentEntry, OpensOnTheFocusedRowsStoredTexts) {
   EXPECT_EQ(platform::control<QWidget>(&dialog, 806)->property("text").toString(), "Büro");
 }
 
+// A span selected from 10.00 with a click on 12.00 last: the fields show
+// what "Von" holds, not the empty row that has the focus, and the day.
+TEST_F(AppointmentEntry, SpanIsPrefilledFromItsFirstSlotAndNamesTheDay) {
+  putAppointment(kDay, "10.00", "Zahnarzt", 162);
+  putAppointment(kDay, "10.00", "Karte mitnehmen", 172, 0, 851, true);
+  planner.selected = {3, 4, 5};  // 10.00 .. 12.00
+  planner.focused = 5;
+  TERMINEINGABE dialog(state, nullptr);
+  EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "10.00");
+  EXPECT_EQ(field<QLineEdit>(dialog, 858)->text(), "Zahnarzt");
+  EXPECT_EQ(field<QPlainTextEdit>(dialog, 300)->toPlainText(), "Karte mitnehmen");
+  EXPECT_TRUE(field<QRadioButton>(dialog, 162)->isChecked());
+  EXPECT_EQ(platform::control<QWidget>(&dialog, 807)->property("text").toString(), "Montag, 31.12.2001");
+}
+
 TEST_F(AppointmentEntry, WithoutSelectionSpansTheFirstTwoSlots) {
   select({});
   TERMINEINGABE dialog(state, nullptr);
