@@ -1,6 +1,7 @@
 #include "appointments/dialogs/file_opening.h"
 
 #include "appointments/dayrows/slot_labels.h"
+#include "appointments/dialogs/address_file_opening.h"
 #include "appointments/dialogs/launcher_link.h"
 #include "appointments/dialogs/open_file_name.h"
 #include "appstate/app_state.h"
@@ -81,6 +82,9 @@ OpenResult FileOpener::open(const QString& typed, const QString& directory) {
   AdmissionResult admission = admitStore(state_, storeName);
   if (admission.verdict == Admission::Refused) return OpenResult::Failed;
   const bool create = admission.verdict == Admission::Missing;
+  if (create && state_.message(kCreateQuestion.arg(QString::fromStdString(admission.dataFile)),
+                               platform::kStyleQuestion, kCreateCaption) != platform::kIdYes)
+    return OpenResult::Ignored;
   if (create && createAppointmentStore(state_.engine, storeName) != 1) {
     state_.tell(namingFile(kCreateFailedMessage, admission.dataFile));
     return OpenResult::Failed;
@@ -114,6 +118,8 @@ void FileOpener::finishOpening() {
   if (const auto texts = shell::readTimeDivision(state_)) {
     if (auto labels = slotLabelsFromTexts(*texts)) state_.setSlotLabels(std::move(*labels));
   }
+  // Before the rows are filled: they show the birthdays of its addresses.
+  openAddressFileFor(state_, state_.appointmentDataFile);
   if (state_.planner) {
     state_.planner->refillObjectBox();
     state_.planner->refillRows();
