@@ -264,8 +264,10 @@ TEST_F(Start, APipeForTheAddressFileIsNamedAndThePlannerGoesOn) {
 // An appointment file under the address file's name is no address file:
 // reading its 196-byte records as addresses would show garbage.
 TEST_F(Start, AnAppointmentFileInTheAddressFilesPlaceIsNamedAndLeftClosed) {
+  removeAddressFile();
   makeAppointmentFile("adressen");
-  ASSERT_TRUE(start(""));
+  makeAppointmentFile("praxis");
+  ASSERT_TRUE(start("praxis"));
   EXPECT_EQ(world.state.addressStore, 0);
   ASSERT_EQ(world.responder.count(), 1u);
   const QString text = world.responder.requests()[0].text;
