@@ -12,13 +12,12 @@
 
 #include "platform/qt/config_paths.h"
 #include "platform/qt/icons.h"
-#include "records/addresses/address_store.h"
 #include "records/appointments/record_keys.h"
 
 namespace orbilo::shell {
 
 std::vector<std::string> AppState::storeBases() const {
-  std::vector<std::string> bases{std::string(addresses::kAddressStoreName)};
+  std::vector<std::string> bases{addressBase};
   const std::size_t n = appointmentDataFile.size();
   if (n > 3 && ::strcasecmp(appointmentDataFile.c_str() + n - 3, ".dt") == 0)
     bases.push_back(appointmentDataFile.substr(0, n - 3));

@@ -127,6 +127,9 @@ class AppState {
   // The open appointment file's data file as it is on disk; empty when none.
   std::string appointmentDataFile;
   int addressStore = 0;  // 0 = the address file could not be opened
+  // The address file's store name (its directory and "adressen"), kept
+  // beside the appointment file it was opened for.
+  std::string addressBase{"adressen"};
   // Base names of the open appointment file and of the address file: the
   // stores no export or saved PDF may overwrite.
   [[nodiscard]] std::vector<std::string> storeBases() const;

@@ -42,6 +42,11 @@ std::string clockText(int minutes) {
   return text;
 }
 
+std::string shownClockText(std::string_view text) {
+  const std::optional<int> minutes = readClockText(text);
+  return minutes ? clockText(*minutes) : std::string(text);
+}
+
 std::string formatClockTime(double clockTime) {
   // Room for the widest double in fixed notation (309 digits, sign, ".00").
   char buffer[330];

@@ -40,6 +40,12 @@ namespace orbilo::calendar {
 // "%.2f" of a clock value (8.5 -> "8.50"), always with a full stop.
 [[nodiscard]] std::string formatClockTime(double clockTime);
 
+// A stored clock text in the one form every window shows ("5.00" and
+// " 8.00" become "05.00" and "08.00"): a slot label as readClockText reads
+// it, written with clockText; any other text ("Thema", "") is returned as
+// it stands. Records keep the form they were written in.
+[[nodiscard]] std::string shownClockText(std::string_view text);
+
 // The number a clock text begins with, read as the C library's strtod reads
 // it in the C locale: leading white space, an optional sign, digits with a
 // full stop, reading stops at the first character that is not part of the

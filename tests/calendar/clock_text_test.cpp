@@ -28,6 +28,15 @@ TEST(ClockText, WritesTwoHourDigits) {
   for (const auto& c : cases) EXPECT_EQ(clockText(c.minutes), c.text) << c.minutes;
 }
 
+TEST(ShownClockText, StoredFormsShowPaddedOtherTextsStay) {
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {{"5.00", "05.00"},  {" 8.00", "08.00"}, {"17.45", "17.45"}, {"0.05", "00.05"},
+               {"Thema", "Thema"}, {"", ""},           {"8.5", "8.5"}};
+  for (const auto& c : cases) EXPECT_EQ(shownClockText(c.stored), c.shown) << '"' << c.stored << '"';
+}
+
 TEST(ClockText, EveryMinuteOfTheDayRoundTrips) {
   for (int m = 0; m < 25 * 60; ++m) {
     const std::string text = clockText(m);

@@ -119,6 +119,7 @@ void AppWorld::openNewAddressFile() {
   const std::string addressBase = (dir / "adressen").string();
   ASSERT_EQ(addresses::createAddressStore(state.engine, addressBase), 1);
   state.addressStore = state.access.recOpen(addressBase);
+  state.addressBase = addressBase;
   ASSERT_GT(state.addressStore, 0);
 }
 

@@ -100,18 +100,23 @@ TEST(NewUser, CreatesAFileAndFindsTheAppointmentAgainAfterARestart) {
     ASSERT_TRUE(run.planner);
     EXPECT_FALSE(run.state.hasAppointmentFile());
 
+    EXPECT_FALSE(std::filesystem::exists(dir / "adressen.dt")) << "no file before the user names one";
     DialogScript user;
     user.then("OPENFILE", [](QWidget* d) {
       control<QLineEdit>(d, 103)->setText(QStringLiteral(" Praxis.dt "));
       click(d, 1);
     });
+    run.answers.queueAnswer(platform::kIdYes);  // a new appointment file
+    run.answers.queueAnswer(platform::kIdYes);  // and the address file beside it
     ASSERT_TRUE(run.planner->runCommand(planner::kCmdOpenFile));
     ASSERT_TRUE(run.state.hasAppointmentFile());
     EXPECT_TRUE(std::filesystem::exists(dir / "Praxis.dt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "adressen.dt"));
     EXPECT_TRUE(run.planner->windowTitle().contains(QStringLiteral("[Praxis]")));
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(run.launcher->receivedCommands().size(), 2) << "the address file's item and the new file's";
-    EXPECT_TRUE(run.launcher->receivedCommands()[1].contains(QStringLiteral("Praxis.dt,PRAXIS,")));
+    ASSERT_EQ(run.launcher->receivedCommands().size(), 2) << "the new file's item and the address file's";
+    EXPECT_TRUE(run.launcher->receivedCommands()[0].contains(QStringLiteral("Praxis.dt,PRAXIS,")));
+    EXPECT_TRUE(run.launcher->receivedCommands()[1].contains(QStringLiteral("adressen.dt,Adressen,")));
 
     EXPECT_FALSE(run.planner->runCommand(planner::kCmdEntry)) << "no time division yet";
     EXPECT_EQ(run.answers.countText(QStringLiteral("Machen Sie zuerst eine Zeiteinteilung!")), 1u);
@@ -158,7 +163,7 @@ TEST(NewUser, CreatesAFileAndFindsTheAppointmentAgainAfterARestart) {
     EXPECT_EQ(run.state.plannerRows[row].rowText, "Zahnarzt Dr. Wei\xdf");
     EXPECT_EQ(run.state.plannerRows[row].rowKind, 171) << "a slot with a note, priority wichtig";
     EXPECT_EQ(planner::rowBitmapName(run.state.plannerRows[row].rowKind), QStringLiteral("BPRIO1N"));
-    EXPECT_EQ(run.answers.count(), 1u) << "no message but the one refusal";
+    EXPECT_EQ(run.answers.count(), 3u) << "the two questions and the one refusal, no other message";
   }
   {
     ProgramRun again(clock, dir);

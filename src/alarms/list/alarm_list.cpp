@@ -14,6 +14,7 @@
 #include "alarms/search/alarm_search.h"
 #include "alarms/search/catch_up.h"
 #include "appstate/app_state.h"
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
 #include "dialogkit/standard_buttons.h"
@@ -122,7 +123,9 @@ void ALARMLISTE::showToday(const calendar::LocalDateTime& now) {
 
 void ALARMLISTE::showLine(const QString& dateText, const QString& timeText) {
   lastDateLabel()->setText(dateText);
-  lastTimeLabel()->setText(timeText);
+  // The stamps keep the form they were written in ("9.05"); shown, they
+  // take the clock form of every window.
+  lastTimeLabel()->setText(QString::fromStdString(calendar::shownClockText(timeText.toStdString())));
   lastWeekdayLabel()->setText(weekdayOf(dateText));
 }
 
@@ -229,7 +232,7 @@ void ALARMLISTE::addLine(const std::string& line) {
 }
 
 void ALARMLISTE::showNow(const std::string& clockText) {
-  clockLabel()->setText(QString::fromStdString(clockText));
+  clockLabel()->setText(QString::fromStdString(calendar::shownClockText(clockText)));
 }
 
 void ALARMLISTE::alarmsBuilt() {

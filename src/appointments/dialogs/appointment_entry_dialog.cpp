@@ -12,6 +12,8 @@
 #include "appointments/dialogs/entry_save.h"
 #include "appstate/app_state.h"
 #include "appstate/time_division.h"
+#include "calendar/date_calc.h"
+#include "calendar/date_tables.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/code_messages.h"
 #include "dialogkit/cp1252_guard.h"
@@ -31,7 +33,7 @@ namespace {
 constexpr int kStepIds[] = {kStartDown, kStartUp, kEndDown, kEndUp};
 constexpr const char* kPriorityPictures[] = {"BNORMAL", "BPRIO1", "BPRIO2", "BPRIO3"};
 constexpr int kPriorityPictureBase = 140;
-constexpr int kNoteField = 300, kObjectText = 806, kTextField = 858;
+constexpr int kNoteField = 300, kObjectText = 806, kDayText = 807, kTextField = 858;
 
 bool isPriority(int value) { return value >= kPriorityNormal && value <= kPriorityVeryImportant; }
 
@@ -70,10 +72,11 @@ TERMINEINGABE::TERMINEINGABE(shell::AppState& state, QWidget* owner)
   new dialogkit::Cp1252Guard(noteField(), kNoteLimit, state_);
 
   if (state_.planner) objectLabel()->setText(state_.planner->currentObjectName());
+  showDay();
   initSpan();
   readSlotLength();
   checkPriority(kPriorityNormal);
-  showFocusedRecord();
+  showRecordAtFrom();
   textField()->setFocus();
 }
 
@@ -87,6 +90,7 @@ QPlainTextEdit* TERMINEINGABE::noteField() const {
 }
 QPushButton* TERMINEINGABE::alarmButton() const { return platform::control<QPushButton>(this, kAlarmButton); }
 QLabel* TERMINEINGABE::objectLabel() const { return platform::control<QLabel>(this, kObjectText); }
+QLabel* TERMINEINGABE::dayLabel() const { return platform::control<QLabel>(this, kDayText); }
 QLineEdit* TERMINEINGABE::textField() const { return platform::control<QLineEdit>(this, kTextField); }
 QLineEdit* TERMINEINGABE::fromField() const { return platform::control<QLineEdit>(this, kFromField); }
 QLineEdit* TERMINEINGABE::toField() const { return platform::control<QLineEdit>(this, kToField); }
@@ -138,13 +142,27 @@ bool TERMINEINGABE::plannerDate(std::string& sortDay, int& weekday) {
   return true;
 }
 
-void TERMINEINGABE::showFocusedRecord() {
-  const int row = state_.planner ? state_.planner->focusedRow() : -1;
+void TERMINEINGABE::showDay() {
+  // A private calculator: the shared one is the save's, and a date beyond
+  // the month's end shows as the day it is stored under.
+  calendar::DateCalc day;
+  const QString typed = state_.planner ? state_.planner->dateText().trimmed() : QString();
+  const int weekday = typed.isEmpty() ? -1 : day.parseNormalised(typed.toStdString());
+  if (weekday < 0) return;
+  const std::string_view name = calendar::weekdayNames[static_cast<std::size_t>(weekday)];
+  dayLabel()->setText(QStringLiteral("%1, %2").arg(
+      QString::fromLatin1(name.data(), static_cast<int>(name.size())).trimmed(),
+      QString::fromLatin1(day.textView().data(), static_cast<int>(day.textView().size()))));
+}
+
+// The fields show what "Von" holds now, the slot a save starts with, not the
+// row the planner last had its focus on.
+void TERMINEINGABE::showRecordAtFrom() {
   const QString date = state_.planner ? state_.planner->dateText().trimmed() : QString();
-  if (row < 0 || row >= state_.plannerRowCount || date.isEmpty() || !state_.hasAppointmentFile()) return;
+  if (!state_.planner || date.isEmpty() || !state_.hasAppointmentFile()) return;
   const int weekday = state_.sharedDate.parseNormalised(date.toStdString());
   if (weekday < 0) return;
-  const std::string label = state_.plannerRows[row].rowLabel;
+  const std::string label = fromField()->text().toStdString();
   if (!isSlotOrTopic(state_.slotLabels, label)) return;
   AppointmentRecord& work = state_.workRecord;
   work.clear();

@@ -5,9 +5,9 @@
 // the way to the alarm of the focused row.
 //
 // It starts from the planner's selection ("Von" the first selected row,
-// "Bis" as many rows further down as are selected) and shows the stored
-// appointment and note of the focused row. Dates come from the planner's
-// date field at the moment of use.
+// "Bis" as many rows further down as are selected), shows the planner's
+// day and the stored appointment and note of the "Von" slot. Dates come
+// from the planner's date field at the moment of use.
 
 #include <QDialog>
 #include <memory>
@@ -50,13 +50,15 @@ class TERMINEINGABE : public QDialog {
   [[nodiscard]] QPlainTextEdit* noteField() const;
   [[nodiscard]] QPushButton* alarmButton() const;
   [[nodiscard]] QLabel* objectLabel() const;
+  [[nodiscard]] QLabel* dayLabel() const;
   [[nodiscard]] QLineEdit* textField() const;
   [[nodiscard]] QLineEdit* fromField() const;
   [[nodiscard]] QLineEdit* toField() const;
 
   void initSpan();
   void readSlotLength();
-  void showFocusedRecord();
+  void showDay();
+  void showRecordAtFrom();
   void checkPriority(int value);
   void step(int buttonId);
   void save();

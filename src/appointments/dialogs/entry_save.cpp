@@ -1,5 +1,6 @@
 #include "appointments/dialogs/entry_save.h"
 
+#include <QStringList>
 #include <cmath>
 
 #include "appointments/dayrows/slot_labels.h"
@@ -82,28 +83,28 @@ QString EntrySaver::saveSlots(const EntryInput& input) {
   const double to = clockValueOf(input.to.toStdString());
   double from = clockValueOf(input.from.toStdString());
   const bool advances = DateCalc::minutesOf(input.slotLength) > 0;
+  QStringList kept;
   for (int guard = 0; guard < kMaxSlotCount && DateCalc::minutesOf(from) <= DateCalc::minutesOf(to);
        ++guard) {
     const double slot = from;
     const std::string label = slotLabelOf(from);
     from = DateCalc::addTimes(from, input.slotLength);
-    if (input.text.isEmpty()) {
-      if (!advances) break;
-      continue;
-    }
-    const AppointmentRecord rec =
-        slotRecord(input, label, slotIndexOf(state_.slotLabels, label), input.priority, input.text, false);
-    if (exists(rec)) {
-      if (confirm(kOverwriteSlotQuestion, label) && !store(rec)) from = slot;
-      break;
-    }
-    if (!store(rec)) {
-      from = slot;
-      break;
+    if (!input.text.isEmpty()) {
+      const AppointmentRecord rec =
+          slotRecord(input, label, slotIndexOf(state_.slotLabels, label), input.priority, input.text, false);
+      if (exists(rec) && !confirm(kOverwriteSlotQuestion, label)) {
+        kept.append(QString::fromStdString(label));
+      } else if (!store(rec)) {
+        from = slot;
+        break;
+      }
     }
     if (!advances) break;
   }
-  return QString::fromStdString(calendar::formatClockTime(from));
+  // Each answer was given for one slot; the summary says what the span
+  // holds now, so a long span with several Nein is not misread as entered.
+  if (!kept.isEmpty()) state_.tell(kKeptSlotsMessage.arg(kept.join(QStringLiteral(", "))));
+  return QString::fromStdString(calendar::clockText(static_cast<int>(DateCalc::minutesOf(from))));
 }
 
 QString EntrySaver::save(const EntryInput& input) {

@@ -9,9 +9,10 @@
 // into workRecord and handed to writeOrAdd, which reads the target by its
 // key right before it writes. An overwritten record keeps its own alarm.
 //
-// A save over several slots stores one record per free slot and stops at
-// the first occupied one, which is offered for overwriting whatever the
-// answer; the slots after it are left alone.
+// A save over several slots goes through every slot from "Von" to "Bis":
+// a free one gets the record, an occupied one is asked about and
+// overwritten on Ja. The slots kept on Nein are named in one message at
+// the end, so the user knows which of the span did not get the text.
 
 #include <QString>
 #include <string>
@@ -30,6 +31,10 @@ namespace orbilo::appointments {
 inline constexpr const char* kOverwriteNoteQuestion = "Notiz für den Zeitabschnitt überschreiben";
 inline constexpr const char* kOverwriteTopicQuestion = "Text für Thema überschreiben";
 inline constexpr const char* kOverwriteSlotQuestion = "Text für den Zeitabschnitt überschreiben";
+
+// %1: the labels of the occupied slots the user chose to keep.
+inline const QString kKeptSlotsMessage =
+    QStringLiteral("Diese Zeitabschnitte behalten ihren bisherigen Text: %1");
 
 // The text of such a question.
 [[nodiscard]] QString overwriteQuestion(const char* question, const std::string& label,

@@ -1,10 +1,12 @@
 #include "appointments/dialogs/file_opening.h"
 
 #include "appointments/dayrows/slot_labels.h"
+#include "appointments/dialogs/address_file_opening.h"
 #include "appointments/dialogs/launcher_link.h"
 #include "appointments/dialogs/open_file_name.h"
 #include "appstate/app_state.h"
 #include "appstate/time_division.h"
+#include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "platform/codec/codec.h"
 #include "records/appointments/appointment_store.h"
@@ -80,6 +82,9 @@ OpenResult FileOpener::open(const QString& typed, const QString& directory) {
   AdmissionResult admission = admitStore(state_, storeName);
   if (admission.verdict == Admission::Refused) return OpenResult::Failed;
   const bool create = admission.verdict == Admission::Missing;
+  if (create && state_.message(kCreateQuestion.arg(QString::fromStdString(admission.dataFile)),
+                               platform::kStyleQuestion, kCreateCaption) != platform::kIdYes)
+    return OpenResult::Ignored;
   if (create && createAppointmentStore(state_.engine, storeName) != 1) {
     state_.tell(namingFile(kCreateFailedMessage, admission.dataFile));
     return OpenResult::Failed;
@@ -113,15 +118,21 @@ void FileOpener::finishOpening() {
   if (const auto texts = shell::readTimeDivision(state_)) {
     if (auto labels = slotLabelsFromTexts(*texts)) state_.setSlotLabels(std::move(*labels));
   }
+  // Before the rows are filled: they show the birthdays of its addresses.
+  openAddressFileFor(state_, state_.appointmentDataFile);
   if (state_.planner) {
     state_.planner->refillObjectBox();
     state_.planner->refillRows();
   }
-  const QString caption = lastSessionCaption(state_);
-  if (caption.isEmpty() || (state_.optionFlags & shell::kFlagSearchMissed) == 0) return;
-  if (state_.message(kCatchUpQuestion, platform::kStyleQuestion, caption) == platform::kIdYes) {
-    state_.openAlarmList = true;
-  }
+  offerCatchUp(state_);
+}
+
+void offerCatchUp(shell::AppState& state) {
+  const QString lastSession = lastSessionCaption(state);
+  if (lastSession.isEmpty() || (state.optionFlags & shell::kFlagSearchMissed) == 0) return;
+  const QString text = lastSession + QStringLiteral("\n\n") + kCatchUpQuestion;
+  if (state.message(text, platform::kStyleQuestion, kCatchUpCaption) == platform::kIdYes)
+    state.openAlarmList = true;
 }
 
 QString lastSessionCaption(shell::AppState& state) {
@@ -129,7 +140,8 @@ QString lastSessionCaption(shell::AppState& state) {
   std::string date;
   DateCalc::sortTextToText(date, state.probeRecord.dateText());
   return QStringLiteral("Letzte Sitzung am %1  %2 Uhr")
-      .arg(QString::fromStdString(date), QString::fromStdString(state.probeRecord.timeText()));
+      .arg(QString::fromStdString(date),
+           QString::fromStdString(calendar::shownClockText(state.probeRecord.timeText())));
 }
 
 }  // namespace orbilo::appointments

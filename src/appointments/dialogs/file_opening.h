@@ -5,7 +5,8 @@
 // ignored; a name longer than the field's 80 characters is refused, not cut); the store is asked
 // whether the file can be opened at all (store_admission.h: not a regular
 // file, not a store, another program writing it, left open or damaged and
-// offered for repair); a file that does not exist is created; only then does
+// offered for repair); a file that does not exist is created after the
+// user agreed (Nein keeps the dialog open with the name); only then does
 // the open file record the end of its use ("$AUSGESCHALTEN") and close, and
 // the new one is opened. The title (the file's name as it is on disk), the
 // last file name with its directory, the colours and, for a new file, the
@@ -28,14 +29,23 @@ namespace orbilo::appointments {
 
 inline const QString kCreateFailedMessage = QStringLiteral("Termin-Datei konnte nicht erstellt werden!");
 inline const QString kOpenFailedMessage = QStringLiteral("Termin-Datei konnte nicht geöffnet werden!");
-inline const QString kCatchUpQuestion = QStringLiteral("Soll Orbilo nach verpassten Terminen suchen");
+// The search for missed appointments is offered in a box whose text names
+// the last session ("Letzte Sitzung am 31.12.2001  17.45 Uhr", a blank line,
+// the question): a title bar cuts a long caption, so the caption is short.
+inline const QString kCatchUpQuestion = QStringLiteral("Soll Orbilo nach verpassten Terminen suchen?");
+inline const QString kCatchUpCaption = QStringLiteral("Verpasste Termine");
+// %1: the data file. A name that names no file is created only on Ja: a
+// mistyped name would otherwise leave an empty store behind.
+inline const QString kCreateQuestion =
+    QStringLiteral("Die Termindatei „%1“ gibt es noch nicht.\n\nSoll Orbilo sie neu anlegen?");
+inline const QString kCreateCaption = QStringLiteral("Neue Termindatei");
 inline const QString kEmptyNameMessage = QStringLiteral("Geben Sie einen Dateinamen ein!");
 // %1: the name as typed, %2: the most characters it may have.
 inline const QString kNameTooLongMessage =
     QStringLiteral("Der Dateiname „%1“ ist zu lang: er darf höchstens %2 Zeichen haben.");
 
 enum class OpenResult {
-  Ignored,  // wildcard, address file or no name: the dialog stays open
+  Ignored,  // wildcard, address file, no name or no new file wanted: the dialog stays open
   Failed,   // the message has been shown; the dialog stays open
   Opened,   // an existing file is open now
   Created,  // a new file was created and is open now
@@ -61,7 +71,12 @@ class FileOpener {
 };
 
 // "Letzte Sitzung am dd.mm.yyyy  hh.mm Uhr" of the open file, empty when it
-// has no "$AUSGESCHALTEN".
+// has no "$AUSGESCHALTEN"; the time in the clock form of every window.
 [[nodiscard]] QString lastSessionCaption(shell::AppState& state);
+
+// Asks the catch-up question when the open file has a last session and the
+// search option is on; Ja sets openAlarmList. Used by start-up and by the
+// file dialog alike.
+void offerCatchUp(shell::AppState& state);
 
 }  // namespace orbilo::appointments

@@ -39,14 +39,17 @@ class LauncherConversation final : public QObject, public platform::DdeWindow {
 
 }  // namespace
 
-void addLauncherItemForNewFile(shell::AppState& state, const std::string& storeName,
-                               const QString& fileTitle) {
+void addLauncherItem(shell::AppState& state, const std::string& file, const QString& title, int icon) {
   const QString program =
       QString::fromStdString(state.programDrive + state.programDir + state.programBaseName);
   const QString command =
-      ddeclient::addItemCommand(QString::fromStdString(storeName) + QStringLiteral(".dt"), fileTitle, program,
-                                QString::number(kAppointmentFileIcon));
+      ddeclient::addItemCommand(QString::fromStdString(file), title, program, QString::number(icon));
   (new LauncherConversation(state, state.mainWindow.data()))->run(command);
+}
+
+void addLauncherItemForNewFile(shell::AppState& state, const std::string& storeName,
+                               const QString& fileTitle) {
+  addLauncherItem(state, storeName + ".dt", fileTitle, kAppointmentFileIcon);
 }
 
 }  // namespace orbilo::appointments

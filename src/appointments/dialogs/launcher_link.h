@@ -22,4 +22,7 @@ namespace orbilo::appointments {
 void addLauncherItemForNewFile(shell::AppState& state, const std::string& storeName,
                                const QString& fileTitle);
 
+// The same for any file: the item opens `file`, with icon `icon`.
+void addLauncherItem(shell::AppState& state, const std::string& file, const QString& title, int icon);
+
 }  // namespace orbilo::appointments

@@ -15,6 +15,7 @@
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/qt/control_id.h"
+#include "records/addresses/address_store.h"
 #include "ui_OPENFILE.h"
 
 namespace orbilo::appointments {
@@ -58,8 +59,12 @@ void FILEORBILO::fillLists() {
   const QDir current = QDir::current();
   directoryLabel()->setText(QDir::toNativeSeparators(current.absolutePath()));
   fileList()->clear();
-  fileList()->addItems(
-      current.entryList({kPattern}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase));
+  // The address file matches the pattern but is never opened as an
+  // appointment file: it is not offered.
+  for (const QString& file :
+       current.entryList({kPattern}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase)) {
+    if (!addresses::isAddressFileName(file.toStdString())) fileList()->addItem(file);
+  }
   directoryList()->clear();
   const auto addWay = [this](const QString& text, const QString& tip) {
     auto* item = new QListWidgetItem(text, directoryList());

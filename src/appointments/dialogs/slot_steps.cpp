@@ -89,7 +89,7 @@ bool applyEntryStep(int buttonId, EntrySpan& span, const SlotLabels& labels) {
     default: return false;
   }
   if (!keeps) return false;
-  *field = calendar::formatClockTime(timeOf(result));
+  *field = calendar::clockText(static_cast<int>(result));
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include "appointments/dialogs/store_admission.h"
 #include "appstate/app_state.h"
 #include "dialogkit/wait_cursor.h"
-#include "records/addresses/address_store.h"
 
 namespace orbilo::appointments {
 namespace {
@@ -26,8 +25,7 @@ struct DamagedFile {
 
 DamagedFile fileOf(shell::AppState& state, int handle) {
   if (handle == state.addressStore) {
-    const std::string base(addresses::kAddressStoreName);
-    return {base, base + ".dt", true};
+    return {state.addressBase, state.addressBase + ".dt", true};
   }
   std::string base = state.appointmentDataFile;
   if (base.size() > 3) base.resize(base.size() - 3);  // without ".dt" as found on disk

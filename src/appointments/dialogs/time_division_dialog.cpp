@@ -26,10 +26,8 @@ namespace {
 
 constexpr int kStepButtons[] = {kLengthDown, kLengthUp, kStartDown, kStartUp, kEndDown, kEndUp};
 
-// What a field shows is what is stored: at most 7 characters.
-std::string fieldText(const QLabel* label) {
-  return label->text().left(static_cast<int>(kTimeDivisionTextMax)).toStdString();
-}
+// At most 7 characters of a text go into the record.
+std::string cut(const std::string& text) { return text.substr(0, kTimeDivisionTextMax); }
 
 // The refusal of a division that cannot hold the fixed appointment `rule`.
 QString misfitMessage(const AppointmentRecord& rule, const SlotLabels& labels) {
@@ -70,14 +68,24 @@ void ZEITRAUM::showStored() {
   // shown: OK would store it again.
   if (const auto stored = shell::readTimeDivision(state_); stored && slotLabelsFromTexts(*stored))
     texts = *stored;
-  lengthLabel()->setText(QString::fromStdString(texts.slotLength));
-  startLabel()->setText(QString::fromStdString(texts.dayStart));
-  endLabel()->setText(QString::fromStdString(texts.dayEnd));
+  texts_ = texts;
+  showTexts();
+}
+
+// The fields show the clock form of every window ("08.00"); the record keeps
+// the texts as they were stored or stepped to, so OK writes what it always
+// wrote.
+void ZEITRAUM::showTexts() {
+  const auto show = [](QLabel* label, const std::string& text) {
+    label->setText(QString::fromStdString(calendar::shownClockText(text)));
+  };
+  show(lengthLabel(), texts_.slotLength);
+  show(startLabel(), texts_.dayStart);
+  show(endLabel(), texts_.dayEnd);
 }
 
 TimeDivisionValues ZEITRAUM::values() const {
-  return {clockValueOf(fieldText(lengthLabel())), clockValueOf(fieldText(startLabel())),
-          clockValueOf(fieldText(endLabel()))};
+  return {clockValueOf(texts_.slotLength), clockValueOf(texts_.dayStart), clockValueOf(texts_.dayEnd)};
 }
 
 void ZEITRAUM::step(int buttonId) {
@@ -85,19 +93,20 @@ void ZEITRAUM::step(int buttonId) {
   TimeDivisionValues after = before;
   if (!applyTimeDivisionStep(buttonId, after)) return;
   // Only the value the button is for is rewritten; the others keep their text.
-  const auto show = [](QLabel* label, double was, double now) {
-    if (now != was) label->setText(QString::fromStdString(calendar::formatClockTime(now)));
+  const auto take = [](std::string& text, double was, double now) {
+    if (now != was) text = calendar::formatClockTime(now);
   };
-  show(lengthLabel(), before.length, after.length);
-  show(startLabel(), before.start, after.start);
-  show(endLabel(), before.end, after.end);
+  take(texts_.slotLength, before.length, after.length);
+  take(texts_.dayStart, before.start, after.start);
+  take(texts_.dayEnd, before.end, after.end);
+  showTexts();
 }
 
 void ZEITRAUM::save() {
   QString refusal;
   {
     dialogkit::WaitCursor wait;
-    const TimeDivisionTexts texts{fieldText(lengthLabel()), fieldText(startLabel()), fieldText(endLabel())};
+    const TimeDivisionTexts texts{cut(texts_.slotLength), cut(texts_.dayStart), cut(texts_.dayEnd)};
     auto labels = slotLabelsFromTexts(texts);
     if (labels && state_.hasAppointmentFile()) {
       // Fixed appointments keep their clock times: a division that has no

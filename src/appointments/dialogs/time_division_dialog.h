@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "appointments/dialogs/slot_steps.h"
+#include "records/appointments/settings_records.h"
 
 class QLabel;
 class QPushButton;
@@ -44,7 +45,7 @@ class ZEITRAUM : public QDialog {
   ZEITRAUM(shell::AppState& state, QWidget* owner);
   ~ZEITRAUM() override;
 
-  // The values as the three fields show them.
+  // The values the three fields show.
   [[nodiscard]] TimeDivisionValues values() const;
 
  private:
@@ -55,11 +56,13 @@ class ZEITRAUM : public QDialog {
   [[nodiscard]] QLabel* lengthLabel() const;
 
   void showStored();
+  void showTexts();
   void step(int buttonId);
   void save();
 
   shell::AppState& state_;
   std::unique_ptr<Ui::ZEITRAUM> ui_;
+  TimeDivisionTexts texts_;
 };
 
 // Runs the dialog modally over `owner` (the planner).

@@ -1,11 +1,11 @@
 #include "appointments/planner/ical_exchange.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <cerrno>
 
@@ -36,11 +36,17 @@ std::string fileNameForUids(const shell::AppState& state) {
   return name.isEmpty() ? state.fileTitle : name.toStdString();
 }
 
+// Both dialogs start where the appointment file is (the documents folder
+// may not even exist); the export offers the file's own name.
 QString chooseIcsFile(DIALOGBOXFKT& planner, platform::FileAction action, const QString& caption) {
-  const platform::FileRequest request{
-      action, caption, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-      action == platform::FileAction::Save ? QStringLiteral("termine.ics") : QString(), kFilter};
-  return planner.state().platform.chooseFile(&planner, request);
+  const shell::AppState& state = planner.state();
+  const QString directory = state.appointmentDataFile.empty()
+                                ? QDir::currentPath()
+                                : QFileInfo(QString::fromStdString(state.appointmentDataFile)).absolutePath();
+  const QString name = action == platform::FileAction::Save
+                           ? QString::fromStdString(fileNameForUids(state)) + QStringLiteral(".ics")
+                           : QString();
+  return planner.state().platform.chooseFile(&planner, {action, caption, directory, name, kFilter});
 }
 
 // The report in a window-modal dialog: long reports scroll, and the text

@@ -4,8 +4,9 @@
 // an iCalendar file into it, with the report orbilo-termine import-ics
 // prints, shown in the dialog "ICSBERICHT" (a read-only text, id 300, and OK).
 //
-// Both ask for the file through the platform's file chooser: the export
-// offers "termine.ics" in the documents directory, the import starts there.
+// Both ask for the file through the platform's file chooser, starting in
+// the appointment file's folder; the export offers the file's name with
+// ".ics" ("praxis.dt" offers "praxis.ics").
 
 namespace orbilo::planner {
 

@@ -6,7 +6,9 @@
 
 #include "appointments/planner/planner_commands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 
@@ -15,6 +17,7 @@
 #include "alarms/fixeddialog/fixed_dialog.h"
 #include "alarms/list/alarm_check.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
+#include "appointments/dialogs/file_opening.h"
 #include "appointments/dialogs/object_names_dialog.h"
 #include "appointments/dialogs/open_file_dialog.h"
 #include "appointments/dialogs/time_division_dialog.h"
@@ -24,6 +27,7 @@
 #include "appstate/app_state.h"
 #include "appstate/info_box.h"
 #include "dialogkit/modal_run.h"
+#include "dialogkit/wait_cursor.h"
 #include "platform/qt/autostart.h"
 #include "printing/dialog/print_dialog.h"
 #include "records/addresses/address_store.h"
@@ -61,11 +65,16 @@ void toggleIsoWeeks(DIALOGBOXFKT& planner, int) { planner.toggleIsoWeeks(); }
 // rows itself; the calendars repaint in the new file's colours. Each dialog
 // stores what it was given and tells its own failures; however it ended, the
 // planner shows what the file now holds.
-void openFile(DIALOGBOXFKT& planner, int) {
+template <class Open>
+void openAndShow(DIALOGBOXFKT& planner, Open open) {
   const alarms::OpenFile before = alarms::openFileOf(planner.state());
-  appointments::runOpenFileDialog(planner.state(), &planner);
+  open();
   alarms::afterFileDialog(planner.state(), before, planner.state().clock.now());
   if (planner.state().monthCalendarWindow) planner.state().monthCalendarWindow->update();
+}
+
+void openFile(DIALOGBOXFKT& planner, int) {
+  openAndShow(planner, [&planner] { appointments::runOpenFileDialog(planner.state(), &planner); });
 }
 void editObjectNames(DIALOGBOXFKT& planner, int) {
   appointments::runObjectNamesDialog(planner.state(), &planner);
@@ -143,6 +152,23 @@ void enterAppointment(DIALOGBOXFKT& planner, int) {
 }
 
 }  // namespace
+
+bool openNamedFile(DIALOGBOXFKT& planner, const QString& path) {
+  const QFileInfo file(path);
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    planner.state().tell(kBusyForOpen.arg(file.filePath(), modal->windowTitle()));
+    return false;
+  }
+  bool opened = false;
+  openAndShow(planner, [&] {
+    appointments::FileOpener opener(planner.state());
+    const dialogkit::WaitCursor wait;
+    const appointments::OpenResult result = opener.open(file.fileName(), file.absolutePath());
+    opened = result == appointments::OpenResult::Opened || result == appointments::OpenResult::Created;
+    if (opened) opener.finishOpening();
+  });
+  return opened;
+}
 
 std::optional<views::ViewKind> viewOfCommand(int id) {
   const ViewCommand* command = viewCommand(id);

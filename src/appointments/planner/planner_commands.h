@@ -13,6 +13,7 @@
 // To wire a dialog in, add a handler function in planner_commands.cpp and
 // one line in the table there.
 
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,17 @@ struct PlannerCommand {
 };
 
 [[nodiscard]] std::vector<PlannerCommand> plannerCommands();
+
+// Opens the appointment file at `path` (an absolute file name, as a second
+// start of the program hands it over) as "Termindatei" would: the same
+// questions (create it? repair it?) and the same messages, then the rows,
+// the catch-up and the views. While a modal dialog is open nothing is
+// switched under it: the user is told to close it first. False when no
+// file was opened.
+bool openNamedFile(DIALOGBOXFKT& planner, const QString& path);
+inline const QString kBusyForOpen = QStringLiteral(
+    "Die Datei „%1“ kann jetzt nicht geöffnet werden: schließen Sie zuerst das offene Fenster "
+    "„%2“ und öffnen Sie sie dann noch einmal.");
 
 // The view that command `id` opens and closes (602, 601, 600 and 301), or
 // nothing for any other command.

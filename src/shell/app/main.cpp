@@ -17,12 +17,14 @@
 #include "calendar/date_clock.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/instance_lock.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
 #include "records/addresses/address_store.h"
 #include "records/appointments/record_keys.h"
 #include "shell/app/dialog_requests.h"
 #include "shell/app/main_window.h"
 #include "shell/app/qt_translations.h"
+#include "shell/app/second_start.h"
 #include "shell/app/startup.h"
 #include "views/calendars/canvas_accessible.h"
 #include "views/windows/view_windows.h"
@@ -137,16 +139,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // A second start brings the running planner to the front and ends.
+  // A second start hands its file to the running planner, or brings it to
+  // the front, and ends (second_start.h).
   orbilo::platform::InstanceLock lock(QStringLiteral("orbilo"));
   if (!lock.tryAcquire()) {
-    // Either no answer (the running one is still starting, or hangs) or no
-    // lock file: a start that shows nothing at all must at least say why.
-    if (!lock.askRunningToRaise())
-      std::fprintf(stderr,
-                   "orbilo: Orbilo läuft bereits und antwortet nicht, oder die Sperrdatei %s "
-                   "lässt sich nicht anlegen.\n",
-                   lock.lockPath().toUtf8().constData());
+    orbilo::platform::MessageBoxes boxes;
+    (void)orbilo::shell::handOverToRunning(lock, line.file, boxes);
     return 0;
   }
 
@@ -157,14 +155,23 @@ int main(int argc, char** argv) {
   orbilo::shell::MainWindow mainWindow(state);
   // Without the socket a second start cannot bring this one to the front,
   // and this one runs all the same (instance_lock.h).
-  (void)lock.listenForRaise([&state] {
-    QWidget* planner = state.plannerWindow;
-    if (!planner) return false;
-    if (planner->isMinimized()) planner->showNormal();
-    planner->raise();
-    planner->activateWindow();
-    return true;
-  });
+  (void)lock.listenForRaise(
+      [&state] {
+        QWidget* planner = state.plannerWindow;
+        if (!planner) return false;
+        if (planner->isMinimized()) planner->showNormal();
+        planner->raise();
+        planner->activateWindow();
+        return true;
+      },
+      [&state](const QString& path) {
+        // After the answer has gone out: the questions of the open may wait
+        // for the user as long as they like.
+        QTimer::singleShot(0, state.plannerWindow, [&state, path] {
+          if (auto* planner = dynamic_cast<orbilo::planner::DIALOGBOXFKT*>(state.planner))
+            (void)orbilo::planner::openNamedFile(*planner, path);  // it tells its own failures
+        });
+      });
 
   // The timer's alarm check, and once for each mark that passed unchecked.
   orbilo::alarms::AlarmTicker alarms(state);

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "appointments/dayrows/slot_labels.h"
+#include "appointments/dialogs/address_file_opening.h"
 #include "appointments/dialogs/file_opening.h"
 #include "appointments/dialogs/store_admission.h"
 #include "appointments/dialogs/store_damage_report.h"
@@ -29,8 +30,6 @@ namespace orbilo::shell {
 
 namespace {
 
-constexpr int kAddressItemIcon = 2;
-
 void rememberProgramPath(AppState& state, const std::string& programPath) {
   const PathParts parts = splitPath(programPath);
   state.programDrive = parts.drive;
@@ -47,29 +46,6 @@ void takeTodayForYearCalendar(AppState& state) {
   state.yearCalendarYear = now.year;
 }
 
-// The launcher item for a new address file. Its command line is the file
-// where it really is, in the current directory (the old item named the
-// program's directory, which here is where the program is installed, not
-// where the file is made).
-void addAddressItem(AppState& state, MainWindow& main) {
-  const QString file = QDir::current().absoluteFilePath(QStringLiteral("adressen.dt"));
-  const QString icon = QString::fromStdString(state.programDrive + state.programDir + state.programBaseName);
-  ddeclient::DdeClient& dde = main.dde();
-  dde.ddeInitiate();
-  dde.ddeExecute(
-      ddeclient::addItemCommand(file, QStringLiteral("Adressen"), icon, QString::number(kAddressItemIcon)));
-  dde.ddeTerminate();
-}
-
-void makeAddressFile(AppState& state, MainWindow& main) {
-  const int made = [&] {
-    const dialogkit::WaitCursor wait;
-    return addresses::createAddressStore(state.engine, std::string(addresses::kAddressStoreName));
-  }();
-  if (made < 0) state.tell(kAddressCreateFailed);
-  if (made == 1) addAddressItem(state, main);
-}
-
 void loadTimeDivision(AppState& state) {
   state.clearSlotLabels();
   const auto texts = readTimeDivision(state);
@@ -77,24 +53,7 @@ void loadTimeDivision(AppState& state) {
   if (auto labels = appointments::slotLabelsFromTexts(*texts)) state.setSlotLabels(*labels);
 }
 
-void askCatchUp(AppState& state) {
-  (void)state.access.select(state.appointmentStore, 0);  // every file of this kind has the index
-  state.workRecord.setPrimaryKey(appointments::kLastRunKey);
-  if (state.access.recRead(state.appointmentStore, state.workRecord.data()) != 1) return;
-  const QString caption = lastSessionCaption(state.workRecord.dateText(), state.workRecord.timeText());
-  if ((state.optionFlags & kFlagSearchMissed) == 0) return;
-  if (state.message(kCatchUpQuestion, platform::kStyleQuestion, caption) == platform::kIdYes)
-    state.openAlarmList = true;
-}
-
 }  // namespace
-
-QString lastSessionCaption(const std::string& sortDate, const std::string& timeText) {
-  std::string date;
-  calendar::DateCalc::sortTextToText(date, sortDate);
-  return QStringLiteral("Letzte Sitzung am %1  %2 Uhr")
-      .arg(QString::fromStdString(date), codec::fromCp1252(timeText));
-}
 
 bool openAppointmentFile(AppState& state, const std::string& storeName) {
   // Asked before anything is opened: a pipe, a text file, a file another
@@ -114,7 +73,7 @@ bool openAppointmentFile(AppState& state, const std::string& storeName) {
   state.fileTitle = appointments::shownFileName(admission.dataFile).toStdString();
   (void)views::loadCalendarPalette(state);  // always true
   loadTimeDivision(state);
-  askCatchUp(state);
+  appointments::offerCatchUp(state);
   return true;
 }
 
@@ -123,24 +82,9 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
   rememberProgramPath(state, options.programPath);
   const std::string commandLine = options.commandLine;
   takeTodayForYearCalendar(state);
-  makeAddressFile(state, main);
   const qreal ratio =
       qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
   state.loadRowBitmaps(ratio);
-  // The address file is asked about first, like an appointment file: a pipe
-  // or a file that is no store in its place is named, never waited on.
-  const std::string addressFile(addresses::kAddressStoreName);
-  const auto admission = appointments::admitStore(state, addressFile, appointments::StoreKind::Addresses);
-  if (admission.verdict == appointments::Admission::Open)
-    state.addressStore = state.access.recOpen(addressFile);
-  if (state.addressStore < 0) state.addressStore = 0;
-  // A store of another kind under the address file's name is never read as addresses.
-  if (state.addressStore > 0 && !addresses::hasAddressLayout(state.engine, state.addressStore)) {
-    (void)state.access.recClose(state.addressStore);  // opened for reading only: nothing to lose
-    state.addressStore = 0;
-    state.tell(appointments::namingFile(kNotAnAddressFile, admission.dataFile));
-  }
-  state.checkInvariants();
 
   if (options.infoBox)
     options.infoBox(nullptr);
@@ -163,11 +107,18 @@ bool startProgram(AppState& state, MainWindow& main, const StartupOptions& optio
 
   const std::string lastFile = codec::cp1252ToUtf8(state.settings().block().lastFileName());
   (void)views::loadCalendarPalette(state);  // always true
+  // The address file is the one beside the appointment file this start
+  // opens, or the one the command line names; a start without either makes
+  // none, wherever it was started.
   if (const auto storeName = storeNameToOpen(commandLine, lastFile)) {
-    // A list the timer opened while the question was shown takes the
-    // catch-up too (options.openAlarmList fills an open list afresh).
-    if (openAppointmentFile(state, *storeName) && state.openAlarmList && options.openAlarmList)
-      options.openAlarmList();
+    if (openAppointmentFile(state, *storeName)) {
+      appointments::openAddressFileFor(state, *storeName);
+      // A list the timer opened while the question was shown takes the
+      // catch-up too (options.openAlarmList fills an open list afresh).
+      if (state.openAlarmList && options.openAlarmList) options.openAlarmList();
+    }
+  } else if (addresses::isAddressFileName(commandLine)) {
+    appointments::openAddressFileFor(state, commandLine);
   }
   postCommand(&main, kOpenPlannerCommand);
   return true;

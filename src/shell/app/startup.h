@@ -4,11 +4,13 @@
 //   (main)  1 a second instance ends at once    2 main window and AppState
 //    3 the program's own path in parts          4 the file to open aside
 //    5 the main window, the row table            6 today: the year calendar's month
-//    7 the address file made if missing (and its launcher item)
-//    8 the row pictures                          9 the address file opened
+//    8 the row pictures
 //   10 the Info box                             11 settings block, option flags
-//   12 timer 1                                  13/14 the appointment file opened,
-//      its colours, time division and the catch-up question
+//   12 timer 1
+//    7/9 the address file beside the file to open (address_file_opening.h;
+//      made only after the user agreed, with its launcher item)
+//   13/14 the appointment file opened, its colours, time division and the
+//      catch-up question
 //   15 the alarm list when asked for            16 command 201 (the planner) posted
 //   (main) 17 the event loop                    18/19 endOfRun
 //
@@ -26,14 +28,9 @@ namespace orbilo::shell {
 class AppState;
 class MainWindow;
 
-inline const QString kAddressCreateFailed = QStringLiteral("Adressen-Datei konnte nicht erstellt werden!");
-inline const QString kNotAnAddressFile = QStringLiteral(
-    "Diese Datei ist keine Adressdatei: ihre Sätze haben einen anderen Aufbau. Die Adressen bleiben "
-    "geschlossen.");
 inline const QString kAppointmentOpenFailed = QStringLiteral("Termin-Datei konnte nicht geöffnet werden!");
 inline const QString kNoTimerMessage = QStringLiteral("Kein Timer verfügbar");
 inline const QString kNoTimerCaption = QStringLiteral("Fehler");
-inline const QString kCatchUpQuestion = QStringLiteral("Soll Orbilo nach verpassten Terminen suchen");
 
 struct StartupOptions {
   // The appointment file named on the command line ("" for none).
@@ -65,9 +62,5 @@ bool openAppointmentFile(AppState& state, const std::string& storeName);
 // (added, or overwritten when it exists) and the file closed, then the
 // address file closed.
 void endOfRun(AppState& state);
-
-// "Letzte Sitzung am dd.mm.yyyy  hh.mm Uhr" from the "$AUSGESCHALTEN"
-// record's sort date and time text.
-[[nodiscard]] QString lastSessionCaption(const std::string& sortDate, const std::string& timeText);
 
 }  // namespace orbilo::shell

@@ -97,14 +97,18 @@ TEST(NewUser, KeepsAddressesSeesABirthdayExportsAndFindsThemAfterARestart) {
   {
     ProgramRun run(clock, dir);
     ASSERT_TRUE(run.started && run.planner);
-    ASSERT_TRUE(std::filesystem::exists(dir / "adressen.dt")) << "the first start creates the address file";
+    EXPECT_FALSE(std::filesystem::exists(dir / "adressen.dt")) << "nothing is made before a file is named";
 
     DialogScript user;
     user.then("OPENFILE", [](QWidget* d) {
       control<QLineEdit>(d, 103)->setText(QStringLiteral("praxis"));
       click(d, 1);
     });
+    run.answers.queueAnswer(platform::kIdYes);  // a new appointment file
+    run.answers.queueAnswer(platform::kIdYes);  // and the address file beside it
     ASSERT_TRUE(run.planner->runCommand(planner::kCmdOpenFile));
+    ASSERT_TRUE(std::filesystem::exists(dir / "adressen.dt")) << "made beside the first file";
+    run.answers.clear();
     user.then("ZEITRAUM", [](QWidget* d) { click(d, 250); });
     ASSERT_TRUE(run.planner->runCommand(planner::kCmdTimeDivision));
     run.planner->refillRows();

@@ -81,7 +81,7 @@ TEST_F(AlarmList, TheTimerOpensItOnlyWhenAnAlarmIsDue) {
   EXPECT_EQ(list()->lines(), QStringList{QStringLiteral("15.03.1994   Di   10.00   Besprechung")});
   EXPECT_EQ(shown(107), QStringLiteral("15.03.1994"));
   EXPECT_EQ(shown(114), QStringLiteral("Di"));
-  EXPECT_EQ(shown(105), QStringLiteral("9.00"));
+  EXPECT_EQ(shown(105), QStringLiteral("09.00")) << "the clock form of every window";
   EXPECT_EQ(frameTitle(), kLastAlarmCaption);
   EXPECT_EQ(platform.notifier().beepCount(), 3) << "three beeps; no bus, so no notification";
 }
@@ -116,7 +116,7 @@ TEST_F(AlarmList, OkStoresTheLastAlarmAndTheNextListShowsIt) {
   ASSERT_TRUE(check());
   EXPECT_EQ(frameTitle(), kLastAlarmCaption);
   EXPECT_EQ(shown(112), QStringLiteral("15.03.1994"));
-  EXPECT_EQ(shown(113), QStringLiteral("9.05"));
+  EXPECT_EQ(shown(113), QStringLiteral("09.05")) << "shown in the clock form, stored as written";
   EXPECT_EQ(shown(115), QStringLiteral("Di"));
 }
 
@@ -242,7 +242,7 @@ TEST_F(AlarmList, SnoozeHidesWithoutAcknowledgingAndComesBackRefilled) {
   EXPECT_FALSE(list()->isHidden());
   EXPECT_FALSE(list()->isSnoozed());
   EXPECT_EQ(list()->lines().size(), 1);
-  EXPECT_EQ(shown(105), QStringLiteral("9.10"));
+  EXPECT_EQ(shown(105), QStringLiteral("09.10"));
 }
 
 TEST_F(AlarmList, ANewAlarmEndsTheSnooze) {

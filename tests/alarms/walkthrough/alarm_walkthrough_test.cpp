@@ -21,6 +21,7 @@
 
 #include "alarms/list/alarm_check.h"
 #include "alarms/list/alarm_list.h"
+#include "appointments/dialogs/file_opening.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"
@@ -126,7 +127,7 @@ class ProgramRun {
 
   struct QuestionHook final : platform::MessageBoxResponder {
     int answer(const platform::MessageRequest& request) override {
-      if (request.text == shell::kCatchUpQuestion && atQuestion) atQuestion(*run);
+      if (request.text.endsWith(appointments::kCatchUpQuestion) && atQuestion) atQuestion(*run);
       return answers.answer(request);
     }
     ProgramRun* run = nullptr;
@@ -219,7 +220,7 @@ TEST(AlarmWalkthrough, TheAlarmComesIsSnoozedComesBackAndIsRememberedAfterAResta
     EXPECT_EQ(platform::control<QGroupBox>(list, alarms::kLastFrame)->title(),
               QStringLiteral("Letzter Alarm"));
     EXPECT_EQ(text(list, 112), QStringLiteral("15.03.1994"));
-    EXPECT_EQ(text(list, 113), QStringLiteral("9.05"));
+    EXPECT_EQ(text(list, 113), QStringLiteral("09.05"));
     EXPECT_EQ(text(list, 115), QStringLiteral("Di"));
     EXPECT_EQ(list->lines(), QStringList{QStringLiteral("15.03.1994   Di   10.00   Zahnarzt")});
   }
@@ -310,7 +311,7 @@ TEST(AlarmWalkthrough, AnAlarmWhoseMarkPassedDuringASuspendComesAfterwards) {
   alarms::ALARMLISTE* list = run.list();
   ASSERT_NE(list, nullptr) << "the 09:00 mark is checked after the resume";
   EXPECT_EQ(list->lines(), QStringList{QStringLiteral("15.03.1994   Di   10.00   Zahnarzt")});
-  EXPECT_EQ(text(list, 105), QStringLiteral("9.00")) << "the missed mark was judged at its own time";
+  EXPECT_EQ(text(list, 105), QStringLiteral("09.00")) << "the missed mark was judged at its own time";
 }
 
 }  // namespace

@@ -72,31 +72,51 @@ TEST_F(AppointmentEntry, ThreeFreeSlotsGetOneRecordEach) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(AppointmentEntry, OccupiedSlotIsAskedAboutAndEndsTheRun) {
+// Every occupied slot of the span is asked about on its own, and the run
+// goes on after each answer: Ja overwrites it, Nein keeps it, and the kept
+// ones are named at the end.
+TEST_F(AppointmentEntry, EveryOccupiedSlotIsAskedAboutAndTheRunGoesOn) {
   struct Case {
     int object;
-    int answer;
-    const char* textAt10;
+    int answerAt10, answerAt11;
+    const char *textAt10, *textAt11;
+    const char* keptMessage;  // "" for none
   };
-  for (const Case c : {Case{852, platform::kIdNo, "Zahnarzt"}, Case{853, platform::kIdYes, "Neu"}}) {
+  const Case cases[] = {
+      {852, platform::kIdYes, platform::kIdYes, "Neu", "Neu", ""},
+      {853, platform::kIdNo, platform::kIdYes, "Zahnarzt", "Neu",
+       "Diese Zeitabschnitte behalten ihren bisherigen Text: 10.00"},
+      {854, platform::kIdNo, platform::kIdNo, "Zahnarzt", "Physio",
+       "Diese Zeitabschnitte behalten ihren bisherigen Text: 10.00, 11.00"},
+  };
+  for (const Case& c : cases) {
     const std::string prefix = kDay + "0" + std::to_string(c.object);
     putAppointment(kDay, "10.00", "Zahnarzt", 161, 0, c.object);
+    putAppointment(kDay, "11.00", "Physio", 161, 0, c.object);
     responder.clear();
-    responder.queueAnswer(c.answer);
+    responder.queueAnswer(c.answerAt10);
+    responder.queueAnswer(c.answerAt11);
     planner.object = c.object;
-    select({2, 3, 4});
+    select({2, 3, 4, 5});  // 09.00 .. 12.00
     TERMINEINGABE dialog(state, nullptr);
     field<QLineEdit>(dialog, 858)->setText(QStringLiteral("Neu"));
     click(dialog, 250);
 
-    ASSERT_EQ(responder.count(), 1u) << c.object;
+    const std::size_t expected = std::string(c.keptMessage).empty() ? 2u : 3u;
+    ASSERT_EQ(responder.count(), expected) << c.object;
     EXPECT_EQ(responder.requests()[0].text,
               QString::fromUtf8("Text für den Zeitabschnitt überschreiben\n\n10.00: „Zahnarzt“"));
     EXPECT_EQ(responder.requests()[0].caption, "10.00");
     EXPECT_EQ(responder.requests()[0].style, platform::kStyleQuestionDefaultNo);
+    EXPECT_EQ(responder.requests()[1].caption, "11.00");
+    if (expected == 3u) {
+      EXPECT_EQ(responder.requests()[2].text, QString::fromUtf8(c.keptMessage));
+    }
     EXPECT_EQ(read(prefix + "09.00")->textUtf8(), "Neu");
     EXPECT_EQ(read(prefix + "10.00")->textUtf8(), c.textAt10);
-    EXPECT_FALSE(read(prefix + "11.00")) << "nothing is stored after the occupied slot";
+    EXPECT_EQ(read(prefix + "11.00")->textUtf8(), c.textAt11);
+    EXPECT_EQ(read(prefix + "12.00")->textUtf8(), "Neu") << "the slot after the occupied ones is stored";
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
   }
 }
 
@@ -201,6 +221,21 @@ TEST_F(AppointmentEntry, OpensOnTheFocusedRowsStoredTexts) {
   EXPECT_EQ(platform::control<QWidget>(&dialog, 806)->property("text").toString(), "Büro");
 }
 
+// A span selected from 10.00 with a click on 12.00 last: the fields show
+// what "Von" holds, not the empty row that has the focus, and the day.
+TEST_F(AppointmentEntry, SpanIsPrefilledFromItsFirstSlotAndNamesTheDay) {
+  putAppointment(kDay, "10.00", "Zahnarzt", 162);
+  putAppointment(kDay, "10.00", "Karte mitnehmen", 172, 0, 851, true);
+  planner.selected = {3, 4, 5};  // 10.00 .. 12.00
+  planner.focused = 5;
+  TERMINEINGABE dialog(state, nullptr);
+  EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "10.00");
+  EXPECT_EQ(field<QLineEdit>(dialog, 858)->text(), "Zahnarzt");
+  EXPECT_EQ(field<QPlainTextEdit>(dialog, 300)->toPlainText(), "Karte mitnehmen");
+  EXPECT_TRUE(field<QRadioButton>(dialog, 162)->isChecked());
+  EXPECT_EQ(platform::control<QWidget>(&dialog, 807)->property("text").toString(), "Montag, 31.12.2001");
+}
+
 TEST_F(AppointmentEntry, WithoutSelectionSpansTheFirstTwoSlots) {
   select({});
   TERMINEINGABE dialog(state, nullptr);
@@ -235,7 +270,7 @@ TEST_F(AppointmentEntry, StepButtonsStayWithinTheDay) {
   for (int i = 0; i < 12; ++i) click(dialog, 953);
   EXPECT_EQ(field<QLineEdit>(dialog, 972)->text(), "17.00") << "not after the last slot";
   click(dialog, 951);
-  EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "9.00");
+  EXPECT_EQ(field<QLineEdit>(dialog, 970)->text(), "09.00") << "the form of the slot labels";
   click(dialog, 952);
   EXPECT_EQ(field<QLineEdit>(dialog, 972)->text(), "16.00");
 }

@@ -108,7 +108,7 @@ TEST_F(FailedSave, EntryStaysOpenWithItsTextAndTheSecondTryStoresEverySlot) {
   clickSave(dialog);
   EXPECT_NE(dialog.result(), QDialog::Accepted) << "the dialog closed over a save that failed";
   EXPECT_EQ(text->text(), "Besprechung");
-  EXPECT_EQ(platform::control<QLineEdit>(&dialog, 970)->text(), "9.00") << "Von names the slot not stored";
+  EXPECT_EQ(platform::control<QLineEdit>(&dialog, 970)->text(), "09.00") << "Von names the slot not stored";
   EXPECT_EQ(responder.countText(kSaveFailed), 1u) << "one failure, one message: the loop stops";
 
   repairAndReopen();

@@ -17,6 +17,7 @@
 #include "appointments/dialogs/store_damage_report.h"
 #include "platform/qt/control_id.h"
 #include "platform/qt/launcher_adapter.h"
+#include "records/addresses/address_store.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/settings_records.h"
 #include "records/settings/settings_block.h"
@@ -27,11 +28,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The address file is open, as it is once a first file was opened: the
+// questions the tests look at are the appointment file's.
 class OpenFile : public orbilo::testing::AppWorldTest {
  protected:
+  void SetUp() override { openNewAddressFile(); }
   void type(FILEORBILO& d, const QString& text) {
     platform::control<QLineEdit>(&d, kFileNameField)->setText(text);
     d.confirm();
+  }
+  // Types the name of a file that does not exist yet and answers Ja to the
+  // question whether to create it.
+  void create(FILEORBILO& d, const QString& name) {
+    const std::size_t asked = responder.count();
+    responder.queueAnswer(platform::kIdYes);
+    type(d, name);
+    ASSERT_GT(responder.count(), asked);
+    ASSERT_TRUE(responder.requests()[asked].text.startsWith(QStringLiteral("Die Termindatei „")))
+        << responder.requests()[asked].text.toStdString();
+    responder.clear();  // what a test asks about comes after
   }
   std::string here(const std::string& name) const { return (fs::current_path() / name).string(); }
 };
@@ -39,12 +54,13 @@ class OpenFile : public orbilo::testing::AppWorldTest {
 TEST_F(OpenFile, ListsShowTheFilesAndTheWaysOut) {
   fs::create_directory(dir / "archiv.2001");
   ASSERT_EQ(createAppointmentStore(state.engine, (dir / "alt").string()), 1);
+  ASSERT_TRUE(fs::exists(dir / "adressen.dt"));
   std::ofstream(dir / "notiz.txt").put('x');
   FILEORBILO dialog(state, nullptr);
   auto* files = platform::control<QListWidget>(&dialog, kFileList);
   auto* dirs = platform::control<QListWidget>(&dialog, kDirectoryList);
   ASSERT_EQ(files->count(), 1);
-  EXPECT_EQ(files->item(0)->text(), "alt.dt");
+  EXPECT_EQ(files->item(0)->text(), "alt.dt") << "the address file is not offered";
   QStringList entries;
   for (int i = 0; i < dirs->count(); ++i) entries << dirs->item(i)->text();
   EXPECT_EQ(entries, (QStringList{"[..]", "[~]", "[/]", "[archiv.2001]"}));
@@ -55,6 +71,49 @@ TEST_F(OpenFile, ListsShowTheFilesAndTheWaysOut) {
   EXPECT_EQ(platform::control<QLineEdit>(&dialog, kFileNameField)->text(), "alt.dt");
   dirs->setCurrentRow(3);
   EXPECT_EQ(platform::control<QLineEdit>(&dialog, kFileNameField)->text(), "archiv.2001/*.dt");
+}
+
+// With no address file open yet, the first file opened brings it: the one
+// beside it, or (asked first) a new one there.
+class OpenFileFirst : public OpenFile {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(OpenFileFirst, TheAddressFileIsOpenedBesideTheFileOrMadeThereOnJa) {
+  struct Case {
+    bool exists;
+    int answer;
+    bool open;
+  };
+  const fs::path sub = dir / "termine";
+  fs::create_directory(sub);
+  ASSERT_EQ(createAppointmentStore(state.engine, (sub / "praxis").string()), 1);
+  for (const Case c : {Case{false, platform::kIdNo, false}, Case{false, platform::kIdYes, true},
+                       Case{true, platform::kIdNo, true}}) {
+    if (state.addressStore > 0) {
+      EXPECT_EQ(state.access.recClose(state.addressStore), 1);
+    }
+    state.addressStore = 0;
+    ASSERT_EQ(fs::exists(sub / "adressen.dt"), c.exists);
+    responder.clear();
+    responder.queueAnswer(c.answer);
+    FILEORBILO dialog(state, nullptr);
+    type(dialog, QStringLiteral("termine/praxis"));
+    ASSERT_TRUE(state.hasAppointmentFile());
+    ASSERT_EQ(responder.count(), c.exists ? 0u : 1u) << "asked only when there is none";
+    if (!c.exists) {
+      EXPECT_EQ(responder.requests()[0].text,
+                QStringLiteral("Die Adressdatei „%1“ gibt es noch nicht.\n\nSoll Orbilo sie anlegen?")
+                    .arg(QString::fromStdString((sub / "adressen.dt").string())));
+    }
+    EXPECT_EQ(state.addressStore > 0, c.open);
+    EXPECT_EQ(fs::exists(sub / "adressen.dt"), c.open);
+    EXPECT_FALSE(fs::exists(dir / "adressen.dt")) << "never where the program was started";
+    if (c.open) {
+      EXPECT_EQ(state.addressBase, (sub / "adressen").string());
+    }
+  }
 }
 
 TEST_F(OpenFile, RootDirectoryHasNoWayUpAndAddsNoSecondSeparator) {
@@ -70,7 +129,8 @@ TEST_F(OpenFile, RootDirectoryHasNoWayUpAndAddsNoSecondSeparator) {
 
 struct TypedCase {
   const char* typed;
-  bool creates;  // false: the dialog ignores it
+  bool creates;                   // false: the dialog ignores it
+  int answer = platform::kIdYes;  // to the question whether to create it
 };
 
 class OpenFileTyped : public OpenFile, public ::testing::WithParamInterface<TypedCase> {};
@@ -78,14 +138,18 @@ class OpenFileTyped : public OpenFile, public ::testing::WithParamInterface<Type
 TEST_P(OpenFileTyped, CreatesNeuOrIgnores) {
   const TypedCase& c = GetParam();
   FILEORBILO dialog(state, nullptr);
+  responder.queueAnswer(c.answer);
   type(dialog, QString::fromUtf8(c.typed));
   EXPECT_EQ(fs::exists(dir / "Neu.dt"), c.creates) << c.typed;
   EXPECT_EQ(state.hasAppointmentFile(), c.creates) << c.typed;
   if (!c.creates) {
     EXPECT_EQ(dialog.result(), 0) << "the dialog stays open";
-    EXPECT_FALSE(fs::exists(dir / "adressen.dt"));
     return;
   }
+  ASSERT_EQ(responder.count(), 1u) << "asked before the file is made";
+  EXPECT_EQ(responder.requests()[0].text,
+            QStringLiteral("Die Termindatei „%1“ gibt es noch nicht.\n\nSoll Orbilo sie neu anlegen?")
+                .arg(QString::fromStdString(here("Neu.dt"))));
   EXPECT_TRUE(fs::exists(dir / "Neu.nx0"));
   EXPECT_TRUE(fs::exists(dir / "Neu.nx1"));
   EXPECT_EQ(state.fileTitle, "Neu") << "the name as it is on disk";
@@ -103,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenFileTyped,
                                            TypedCase{"   Neu   ", true}, TypedCase{" Neu.dt ", true},
                                            TypedCase{"*.dt", false}, TypedCase{"Ne?", false},
                                            TypedCase{"adressen", false}, TypedCase{"ADRESSEN", false},
-                                           TypedCase{"adressen.dt", false}));
+                                           TypedCase{"adressen.dt", false},
+                                           TypedCase{"Neu", false, platform::kIdNo}));
 
 TEST_F(OpenFile, NewFileGetsOneLauncherItem) {
   platform::LauncherPaths paths;
@@ -114,7 +179,7 @@ TEST_F(OpenFile, NewFileGetsOneLauncherItem) {
   state.programBaseName = "orbilo";
   {
     FILEORBILO dialog(state, nullptr);
-    type(dialog, QStringLiteral("Neu"));
+    create(dialog, QStringLiteral("Neu"));
   }
   QCoreApplication::processEvents();
   ASSERT_EQ(launcher.receivedCommands().size(), 1u);
@@ -134,7 +199,7 @@ TEST_F(OpenFile, ReopeningTheOpenFileRecordsTheEndOfItsUse) {
   clock.set({2002, 3, 4, 9, 5, 0});
   {
     FILEORBILO dialog(state, nullptr);
-    type(dialog, QStringLiteral("Neu"));
+    create(dialog, QStringLiteral("Neu"));
   }
   const int first = state.appointmentStore;
   {
@@ -147,14 +212,15 @@ TEST_F(OpenFile, ReopeningTheOpenFileRecordsTheEndOfItsUse) {
   ASSERT_TRUE(lastRun);
   EXPECT_EQ(lastRun->dateText(), "20020304");
   EXPECT_EQ(lastRun->timeText(), "9.05");
-  EXPECT_EQ(lastSessionCaption(state), "Letzte Sitzung am 04.03.2002  9.05 Uhr");
+  EXPECT_EQ(lastSessionCaption(state), "Letzte Sitzung am 04.03.2002  09.05 Uhr")
+      << "stored as written, shown padded";
 }
 
 TEST_F(OpenFile, SwitchingFilesRecordsTheEndInTheFileLeft) {
   clock.set({2002, 3, 4, 17, 45, 0});
   for (const char* name : {"erste", "zweite"}) {
     FILEORBILO dialog(state, nullptr);
-    type(dialog, QString::fromLatin1(name));
+    create(dialog, QString::fromLatin1(name));
   }
   EXPECT_EQ(state.fileTitle, "zweite");
   EXPECT_FALSE(read(std::string(kLastRunKey))) << "the file just opened has no end of use yet";
@@ -171,7 +237,7 @@ TEST_F(OpenFile, SwitchingFilesRecordsTheEndInTheFileLeft) {
 TEST_F(OpenFile, CatchUpQuestionOnlyWithTheSearchOption) {
   {
     FILEORBILO dialog(state, nullptr);
-    type(dialog, QStringLiteral("Neu"));
+    create(dialog, QStringLiteral("Neu"));
   }
   for (const bool search : {false, true}) {
     responder.clear();
@@ -183,9 +249,10 @@ TEST_F(OpenFile, CatchUpQuestionOnlyWithTheSearchOption) {
     EXPECT_EQ(state.openAlarmList, search);
     ASSERT_EQ(responder.count(), search ? 1u : 0u);
     if (search) {
-      EXPECT_EQ(responder.requests()[0].text, kCatchUpQuestion);
-      EXPECT_TRUE(
-          responder.requests()[0].caption.startsWith(QStringLiteral("Letzte Sitzung am 31.12.2001  ")));
+      EXPECT_TRUE(responder.requests()[0].text.startsWith(QStringLiteral("Letzte Sitzung am 31.12.2001  ")));
+      EXPECT_TRUE(responder.requests()[0].text.endsWith(
+          QStringLiteral("\n\nSoll Orbilo nach verpassten Terminen suchen?")));
+      EXPECT_EQ(responder.requests()[0].caption, kCatchUpCaption);
     }
   }
 }
@@ -206,7 +273,7 @@ TEST_F(OpenFile, DirectoryWithADotKeepsItsName) {
   {
     FILEORBILO dialog(state, nullptr);
     dialog.enterDirectory(QStringLiteral("[v1.2]"));
-    type(dialog, QStringLiteral("plan.dt"));
+    create(dialog, QStringLiteral("plan.dt"));
   }
   EXPECT_TRUE(fs::exists(dir / "v1.2" / "plan.dt"));
   EXPECT_EQ(state.fileTitle, "plan");
@@ -216,16 +283,17 @@ TEST_F(OpenFile, DirectoryWithADotKeepsItsName) {
 TEST_F(OpenFile, FileThatCannotBeCreatedLeavesTheOpenFileOpen) {
   {
     FILEORBILO dialog(state, nullptr);
-    type(dialog, QStringLiteral("Neu"));
+    create(dialog, QStringLiteral("Neu"));
   }
   const int open = state.appointmentStore;
   std::ofstream(dir / "kein_verzeichnis").put('x');  // a file where a directory would have to be
   FILEORBILO dialog(state, nullptr);
+  responder.queueAnswer(platform::kIdYes);
   type(dialog, QStringLiteral("kein_verzeichnis/anders"));
-  ASSERT_EQ(responder.count(), 1u);
-  EXPECT_TRUE(responder.requests()[0].text.startsWith(kCreateFailedMessage))
-      << responder.requests()[0].text.toStdString();
-  EXPECT_TRUE(responder.requests()[0].text.contains(QStringLiteral("kein_verzeichnis/anders.dt")));
+  ASSERT_EQ(responder.count(), 2u) << "the question whether to create it, then the failure";
+  EXPECT_TRUE(responder.requests()[1].text.startsWith(kCreateFailedMessage))
+      << responder.requests()[1].text.toStdString();
+  EXPECT_TRUE(responder.requests()[1].text.contains(QStringLiteral("kein_verzeichnis/anders.dt")));
   EXPECT_EQ(state.appointmentStore, open);
   EXPECT_EQ(dialog.result(), 0);
 }
@@ -380,7 +448,7 @@ const HostileCase kHostile[] = {
 TEST_F(OpenFile, AFileThatIsNoAppointmentFileLeavesTheOpenFileOpen) {
   {
     FILEORBILO dialog(state, nullptr);
-    type(dialog, QStringLiteral("Neu"));
+    create(dialog, QStringLiteral("Neu"));
   }
   const int open = state.appointmentStore;
   for (const HostileCase& c : kHostile) {
@@ -403,7 +471,7 @@ TEST_F(OpenFile, AFileThatIsNoAppointmentFileLeavesTheOpenFileOpen) {
 TEST_F(OpenFile, AFileAnotherProgramWritesIsRefusedAndNamed) {
   {
     FILEORBILO dialog(state, nullptr);
-    type(dialog, QStringLiteral("Neu"));
+    create(dialog, QStringLiteral("Neu"));
   }
   const int open = state.appointmentStore;
   store::StoreEngine other;  // a second writer: its locks exclude us as another program's would
@@ -432,7 +500,7 @@ TEST_F(OpenFile, TheTitleIsTheNameAsItIsOnDisk) {
 TEST_F(OpenFile, ANameLongerThanTheFieldIsRefusedNeverCreatedCutShort) {
   {
     FILEORBILO dialog(state, nullptr);
-    type(dialog, QStringLiteral("Neu"));
+    create(dialog, QStringLiteral("Neu"));
   }
   const int open = state.appointmentStore;
   // The field itself takes no more than 80; a longer text reaching OK

@@ -72,15 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EntryStep,
     ::testing::Values(
         EntryStepCase{"950 at the start of the day", 950, "08.00", "10.00", false, "08.00", "10.00"},
-        EntryStepCase{"950 back one slot", 950, "09.00", "10.00", true, "8.00", "10.00"},
+        EntryStepCase{"950 back one slot", 950, "09.00", "10.00", true, "08.00", "10.00"},
         EntryStepCase{"951 up to Bis", 951, "09.00", "10.00", true, "10.00", "10.00"},
         EntryStepCase{"951 past Bis", 951, "10.00", "10.00", false, "10.00", "10.00"},
-        EntryStepCase{"951 from the topic to the first slot", 951, "Thema", "09.00", true, "8.00", "09.00"},
-        EntryStepCase{"952 down to Von", 952, "09.00", "10.00", true, "09.00", "9.00"},
+        EntryStepCase{"951 from the topic to the first slot", 951, "Thema", "09.00", true, "08.00", "09.00"},
+        EntryStepCase{"952 down to Von", 952, "09.00", "10.00", true, "09.00", "09.00"},
         EntryStepCase{"952 before Von", 952, "09.00", "09.00", false, "09.00", "09.00"},
         EntryStepCase{"953 to the last slot", 953, "09.00", "10.00", true, "09.00", "11.00"},
         EntryStepCase{"953 at the last slot", 953, "09.00", "11.00", false, "09.00", "11.00"},
-        EntryStepCase{"953 from the topic", 953, "Thema", "Thema", true, "Thema", "8.00"}));
+        EntryStepCase{"953 from the topic", 953, "Thema", "Thema", true, "Thema", "08.00"}));
 
 }  // namespace
 }  // namespace orbilo::appointments

@@ -31,8 +31,8 @@ class TimeDivisionDialog : public orbilo::testing::AppWorldTest {
 
 TEST_F(TimeDivisionDialog, NewFileShowsTheInitialTexts) {
   ZEITRAUM dialog(state, nullptr);
-  EXPECT_EQ(shown(dialog, 976), " 1.00");
-  EXPECT_EQ(shown(dialog, 970), " 8.00");
+  EXPECT_EQ(shown(dialog, 976), "01.00");
+  EXPECT_EQ(shown(dialog, 970), "08.00");
   EXPECT_EQ(shown(dialog, 972), "17.00");
   EXPECT_EQ(recordCount(), 0) << "nothing is written before OK";
 }
@@ -42,16 +42,17 @@ TEST_F(TimeDivisionDialog, RecordThatMakesNoDayIsNotShown) {
   makeTimeDivisionRecord(rec, {"0.00", "8.00", "17.00"});
   put(rec);
   ZEITRAUM dialog(state, nullptr);
-  EXPECT_EQ(shown(dialog, 976), " 1.00");
+  EXPECT_EQ(shown(dialog, 976), "01.00");
 }
 
-TEST_F(TimeDivisionDialog, ButtonsWriteTheirResultWithoutLeadingZeros) {
+// The fields show every step in the one clock form of the program.
+TEST_F(TimeDivisionDialog, ButtonsShowTheirResultInTheClockForm) {
   ZEITRAUM dialog(state, nullptr);
   click(dialog, 977);
-  EXPECT_EQ(shown(dialog, 976), "0.55");
+  EXPECT_EQ(shown(dialog, 976), "00.55");
   click(dialog, 978);
   click(dialog, 950);
-  EXPECT_EQ(shown(dialog, 970), "7.00");
+  EXPECT_EQ(shown(dialog, 970), "07.00");
   click(dialog, 953, 7);
   EXPECT_EQ(shown(dialog, 972), "24.00");
   click(dialog, 953);
@@ -62,9 +63,9 @@ TEST_F(TimeDivisionDialog, EndStepsStopAtTheStart) {
   setDivision("1.00", "8.00", "9.00");
   ZEITRAUM dialog(state, nullptr);
   click(dialog, 952);
-  EXPECT_EQ(shown(dialog, 972), "8.00");
+  EXPECT_EQ(shown(dialog, 972), "08.00");
   click(dialog, 952);
-  EXPECT_EQ(shown(dialog, 972), "8.00");
+  EXPECT_EQ(shown(dialog, 972), "08.00");
 }
 
 TEST_F(TimeDivisionDialog, SavingTwiceLeavesOneRecordWithTheSecondValues) {

@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QStandardPaths>
 
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_menu.h"
@@ -31,8 +30,9 @@ using planner::DIALOGBOXFKT;
 class IcsExchange : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.openNewFile();
-    world.state.fileTitle = "TERMINE";
+    world.openNewFile("praxis");
+    world.state.appointmentDataFile = world.base + ".dt";
+    world.state.fileTitle = "praxis";
     world.setDivision();
     world.nameObject(851, "Dr. Berger");
   }
@@ -49,11 +49,11 @@ class IcsExchange : public ::testing::Test {
       texts.push_back(planner->rowList()->item(i)->text());
     return texts;
   }
-  // What the file dialog of either item shows.
-  static platform::FileRequest asked(platform::FileAction action, const char* caption) {
-    return {action, QString::fromUtf8(caption),
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-            action == platform::FileAction::Save ? QStringLiteral("termine.ics") : QString(),
+  // What the file dialog of either item shows: the appointment file's
+  // folder, and for the export its name.
+  platform::FileRequest asked(platform::FileAction action, const char* caption) const {
+    return {action, QString::fromUtf8(caption), QString::fromStdString(world.dir.string()),
+            action == platform::FileAction::Save ? QStringLiteral("praxis.ics") : QString(),
             QStringLiteral("iCalendar (*.ics *.ical *.ifb);;Alle Dateien (*)")};
   }
   QString file(const char* name, const QByteArray& content = {}) {

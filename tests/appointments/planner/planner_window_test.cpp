@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionViewItem>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -33,6 +35,7 @@
 #include "appointments/planner/row_layout.h"
 #include "appstate/window_messages.h"
 #include "platform/qt/control_id.h"
+#include "records/appointments/appointment_store.h"
 #include "records/settings/settings_block.h"
 #include "tests/support/app_world.h"
 
@@ -111,6 +114,38 @@ TEST_F(PlannerWindow, StartsOnTodayWithItsFactsAndTitle) {
   EXPECT_EQ(world.state.planner, &p);
   EXPECT_EQ(world.state.plannerWindow.data(), &p);
   EXPECT_EQ(world.state.plannerMenu.data(), p.menuBar());
+}
+
+// A file handed over by a second start opens as from "Termindatei": an
+// existing one at once, a missing one only after Ja, and nothing while a
+// modal window is open.
+TEST_F(PlannerWindow, AFileHandedOverOpensAsFromTheFileDialog) {
+  world.openNewAddressFile();
+  DIALOGBOXFKT& p = open();
+  const std::filesystem::path other = world.dir / "andere";
+  ASSERT_EQ(appointments::createAppointmentStore(world.state.engine, other.string()), 1);
+  EXPECT_TRUE(planner::openNamedFile(p, QString::fromStdString(other.string() + ".dt")));
+  EXPECT_EQ(world.state.fileTitle, "andere");
+  EXPECT_EQ(world.responder.count(), 0u);
+
+  const QString missing = QString::fromStdString((world.dir / "neu.dt").string());
+  world.responder.queueAnswer(platform::kIdNo);
+  EXPECT_FALSE(planner::openNamedFile(p, missing));
+  EXPECT_EQ(world.state.fileTitle, "andere");
+  EXPECT_FALSE(std::filesystem::exists(world.dir / "neu.dt"));
+  ASSERT_EQ(world.responder.count(), 1u);
+  EXPECT_TRUE(world.responder.requests()[0].text.contains(QStringLiteral("Soll Orbilo sie neu anlegen?")));
+
+  world.responder.clear();
+  QDialog modal(&p);
+  modal.setWindowTitle(QStringLiteral("Termineingabe"));
+  modal.setModal(true);
+  modal.show();
+  EXPECT_FALSE(planner::openNamedFile(p, QString::fromStdString(world.base + ".dt")));
+  EXPECT_EQ(world.state.fileTitle, "andere") << "nothing switched under the open window";
+  ASSERT_EQ(world.responder.count(), 1u);
+  EXPECT_TRUE(world.responder.requests()[0].text.contains(QStringLiteral("„Termineingabe“")))
+      << world.responder.requests()[0].text.toStdString();
 }
 
 TEST_F(PlannerWindow, ButtonsMoveTheDateAndRefillTheRows) {

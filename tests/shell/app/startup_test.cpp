@@ -15,9 +15,11 @@
 #include <QWindow>
 #include <filesystem>
 
+#include "appointments/dialogs/file_opening.h"
 #include "appointments/planner/planner_window.h"
 #include "platform/qt/config_paths.h"
 #include "platform/qt/launcher_adapter.h"
+#include "records/addresses/address_store.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/settings_records.h"
 #include "shell/app/main_window.h"
@@ -33,9 +35,17 @@ using shell::StartupOptions;
 // A start as main() makes it, in the world's directory.
 class Start : public ::testing::Test {
  protected:
+  // The world's directory holds an address file, as the directory of a
+  // user who has worked here before does.
   Start() : mainWindow(world.state) {
     launcher = &world.platform.startLauncher({QString::fromStdString((world.dir / "data").string()),
                                               QString::fromStdString((world.dir / "config").string())});
+    store::StoreEngine engine;
+    EXPECT_EQ(addresses::createAddressStore(engine, "adressen"), 1);
+  }
+  static void removeAddressFile() {
+    for (const char* f : {"adressen.dt", "adressen.nx0", "adressen.nx1", "adressen.nx2"})
+      std::filesystem::remove(f);
   }
 
   // Runs start-up; every start of one test reads the same settings block.
@@ -109,27 +119,61 @@ class Start : public ::testing::Test {
   std::string productAtInfo;
 };
 
-TEST_F(Start, FirstStartMakesTheAddressFileAndOneLauncherItemLaterStartsNone) {
-  ASSERT_FALSE(QFile::exists(QStringLiteral("adressen.dt")));
+// A start without a file makes no address file where it was started; a
+// start with one asks before it makes the address file beside it.
+TEST_F(Start, TheAddressFileIsMadeOnlyBesideTheFileAndOnlyOnJa) {
+  removeAddressFile();
   ASSERT_TRUE(start(""));
-  for (const char* f : {"adressen.dt", "adressen.nx0", "adressen.nx1", "adressen.nx2"})
-    EXPECT_TRUE(QFile::exists(QString::fromLatin1(f))) << f;
-  EXPECT_GT(world.state.addressStore, 0);
+  EXPECT_FALSE(QFile::exists(QStringLiteral("adressen.dt")));
+  EXPECT_EQ(world.state.addressStore, 0);
+  EXPECT_EQ(world.responder.count(), 0u) << "nothing to ask without a file";
+  shell::endOfRun(world.state);
+  delete world.state.plannerWindow.data();
+
+  QDir().mkpath(QStringLiteral("termine"));
+  makeAppointmentFile("termine/buero");
+  const QString made = QDir::current().absoluteFilePath(QStringLiteral("termine/adressen.dt"));
+  for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+    world.responder.clear();
+    world.responder.queueAnswer(answer);
+    ASSERT_TRUE(start("termine/buero.dt"));
+    ASSERT_EQ(world.responder.count(), 1u);
+    EXPECT_EQ(
+        world.responder.requests()[0].text,
+        QStringLiteral("Die Adressdatei „%1“ gibt es noch nicht.\n\nSoll Orbilo sie anlegen?").arg(made));
+    EXPECT_EQ(QFile::exists(made), answer == platform::kIdYes);
+    EXPECT_EQ(world.state.addressStore > 0, answer == platform::kIdYes);
+    EXPECT_GT(world.state.appointmentStore, 0);
+    shell::endOfRun(world.state);
+    delete world.state.plannerWindow.data();
+  }
+  EXPECT_FALSE(QFile::exists(QStringLiteral("adressen.dt")));
   ASSERT_EQ(addItemsSent(), 1);
   const QString item = launcher->receivedCommands().front();
-  EXPECT_TRUE(item.contains(QDir::current().absoluteFilePath(QStringLiteral("adressen.dt"))))
-      << item.toStdString();
+  EXPECT_TRUE(item.contains(made)) << item.toStdString();
   EXPECT_TRUE(item.contains(QStringLiteral(",Adressen,"))) << item.toStdString();
   EXPECT_TRUE(item.endsWith(QStringLiteral(",2)]"))) << item.toStdString();
-  EXPECT_EQ(world.responder.count(), 0u) << "the item was accepted";
   ASSERT_EQ(launcher->writtenEntries().size(), 1u);
   EXPECT_TRUE(QFile::exists(launcher->writtenEntries().front()))
       << launcher->writtenEntries().front().toStdString();
-  shell::endOfRun(world.state);
 
-  ASSERT_TRUE(start(""));
+  world.responder.clear();
+  ASSERT_TRUE(start("termine/buero.dt"));
+  EXPECT_EQ(world.responder.count(), 0u) << "it is there now";
   EXPECT_EQ(addItemsSent(), 1) << "the address file exists: nothing is sent";
   EXPECT_GT(world.state.addressStore, 0);
+}
+
+// An address book kept where earlier versions made it, in the directory the
+// program was started from, is still the one opened.
+TEST_F(Start, AnAddressFileInTheStartDirectoryIsStillFound) {
+  QDir().mkpath(QStringLiteral("termine"));
+  makeAppointmentFile("termine/buero");
+  ASSERT_TRUE(start("termine/buero.dt"));
+  EXPECT_EQ(world.responder.count(), 0u);
+  EXPECT_GT(world.state.addressStore, 0);
+  EXPECT_EQ(world.state.addressBase, "adressen");
+  EXPECT_FALSE(QFile::exists(QStringLiteral("termine/adressen.dt")));
 }
 
 TEST_F(Start, CommandLineNamesTheFileWithItsDirectory) {
@@ -206,8 +250,10 @@ TEST_F(Start, AFileLeftOpenStaysClosedWhenTheUserDeclines) {
 }
 
 TEST_F(Start, APipeForTheAddressFileIsNamedAndThePlannerGoesOn) {
+  removeAddressFile();
   ASSERT_EQ(::mkfifo("adressen.dt", 0600), 0);
-  ASSERT_TRUE(start(""));
+  makeAppointmentFile("praxis");
+  ASSERT_TRUE(start("praxis"));
   EXPECT_EQ(world.state.addressStore, 0);
   ASSERT_EQ(world.responder.count(), 1u);
   const QString text = world.responder.requests()[0].text;
@@ -220,8 +266,10 @@ TEST_F(Start, APipeForTheAddressFileIsNamedAndThePlannerGoesOn) {
 // An appointment file under the address file's name is no address file:
 // reading its 196-byte records as addresses would show garbage.
 TEST_F(Start, AnAppointmentFileInTheAddressFilesPlaceIsNamedAndLeftClosed) {
+  removeAddressFile();
   makeAppointmentFile("adressen");
-  ASSERT_TRUE(start(""));
+  makeAppointmentFile("praxis");
+  ASSERT_TRUE(start("praxis"));
   EXPECT_EQ(world.state.addressStore, 0);
   ASSERT_EQ(world.responder.count(), 1u);
   const QString text = world.responder.requests()[0].text;
@@ -288,8 +336,10 @@ TEST_F(Start, CatchUpQuestionCarriesTheLastSession) {
   world.responder.queueAnswer(platform::kIdYes);
   ASSERT_TRUE(start("praxis"));
   ASSERT_EQ(world.responder.count(), 1u);
-  EXPECT_EQ(world.responder.requests()[0].text, shell::kCatchUpQuestion);
-  EXPECT_EQ(world.responder.requests()[0].caption, QStringLiteral("Letzte Sitzung am 31.12.2001  17.45 Uhr"));
+  EXPECT_EQ(world.responder.requests()[0].text,
+            QStringLiteral(
+                "Letzte Sitzung am 31.12.2001  17.45 Uhr\n\nSoll Orbilo nach verpassten Terminen suchen?"));
+  EXPECT_EQ(world.responder.requests()[0].caption, appointments::kCatchUpCaption);
   EXPECT_EQ(world.responder.requests()[0].style, platform::kStyleQuestion);
   EXPECT_TRUE(world.state.openAlarmList);
   EXPECT_EQ(alarmListsOpened, 1);
