@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <QMenuBar>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #ifdef ORBILO_CHECK_INVARIANTS
@@ -46,6 +47,12 @@ AppState::AppState(const calendar::Clock& clockSource, platform::PlatformService
 }
 
 AppState::~AppState() = default;
+
+void AppState::tellDamageLater(QObject* context, int handle) {
+  QTimer::singleShot(0, context, [this, handle] {
+    if (handle > 0 && (handle == appointmentStore || handle == addressStore)) damageWatch.noteDamage(handle);
+  });
+}
 
 void AppState::setSlotLabels(std::vector<std::string> labels) {
   slotLabels = std::move(labels);

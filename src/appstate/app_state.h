@@ -134,6 +134,11 @@ class AppState {
   // stores no export or saved PDF may overwrite.
   [[nodiscard]] std::vector<std::string> storeBases() const;
   [[nodiscard]] bool hasAppointmentFile() const { return appointmentStore > 0; }
+  // Damage that a view's own walk found (its store calls do not pass the
+  // watch), told through the watch once control is back in the event loop,
+  // while `handle` is still open: the views read while they lay out, where
+  // no box may open. Dropped when `context` (the view) goes first.
+  void tellDamageLater(QObject* context, int handle);
 
   // The two shared record buffers of the appointment file: workRecord is the
   // record being built, read or written; probeRecord only finds out whether

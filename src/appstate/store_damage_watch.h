@@ -4,12 +4,10 @@
 // Every record the windows read goes through the access layer over this
 // watch. A read or a step through an index that gives -1 on an open handle
 // is damage (or a failing disk), where an end of file or a missing key gives
-// 0. The first such result calls the handler, which tells the user, naming
-// the file, and offers the repair; from then until the action ends (the
-// handler calls endAction once control is back in the event loop) no
-// further failure shows a box: the access layer's messages are dropped while
-// quiet() holds, so one damaged page no longer gives a burst of
-// "Dateianfang ?".
+// 0; so is what a walk finds wrong itself (noteDamage). The first such result calls the handler, which tells
+// the user, naming the file, and offers the repair; from then until the action ends (the handler calls
+// endAction once control is back in the event loop) no further failure shows a box: the access layer's
+// messages are dropped while quiet() holds, so one damaged page no longer gives a burst of "Dateianfang ?".
 
 #include <functional>
 
@@ -28,7 +26,12 @@ class StoreDamageWatch final : public store::StoreOps {
   void setHandler(Handler handler) { handler_ = std::move(handler); }
   // True from the first damage of an action until endAction.
   [[nodiscard]] bool quiet() const { return quiet_; }
-  void endAction() { quiet_ = false; }
+  // The handle of the action's first damage; 0 while quiet() does not hold.
+  [[nodiscard]] int damagedHandle() const { return damagedHandle_; }
+  void endAction() {
+    quiet_ = false;
+    damagedHandle_ = 0;
+  }
 
   int btOpen(const std::string& base) override { return engine_.btOpen(base); }
   int btSync(int h) override { return engine_.btSync(h); }
@@ -48,12 +51,14 @@ class StoreDamageWatch final : public store::StoreOps {
   bool allowsDuplicates(int h) const override { return engine_.allowsDuplicates(h); }
   std::int32_t currentRecord(int h) const override { return engine_.currentRecord(h); }
   std::int32_t btCount(int h) override { return engine_.btCount(h); }
+  void noteDamage(int h) override { (void)watched(h, -1); }
 
  private:
   // A handle the engine does not know gives -1 too: that is no damage.
   int watched(int handle, int result) {
     if (result < 0 && !quiet_ && engine_.dataSize(handle) > 0) {
       quiet_ = true;
+      damagedHandle_ = handle;
       if (handler_) handler_(handle);
     }
     return result;
@@ -62,6 +67,7 @@ class StoreDamageWatch final : public store::StoreOps {
   store::StoreEngine& engine_;
   Handler handler_;
   bool quiet_ = false;
+  int damagedHandle_ = 0;
 };
 
 }  // namespace orbilo::shell

@@ -6,7 +6,8 @@
 // walk that trusted the wrapper's result alone could handle the last record
 // twice or spin on a broken record. stepForward answers "is there a new
 // record in rec": false at the end, or when the step did not move the
-// store's current record (a failure).
+// store's current record (a failure, which it tells the store's ops as
+// damage: a walk that stops there has not reached the end).
 
 #include <cstdint>
 
@@ -17,7 +18,9 @@ namespace orbilo::store {
 [[nodiscard]] inline bool stepForward(RecordAccess& access, int handle, std::uint8_t* rec) {
   const std::int32_t before = access.ops().currentRecord(handle);
   if (access.recNext(handle, rec) != 1 || access.status() == kStatusEnd) return false;
-  return access.ops().currentRecord(handle) != before;
+  if (access.ops().currentRecord(handle) != before) return true;
+  access.ops().noteDamage(handle);
+  return false;
 }
 
 }  // namespace orbilo::store

@@ -37,6 +37,11 @@ class StoreOps {
   // The number of records; -1 bad handle, indexes out of step with the data
   // file, or (doubles that do not script it) not known.
   [[nodiscard]] virtual std::int32_t btCount(int) { return -1; }
+  // A walk over `handle` met damage that no call reported as an error (a
+  // step that did not move, a search that landed behind where the walk
+  // was): told like an error of the store. Nothing to do over the engine
+  // alone.
+  virtual void noteDamage(int) {}
 };
 
 class EngineStoreOps final : public StoreOps {

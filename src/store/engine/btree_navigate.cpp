@@ -56,7 +56,11 @@ int BTree::lioFindAtLeast(int file, const std::uint8_t* key, std::uint8_t* out) 
     }
     --e_->depth;
   }
-  return lioLast(file, out);
+  // No key on the search path is as great: the last key must be smaller too,
+  // else the pages are out of order and the answer would be a wrong one.
+  const int r = lioLast(file, out);
+  if (r > 0 && comparePrefix(e_->currentKey.data(), searchKey_.data(), p) >= 0) return -1;
+  return r;
 }
 
 // Pushes page and the pages below it along the leftmost (first) or last
@@ -99,6 +103,11 @@ int BTree::lioPrev(int file, std::uint8_t* out) { return (begin(file), step(fals
 // One step forward (backward) from the current key: down the subtree beside
 // it, else the neighbour in its page, else up to the first ancestor with a
 // greater (smaller) key; past the end the last (first) key again.
+//
+// Keys of a sound index are unique (equal fields differ in their suffix), so
+// the step lands on a greater (smaller) key, and past the end on one that is
+// not. A landing on the wrong side has met pages out of order: as an error
+// it ends every walk, where a walk that went on could circle for ever.
 int BTree::step(bool forward, std::uint8_t* out) {
   if (e_->root == 0) return 0;
   if (e_->depth == 0) {
@@ -109,10 +118,22 @@ int BTree::step(bool forward, std::uint8_t* out) {
   }
   const KeyBytes current = e_->currentKey;
   auto cmp = [&](const std::uint8_t* k) { return compareKeys(k, current.data(), format_); };
+  // Whether the position is on a key of the index (not where a search for a
+  // missing key or a deletion left it): past the end it is landed on again.
+  bool onKey = false;
+  // r, when the key it landed on lies beyond the current one (past the end:
+  // is the current key, or lies before a missing one); else -1.
+  auto checked = [&](int r, bool beyond) {
+    if (r <= 0) return r;
+    const int c = cmp(e_->currentKey.data());
+    if (beyond) return (forward ? c > 0 : c < 0) ? r : -1;
+    return (onKey ? c == 0 : (forward ? c <= 0 : c >= 0)) ? r : -1;
+  };
   {
     PoolScope scope(pool_);
     const Node* a = decode(e_->path[static_cast<std::size_t>(e_->depth - 1)]);
     if (a == nullptr) return -1;
+    for (int i = 0; i < a->m && !onKey; ++i) onKey = cmp(a->key(i)) == 0;
     int j = 0;
     if (forward) {
       j = -1;
@@ -122,11 +143,11 @@ int BTree::step(bool forward, std::uint8_t* out) {
     }
     const int side = forward ? j : j - 1;  // item whose right child is beside the key
     const std::uint32_t child = side < 0 ? a->left : a->right(side);
-    if (child != 0) return descendToEdge(child, forward, out);
+    if (child != 0) return checked(descendToEdge(child, forward, out), true);
     const int near = forward ? j + 1 : j - 1;
     if (near >= 0 && near < a->m) {
       landOn(*a, near, out);
-      return static_cast<int>(a->record(near));
+      return checked(static_cast<int>(a->record(near)), true);
     }
   }
   while (--e_->depth > 0) {
@@ -141,7 +162,7 @@ int BTree::step(bool forward, std::uint8_t* out) {
         if (cmp(a->key(i)) < 0) return (landOn(*a, i, out), static_cast<int>(a->record(i)));
     }
   }
-  return forward ? lioLast(file_, out) : lioFirst(file_, out);
+  return checked(forward ? lioLast(file_, out) : lioFirst(file_, out), false);
 }
 
 }  // namespace orbilo::store

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "addresses/export/export_writer.h"
@@ -228,25 +229,30 @@ int runTag(const CommandLine& line, const calendar::Clock& clock, std::ostream& 
     for (int o = kFirstObject; o <= kLastObject; ++o) objects.push_back(o);
   }
   openAddressesFor(session, line, file, err);
+  // Shown only once every object has been read: a day cut short by damage
+  // must not pass for the day.
+  std::ostringstream day;
   int printed = 0;
   for (const int object : objects) {
     const int rows = appointments::fillPlannerRows(state, object, *date, line.has("--alle-zeiten"));
     if (!line.has("--tsv")) {
       const std::string name = objectName(state, object);
-      out << terminalLine(name.empty() ? appointments::objectCodeText(object) : name) << ", " << *date
+      day << terminalLine(name.empty() ? appointments::objectCodeText(object) : name) << ", " << *date
           << "\n";
     }
     for (int r = 0; r < rows; ++r) {
       const shell::PlannerRow& row = state.plannerRows[static_cast<std::size_t>(r)];
       if (line.has("--tsv"))
-        out << terminalLine(row.rowLabel) << "\t" << row.rowKind << "\t" << terminalLine(utf8(row.rowText))
+        day << terminalLine(row.rowLabel) << "\t" << row.rowKind << "\t" << terminalLine(utf8(row.rowText))
             << "\n";
       else
-        out << "  " << terminalLine(row.rowLabel) << (row.rowLabel.empty() ? "" : "  ")
+        day << "  " << terminalLine(row.rowLabel) << (row.rowLabel.empty() ? "" : "  ")
             << terminalLine(utf8(row.rowText)) << "\n";
       ++printed;
     }
   }
+  if (session.readFailed(err)) return kExitUsage;
+  out << day.str();
   return printed > 0 ? kExitOk : kExitNothing;
 }
 
@@ -273,6 +279,7 @@ int runAlarme(const CommandLine& line, const calendar::Clock& clock, std::ostrea
   if (line.has("--pruefen")) {
     const bool due = search.findDueAlarms(nullptr, alarms::SearchMode::Test, now) == 1 ||
                      search.findDueFixedAlarms(nullptr, alarms::SearchMode::Test, now) == 1;
+    if (session.readFailed(err)) return kExitUsage;
     out << (due ? "1" : "0") << "\n";
     return kExitOk;
   }
@@ -299,6 +306,7 @@ int runAlarme(const CommandLine& line, const calendar::Clock& clock, std::ostrea
                                     now);                              // 0 only while another search runs
     (void)search.findDueAlarms(&sink, alarms::SearchMode::Fill, now);  // likewise
   }
+  if (session.readFailed(err)) return kExitUsage;
   const std::vector<std::string> lines = sink.sorted();
   for (const std::string& l : lines) out << terminalLine(l) << "\n";
   return lines.empty() ? kExitNothing : kExitOk;
@@ -360,8 +368,11 @@ int runDrucken(const CommandLine& line, const calendar::Clock& clock, std::ostre
   r.printedOn = todayText(clock);
   if (r.birthdays) openAddressesFor(session, line, file, err);
   printing::PrintSource source(state.access, state.appointmentStore, state.addressStore, state.slotLabels);
+  // A read that failed ends the job before the PDF replaces the target:
+  // a PDF with pages missing must not pass for the printout.
   const printing::PrintResult result = printing::savePdf(
-      r, source, *target, [](int) { return true; }, storesOf(line));
+      r, source, *target, [&state](int) { return state.damageWatch.damagedHandle() == 0; }, storesOf(line));
+  if (session.readFailed(err)) return kExitUsage;
   if (result.code != printing::kPrinted) {
     err << "orbilo-termine: " << printing::printerErrorMessage(result) << "\n";
     return kExitUsage;
@@ -458,12 +469,18 @@ int runExportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
   int writeError = 0;
   const appointments::ical::IcsExport ics = appointments::ical::exportIcsTo(
       state.access, state.appointmentStore, state.slotLabels, request, [&](std::string_view piece) {
+        // A read that failed ends the stream: what follows could not be trusted.
+        if (state.damageWatch.damagedHandle() != 0) return false;
         if (!part)
           return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
         if (ops.writeAll(part->fd(), piece.data(), piece.size())) return true;
         writeError = errno;
         return false;
       });
+  if (session.readFailed(err)) {
+    if (part) part->discard();
+    return kExitUsage;
+  }
   if (!ics.ok) {
     err << "orbilo-termine: " << file << " lässt sich nicht lesen.\n";
     return kExitUsage;

@@ -47,6 +47,7 @@ TermineSession::~TermineSession() {
 
 int TermineSession::openReadOnly(const std::string& base, std::ostream& err, bool required) {
   const store::StoreProbe probe = state_.engine.probe(base);
+  lastFile_ = probe.file.empty() ? base + ".dt" : probe.file;
   using store::StoreState;
   switch (probe.state) {
     case StoreState::Clean:
@@ -85,6 +86,7 @@ int TermineSession::openReadOnly(const std::string& base, std::ostream& err, boo
 bool TermineSession::openAppointments(const std::string& file, std::ostream& err) {
   const std::string base = storeBase(file);
   state_.appointmentStore = openReadOnly(base, err, true);
+  appointmentFile_ = lastFile_;
   state_.checkInvariants();
   if (state_.appointmentStore <= 0) return false;
   return loadTimeDivision(base, err);
@@ -158,6 +160,7 @@ bool TermineSession::openAppointmentsForWriting(const std::string& file, std::os
 
 bool TermineSession::openAddresses(const std::string& base, std::ostream& err) {
   state_.addressStore = openReadOnly(base, err, false);
+  addressFile_ = lastFile_;
   if (state_.addressStore > 0 && !addresses::hasAddressLayout(state_.engine, state_.addressStore)) {
     err << "orbilo-termine: " << base
         << ".dt ist keine Adressdatei (ihre Sätze haben einen anderen Aufbau).\n";
@@ -166,6 +169,16 @@ bool TermineSession::openAddresses(const std::string& base, std::ostream& err) {
   }
   state_.checkInvariants();
   return state_.addressStore > 0;
+}
+
+bool TermineSession::readFailed(std::ostream& err) const {
+  const int handle = state_.damageWatch.damagedHandle();
+  if (handle == 0) return false;
+  const std::string& file = handle == state_.addressStore ? addressFile_ : appointmentFile_;
+  err << "orbilo-termine: " << file
+      << " ließ sich nicht vollständig lesen (beschädigt oder beim Lesen verändert); es wird nichts "
+         "ausgegeben.\n";
+  return true;
 }
 
 }  // namespace orbilo::termine

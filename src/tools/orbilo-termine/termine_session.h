@@ -39,12 +39,21 @@ class TermineSession {
 
   [[nodiscard]] shell::AppState& state() { return state_; }
 
+  // Whether a read of an open file failed or met damage since it was opened
+  // (the state's damage watch saw it): what was read is incomplete and must
+  // not pass for the file's content. True after the German message naming
+  // the file on `err`.
+  [[nodiscard]] bool readFailed(std::ostream& err) const;
+
  private:
   [[nodiscard]] int openReadOnly(const std::string& base, std::ostream& err, bool required);
   [[nodiscard]] bool loadTimeDivision(const std::string& base, std::ostream& err);
 
   platform::PlatformServices platform_;
   shell::AppState state_;
+  std::string appointmentFile_;  // the data files as found on disk, for messages
+  std::string addressFile_;
+  std::string lastFile_;  // of the last openReadOnly
 };
 
 }  // namespace orbilo::termine

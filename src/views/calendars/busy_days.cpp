@@ -1,6 +1,7 @@
 #include "views/calendars/busy_days.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "calendar/calendar_day.h"
@@ -50,6 +51,12 @@ class ObjectIndexScope {
   bool selected_ = false;
 };
 
+// Whether the record just found is the last of the index: the next step
+// stays on it.
+bool atLastRecord(store::StoreEngine& engine, int handle, appointments::AppointmentRecord& rec) {
+  return engine.btNext(handle, rec.data()) == 1 && engine.btStatus() == store::kStatusEnd;
+}
+
 }  // namespace
 
 bool BusyDays::contains(const CalendarDay& day) const {
@@ -72,17 +79,32 @@ BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode, st
   if (!scope.selected()) return {};
   appointments::AppointmentRecord rec;
   std::vector<int> days;
-  appointments::setObjectKeyHead(rec, objectCode, firstSort);
-  while (engine.btFind(handle, rec.data()) == 1) {
+  bool damaged = false;
+  const std::string code = appointments::objectCodeText(objectCode);
+  std::string sought = code + std::string(firstSort);
+  for (;;) {
+    appointments::setObjectKeyHead(rec, objectCode, std::string_view(sought).substr(code.size()));
+    const int found = engine.btFind(handle, rec.data());
+    if (found != 1) {
+      damaged = found < 0;
+      break;
+    }
+    // Each search starts past the last day found, so the walk ends. A search
+    // lands behind its key only where no key is as great: on the index's last
+    // record, else the index is damaged.
+    if (std::memcmp(rec.objectKeyBytes().data(), sought.data(), sought.size()) < 0) {
+      damaged = !atLastRecord(engine, handle, rec);
+      break;
+    }
     const auto head = appointments::parseObjectKeyHead(rec);
     if (!head || head->objectCode != objectCode) break;
     const int day = number(head->sortText);
     if (day > last) break;
     if (calendar::CalendarDay::fromSortText(head->sortText)) days.push_back(day);
     // The day's other records tell nothing more.
-    appointments::setObjectKeyHead(rec, objectCode, std::to_string(nextKeyDay(day)));
+    sought = code + std::to_string(nextKeyDay(day));
   }
-  return BusyDays(std::move(days));
+  return BusyDays(std::move(days), damaged);
 }
 
 }  // namespace orbilo::views

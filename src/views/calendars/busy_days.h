@@ -9,7 +9,9 @@
 // message is shown, so the walk may run while a dialog or message box is
 // open. The index that was current before is selected again afterwards. The
 // day is taken from the key; a key whose day is no valid date is passed over.
-// A store failure ends the walk with what was found so far.
+// A store failure ends the walk with what was found so far, and so does a
+// search that lands behind where the walk was (a damaged index): both are
+// told by damaged(), for the caller to report.
 //
 // Read when the shown months, the object, the file or the data change, never
 // while painting.
@@ -29,13 +31,17 @@ class BusyDays {
  public:
   BusyDays() = default;
   // `days` as yyyymmdd numbers, ascending.
-  explicit BusyDays(std::vector<int> days) : days_(std::move(days)) {}
+  explicit BusyDays(std::vector<int> days, bool damaged = false)
+      : days_(std::move(days)), damaged_(damaged) {}
 
   [[nodiscard]] bool contains(const CalendarDay& day) const;
   [[nodiscard]] const std::vector<int>& days() const { return days_; }
+  // The walk stopped on damage: the days may be incomplete.
+  [[nodiscard]] bool damaged() const { return damaged_; }
 
  private:
   std::vector<int> days_;
+  bool damaged_ = false;
 };
 
 // The busy days of `objectCode` (851..855) from `firstSort` to `lastSort`

@@ -81,6 +81,7 @@ void MONATSKALENDER::readMarks() {
   const calendar::CalendarDay last{day.year, day.month, calendar::DateCalc::monthLength(day.month, day.year)};
   const int object = state_.planner ? state_.planner->currentObject() : 0;
   busy_ = readBusyDays(state_.engine, state_.appointmentStore, object, first.sortText(), last.sortText());
+  if (busy_.damaged()) state_.tellDamageLater(this, state_.appointmentStore);
 }
 
 void MONATSKALENDER::refreshMarks() {

@@ -112,6 +112,7 @@ void JAHRESKALENDER::refreshMarks() {
   const calendar::CalendarDay last{end.year, end.month, calendar::DateCalc::monthLength(end.month, end.year)};
   const int object = state_.planner ? state_.planner->currentObject() : 0;
   busy_ = readBusyDays(state_.engine, state_.appointmentStore, object, first.sortText(), last.sortText());
+  if (busy_.damaged()) state_.tellDamageLater(this, state_.appointmentStore);
   if (canvas_) canvas_->update();
 }
 

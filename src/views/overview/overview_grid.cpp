@@ -28,26 +28,31 @@ bool hasPrefix(std::string_view key, std::string_view prefix) {
 }
 
 // Walks index 0 from the first key at or after `prefix` while keys begin
-// with it, handing each record to `visit`. Stops quietly on a store failure.
+// with it, handing each record to `visit`. A store failure ends the walk and
+// sets `damaged` (the engine fails a step that would land behind its start).
 template <typename Visit>
 void walkPrefix(store::StoreEngine& engine, int handle, const std::string& prefix, AppointmentRecord& rec,
-                Visit&& visit) {
-  if (engine.btSelect(handle, appointments::kPrimaryIndex) != 1) return;
+                bool& damaged, Visit&& visit) {
+  const auto failed = [&](int result) {
+    if (result < 0) damaged = true;
+    return result != 1;
+  };
+  if (failed(engine.btSelect(handle, appointments::kPrimaryIndex))) return;
   rec.clear();
   rec.setPrimaryKey(prefix);
-  if (engine.btFind(handle, rec.data()) != 1) return;
+  if (failed(engine.btFind(handle, rec.data()))) return;
   while (true) {
     const std::string key = rec.primaryKey();
     if (!hasPrefix(key, prefix)) return;
     visit(key, rec);
-    if (engine.btNext(handle, rec.data()) != 1 || engine.btStatus() == store::kStatusEnd) return;
+    if (failed(engine.btNext(handle, rec.data())) || engine.btStatus() == store::kStatusEnd) return;
   }
 }
 
 std::vector<HeldRule> readRules(store::StoreEngine& engine, int handle, int objectCode,
-                                AppointmentRecord& rec) {
+                                AppointmentRecord& rec, bool& damaged) {
   std::vector<HeldRule> rules;
-  walkPrefix(engine, handle, appointments::fixedKeyPrefix(objectCode), rec,
+  walkPrefix(engine, handle, appointments::fixedKeyPrefix(objectCode), rec, damaged,
              [&](const std::string&, const AppointmentRecord& r) {
                if (auto rule = appointments::fixedRuleOf(r)) rules.push_back(HeldRule{*rule, r.textUtf8()});
              });
@@ -143,8 +148,8 @@ OverviewGrid buildOverviewGrid(const OverviewSource& source, const CalendarDay& 
   std::vector<HeldRule> own, all;
   std::unordered_map<std::string, int> slotOfLabel;
   if (readable && slotRows > 0) {
-    own = readRules(source.engine, source.handle, source.objectCode, rec);
-    all = readRules(source.engine, source.handle, appointments::kAllObjects, rec);
+    own = readRules(source.engine, source.handle, source.objectCode, rec, grid.damaged);
+    all = readRules(source.engine, source.handle, appointments::kAllObjects, rec, grid.damaged);
     for (int s = firstSlot; s < firstSlot + slotRows; ++s)
       slotOfLabel.emplace(source.slotLabels[static_cast<std::size_t>(s)], s - firstSlot);
   }
@@ -161,7 +166,7 @@ OverviewGrid buildOverviewGrid(const OverviewSource& source, const CalendarDay& 
       std::vector<std::string> noteTexts(static_cast<std::size_t>(slotRows));
       const std::string sort = day.sortText();
       const std::string prefix = sort + appointments::objectCodeText(source.objectCode);
-      walkPrefix(source.engine, source.handle, prefix, rec,
+      walkPrefix(source.engine, source.handle, prefix, rec, grid.damaged,
                  [&](const std::string& key, const AppointmentRecord& r) {
                    const auto parts = appointments::parseDatedKey(key);
                    if (!parts) return;

@@ -47,6 +47,7 @@ struct OverviewDay {
 struct OverviewGrid {
   std::vector<OverviewDay> days;
   int firstSlot = 1;
+  bool damaged = false;  // a walk stopped on a store failure: cells may be missing
 };
 
 struct OverviewSource {

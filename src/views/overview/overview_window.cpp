@@ -96,6 +96,7 @@ void GRAFIK::rebuild() {
   const int object = state_.planner ? state_.planner->currentObject() : 0;
   const OverviewSource source{state_.engine, state_.appointmentStore, state_.slotLabels, object};
   grid_ = buildOverviewGrid(source, base_, offset_, geometry_.dayColumns, firstSlot_, geometry_.slotRows);
+  if (grid_.damaged) state_.tellDamageLater(this, state_.appointmentStore);
 
   settingBars_ = true;
   horizontalScrollBar()->setRange(0, kOverviewLastOffset);
