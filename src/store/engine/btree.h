@@ -71,6 +71,8 @@ class BTree {
   // Navigation (btree_navigate.cpp).
   [[nodiscard]] int descendToEdge(std::uint32_t page, bool first, std::uint8_t* out);
   [[nodiscard]] int step(bool forward, std::uint8_t* out);
+  // Whether the keys of a page ascend, as in every sound page.
+  [[nodiscard]] bool ascending(const Node& a) const;
 
   FileLayer& files_;
   NodePool pool_;

@@ -50,6 +50,8 @@ int BTree::lioFindAtLeast(int file, const std::uint8_t* key, std::uint8_t* out) 
     if (a == nullptr) return -1;
     for (int i = 0; i < a->m; ++i) {
       if (comparePrefix(a->key(i), searchKey_.data(), p) >= 0) {
+        // The first key as great is the answer only in a page in order.
+        if (!ascending(*a)) return -1;
         landOn(*a, i, out);
         return static_cast<int>(a->record(i));
       }
@@ -61,6 +63,12 @@ int BTree::lioFindAtLeast(int file, const std::uint8_t* key, std::uint8_t* out) 
   const int r = lioLast(file, out);
   if (r > 0 && comparePrefix(e_->currentKey.data(), searchKey_.data(), p) >= 0) return -1;
   return r;
+}
+
+bool BTree::ascending(const Node& a) const {
+  for (int i = 1; i < a.m; ++i)
+    if (compareKeys(a.key(i - 1), a.key(i), format_) >= 0) return false;
+  return true;
 }
 
 // Pushes page and the pages below it along the leftmost (first) or last
@@ -141,6 +149,9 @@ int BTree::step(bool forward, std::uint8_t* out) {
     } else {
       while (j < a->m && cmp(a->key(j)) < 0) ++j;
     }
+    // On a key of this page the scan stops right there; stopping at another
+    // one, it has passed keys out of order (and would skip them).
+    if (onKey && (j < 0 || j >= a->m || cmp(a->key(j)) != 0)) return -1;
     const int side = forward ? j : j - 1;  // item whose right child is beside the key
     const std::uint32_t child = side < 0 ? a->left : a->right(side);
     if (child != 0) return checked(descendToEdge(child, forward, out), true);

@@ -33,7 +33,9 @@ class ObjectIndexScope {
  public:
   ObjectIndexScope(store::StoreEngine& engine, int handle)
       : engine_(engine), handle_(handle), saved_(engine.currentIndex(handle)) {
-    selected_ = saved_ >= 0 && engine_.btSelect(handle_, appointments::kObjectIndex) == 1;
+    // 0 without a current record (just opened): the index is selected all the same.
+    selected_ = saved_ >= 0 && engine_.btSelect(handle_, appointments::kObjectIndex) >= 0 &&
+                engine_.currentIndex(handle_) == appointments::kObjectIndex;
   }
   ~ObjectIndexScope() {
     // Nothing to report if it fails: the walk read nothing that needs undoing,

@@ -37,7 +37,9 @@ void walkPrefix(store::StoreEngine& engine, int handle, const std::string& prefi
     if (result < 0) damaged = true;
     return result != 1;
   };
-  if (failed(engine.btSelect(handle, appointments::kPrimaryIndex))) return;
+  // 0 without a current record (just opened): the index is selected all the same.
+  if (engine.btSelect(handle, appointments::kPrimaryIndex) < 0) damaged = true;
+  if (engine.currentIndex(handle) != appointments::kPrimaryIndex) return;
   rec.clear();
   rec.setPrimaryKey(prefix);
   if (failed(engine.btFind(handle, rec.data()))) return;

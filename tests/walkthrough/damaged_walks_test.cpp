@@ -1,0 +1,340 @@
+// Every walk over an index of a damaged store ends, and what it read either
+// is what the sound store gives or the damage is told: keys out of order, an
+// index rebuilt with 1-byte keys, a child page pointing back at the root.
+// The damaged stores are made here from a sound one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "addresses/book/address_lists.h"
+#include "addresses/export/export_walk.h"
+#include "alarms/search/alarm_search.h"
+#include "alarms/search/alarm_sink.h"
+#include "alarms/search/catch_up.h"
+#include "appointments/dayrows/fill_rows.h"
+#include "appointments/ical/ics_export.h"
+#include "printing/layout/print_source.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/alarm_word.h"
+#include "tests/support/app_world.h"
+#include "views/calendars/busy_days.h"
+#include "views/overview/overview_grid.h"
+
+namespace orbilo {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeAll(const std::filesystem::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+std::uint32_t le(const Bytes& b, std::size_t at, int width) {
+  std::uint32_t v = 0;
+  for (int i = width - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+std::uint32_t be24(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) << 16 | static_cast<std::uint32_t>(b[at + 1]) << 8 | b[at + 2];
+}
+
+// Header offsets of a store file, and where slot n begins.
+constexpr std::size_t kHeader = 157, kKeyLength = 69, kSlotSize = 75, kRoot = 77;
+std::size_t slotAt(const Bytes& b, std::uint32_t n) { return kHeader + (n - 1) * le(b, kSlotSize, 2); }
+
+// The page numbers of an index file from the root down, each once.
+std::vector<std::uint32_t> treePages(const Bytes& b) {
+  std::vector<std::uint32_t> pages, todo{le(b, kRoot, 4)};
+  const std::size_t item = le(b, kKeyLength, 2) + 6;
+  while (!todo.empty()) {
+    const std::uint32_t n = todo.back();
+    todo.pop_back();
+    if (n == 0 || std::find(pages.begin(), pages.end(), n) != pages.end()) continue;
+    pages.push_back(n);
+    const std::size_t at = slotAt(b, n);
+    todo.push_back(be24(b, at + 1));
+    for (std::size_t i = 0; i < b[at]; ++i) todo.push_back(be24(b, at + 4 + i * item + item - 6));
+  }
+  return pages;
+}
+
+// Keys out of order: the first item of every leaf changes places with item
+// `other`.
+void swapLeadingKeys(const std::filesystem::path& index, std::size_t other = 1) {
+  Bytes b = readAll(index);
+  const std::size_t item = le(b, kKeyLength, 2) + 6;
+  for (std::uint32_t n : treePages(b)) {
+    const std::size_t at = slotAt(b, n);
+    if (be24(b, at + 1) != 0 || b[at] <= other) continue;
+    const auto first = b.begin() + static_cast<std::ptrdiff_t>(at + 4);
+    std::swap_ranges(first, first + static_cast<std::ptrdiff_t>(item),
+                     first + static_cast<std::ptrdiff_t>(other * item));
+  }
+  writeAll(index, b);
+}
+
+// The last child of the root's last child points back at the root.
+void loopToRoot(const std::filesystem::path& index) {
+  Bytes b = readAll(index);
+  const std::uint32_t root = le(b, kRoot, 4);
+  const std::size_t item = le(b, kKeyLength, 2) + 6;
+  std::size_t at = slotAt(b, root);
+  const std::uint32_t child = be24(b, at + 4 + (b[at] - 1u) * item + item - 6);
+  ASSERT_NE(child, 0u) << "the tree must have two levels";
+  at = slotAt(b, child);
+  const std::size_t link = at + 4 + (b[at] - 1u) * item + item - 6;
+  b[link] = static_cast<std::uint8_t>(root >> 16);
+  b[link + 1] = static_cast<std::uint8_t>(root >> 8);
+  b[link + 2] = static_cast<std::uint8_t>(root);
+  writeAll(index, b);
+}
+
+// What a walk read, and whether it told damage.
+struct Outcome {
+  std::string read;
+  bool told = false;
+};
+
+class Lines final : public alarms::AlarmSink {
+ public:
+  void clearLines() override { text.clear(); }
+  [[nodiscard]] bool hasLine(const std::string& line) const override {
+    return text.find(line + "\n") != std::string::npos;
+  }
+  void addLine(const std::string& line) override { text += line + "\n"; }
+  void showNow(const std::string&) override {}
+  void alarmsBuilt() override {}
+  std::string text;
+};
+
+using testing::AppWorld;
+
+// The watch has seen damage since the last walk.
+bool watchTold(AppWorld& w) {
+  const bool told = w.state.damageWatch.damagedHandle() != 0;
+  w.state.damageWatch.endAction();
+  return told;
+}
+
+struct Walk {
+  const char* name;
+  std::function<Outcome(AppWorld&)> run;
+};
+
+const std::vector<Walk>& walks() {
+  static const std::vector<Walk> all{
+      {"busy days",
+       [](AppWorld& w) {
+         Outcome o;
+         for (int object : {851, 852}) {
+           const views::BusyDays days =
+               views::readBusyDays(w.state.engine, w.state.appointmentStore, object, "20010101", "20011231");
+           for (int d : days.days()) o.read += std::to_string(d) + " ";
+           o.told = o.told || days.damaged();
+         }
+         return o;
+       }},
+      {"overview grid",
+       [](AppWorld& w) {
+         const views::OverviewSource source{w.state.engine, w.state.appointmentStore, w.state.slotLabels,
+                                            851};
+         views::HolidayYears holidays;
+         const views::CalendarDay base = holidays.dayOf(1, 3, 2001);
+         const views::OverviewGrid grid = views::buildOverviewGrid(source, base, 0, 40, 1, 10);
+         Outcome o{{}, grid.damaged};
+         for (const auto& day : grid.days)
+           for (const auto& cell : day.cells)
+             o.read += std::to_string(static_cast<int>(cell.mark)) + cell.text;
+         return o;
+       }},
+      {"alarm catch-up",
+       [](AppWorld& w) {
+         alarms::AlarmSearchFlags flags;
+         alarms::AlarmSearch search(w.state.access, &w.state.engine, w.state.appointmentStore, flags);
+         Lines lines;
+         const auto span = alarms::catchUpSpan("20011201", w.clock.now());
+         if (span) alarms::runCatchUp(search, lines, *span, w.clock.now());
+         return Outcome{lines.text, watchTold(w)};
+       }},
+      {"iCalendar export",
+       [](AppWorld& w) {
+         const auto ics =
+             appointments::ical::exportIcs(w.state.access, w.state.appointmentStore, w.state.slotLabels, {});
+         std::istringstream in(ics.text);
+         Outcome o;
+         for (std::string line; std::getline(in, line);)
+           if (line.rfind("DTSTAMP", 0) != 0) o.read += line;
+         o.told = watchTold(w) || !ics.ok;
+         return o;
+       }},
+      {"print source",
+       [](AppWorld& w) {
+         printing::PrintSource source(w.state.access, w.state.appointmentStore, w.state.addressStore,
+                                      w.state.slotLabels);
+         Outcome o;
+         for (int day = 1; day <= 28; ++day) {
+           const std::string text = (day < 10 ? "0" : "") + std::to_string(day) + ".02.2001";
+           o.read += source.fixed(text, 851, 2).value_or("-");
+           for (const std::string& name : source.birthdays(2, day)) o.read += name;
+         }
+         o.told = watchTold(w);
+         return o;
+       }},
+      {"planner rows",
+       [](AppWorld& w) {
+         Outcome o;
+         for (const char* day : {"05.02.2001", "12.02.2001", "02.06.2001"}) {
+           const int rows = appointments::fillPlannerRows(w.state, 851, day, false);
+           for (int r = 0; r < rows; ++r) o.read += w.state.plannerRows[static_cast<std::size_t>(r)].rowText;
+         }
+         o.told = watchTold(w);
+         return o;
+       }},
+      {"address walks",
+       [](AppWorld& w) {
+         Outcome o;
+         addresses::AddressRecord buffer;
+         for (int index = 0; index < 3; ++index) {
+           const auto end =
+               addresses::walkAddresses(w.state.access, w.state.addressStore, index, buffer,
+                                        [&](const addresses::AddressRecord& r) { o.read += r.name(); });
+           o.told = o.told || end == addresses::WalkEnd::Failed;
+         }
+         for (const std::string& m :
+              addresses::categoryMatchcodes(w.state.access, w.state.addressStore, buffer))
+           o.read += m;
+         for (const std::string& n :
+              addresses::searchNames(w.state.access, w.state.addressStore, buffer, true, "M").names)
+           o.read += n;
+         o.told = watchTold(w) || o.told;
+         return o;
+       }},
+  };
+  return all;
+}
+
+enum class File { Appointments, Addresses };
+
+struct Damage {
+  const char* name;
+  File file;
+  std::function<void(AppWorld&)> apply;  // on the closed files
+};
+
+std::filesystem::path fileOf(AppWorld& w, File f, const std::string& ext) {
+  return w.dir / ((f == File::Appointments ? std::string("termine") : std::string("adressen")) + ext);
+}
+
+// The key descriptor of index `key` cut to one byte, and the indexes rebuilt
+// from it by the store's own repair, which knows no layout of its own.
+void rebuiltWithOneByteKeys(AppWorld& w, File f, int key) {
+  const auto data = fileOf(w, f, ".dt");
+  Bytes b = readAll(data);
+  b[kHeader + 4 + 4 * static_cast<std::size_t>(key)] = 1;
+  b[kHeader + 5 + 4 * static_cast<std::size_t>(key)] = 0;
+  writeAll(data, b);
+  const std::string base = (w.dir / (f == File::Appointments ? "termine" : "adressen")).string();
+  ASSERT_EQ(w.state.engine.btRepair(base), 1) << w.state.engine.btError();
+}
+
+const std::vector<Damage>& damages() {
+  static const std::vector<Damage> all{
+      {"dated keys out of order (index 0)", File::Appointments,
+       [](AppWorld& w) { swapLeadingKeys(fileOf(w, File::Appointments, ".nx0")); }},
+      {"object keys out of order (index 1)", File::Appointments,
+       [](AppWorld& w) { swapLeadingKeys(fileOf(w, File::Appointments, ".nx1")); }},
+      {"object keys of two days swapped (index 1)", File::Appointments,
+       [](AppWorld& w) { swapLeadingKeys(fileOf(w, File::Appointments, ".nx1"), 3); }},
+      {"index 0 loops to its root", File::Appointments,
+       [](AppWorld& w) { loopToRoot(fileOf(w, File::Appointments, ".nx0")); }},
+      {"index 1 loops to its root", File::Appointments,
+       [](AppWorld& w) { loopToRoot(fileOf(w, File::Appointments, ".nx1")); }},
+      {"index 1 of 1-byte keys", File::Appointments,
+       [](AppWorld& w) { rebuiltWithOneByteKeys(w, File::Appointments, 1); }},
+      {"index 0 of 1-byte keys", File::Appointments,
+       [](AppWorld& w) { rebuiltWithOneByteKeys(w, File::Appointments, 0); }},
+      {"names out of order", File::Addresses,
+       [](AppWorld& w) { swapLeadingKeys(fileOf(w, File::Addresses, ".nx0")); }},
+      {"matchcodes out of order", File::Addresses,
+       [](AppWorld& w) { swapLeadingKeys(fileOf(w, File::Addresses, ".nx1")); }},
+      {"birthdays out of order", File::Addresses,
+       [](AppWorld& w) { swapLeadingKeys(fileOf(w, File::Addresses, ".nx2")); }},
+  };
+  return all;
+}
+
+// A year of appointments of two objects (two a day on every third day, some
+// with an alarm), thirty fixed appointments and forty addresses: every index
+// has two levels.
+void fill(AppWorld& w) {
+  w.openNewFile();
+  w.setDivision();
+  const auto alarm = appointments::AlarmWord::pack(1, 30, 480).raw();
+  for (int d = 0; d < 365; d += 3) {
+    calendar::CalendarDay day = calendar::CalendarDay{2001, 1, 1}.plusDays(d);
+    for (int object : {851, 852}) {
+      w.putAppointment(day.sortText(), "09.00", "Termin " + std::to_string(d), 160, d % 9 == 0 ? alarm : 0,
+                       object);
+      w.putAppointment(day.sortText(), "Thema", "Thema " + std::to_string(d), 160, 0, object);
+    }
+  }
+  for (int i = 0; i < 30; ++i)
+    w.putFixed({i % 2 ? 851 : 856, static_cast<std::uint8_t>(1u << (i % 7)), "20010101", "20011231",
+                1 + i % 4, 1 + i % 5, 2 + i % 5},
+               "Fest " + std::to_string(i));
+  w.openNewAddressFile();
+  for (int i = 0; i < 40; ++i)
+    w.putAddress("Muster" + std::to_string(100 + i) + ", Anna",
+                 (i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + ".02.1970");
+}
+
+void closeAll(AppWorld& w) {
+  w.closeFile();
+  if (w.state.addressStore > 0) (void)w.state.access.recClose(w.state.addressStore);
+  w.state.addressStore = 0;
+}
+
+void openAll(AppWorld& w) {
+  w.state.appointmentStore = w.state.engine.btOpen(w.base);
+  w.state.addressStore = w.state.engine.btOpen((w.dir / "adressen").string());
+}
+
+TEST(DamagedWalks, EndAndReadWhatTheSoundStoreHoldsOrTellTheDamage) {
+  for (const Damage& damage : damages()) {
+    SCOPED_TRACE(damage.name);
+    AppWorld w;
+    fill(w);
+    std::vector<Outcome> sound;
+    for (const Walk& walk : walks()) sound.push_back(walk.run(w));
+    for (std::size_t i = 0; i < sound.size(); ++i) EXPECT_FALSE(sound[i].told) << walks()[i].name;
+    closeAll(w);
+    damage.apply(w);
+    openAll(w);
+    ASSERT_GT(w.state.appointmentStore, 0) << w.state.engine.btError();
+    ASSERT_GT(w.state.addressStore, 0) << w.state.engine.btError();
+    int told = 0;
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+      const Outcome o = walks()[i].run(w);  // a walk that circles never comes back here
+      EXPECT_TRUE(o.told || o.read == sound[i].read) << walks()[i].name << " read something else, untold";
+      told += o.told ? 1 : 0;
+      std::printf("%-40s %-18s told %d same %d\n[%s]\n[%s]\n", damage.name, walks()[i].name, o.told,
+                  o.read == sound[i].read, sound[i].read.substr(0, 300).c_str(),
+                  o.read.substr(0, 300).c_str());
+    }
+    EXPECT_GT(told, 0) << "no walk met the damage";
+    closeAll(w);
+  }
+}
+
+}  // namespace
+}  // namespace orbilo
