@@ -19,6 +19,7 @@
 #include "printing/layout/print_source.h"
 #include "records/addresses/address_store.h"
 #include "records/appointments/alarm_word.h"
+#include "records/appointments/appointment_store.h"
 #include "tests/support/app_world.h"
 #include "views/calendars/busy_days.h"
 #include "views/overview/overview_grid.h"
@@ -52,30 +53,32 @@ std::uint32_t be24(const Bytes& b, std::size_t at) {
 constexpr std::size_t kHeader = 157, kKeyLength = 69, kSlotSize = 75, kRoot = 77;
 std::size_t slotAt(const Bytes& b, std::uint32_t n) { return kHeader + (n - 1) * le(b, kSlotSize, 2); }
 
-// The page numbers of an index file from the root down, each once.
-std::vector<std::uint32_t> treePages(const Bytes& b) {
-  std::vector<std::uint32_t> pages, todo{le(b, kRoot, 4)};
+// The leaf pages of an index file in key order (each page once).
+std::vector<std::uint32_t> leavesInOrder(const Bytes& b) {
   const std::size_t item = le(b, kKeyLength, 2) + 6;
-  while (!todo.empty()) {
-    const std::uint32_t n = todo.back();
-    todo.pop_back();
-    if (n == 0 || std::find(pages.begin(), pages.end(), n) != pages.end()) continue;
-    pages.push_back(n);
+  std::vector<std::uint32_t> leaves, seen;
+  const std::function<void(std::uint32_t)> visit = [&](std::uint32_t n) {
+    if (n == 0 || std::find(seen.begin(), seen.end(), n) != seen.end()) return;
+    seen.push_back(n);
     const std::size_t at = slotAt(b, n);
-    todo.push_back(be24(b, at + 1));
-    for (std::size_t i = 0; i < b[at]; ++i) todo.push_back(be24(b, at + 4 + i * item + item - 6));
-  }
-  return pages;
+    if (be24(b, at + 1) == 0) return leaves.push_back(n);
+    visit(be24(b, at + 1));
+    for (std::size_t i = 0; i < b[at]; ++i) visit(be24(b, at + 4 + i * item + item - 6));
+  };
+  visit(le(b, kRoot, 4));
+  return leaves;
 }
 
-// Keys out of order: the first item of every leaf changes places with item
-// `other`.
+// Keys out of order: in every leaf but the first and the last (which the
+// probe at open reads), the first item changes places with item `other`.
 void swapLeadingKeys(const std::filesystem::path& index, std::size_t other = 1) {
   Bytes b = readAll(index);
   const std::size_t item = le(b, kKeyLength, 2) + 6;
-  for (std::uint32_t n : treePages(b)) {
-    const std::size_t at = slotAt(b, n);
-    if (be24(b, at + 1) != 0 || b[at] <= other) continue;
+  const std::vector<std::uint32_t> leaves = leavesInOrder(b);
+  ASSERT_GT(leaves.size(), 2u);
+  for (std::size_t l = 1; l + 1 < leaves.size(); ++l) {
+    const std::size_t at = slotAt(b, leaves[l]);
+    if (b[at] <= other) continue;
     const auto first = b.begin() + static_cast<std::ptrdiff_t>(at + 4);
     std::swap_ranges(first, first + static_cast<std::ptrdiff_t>(item),
                      first + static_cast<std::ptrdiff_t>(other * item));
@@ -83,13 +86,14 @@ void swapLeadingKeys(const std::filesystem::path& index, std::size_t other = 1) 
   writeAll(index, b);
 }
 
-// The last child of the root's last child points back at the root.
+// The last child of the root's first child points back at the root (off
+// the two paths the probe at open reads).
 void loopToRoot(const std::filesystem::path& index) {
   Bytes b = readAll(index);
   const std::uint32_t root = le(b, kRoot, 4);
   const std::size_t item = le(b, kKeyLength, 2) + 6;
   std::size_t at = slotAt(b, root);
-  const std::uint32_t child = be24(b, at + 4 + (b[at] - 1u) * item + item - 6);
+  const std::uint32_t child = be24(b, at + 1);
   ASSERT_NE(child, 0u) << "the tree must have two levels";
   at = slotAt(b, child);
   const std::size_t link = at + 4 + (b[at] - 1u) * item + item - 6;
@@ -185,7 +189,7 @@ const std::vector<Walk>& walks() {
          for (int day = 1; day <= 28; ++day) {
            const std::string text = (day < 10 ? "0" : "") + std::to_string(day) + ".02.2001";
            o.read += source.fixed(text, 851, 2).value_or("-");
-           for (const std::string& name : source.birthdays(2, day)) o.read += name;
+           for (const std::string& name : source.birthdays(2001, 2, day)) o.read += name;
          }
          o.told = watchTold(w);
          return o;
@@ -229,6 +233,7 @@ struct Damage {
   const char* name;
   File file;
   std::function<void(AppWorld&)> apply;  // on the closed files
+  bool seenAtOpen = false;               // the probe at open finds it
 };
 
 std::filesystem::path fileOf(AppWorld& w, File f, const std::string& ext) {
@@ -260,9 +265,9 @@ const std::vector<Damage>& damages() {
       {"index 1 loops to its root", File::Appointments,
        [](AppWorld& w) { loopToRoot(fileOf(w, File::Appointments, ".nx1")); }},
       {"index 1 of 1-byte keys", File::Appointments,
-       [](AppWorld& w) { rebuiltWithOneByteKeys(w, File::Appointments, 1); }},
+       [](AppWorld& w) { rebuiltWithOneByteKeys(w, File::Appointments, 1); }, true},
       {"index 0 of 1-byte keys", File::Appointments,
-       [](AppWorld& w) { rebuiltWithOneByteKeys(w, File::Appointments, 0); }},
+       [](AppWorld& w) { rebuiltWithOneByteKeys(w, File::Appointments, 0); }, true},
       {"names out of order", File::Addresses,
        [](AppWorld& w) { swapLeadingKeys(fileOf(w, File::Addresses, ".nx0")); }},
       {"matchcodes out of order", File::Addresses,
@@ -309,6 +314,12 @@ void openAll(AppWorld& w) {
   w.state.addressStore = w.state.engine.btOpen((w.dir / "adressen").string());
 }
 
+const store::StoreLayout& layoutOf(File f) {
+  return f == File::Appointments ? appointments::appointmentLayout() : addresses::addressLayout();
+}
+
+std::string baseOf(AppWorld& w, File f) { return fileOf(w, f, "").string(); }
+
 TEST(DamagedWalks, EndAndReadWhatTheSoundStoreHoldsOrTellTheDamage) {
   for (const Damage& damage : damages()) {
     SCOPED_TRACE(damage.name);
@@ -319,19 +330,35 @@ TEST(DamagedWalks, EndAndReadWhatTheSoundStoreHoldsOrTellTheDamage) {
     for (std::size_t i = 0; i < sound.size(); ++i) EXPECT_FALSE(sound[i].told) << walks()[i].name;
     closeAll(w);
     damage.apply(w);
+    // Keys of another layout are found before any walk: the planner offers
+    // the repair, orbilo-termine refuses the file.
+    const bool toldAtOpen =
+        w.state.engine.probe(baseOf(w, damage.file), layoutOf(damage.file)).state != store::StoreState::Clean;
+    ASSERT_EQ(toldAtOpen, damage.seenAtOpen) << "the walks must meet what the probe lets pass";
     openAll(w);
     ASSERT_GT(w.state.appointmentStore, 0) << w.state.engine.btError();
     ASSERT_GT(w.state.addressStore, 0) << w.state.engine.btError();
     int told = 0;
     for (std::size_t i = 0; i < sound.size(); ++i) {
       const Outcome o = walks()[i].run(w);  // a walk that circles never comes back here
-      EXPECT_TRUE(o.told || o.read == sound[i].read) << walks()[i].name << " read something else, untold";
+      EXPECT_TRUE(o.told || toldAtOpen || o.read == sound[i].read)
+          << walks()[i].name << " read something else, untold";
       told += o.told ? 1 : 0;
-      std::printf("%-40s %-18s told %d same %d\n[%s]\n[%s]\n", damage.name, walks()[i].name, o.told,
-                  o.read == sound[i].read, sound[i].read.substr(0, 300).c_str(),
-                  o.read.substr(0, 300).c_str());
     }
-    EXPECT_GT(told, 0) << "no walk met the damage";
+    EXPECT_TRUE(told > 0 || toldAtOpen) << "no walk met the damage";
+    closeAll(w);
+    if (!toldAtOpen) continue;
+    // The repair that knows the layout gives the store its keys back.
+    ASSERT_EQ(w.state.engine.btRepair(baseOf(w, damage.file), layoutOf(damage.file)), 1)
+        << w.state.engine.btError();
+    EXPECT_EQ(w.state.engine.probe(baseOf(w, damage.file), layoutOf(damage.file)).state,
+              store::StoreState::Clean);
+    openAll(w);
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+      const Outcome o = walks()[i].run(w);
+      EXPECT_FALSE(o.told) << walks()[i].name;
+      EXPECT_EQ(o.read, sound[i].read) << walks()[i].name;
+    }
     closeAll(w);
   }
 }

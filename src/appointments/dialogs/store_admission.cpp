@@ -4,6 +4,8 @@
 
 #include "appstate/app_state.h"
 #include "dialogkit/wait_cursor.h"
+#include "records/addresses/address_store.h"
+#include "records/appointments/appointment_store.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::appointments {
@@ -71,7 +73,7 @@ bool repairAfterYes(shell::AppState& state, const std::string& storeName, const 
   int repaired = 0;
   {
     const dialogkit::WaitCursor wait;
-    repaired = state.engine.btRepair(storeName);
+    repaired = state.engine.btRepair(storeName, layoutOf(kind));
   }
   if (repaired == 1) return true;
   state.tell(forKind(kRepairFailed.arg(onDisk(dataFile)), kind));
@@ -79,6 +81,10 @@ bool repairAfterYes(shell::AppState& state, const std::string& storeName, const 
 }
 
 }  // namespace
+
+const store::StoreLayout& layoutOf(StoreKind kind) {
+  return kind == StoreKind::Addresses ? addresses::addressLayout() : appointmentLayout();
+}
 
 QString shownFileName(const std::string& dataFile) {
   QString name = QString::fromStdString(dataFile);
@@ -92,7 +98,7 @@ QString namingFile(const QString& message, const std::string& file) {
 }
 
 AdmissionResult admitStore(shell::AppState& state, const std::string& storeName, StoreKind kind) {
-  const store::StoreProbe probe = state.engine.probe(storeName);
+  const store::StoreProbe probe = state.engine.probe(storeName, layoutOf(kind));
   AdmissionResult result;
   result.dataFile = probe.file.empty() ? storeName + ".dt" : probe.file;
   const QString file = onDisk(result.dataFile);

@@ -22,6 +22,8 @@
 #include <QString>
 #include <string>
 
+#include "store/engine/store_engine.h"
+
 namespace orbilo::shell {
 class AppState;
 }
@@ -48,6 +50,10 @@ struct AdmissionResult {
 
 // Which file the messages speak of.
 enum class StoreKind { Appointments, Addresses };
+
+// The records' layout of each kind: a store of the kind with other keys is
+// damaged and repaired to these, one with records of another size is none.
+[[nodiscard]] const store::StoreLayout& layoutOf(StoreKind kind);
 
 // Asks the store about `storeName` (a base name) and settles it with the
 // user as above.

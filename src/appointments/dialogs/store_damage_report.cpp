@@ -52,7 +52,8 @@ void repair(shell::AppState& state, const DamagedFile& file) {
   handle = 0;
   {
     const dialogkit::WaitCursor wait;
-    if (state.engine.btRepair(file.base) == 1) handle = state.access.recOpen(file.base);
+    const StoreKind kind = file.addresses ? StoreKind::Addresses : StoreKind::Appointments;
+    if (state.engine.btRepair(file.base, layoutOf(kind)) == 1) handle = state.access.recOpen(file.base);
   }
   if (handle < 1) {
     handle = 0;

@@ -13,13 +13,13 @@ bool isAddressFileName(std::string_view path) {
   return codec::asciiLower(file) == kAddressStoreName;
 }
 
+const store::StoreLayout& addressLayout() {
+  static const store::StoreLayout layout = store::layoutOf(kAddressDataSize, kAddressKeys);
+  return layout;
+}
+
 bool hasAddressLayout(const store::StoreEngine& engine, int handle) {
-  if (engine.dataSize(handle) != kAddressDataSize || engine.keyCount(handle) != 3) return false;
-  for (int k = 0; k < 3; ++k) {
-    const store::KeyDescriptor d = engine.keyDescriptor(handle, k);
-    if (d.offset != kAddressKeys[2 * k] || d.length != kAddressKeys[2 * k + 1]) return false;
-  }
-  return true;
+  return engine.hasLayout(handle, addressLayout());
 }
 
 int createAddressStore(store::StoreEngine& engine, const std::string& base) {

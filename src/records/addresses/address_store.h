@@ -29,6 +29,10 @@ inline constexpr int kBirthdayIndex = 2;
 // 0 the data file exists already (nothing touched), -1 failure.
 [[nodiscard]] int createAddressStore(store::StoreEngine& engine, const std::string& base);
 
+// The layout above, for the store's probe and repair: an address file with
+// other keys is damaged, and is repaired to these.
+[[nodiscard]] const store::StoreLayout& addressLayout();
+
 // True when the open store `handle` is laid out as an address file:
 // 445-byte records and exactly the three keys above. An appointment file
 // (196 bytes, two keys) given where the address file is expected is not,

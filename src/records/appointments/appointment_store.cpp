@@ -6,6 +6,15 @@
 
 namespace orbilo::appointments {
 
+const store::StoreLayout& appointmentLayout() {
+  static const store::StoreLayout layout = store::layoutOf(kAppointmentDataSize, kAppointmentKeys);
+  return layout;
+}
+
+bool hasAppointmentLayout(const store::StoreEngine& engine, int handle) {
+  return engine.hasLayout(handle, appointmentLayout());
+}
+
 int createAppointmentStore(store::StoreEngine& engine, const std::string& base) {
   return engine.btCreate(base, kAppointmentDataSize, kAppointmentKeys, kAppointmentDuplicates);
 }

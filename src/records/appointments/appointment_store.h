@@ -24,6 +24,12 @@ inline constexpr bool kAppointmentDuplicates = true;
 inline constexpr int kPrimaryIndex = 0;
 inline constexpr int kObjectIndex = 1;
 
+// The layout above, for the store's probe and repair: an appointment file
+// with other keys is damaged, and is repaired to these.
+[[nodiscard]] const store::StoreLayout& appointmentLayout();
+// True when the open store `handle` has that layout.
+[[nodiscard]] bool hasAppointmentLayout(const store::StoreEngine& engine, int handle);
+
 // btCreate with the parameters above: 1 created, 0 the data file exists
 // already (nothing touched), -1 failure (btError() tells which step).
 [[nodiscard]] int createAppointmentStore(store::StoreEngine& engine, const std::string& base);

@@ -8,6 +8,7 @@
 //  4 + 4*i     2 key i: length of the key field (1..60)
 //  2 + 4*k  rest zero
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,24 @@ struct KeyDescriptors {
       putLe16(record + 4 + 4 * static_cast<std::ptrdiff_t>(i),
               static_cast<std::uint16_t>(keys[static_cast<std::size_t>(i)].length));
     }
+  }
+
+  // Whether these are exactly the keys of `layout`, in its order.
+  [[nodiscard]] bool matches(const StoreLayout& layout) const {
+    if (static_cast<std::size_t>(count) != layout.keys.size()) return false;
+    for (int i = 0; i < count; ++i) {
+      const KeyDescriptor a = keys[static_cast<std::size_t>(i)];
+      const KeyDescriptor b = layout.keys[static_cast<std::size_t>(i)];
+      if (a.offset != b.offset || a.length != b.length) return false;
+    }
+    return true;
+  }
+
+  // The keys of `layout` (at most kMaxKeys of them).
+  void assign(const StoreLayout& layout) {
+    count = static_cast<int>(std::min<std::size_t>(layout.keys.size(), kMaxKeys));
+    for (int i = 0; i < count; ++i)
+      keys[static_cast<std::size_t>(i)] = layout.keys[static_cast<std::size_t>(i)];
   }
 
   // False when the record cannot describe keys of records of dataSize bytes.

@@ -99,6 +99,23 @@ enum class StoreState {
   TooManyOpen,  // lastOpen only: this engine has 15 stores or 30 files open
 };
 
+// What a kind of store is made of: its record size and its keys in index
+// order. The planner's two kinds (appointment file, address file) each have
+// one, fixed by their records; a store of that kind with other keys is
+// damaged, never a store of another kind.
+struct StoreLayout {
+  int dataSize = 0;
+  std::vector<KeyDescriptor> keys;
+};
+
+// The layout of a key list in btCreate's form ({offset, length} pairs ended
+// by a negative value).
+[[nodiscard]] inline StoreLayout layoutOf(int dataSize, const std::int16_t* keys) {
+  StoreLayout layout{dataSize, {}};
+  for (; keys[0] >= 0; keys += 2) layout.keys.push_back({keys[0], keys[1]});
+  return layout;
+}
+
 struct StoreProbe {
   StoreState state = StoreState::Clean;
   std::string file;                   // the file the answer is about, as found on disk
@@ -160,6 +177,11 @@ class StoreEngine {
   // answer; names are found in any letter case, as btOpen does. Writes
   // nothing and takes no lock.
   [[nodiscard]] StoreProbe probe(const std::string& base);
+  // The same for a store that must have `layout`: with records of the
+  // layout's size, a key record that describes other keys is Damaged
+  // (btRepair with the layout mends it). Records of another size are a
+  // store of another kind, which the caller judges (hasLayout).
+  [[nodiscard]] StoreProbe probe(const std::string& base, const StoreLayout& layout);
   // Commits the store: index pages, then per file a sync, the header with its
   // open mark cleared, and a sync. 1 flushed; -1 bad handle or any failed
   // flush (the data file's included), the open marks then stay set.
@@ -236,6 +258,11 @@ class StoreEngine {
   // 1 repaired; -1 with btError() otherwise (the store is left marked and can
   // be repaired again). The store must not be open in this engine.
   [[nodiscard]] int btRepair(const std::string& base);
+  // The same for a store that must have `layout`: a key record that is
+  // damaged or describes other keys is written anew from the layout, so the
+  // indexes are rebuilt to the store's own keys; a data file of another
+  // record size is refused (-1).
+  [[nodiscard]] int btRepair(const std::string& base, const StoreLayout& layout);
 
   // Introspection of an open store (for tools and the access layer).
   [[nodiscard]] int dataSize(int handle) const;                            // -1 bad handle
@@ -247,9 +274,15 @@ class StoreEngine {
   // index), as index 0's header has it: true equal keys allowed; false not,
   // or a bad handle.
   [[nodiscard]] bool allowsDuplicates(int handle) const;
+  // Whether the open store has exactly this record size and these keys;
+  // false for a bad handle.
+  [[nodiscard]] bool hasLayout(int handle, const StoreLayout& layout) const;
   [[nodiscard]] CacheStats cacheStats() const;
 
  private:
+  [[nodiscard]] StoreProbe probeStore(const std::string& base, const StoreLayout* layout);
+  [[nodiscard]] int repairStore(const std::string& base, const StoreLayout* layout);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -41,7 +41,13 @@ bool storeDuplicatesFlag(FileLayer& files, const std::vector<std::string>& oldNa
 
 }  // namespace
 
-int StoreEngine::btRepair(const std::string& base) {
+int StoreEngine::btRepair(const std::string& base) { return repairStore(base, nullptr); }
+
+int StoreEngine::btRepair(const std::string& base, const StoreLayout& layout) {
+  return repairStore(base, &layout);
+}
+
+int StoreEngine::repairStore(const std::string& base, const StoreLayout* layout) {
   Impl& m = *impl_;
   m.error.enter("btRepair");
   for (const StoreEntry& s : m.stores)
@@ -61,9 +67,24 @@ int StoreEngine::btRepair(const std::string& base) {
   FileEntry& de = m.files.entry(data);
   const int size = de.slotSize;
   std::vector<std::uint8_t> slot(static_cast<std::size_t>(size));
+  if (layout != nullptr && size != layout->dataSize) {
+    m.files.forceClose(data);
+    return m.error.fail(-1, "records of %d bytes are not of this store's kind (%s)", size, dataName.c_str());
+  }
   KeyDescriptors d;
-  if (de.kind != FileKind::Data || m.files.lioRead(data, 1, slot.data()) == 0 ||
-      !d.decode(slot.data(), size)) {
+  if (de.kind != FileKind::Data || m.files.lioRead(data, 1, slot.data()) == 0) {
+    m.files.forceClose(data);
+    return m.error.fail(-1, "damaged key descriptor record (%s)", dataName.c_str());
+  }
+  // A store of a known kind keeps its own keys: a key record that says
+  // otherwise is damaged, and the indexes are built to the layout instead of
+  // to what the damage made of it (one-byte keys, on which walks cannot see
+  // their way).
+  const bool decoded = d.decode(slot.data(), size);
+  const bool rewriteKeys = layout != nullptr && (!decoded || !d.matches(*layout));
+  if (rewriteKeys) {
+    d.assign(*layout);
+  } else if (!decoded) {
     m.files.forceClose(data);
     return m.error.fail(-1, "damaged key descriptor record (%s)", dataName.c_str());
   }
@@ -107,6 +128,11 @@ int StoreEngine::btRepair(const std::string& base) {
     putLe32(slot.data(), i + 1 < freeSlots.size() ? freeSlots[i + 1] : 0);
     if (m.files.lioWrite(data, freeSlots[i], slot.data()) == 0)
       return fail("could not write free slot of ", dataName);
+  }
+  if (rewriteKeys) {
+    d.encode(slot.data(), size);
+    if (m.files.lioWrite(data, 1, slot.data()) == 0)
+      return fail("could not write the key record of ", dataName);
   }
   de.freeHead = freeSlots.empty() ? 0 : freeSlots.front();
   de.usedCount = static_cast<std::uint32_t>(live.size()) + 1;

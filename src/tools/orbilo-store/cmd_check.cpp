@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "tools/orbilo-store/known_layouts.h"
 #include "tools/orbilo-store/store_check.h"
 #include "tools/orbilo-store/store_reading.h"
 #include "tools/orbilo-store/tool_commands.h"
@@ -17,7 +18,9 @@ int runCheck(const Args& args, ToolIo io) {
     io.err << "orbilo-store: " << writtenByOther(args[0], lock.writer()) << "; bitte später noch einmal.\n";
     return kExitFailed;
   }
-  const CheckReport report = checkStore(args[0]);
+  CheckReport report = checkStore(args[0]);
+  checkKnownLayout(report);
+  for (const std::string& line : report.violations.notes()) io.out << "Hinweis: " << line << '\n';
   for (const std::string& line : report.violations.lines()) io.out << line << '\n';
   const std::uint64_t total = report.violations.count();
   if (total > report.violations.lines().size())

@@ -34,8 +34,9 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 
 // The name field holds the path the file was last flushed under, so its
 // last part is the file's own name (in any letter case: old DOS names). A
-// path cut to the field's 64 characters may have lost that part: such a name
-// is not judged.
+// store copied or renamed keeps the old name until its next flush, which
+// rewrites it: a note, no violation. A path cut to the field's 64
+// characters may have lost that part: such a name is not judged.
 void checkName(const SlotFile& f, Violations& out) {
   const std::string name = f.header.name();
   if (name.size() >= FileHeader::kNameSize - 1) return;
@@ -43,7 +44,9 @@ void checkName(const SlotFile& f, Violations& out) {
   const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
   const std::string own = f.file->path().filename().string();
   if (!sameIgnoringCase(last, own))
-    out.add(f.label, atHeader(), "Name \"" + printable(name) + "\" passt nicht zur Datei " + own);
+    out.note(f.label, atHeader(),
+             "Name \"" + printable(name) + "\" passt nicht zur Datei " + own +
+                 " (kopiert oder umbenannt; der Name wird beim nächsten Schreiben erneuert)");
 }
 
 void checkCommonHeader(const SlotFile& f, std::uint16_t kind, Violations& out) {

@@ -1,6 +1,6 @@
 #pragma once
 // Collects the rule violations found in a store, each as one line
-// "<file>: <where>: <what>". A badly damaged store can break a rule for every
+// "<file>: <where>: <what>", and notes beside them. A badly damaged store can break a rule for every
 // record; only the first kMaxListed lines are kept, all are counted.
 
 #include <cstdint>
@@ -18,11 +18,19 @@ class Violations {
     if (lines_.size() < kMaxListed) lines_.push_back(file + ": " + where + ": " + what);
   }
 
+  // What is worth saying but breaks no rule (a copied store's old name), in
+  // the same form; notes are not counted.
+  void note(const std::string& file, const std::string& where, const std::string& what) {
+    if (notes_.size() < kMaxListed) notes_.push_back(file + ": " + where + ": " + what);
+  }
+
   [[nodiscard]] std::uint64_t count() const { return count_; }
   [[nodiscard]] const std::vector<std::string>& lines() const { return lines_; }
+  [[nodiscard]] const std::vector<std::string>& notes() const { return notes_; }
 
  private:
   std::vector<std::string> lines_;
+  std::vector<std::string> notes_;
   std::uint64_t count_ = 0;
 };
 

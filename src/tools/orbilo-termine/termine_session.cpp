@@ -7,6 +7,7 @@
 #include "appointments/dayrows/slot_labels.h"
 #include "appstate/time_division.h"
 #include "records/addresses/address_store.h"
+#include "records/appointments/appointment_store.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::termine {
@@ -45,8 +46,9 @@ TermineSession::~TermineSession() {
   if (state_.addressStore > 0) state_.engine.btClose(state_.addressStore);
 }
 
-int TermineSession::openReadOnly(const std::string& base, std::ostream& err, bool required) {
-  const store::StoreProbe probe = state_.engine.probe(base);
+int TermineSession::openReadOnly(const std::string& base, std::ostream& err, bool required,
+                                 const store::StoreLayout& layout) {
+  const store::StoreProbe probe = state_.engine.probe(base, layout);
   lastFile_ = probe.file.empty() ? base + ".dt" : probe.file;
   using store::StoreState;
   switch (probe.state) {
@@ -85,7 +87,7 @@ int TermineSession::openReadOnly(const std::string& base, std::ostream& err, boo
 
 bool TermineSession::openAppointments(const std::string& file, std::ostream& err) {
   const std::string base = storeBase(file);
-  state_.appointmentStore = openReadOnly(base, err, true);
+  state_.appointmentStore = openReadOnly(base, err, true, appointments::appointmentLayout());
   appointmentFile_ = lastFile_;
   state_.checkInvariants();
   if (state_.appointmentStore <= 0) return false;
@@ -146,7 +148,7 @@ bool TermineSession::openAppointmentsForWriting(const std::string& file, std::os
     }
     return false;
   };
-  const store::StoreProbe probe = state_.engine.probe(base);
+  const store::StoreProbe probe = state_.engine.probe(base, appointments::appointmentLayout());
   if (probe.state != StoreState::Clean) return refuse(probe);
   // The engine itself: the access layer would answer a failure with a
   // message box, and the refusal below says more.
@@ -159,7 +161,7 @@ bool TermineSession::openAppointmentsForWriting(const std::string& file, std::os
 }
 
 bool TermineSession::openAddresses(const std::string& base, std::ostream& err) {
-  state_.addressStore = openReadOnly(base, err, false);
+  state_.addressStore = openReadOnly(base, err, false, addresses::addressLayout());
   addressFile_ = lastFile_;
   if (state_.addressStore > 0 && !addresses::hasAddressLayout(state_.engine, state_.addressStore)) {
     err << "orbilo-termine: " << base

@@ -46,7 +46,8 @@ class TermineSession {
   [[nodiscard]] bool readFailed(std::ostream& err) const;
 
  private:
-  [[nodiscard]] int openReadOnly(const std::string& base, std::ostream& err, bool required);
+  [[nodiscard]] int openReadOnly(const std::string& base, std::ostream& err, bool required,
+                                 const store::StoreLayout& layout);
   [[nodiscard]] bool loadTimeDivision(const std::string& base, std::ostream& err);
 
   platform::PlatformServices platform_;

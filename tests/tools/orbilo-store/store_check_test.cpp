@@ -128,12 +128,26 @@ const Damage kDamages[] = {
     {"PageSizeWrong", "nx0", "004b: 92", "Seitengröße 146 statt 145"},
     {"KeyLengthMismatch", "nx0", "0045: 05\n004b: a0", "passt nicht zur Feldlänge 4"},
     {"DupCounterWithoutDuplicates", "nx0", "0099: 05", "dupCounter ist 5 ohne erlaubte Duplikate"},
-    {"NameOfAnotherFile", "nx0", "0000: 2e 2f 64 65 6d 6f 2e 6e 68 34 08 00",
-     "t.nx0: Kopf: Name \"./demo.nh4\\x08\" passt nicht zur Datei t.nx0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(HexPatches, DamagedStore, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A store copied or renamed keeps its old name until the next flush
+// rewrites it: said, but no violation.
+TEST_F(StoreCheck, AnotherFilesNameIsANoteNotAViolation) {
+  for (const char* patch :
+       {"0000: 2e 2f 64 65 6d 6f 2e 6e 78 30 00", "0000: 2e 2f 64 65 6d 6f 2e 6e 68 34 08 00"}) {
+    patchHex(base_ + ".nx0", patch);
+    const CheckReport report = checkStore(base_);
+    EXPECT_TRUE(report.sound()) << violations();
+    ASSERT_EQ(report.violations.notes().size(), 1u) << patch;
+    EXPECT_NE(report.violations.notes()[0].find("t.nx0: Kopf: Name \"./demo.n"), std::string::npos)
+        << report.violations.notes()[0];
+    EXPECT_NE(report.violations.notes()[0].find("passt nicht zur Datei t.nx0 (kopiert oder umbenannt"),
+              std::string::npos);
+  }
+}
 
 // Past the preload limit each key field is read from the file when compared.
 TEST_F(StoreCheck, KeyFieldsReadOnDemandGiveTheSameVerdict) {

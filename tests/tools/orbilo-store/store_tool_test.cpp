@@ -439,3 +439,71 @@ TEST(StoreToolProgram, RunsAsACommand) {
 
 }  // namespace
 }  // namespace orbilo::storetools
+
+namespace orbilo::storetools {
+namespace {
+
+// A copy under another name still carries the old name in its headers until
+// the next flush: check says so and calls the store sound.
+TEST_F(StoreTool, CheckOfACopiedStoreNotesTheOldNameAndPasses) {
+  createSmall();
+  ASSERT_EQ(run({"add", base_}, record("aaaa", "0001")).exit, kExitOk);
+  const std::string copy = base_ + "-kopie";
+  for (int i = -1; i < 2; ++i) std::filesystem::copy_file(storeFileName(base_, i), storeFileName(copy, i));
+  // The name as a short path leaves it (a long one is cut and not judged).
+  testing::patchHex(copy + ".dt", "0000: 74 65 72 6d 69 6e 65 2e 64 74 00");
+  const ToolRun check = run({"check", copy});
+  EXPECT_EQ(check.exit, kExitOk) << check.out;
+  EXPECT_NE(check.out.find("Hinweis: termine-kopie.dt: Kopf: Name"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(copy + ": in Ordnung.\n"), std::string::npos) << check.out;
+}
+
+// The planner's two kinds of store keep their keys: a key record damaged to
+// a one-byte key, rebuilt by a repair that knew no layout, is a violation
+// for check, and repair builds the indexes to the kind's own keys again.
+TEST_F(StoreTool, RepairAndCheckHoldThePlannersStoresToTheirOwnKeys) {
+  struct Kind {
+    int size;
+    std::vector<std::int16_t> keys;
+    const char* violation;
+  };
+  const Kind kinds[] = {
+      {196, {136, 29, 166, 29, -1}, "Schlüssel 136/29, 166/1 statt 136/29, 166/29 einer Termindatei"},
+      {445,
+       {0, 27, 39, 25, 417, 27, -1},
+       "Schlüssel 0/27, 39/1, 417/27 statt 0/27, 39/25, 417/27 einer Adressdatei"},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.size);
+    workOnDamagedCopy();
+    {
+      store::StoreEngine engine;
+      ASSERT_EQ(engine.btCreate(base_, kind.size, kind.keys.data(), true), 1);
+      const int h = engine.btOpen(base_);
+      std::vector<std::uint8_t> rec(static_cast<std::size_t>(kind.size));
+      for (int i = 0; i < 60; ++i) {
+        for (std::size_t k = 0; k + 1 < kind.keys.size(); k += 2)
+          std::snprintf(reinterpret_cast<char*>(rec.data()) + kind.keys[k], 9, "%c%07d", 'a' + i % 3, 97 - i);
+        ASSERT_EQ(engine.btAdd(h, rec.data()), 1);
+      }
+      ASSERT_EQ(engine.btClose(h), 1);
+    }
+    const std::string second = run({"dump", base_, "--index", "1"}).out;
+    testing::patchHex(base_ + ".dt", "00a5: 01 00");  // key 1's length in record 1
+    {
+      store::StoreEngine engine;
+      ASSERT_EQ(engine.btRepair(base_), 1) << engine.btError();
+    }
+    const ToolRun damaged = run({"check", base_});
+    EXPECT_EQ(damaged.exit, kExitFailed) << damaged.out;
+    EXPECT_NE(damaged.out.find(kind.violation), std::string::npos) << damaged.out;
+    const ToolRun repair = run({"repair", base_});
+    EXPECT_EQ(repair.exit, kExitOk) << repair.err;
+    const ToolRun check = run({"check", base_});
+    EXPECT_EQ(check.exit, kExitOk) << check.out;
+    EXPECT_EQ(run({"dump", base_, "--index", "1"}).out, second);
+  }
+}
+
+}  // namespace
+}  // namespace orbilo::storetools
