@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -20,6 +19,7 @@
 #include "records/addresses/address_store.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/appointment_store.h"
+#include "tests/store/engine/raw_index.h"
 #include "tests/support/app_world.h"
 #include "views/calendars/busy_days.h"
 #include "views/overview/overview_grid.h"
@@ -27,80 +27,39 @@
 namespace orbilo {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes readAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeAll(const std::filesystem::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-std::uint32_t le(const Bytes& b, std::size_t at, int width) {
-  std::uint32_t v = 0;
-  for (int i = width - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
-  return v;
-}
-
-std::uint32_t be24(const Bytes& b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) << 16 | static_cast<std::uint32_t>(b[at + 1]) << 8 | b[at + 2];
-}
-
-// Header offsets of a store file, and where slot n begins.
-constexpr std::size_t kHeader = 157, kKeyLength = 69, kSlotSize = 75, kRoot = 77;
-std::size_t slotAt(const Bytes& b, std::uint32_t n) { return kHeader + (n - 1) * le(b, kSlotSize, 2); }
-
-// The leaf pages of an index file in key order (each page once).
-std::vector<std::uint32_t> leavesInOrder(const Bytes& b) {
-  const std::size_t item = le(b, kKeyLength, 2) + 6;
-  std::vector<std::uint32_t> leaves, seen;
-  const std::function<void(std::uint32_t)> visit = [&](std::uint32_t n) {
-    if (n == 0 || std::find(seen.begin(), seen.end(), n) != seen.end()) return;
-    seen.push_back(n);
-    const std::size_t at = slotAt(b, n);
-    if (be24(b, at + 1) == 0) return leaves.push_back(n);
-    visit(be24(b, at + 1));
-    for (std::size_t i = 0; i < b[at]; ++i) visit(be24(b, at + 4 + i * item + item - 6));
-  };
-  visit(le(b, kRoot, 4));
-  return leaves;
-}
+using store::testing::Bytes;
+using store::testing::RawIndex;
+using store::testing::RawPage;
+using store::testing::readFile;
+using store::testing::writeFile;
 
 // Keys out of order: in every leaf but the first and the last (which the
 // probe at open reads), the first item changes places with item `other`.
 void swapLeadingKeys(const std::filesystem::path& index, std::size_t other = 1) {
-  Bytes b = readAll(index);
-  const std::size_t item = le(b, kKeyLength, 2) + 6;
-  const std::vector<std::uint32_t> leaves = leavesInOrder(b);
+  RawIndex ix(index);
+  const std::size_t item = static_cast<std::size_t>(ix.keyLength()) + 6;
+  const std::vector<std::uint32_t> leaves = ix.leaves();
   ASSERT_GT(leaves.size(), 2u);
   for (std::size_t l = 1; l + 1 < leaves.size(); ++l) {
-    const std::size_t at = slotAt(b, leaves[l]);
-    if (b[at] <= other) continue;
-    const auto first = b.begin() + static_cast<std::ptrdiff_t>(at + 4);
+    if (ix.page(leaves[l]).items.size() <= other) continue;
+    const auto first = ix.bytes.begin() + static_cast<std::ptrdiff_t>(ix.pageAt(leaves[l]) + 4);
     std::swap_ranges(first, first + static_cast<std::ptrdiff_t>(item),
                      first + static_cast<std::ptrdiff_t>(other * item));
   }
-  writeAll(index, b);
+  writeFile(index, ix.bytes);
 }
 
 // The last child of the root's first child points back at the root (off
 // the two paths the probe at open reads).
 void loopToRoot(const std::filesystem::path& index) {
-  Bytes b = readAll(index);
-  const std::uint32_t root = le(b, kRoot, 4);
-  const std::size_t item = le(b, kKeyLength, 2) + 6;
-  std::size_t at = slotAt(b, root);
-  const std::uint32_t child = be24(b, at + 1);
+  RawIndex ix(index);
+  const std::uint32_t root = ix.header32(store::testing::kRoot);
+  const std::uint32_t child = ix.page(root).left;
   ASSERT_NE(child, 0u) << "the tree must have two levels";
-  at = slotAt(b, child);
-  const std::size_t link = at + 4 + (b[at] - 1u) * item + item - 6;
-  b[link] = static_cast<std::uint8_t>(root >> 16);
-  b[link + 1] = static_cast<std::uint8_t>(root >> 8);
-  b[link + 2] = static_cast<std::uint8_t>(root);
-  writeAll(index, b);
+  const RawPage page = ix.page(child);
+  const std::size_t item = static_cast<std::size_t>(ix.keyLength()) + 6;
+  store::testing::putBe24(ix.bytes, ix.pageAt(child) + 4 + (page.items.size() - 1) * item + item - 6, root);
+  writeFile(index, ix.bytes);
 }
 
 // What a walk read, and whether it told damage.
@@ -244,10 +203,9 @@ std::filesystem::path fileOf(AppWorld& w, File f, const std::string& ext) {
 // from it by the store's own repair, which knows no layout of its own.
 void rebuiltWithOneByteKeys(AppWorld& w, File f, int key) {
   const auto data = fileOf(w, f, ".dt");
-  Bytes b = readAll(data);
-  b[kHeader + 4 + 4 * static_cast<std::size_t>(key)] = 1;
-  b[kHeader + 5 + 4 * static_cast<std::size_t>(key)] = 0;
-  writeAll(data, b);
+  Bytes b = readFile(data);
+  store::testing::putLe16(b, store::testing::kHeaderSize + 4 + 4 * static_cast<std::size_t>(key), 1);
+  writeFile(data, b);
   const std::string base = (w.dir / (f == File::Appointments ? "termine" : "adressen")).string();
   ASSERT_EQ(w.state.engine.btRepair(base), 1) << w.state.engine.btError();
 }

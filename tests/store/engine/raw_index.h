@@ -68,6 +68,23 @@ class RawIndex {
       walk(it.right, out, depth + 1);
     }
   }
+  // The leaf pages in key order.
+  std::vector<std::uint32_t> leaves() const {
+    std::vector<std::uint32_t> out;
+    const std::function<void(std::uint32_t, int)> visit = [&](std::uint32_t n, int depth) {
+      if (n == 0 || depth > 12) return;
+      const RawPage p = page(n);
+      if (p.left == 0) return out.push_back(n);
+      visit(p.left, depth + 1);
+      for (const RawItem& it : p.items) visit(it.right, depth + 1);
+    };
+    visit(header32(kRoot), 0);
+    return out;
+  }
+  // Where page n begins in bytes.
+  std::size_t pageAt(std::uint32_t n) const {
+    return kHeaderSize + (n - 1) * static_cast<std::size_t>(pageSize());
+  }
   std::vector<RawItem> inOrder() const {
     std::vector<RawItem> out;
     walk(header32(kRoot), out);
@@ -97,11 +114,11 @@ inline std::vector<std::string> checkStore(const std::string& base) {
   if (data.size() < kHeaderSize) return {"data file too short"};
   const int dataSize = le16(data, kSlotSize);
   if (le16(data, kOpenMark) != 0) report("data file open mark set");
-  const std::uint32_t slots = static_cast<std::uint32_t>((data.size() - kHeaderSize) / dataSize);
+  const std::uint32_t slotCount = static_cast<std::uint32_t>((data.size() - kHeaderSize) / dataSize);
   if ((data.size() - kHeaderSize) % dataSize != 0) report("data file has a torn slot");
   std::set<std::uint32_t> freeSlots;
   for (std::uint32_t n = le32(data, kFreeHead); n != 0;) {
-    if (n > slots || !freeSlots.insert(n).second) {
+    if (n > slotCount || !freeSlots.insert(n).second) {
       report("data free list broken at " + std::to_string(n));
       break;
     }
@@ -114,7 +131,7 @@ inline std::vector<std::string> checkStore(const std::string& base) {
     n = le32(data, at);
   }
   const std::uint32_t used = le32(data, kUsedCount);
-  if (used + freeSlots.size() != slots) report("data usedCount + free list != slots");
+  if (used + freeSlots.size() != slotCount) report("data usedCount + free list != slotCount");
   const int keys = le16(data, kHeaderSize);
   for (int k = 0; k < keys; ++k) {
     const std::string name = base + ".nx" + std::to_string(k);
@@ -173,7 +190,7 @@ inline std::vector<std::string> checkStore(const std::string& base) {
     std::map<std::uint32_t, int> perRecord;
     for (const RawItem& it : items) {
       ++perRecord[it.record];
-      if (it.record < 2 || it.record > slots || freeSlots.count(it.record)) {
+      if (it.record < 2 || it.record > slotCount || freeSlots.count(it.record)) {
         report(name + " key names no live record: " + std::to_string(it.record));
         continue;
       }
@@ -183,7 +200,7 @@ inline std::vector<std::string> checkStore(const std::string& base) {
       Bytes keyPrefix(it.key.begin(), it.key.begin() + len);
       if (rawCompare(field, keyPrefix, len, false) != 0) report(name + " key differs from record");
     }
-    for (std::uint32_t r = 2; r <= slots; ++r)
+    for (std::uint32_t r = 2; r <= slotCount; ++r)
       if (!freeSlots.count(r) && perRecord[r] != 1)
         report(name + " record " + std::to_string(r) + " indexed " + std::to_string(perRecord[r]) + " times");
   }

@@ -16,6 +16,7 @@
 
 #include "records/appointments/settings_records.h"
 #include "tests/printing/layout/print_fixture.h"
+#include "tests/store/engine/raw_index.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
 
@@ -188,6 +189,49 @@ TEST_F(Termine, ExportIcsWritesOneObjectsDaysAsICalendar) {
   EXPECT_TRUE(f.readAll().startsWith("BEGIN:VCALENDAR\r\n"));
   EXPECT_EQ(run({"export-ics", file(), "--von", "01.01.1990", "--bis", "02.01.1990"}).code, 1)
       << "nothing in those days";
+}
+
+// A read that fails part-way is an error, never the end of the file: every
+// command that reads the file gives exit 2, names it and prints nothing, and
+// drucken and export-ics leave no file. The damage lies where the probe at open does not
+// look: the records named by a middle leaf of index 0 lie past the file.
+TEST_F(Termine, AReadThatFailsIsAnErrorNamingTheFileAndLeavesNothing) {
+  for (int d = 2; d <= 31; ++d)
+    for (int row = 1; row <= 3; ++row)
+      put((std::to_string(d / 10) + std::to_string(d % 10) + ".01.1995").c_str(), 851, row, "Termin");
+  ASSERT_EQ(engine.btClose(appointmentFile), 1);
+  appointmentFile = 0;
+  store::testing::RawIndex ix(appointmentBase + ".nx0");
+  const std::vector<std::uint32_t> leaves = ix.leaves();
+  ASSERT_GT(leaves.size(), 2u);
+  const std::uint32_t middle = leaves[leaves.size() / 2];
+  const store::testing::RawPage page = ix.page(middle);
+  const std::size_t item = static_cast<std::size_t>(ix.keyLength()) + 6;
+  for (std::size_t i = 0; i < page.items.size(); ++i)
+    store::testing::putBe24(ix.bytes, ix.pageAt(middle) + 4 + i * item + item - 3, 0xFFFFF0);
+  store::testing::writeFile(appointmentBase + ".nx0", ix.bytes);
+  const std::string sort(page.items.front().key.begin(), page.items.front().key.begin() + 8);
+  ASSERT_EQ(sort.substr(0, 6), "199501") << "a day of the appointments above";
+  const QString day =
+      QString::fromStdString(sort.substr(6, 2) + "." + sort.substr(4, 2) + "." + sort.substr(0, 4));
+  const QString pdf = QString::fromStdString((orbilo::testing::freshDirectory("pdf") / "tag.pdf").string());
+  const QString ics = QString::fromStdString((orbilo::testing::freshDirectory("ics") / "alle.ics").string());
+  const std::vector<QStringList> commands{
+      {"tag", file(), day, "--objekt", "851"},
+      {"export-ics", file(), "-o", ics},
+      {"drucken", file(), "--von", day, "--bis", day, "--liste", "-o", pdf},
+      {"alarme", file(), "--nachholen", "--ab", "19950101"},
+  };
+  for (const QStringList& args : commands) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const Ran r = run(args);
+    EXPECT_EQ(r.code, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral(" ließ sich nicht vollständig lesen"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(file())) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(pdf)) << "a PDF with a page missing";
+  EXPECT_FALSE(QFile::exists(ics)) << "a calendar with events missing";
 }
 
 struct stat lstatOf(const QString& path) {
