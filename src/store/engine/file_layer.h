@@ -148,6 +148,10 @@ class FileLayer {
   const std::string& lastOpenPath() const { return lastOpenPath_; }
   PathType lastOpenType() const { return lastOpenType_; }
   long lastLockHolder() const { return lastLockHolder_; }
+  // When the last change a writer began was refused because readers held
+  // CHANGE past the wait: one reader's process id (0 not known); -1 when it
+  // was not refused so.
+  long lastChangeHolder() const { return lastChangeHolder_; }
   // Set by every lioAlloc; the B-tree clears it before an insertion.
   bool slotAllocated = false;
 
@@ -194,6 +198,7 @@ class FileLayer {
   std::string lastOpenPath_;
   PathType lastOpenType_ = PathType::Regular;
   long lastLockHolder_ = 0;
+  long lastChangeHolder_ = -1;
 };
 
 // Splits "dir/name" at the last separator: {"dir/", "name"}; {"", path} when

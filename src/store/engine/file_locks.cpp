@@ -23,7 +23,11 @@ bool FileLayer::holdChange(FileEntry& e) {
   if (e.lockFile < 0) return true;
   FileEntry& data = entry(e.lockFile);
   if (data.changeLocked) return true;
-  if (!fs_.lock(data.handle, LockRange::Change, LockMode::Exclusive, kLockWaitMilliseconds)) return false;
+  if (!fs_.lock(data.handle, LockRange::Change, LockMode::Exclusive, kLockWaitMilliseconds)) {
+    lastChangeHolder_ = std::max(0L, fs_.lockHolder(data.handle, LockRange::Change, LockMode::Exclusive));
+    return false;
+  }
+  lastChangeHolder_ = -1;
   data.changeLocked = true;
   return true;
 }

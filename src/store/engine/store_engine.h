@@ -170,6 +170,11 @@ class StoreEngine {
   // Why the last btOpen, btOpenReadOnly or btRepair failed (state Clean
   // after a success).
   [[nodiscard]] const StoreProbe& lastOpen() const;
+  // When the last change begun on a store open for writing failed because
+  // readers kept it (their CHANGE past the wait): the process id of one of
+  // them, 0 when not known; -1 when it did not fail so. For the message
+  // that names who holds the store off.
+  [[nodiscard]] long changeHeldOffBy() const;
   // Looks at the store `base` without opening it for use and without ever
   // blocking: each file must be a regular file, the data file's header a
   // store header, the counts must fit the files, no open mark may be set

@@ -69,6 +69,8 @@ bool edgesSound(FileSystem& fs, const std::string& name, const FileEntry& e) {
 
 StoreProbe StoreEngine::probe(const std::string& base) { return probeStore(base, nullptr); }
 
+long StoreEngine::changeHeldOffBy() const { return impl_->files.lastChangeHolder(); }
+
 StoreProbe StoreEngine::probe(const std::string& base, const StoreLayout& layout) {
   return probeStore(base, &layout);
 }

@@ -52,11 +52,19 @@ int recordSize(const std::string& base) {
   return header.slotSize();
 }
 
-int addAll(store::StoreEngine& engine, int handle, const std::vector<InputRecord>& records, ToolIo io) {
+int addAll(store::StoreEngine& engine, const std::string& base, int handle,
+           const std::vector<InputRecord>& records, ToolIo io) {
   std::size_t added = 0;
   int status = kExitOk;
   for (const InputRecord& r : records) {
     if (engine.btAdd(handle, r.bytes.data()) != 1) {
+      // Only the first change waits for readers: nothing was added, and a
+      // flush would wait for them once more.
+      if (engine.changeHeldOffBy() >= 0) {
+        io.err << "orbilo-store: " << readByOther(base, engine.changeHeldOffBy())
+               << "; add ist erst möglich, wenn es den Speicher geschlossen hat.\n";
+        return kExitFailed;
+      }
       io.err << "orbilo-store: Zeile " << r.line << ": Satz nicht hinzugefügt (" << engine.btError()
              << ").\n";
       status = kExitFailed;
@@ -93,7 +101,7 @@ int runAdd(store::StoreEngine& engine, const Args& args, ToolIo io) {
     io.err << "orbilo-store: " << args[0] << " lässt sich nicht öffnen (" << engine.btError() << ").\n";
     return kExitFailed;
   }
-  const int status = addAll(engine, handle, records, io);
+  const int status = addAll(engine, args[0], handle, records, io);
   engine.btClose(handle);
   return status;
 }

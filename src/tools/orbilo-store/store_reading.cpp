@@ -20,4 +20,10 @@ std::string writtenByOther(const std::string& base, long writer) {
   return text + " geschrieben";
 }
 
+std::string readByOther(const std::string& base, long reader) {
+  std::string text = base + " wird gerade von einem anderen Programm";
+  if (reader > 0) text += " (Prozess " + std::to_string(reader) + ")";
+  return text + " gelesen";
+}
+
 }  // namespace orbilo::storetools

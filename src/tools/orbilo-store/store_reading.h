@@ -33,5 +33,8 @@ class ReadingLock {
 // "BASE wird gerade von einem anderen Programm (Prozess N) geschrieben",
 // without the process when it is not known (0).
 [[nodiscard]] std::string writtenByOther(const std::string& base, long writer);
+// "BASE wird gerade von einem anderen Programm (Prozess 4711) gelesen": a
+// reader that keeps a writer's change off.
+[[nodiscard]] std::string readByOther(const std::string& base, long reader);
 
 }  // namespace orbilo::storetools

@@ -458,6 +458,24 @@ TEST_F(StoreTool, CheckOfACopiedStoreNotesTheOldNameAndPasses) {
   EXPECT_NE(check.out.find(copy + ": in Ordnung.\n"), std::string::npos) << check.out;
 }
 
+// A writer whose first change a reader keeps off past the wait is told so,
+// not that a write failed (the reader here is in this program, so no
+// process id is known).
+TEST_F(StoreTool, AddHeldOffByAReaderIsToldWhoHoldsTheStore) {
+  createSmall();
+  store::StoreEngine reader;
+  const int h = reader.btOpenReadOnly(base_);
+  ASSERT_GT(h, 0) << reader.btError();
+  const ToolRun added = run({"add", base_}, record("aaaa", "0001"));
+  EXPECT_EQ(added.exit, kExitFailed);
+  EXPECT_EQ(added.err,
+            "orbilo-store: " + base_ +
+                " wird gerade von einem anderen Programm gelesen; add ist erst möglich, wenn es den "
+                "Speicher geschlossen hat.\n");
+  ASSERT_EQ(reader.btClose(h), 1);
+  EXPECT_EQ(run({"add", base_}, record("aaaa", "0001")).exit, kExitOk);
+}
+
 // The planner's two kinds of store keep their keys: a key record damaged to
 // a one-byte key, rebuilt by a repair that knew no layout, is a violation
 // for check, and repair builds the indexes to the kind's own keys again.
