@@ -305,7 +305,15 @@ TEST(DamagedWalks, EndAndReadWhatTheSoundStoreHoldsOrTellTheDamage) {
     }
     EXPECT_TRUE(told > 0 || toldAtOpen) << "no walk met the damage";
     closeAll(w);
-    if (!toldAtOpen) continue;
+    // The test run's stores are checked afterwards: a damaged one goes.
+    const auto removeDamaged = [&] {
+      for (const char* ext : {".dt", ".nx0", ".nx1", ".nx2"})
+        std::filesystem::remove(fileOf(w, damage.file, ext));
+    };
+    if (!toldAtOpen) {
+      removeDamaged();
+      continue;
+    }
     // The repair that knows the layout gives the store its keys back.
     ASSERT_EQ(w.state.engine.btRepair(baseOf(w, damage.file), layoutOf(damage.file)), 1)
         << w.state.engine.btError();

@@ -232,6 +232,8 @@ TEST_F(Termine, AReadThatFailsIsAnErrorNamingTheFileAndLeavesNothing) {
   }
   EXPECT_FALSE(QFile::exists(pdf)) << "a PDF with a page missing";
   EXPECT_FALSE(QFile::exists(ics)) << "a calendar with events missing";
+  // The test run's stores are checked afterwards: the damaged one goes.
+  for (const char* ext : {".dt", ".nx0", ".nx1"}) std::filesystem::remove(appointmentBase + ext);
 }
 
 struct stat lstatOf(const QString& path) {
