@@ -55,7 +55,9 @@ TEST(AddressFile, OnlyItsOwnLayoutCountsAsAnAddressFile) {
       {"other record size", 444, {0, 27, 39, 25, 417, 27, -1}},
   };
   for (const Case& c : cases) {
-    const std::string base = testing::freshBase("andere");
+    // 445-byte stores with other keys are damaged address files to the
+    // check of the test run's stores: made where it skips them.
+    const std::string base = testing::freshBase("damaged");
     ASSERT_EQ(engine.btCreate(base, c.dataSize, c.keys.data(), true), 1) << c.what;
     const int h = engine.btOpen(base);
     ASSERT_GT(h, 0) << c.what;
