@@ -36,25 +36,50 @@ struct IcsRule {
   int count = 0;  // COUNT, 0 none
 
   // What the reader expanded of it (the occurrences' starts, at most the
-  // limit it was given, up to the end it was given).
+  // limit it was given, up to the end it was given; a second RRULE's
+  // occurrences among them).
   std::vector<Moment> occurrences;
-  bool moreOccurrences = false;       // the limit cut the expansion
+  bool moreOccurrences = false;  // the limit cut the expansion
+  bool cutShort = false;         // a rule by the hour, minute or second, followed a bounded number of steps
+  bool none = false;             // the rule has no occurrence at all, in the range or not
   std::optional<Day> lastCountedDay;  // with COUNT: the last occurrence's day
   std::optional<Day> openEndDay;      // without UNTIL and COUNT: where the expansion ended
+  // Every occurrence starts at the first one's minute of the Berlin day, on
+  // the weekday the rule names in its own zone: only then can one fixed
+  // appointment stand for the rule.
+  bool steadyInBerlin = true;
+  int rules = 1;  // RRULE properties; a second one's occurrences are added
+};
+
+// An RDATE with a period of its own (VALUE=PERIOD).
+struct IcsPeriod {
+  Moment start;
+  long long minutes = 0;
 };
 
 // What the reader saw besides the values, for the report.
 struct IcsReadNotes {
   bool noStart = false;     // no DTSTART
-  bool isOverride = false;  // RECURRENCE-ID
   bool cancelled = false;   // STATUS:CANCELLED
-  std::string unknownZone;  // a TZID libical does not know
+  std::string unknownZone;  // a TZID neither libical nor the file knows
+  std::string refusedZone;  // a TZID whose VTIMEZONE the reader would not expand
   bool moreAlarms = false;  // a second VALARM
   bool alarmWithoutTrigger = false;
+  std::string badValue;  // an impossible date or time, "DTSTART:20271332T256161"
+  bool endBeforeStart = false;
+  std::string unreadableRule;           // a recurrence property libical or the reader cannot read, as written
+  std::vector<std::string> unreadable;  // other properties the import uses that libical dropped, by name
+  bool exceptionRules = false;          // EXRULE (their occurrences are taken out)
 };
 
+// What kind of component the input held; only events become appointments.
+enum class IcsKind { Event, Todo, Journal, FreeBusy, Other };
+
 struct IcsEvent {
-  int line = 0;  // the line of its BEGIN:VEVENT in the text read; 0 when made here
+  int line = 0;  // the line of its BEGIN in the text read; 0 when made here
+  IcsKind kind = IcsKind::Event;
+  std::string componentName;     // "VEVENT", "VTODO", "X-FOO"
+  bool outsideCalendar = false;  // beside the VCALENDAR, not inside it
   std::string uid;
   std::string summary;
   std::string description;
@@ -64,9 +89,16 @@ struct IcsEvent {
   std::vector<std::string> categories;  // each one value
   std::optional<IcsAlarm> alarm;
   std::optional<IcsRule> rule;
-  std::vector<Moment> extraDates;     // RDATE; a date alone at the start's minute
-  std::vector<Moment> excludedDates;  // EXDATE; likewise
-  bool hasDates = false;              // an RDATE or EXDATE, readable or not
+  std::vector<Moment> extraDates;       // RDATE; a date alone at the start's minute
+  std::vector<IcsPeriod> extraPeriods;  // RDATE;VALUE=PERIOD
+  std::vector<Moment> excludedDates;    // EXDATE and EXRULE; a date alone likewise
+  bool hasDates = false;                // an RDATE or EXDATE, readable or not
+  // RECURRENCE-ID: this event replaces the occurrence of the series with
+  // the same UID that starts then (and with RANGE=THISANDFUTURE every later
+  // one, shifted as this one is).
+  std::optional<Moment> recurrenceId;
+  bool recurrenceIdIsDate = false;  // a day alone: the occurrence of that day
+  bool thisAndFuture = false;
   IcsReadNotes notes;
   // LAST-MODIFIED (else DTSTAMP) in seconds since 1970 UTC; 0 none. The
   // writer puts a value other than 0 into both, and a sequence other than 0

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "appointments/ical/ics_import_plan.h"
+#include "appointments/ical/ics_import_reasons.h"
 #include "appointments/ical/ics_read.h"
 #include "platform/codec/codec.h"
 #include "records/appointments/appointment_store.h"
@@ -31,6 +32,15 @@ IcsImportPlan planned(store::RecordAccess& access, int handle, const std::vector
     return plan;
   }
   ImportPlanner planner(access, handle, labels, request);
+  // What the file lacks is said once, instead of once for every event.
+  if (!planner.divisionValid()) {
+    plan.report.error = reason::kFileWithoutDivision;
+    return plan;
+  }
+  if (request.object == 0 && planner.names().empty()) {
+    plan.report.error = reason::kFileWithoutObjects;
+    return plan;
+  }
   const IcsReadResult read = feed([&](const IcsEvent& e) { planner.add(e); });
   if (read.status == IcsReadStatus::Damaged) {
     plan.report.error = read.problem;

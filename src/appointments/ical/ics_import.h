@@ -20,11 +20,20 @@
 //     162 / 161 / 160, a CATEGORIES value that names an object (or its
 //     code) the object;
 //   - a weekly RRULE that the fixed-appointment rule can hold (INTERVAL 1 to
-//     4, plain BYDAY weekdays, no exceptions, weeks from Monday, within one
-//     day) is a fixed appointment; an event whose CATEGORIES name all five
+//     4, plain BYDAY weekdays, no exceptions or changed occurrences, weeks
+//     from Monday, within one day, at one time of day in Europe/Berlin all
+//     along) is a fixed appointment; an event whose CATEGORIES name all five
 //     objects is one for all objects. Any other rule is expanded into single
 //     appointments, within the import's range (an endless rule up to the
 //     range's end, or one year);
+//   - an event with RECURRENCE-ID replaces that occurrence of its series
+//     (same UID): it is a single appointment of its own, or nothing when
+//     cancelled; with RANGE=THISANDFUTURE the later occurrences take its
+//     texts and its shift;
+//   - what cannot be read (an impossible date, an end before the start, a
+//     rule libical drops or RFC 5545 forbids), what is no event (VTODO,
+//     VJOURNAL ...) and what stands outside the VCALENDAR is skipped with
+//     its reason: every component has its line in the report;
 //   - the first VALARM is the alarm word of the first slot: days before and
 //     minute of day from its trigger, the interval from its DURATION (with
 //     REPEAT), else the time up to the appointment, 5 to 360 minutes;
@@ -99,7 +108,9 @@ struct IcsReadResult;
 
 // Reads `icsText` (UTF-8) against the appointment file `handle` (index 0 is
 // selected); `labels` is its time division, entry 0 "Thema". Writes nothing.
-// report.error is set when the text is no iCalendar or the file cannot be read.
+// report.error is set when the text is no iCalendar, the file cannot be
+// read, or it lacks a time division or (without request.object) any
+// object name; every component read has its line.
 [[nodiscard]] IcsImportPlan planIcsImport(store::RecordAccess& access, int handle,
                                           const std::vector<std::string>& labels, const std::string& icsText,
                                           const IcsImportRequest& request);
@@ -114,6 +125,11 @@ struct IcsReadResult;
 [[nodiscard]] IcsImportPlan planIcsImport(store::RecordAccess& access, int handle,
                                           const std::vector<std::string>& labels, std::istream& ics,
                                           const IcsImportRequest& request);
+
+// Whether every record of the plan still finds the file as the plan found
+// it: a new one's slot empty, a replaced one's old bytes in place. A plan
+// made on a file opened for reading is written only when it holds.
+[[nodiscard]] bool planStillHolds(store::RecordAccess& access, int handle, const IcsImportPlan& plan);
 
 // Writes the plan without a flush between records, then flushes. On a failed
 // write or flush every record written so far is taken back (deleted, or its

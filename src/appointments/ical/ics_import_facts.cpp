@@ -96,7 +96,8 @@ void objectOf(const IcsEvent& e, const ObjectNames& names, const IcsImportReques
     f.object = request.object;
     return;
   }
-  f.object = request.defaultObject != 0 ? request.defaultObject : kFirstObject;
+  f.object = request.defaultObject != 0 ? request.defaultObject
+                                        : (names.empty() ? kFirstObject : names.begin()->first);
   const std::set<int> named = namedObjects(e, names);
   if (named.size() == std::size_t{kLastObject - kFirstObject + 1}) {
     f.allObjects = true;
@@ -128,15 +129,41 @@ void alarmOf(const IcsEvent& e, EventFacts& f) {
   f.alarm = spec;
 }
 
-// Times and what rules the event out before its texts are looked at.
-bool timesOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
+// What rules the component out before its times are looked at.
+bool readable(const IcsEvent& e, ImportLine& line) {
+  if (e.kind != IcsKind::Event) {
+    line.event = e.componentName + " " + eventName(e);
+    line.reasons.push_back(reason::notAnEvent(e.componentName));
+    return false;
+  }
   line.event = eventName(e);
+  if (e.outsideCalendar) {
+    line.reasons.emplace_back(reason::kOutsideCalendar);
+    return false;
+  }
+  if (!e.notes.badValue.empty()) {
+    line.reasons.push_back(reason::impossibleValue(e.notes.badValue));
+    return false;
+  }
   if (e.notes.noStart) {
     line.reasons.emplace_back(reason::kNoStart);
     return false;
   }
+  if (e.notes.endBeforeStart) {
+    line.reasons.emplace_back(reason::kEndBeforeStart);
+    return false;
+  }
+  return true;
+}
+
+// Times and what rules the event out before its texts are looked at.
+bool timesOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
+  if (!readable(e, line)) return false;
   f.allDay = e.allDay;
   if (!e.notes.unknownZone.empty()) f.notes.push_back(reason::unknownZone(e.notes.unknownZone));
+  if (!e.notes.refusedZone.empty()) f.notes.push_back(reason::refusedZone(e.notes.refusedZone));
+  for (const std::string& name : e.notes.unreadable) f.notes.push_back(reason::unreadableProperty(name));
+  if (e.notes.exceptionRules) f.notes.emplace_back(reason::kExceptionRule);
   f.start = e.start;
   f.end = e.end;
   line.event +=
@@ -144,8 +171,8 @@ bool timesOf(const IcsEvent& e, EventFacts& f, ImportLine& line) {
       (f.allDay ? std::string(" ganztägig")
                 : " " + calendar::clockText(f.start.minute) + "\u2013" + calendar::clockText(f.end.minute));
   f.label = line.event;
-  if (e.notes.isOverride) {
-    line.reasons.emplace_back(reason::kOverride);
+  if (!e.notes.unreadableRule.empty()) {
+    line.reasons.push_back(reason::unreadableRule(e.notes.unreadableRule));
     return false;
   }
   if (e.notes.cancelled) {

@@ -37,6 +37,10 @@ std::string where(const AppointmentRecord& rec) {
 bool fixedShape(const IcsRule& r, const EventFacts& f, std::string& why) {
   const bool daily = r.frequency == IcsRule::Frequency::Daily && r.interval == 1 && r.weekdays == 0;
   if (r.frequency != IcsRule::Frequency::Weekly && !daily) return false;
+  if (r.rules > 1) {
+    why = reason::kSeveralRules;
+    return false;
+  }
   if (r.interval < 1 || r.interval > 4) {
     why = reason::weeksApart(r.interval);
     return false;
@@ -60,24 +64,68 @@ bool fixedShape(const IcsRule& r, const EventFacts& f, std::string& why) {
     why = reason::kAllDaySeveral;
     return false;
   }
+  if (!r.steadyInBerlin) {
+    why = reason::kZoneShift;
+    return false;
+  }
   return true;
 }
 
-// The starts of the occurrences: the rule's (or DTSTART) and the RDATEs,
-// in time order, each once, without the EXDATEs.
-std::vector<Moment> occurrenceStarts(const IcsEvent& e) {
-  std::vector<Moment> starts = e.rule ? e.rule->occurrences : std::vector<Moment>{e.start};
-  starts.insert(starts.end(), e.extraDates.begin(), e.extraDates.end());
-  const auto total = [](const Moment& m) { return m.total(); };
-  std::sort(starts.begin(), starts.end(),
-            [&](const Moment& a, const Moment& b) { return total(a) < total(b); });
-  starts.erase(std::unique(starts.begin(), starts.end(),
-                           [&](const Moment& a, const Moment& b) { return total(a) == total(b); }),
-               starts.end());
+// The occurrences: the rule's (or DTSTART) and the RDATEs, in time
+// order, each start once, without the EXDATEs.
+template <typename Occurrence>
+std::vector<Occurrence> occurrencesOf(const IcsEvent& e) {
+  const long long length = e.end.total() - e.start.total();
+  std::vector<Occurrence> all;
+  for (const Moment& m : e.rule ? e.rule->occurrences : std::vector<Moment>{e.start})
+    all.push_back({m, length});
+  for (const Moment& m : e.extraDates) all.push_back({m, length});
+  for (const IcsPeriod& p : e.extraPeriods) all.push_back({p.start, p.minutes});
+  const auto total = [](const Occurrence& o) { return o.start.total(); };
+  std::stable_sort(all.begin(), all.end(),
+                   [&](const Occurrence& a, const Occurrence& b) { return total(a) < total(b); });
+  all.erase(std::unique(all.begin(), all.end(),
+                        [&](const Occurrence& a, const Occurrence& b) { return total(a) == total(b); }),
+            all.end());
   std::set<long long> excluded;
   for (const Moment& m : e.excludedDates) excluded.insert(m.total());
-  std::erase_if(starts, [&](const Moment& m) { return excluded.count(m.total()) > 0; });
-  return starts;
+  std::erase_if(all, [&](const Occurrence& o) { return excluded.count(total(o)) > 0; });
+  return all;
+}
+
+// Whether the changed occurrence `change` stands for the occurrence at `start`.
+bool replaces(const IcsEvent& change, const Moment& start) {
+  return change.recurrenceIdIsDate ? change.recurrenceId->day == start.day
+                                   : change.recurrenceId->total() == start.total();
+}
+
+std::string whenOf(const IcsEvent& change) {
+  const Moment& m = *change.recurrenceId;
+  return calendarDayOf(m.day).dateText() +
+         (change.recurrenceIdIsDate ? std::string() : " " + calendar::clockText(m.minute));
+}
+
+// The records an event adds carry its UID, whichever way its planning
+// returns.
+struct UidTag {
+  IcsImportPlan& plan;
+  std::size_t from;
+  const std::string& uid;
+  UidTag(IcsImportPlan& p, const std::string& u) : plan(p), from(p.records.size()), uid(u) {}
+  UidTag(const UidTag&) = delete;
+  UidTag& operator=(const UidTag&) = delete;
+  ~UidTag() {
+    for (std::size_t i = from; i < plan.records.size(); ++i) plan.records[i].uid = uid;
+  }
+};
+
+void finishLine(ImportLine& line, int written) {
+  if (written == 0)
+    line.outcome = ImportOutcome::Skipped;
+  else if (!line.reasons.empty())
+    line.outcome = ImportOutcome::Adjusted;
+  else
+    line.outcome = ImportOutcome::Imported;
 }
 
 }  // namespace
@@ -89,7 +137,8 @@ ImportPlanner::ImportPlanner(store::RecordAccess& access, int handle, const std:
   for (int o = kFirstObject; o <= kLastObject; ++o) {
     probe.clear();
     probe.setPrimaryKey(objectNameKey(o));
-    if (access_.recRead(handle_, probe.data()) == 1) names_[o] = probe.textUtf8();
+    if (access_.recRead(handle_, probe.data()) == 1 && !probe.textUtf8().empty())
+      names_[o] = probe.textUtf8();
   }
 }
 
@@ -105,41 +154,110 @@ void ImportPlanner::remove(const std::vector<AppointmentRecord>& records) {
 }
 
 void ImportPlanner::add(const IcsEvent& e) {
-  // The records this event adds carry its UID, whichever way it returns.
-  struct Tag {
-    IcsImportPlan& plan;
-    std::size_t from;
-    const std::string& uid;
-    ~Tag() {
-      for (std::size_t i = from; i < plan.records.size(); ++i) plan.records[i].uid = uid;
-    }
-  } tag{plan_, plan_.records.size(), e.uid};
-  ImportLine line;
+  plan_.report.lines.emplace_back();
+  const std::size_t at = plan_.report.lines.size() - 1;
+  const bool series = e.kind == IcsKind::Event && !e.outsideCalendar && !e.uid.empty() &&
+                      (e.recurrenceId || e.rule || e.hasDates);
+  if (!series) {
+    planNow(e, plan_.report.lines[at]);
+    return;
+  }
+  const auto [it, fresh] = series_.try_emplace(e.uid);
+  if (fresh) seriesOrder_.push_back(e.uid);
+  (e.recurrenceId ? it->second.changes : it->second.masters).emplace_back(at, e);
+}
+
+IcsImportPlan ImportPlanner::take() {
+  for (const std::string& uid : seriesOrder_) planSeries(series_[uid]);
+  series_.clear();
+  seriesOrder_.clear();
+  return std::move(plan_);
+}
+
+void ImportPlanner::planNow(const IcsEvent& e, ImportLine& line) {
+  const UidTag tag(plan_, e.uid);
   EventFacts f;
   if (!factsOf(e, names_, request_, f, line)) {
     line.outcome = ImportOutcome::Skipped;
-    plan_.report.lines.push_back(std::move(line));
     return;
   }
   line.reasons = f.notes;
-  const int written = planEvent(e, f, line);
+  const int written = planEvent(e, f, line, {});
   line.event = f.label;
-  if (written == 0)
+  finishLine(line, written);
+}
+
+void ImportPlanner::planSeries(Series& s) {
+  const IcsEvent* master = nullptr;
+  bool cancelled = false;
+  std::string label;
+  for (auto& [at, e] : s.masters) {
+    const UidTag tag(plan_, e.uid);
+    ImportLine& line = plan_.report.lines[at];
+    EventFacts f;
+    if (!factsOf(e, names_, request_, f, line)) {
+      line.outcome = ImportOutcome::Skipped;
+      cancelled = cancelled || e.notes.cancelled;
+      continue;
+    }
+    std::vector<Change> changes;
+    for (const auto& [changeAt, c] : s.changes) {
+      Change change{&c, std::nullopt};
+      EventFacts cf;
+      ImportLine ignored;
+      if (factsOf(c, names_, request_, cf, ignored)) change.facts = cf;
+      changes.push_back(std::move(change));
+    }
+    line.reasons = f.notes;
+    const int written = planEvent(e, f, line, changes);
+    line.event = f.label;
+    finishLine(line, written);
+    if (!master) {
+      master = &e;
+      label = quoted(e.summary);
+    }
+  }
+  for (auto& [at, c] : s.changes) planChange(c, master, label, cancelled && !master, plan_.report.lines[at]);
+}
+
+// A changed occurrence, by itself: its own single appointment.
+void ImportPlanner::planChange(const IcsEvent& change, const IcsEvent* master, const std::string& seriesLabel,
+                               bool seriesCancelled, ImportLine& line) {
+  const UidTag tag(plan_, change.uid);
+  EventFacts f;
+  if (!factsOf(change, names_, request_, f, line)) {
+    if (change.notes.cancelled && master)
+      line.reasons = {reason::cancelledOccurrence(seriesLabel, whenOf(change))};
     line.outcome = ImportOutcome::Skipped;
-  else if (!line.reasons.empty())
-    line.outcome = ImportOutcome::Adjusted;
-  else
-    line.outcome = ImportOutcome::Imported;
-  plan_.report.lines.push_back(std::move(line));
+    return;
+  }
+  if (seriesCancelled) {
+    line.event = f.label;
+    line.reasons = {std::string(reason::kSeriesCancelled)};
+    line.outcome = ImportOutcome::Skipped;
+    return;
+  }
+  line.reasons = {master ? reason::changedOccurrence(seriesLabel, whenOf(change))
+                         : std::string(reason::kSeriesMissing)};
+  if (master && change.thisAndFuture) line.reasons.emplace_back(reason::kAndLater);
+  line.reasons.insert(line.reasons.end(), f.notes.begin(), f.notes.end());
+  const int written = single(f, f.start, f.end.total() - f.start.total(), line, true);
+  line.event = f.label;
+  finishLine(line, written);
 }
 
 // The occurrences planned.
-int ImportPlanner::planEvent(const IcsEvent& e, const EventFacts& f, ImportLine& line) {
-  if (!e.rule && !e.hasDates) return single(f, f.start, line, true);
+int ImportPlanner::planEvent(const IcsEvent& e, const EventFacts& f, ImportLine& line,
+                             const std::vector<Change>& changes) {
+  const long long length = f.end.total() - f.start.total();
+  if (!e.rule && !e.hasDates && changes.empty()) return single(f, f.start, length, line, true);
   std::string why;
-  if (e.rule && !e.hasDates && fixedShape(*e.rule, f, why)) return fixed(*e.rule, f, line);
-  if (e.rule) line.reasons.push_back(why.empty() ? std::string(reason::kExpanded) : why);
-  return expanded(e, f, line);
+  if (e.rule && !e.hasDates && changes.empty() && fixedShape(*e.rule, f, why)) return fixed(*e.rule, f, line);
+  if (!changes.empty())
+    line.reasons.emplace_back(reason::kSeriesWithChanges);
+  else if (e.rule)
+    line.reasons.push_back(why.empty() ? std::string(reason::kExpanded) : why);
+  return expanded(e, f, line, changes);
 }
 
 // ---- single appointments -----------------------------------------------------
@@ -148,8 +266,9 @@ int ImportPlanner::planEvent(const IcsEvent& e, const EventFacts& f, ImportLine&
 // its records, or none when one of them meets an occupied slot.
 // `reportRange`: a day outside the import's range is named (an expanded
 // series counts those days itself).
-int ImportPlanner::single(const EventFacts& f, const Moment& start, ImportLine& line, bool reportRange) {
-  const Moment end = Moment::of(start.total() + (f.end.total() - f.start.total()));
+int ImportPlanner::single(const EventFacts& f, const Moment& start, long long minutes, ImportLine& line,
+                          bool reportRange) {
+  const Moment end = Moment::of(start.total() + minutes);
   if (!f.allDay && !division_.valid()) {
     line.reasons.emplace_back(reason::kNoDivision);
     return 0;
@@ -247,7 +366,9 @@ int ImportPlanner::fixed(const IcsRule& r, const EventFacts& f, ImportLine& line
     line.reasons.emplace_back(reason::kOutsideRange);
     return 0;
   }
-  if (last <= f.start.day) return single(f, f.start, line, true);  // one occurrence: a plain appointment
+  if (last <= f.start.day)  // one occurrence: a plain appointment
+    return single(f, f.start, f.end.total() - f.start.total(), line,
+                  true);  // one occurrence: a plain appointment
   rule.lastDay = calendarDayOf(last).sortText();
   if (!fixedSlots(f, rule, line)) return 0;
   return fixedRecord(f, rule, line);
@@ -305,22 +426,56 @@ int ImportPlanner::fixedRecord(const EventFacts& f, const FixedRule& rule, Impor
 
 // ---- expanded rules ----------------------------------------------------------
 
-int ImportPlanner::expanded(const IcsEvent& e, const EventFacts& f, ImportLine& line) {
+int ImportPlanner::expanded(const IcsEvent& e, const EventFacts& f, ImportLine& line,
+                            const std::vector<Change>& changes) {
   if (e.rule && e.rule->openEndDay && !dayOfSortText(request_.toDay))
     line.reasons.push_back(reason::endless(calendarDayOf(*e.rule->openEndDay).dateText()));
   if (e.rule && e.rule->moreOccurrences) line.reasons.emplace_back(reason::kManyOccurrences);
-  int taken = 0, outside = 0, refused = 0;
-  for (const Moment& s : occurrenceStarts(e)) {
-    if (!inRange(s.day)) {
+  if (e.rule && e.rule->cutShort) line.reasons.push_back(reason::fineRuleCut(kFineSteps));
+  const std::vector<Occurrence> all = occurrencesOf<Occurrence>(e);
+  if (all.empty())
+    line.reasons.emplace_back(e.rule && e.rule->none ? reason::kNoOccurrence : reason::kOutsideRange);
+  int taken = 0, outside = 0, refused = 0, changed = 0, cancelled = 0;
+  for (const Occurrence& o : all) {
+    // A changed occurrence is planned by itself; one that changes all
+    // later ones (RANGE=THISANDFUTURE) gives them its facts and its shift.
+    const Change* exact = nullptr;
+    const Change* later = nullptr;
+    for (const Change& c : changes) {
+      if (replaces(*c.event, o.start))
+        exact = &c;
+      else if (c.event->thisAndFuture && o.start.total() > c.event->recurrenceId->total() &&
+               (!later || later->event->recurrenceId->total() < c.event->recurrenceId->total()))
+        later = &c;
+    }
+    if (exact) {
+      (exact->event->notes.cancelled ? cancelled : changed)++;
+      continue;
+    }
+    const EventFacts* facts = &f;
+    Moment start = o.start;
+    long long minutes = o.minutes;
+    if (later) {
+      if (!later->facts) {
+        (later->event->notes.cancelled ? cancelled : refused)++;
+        continue;
+      }
+      facts = &*later->facts;
+      start = Moment::of(o.start.total() + later->facts->start.total() - later->event->recurrenceId->total());
+      minutes = later->facts->end.total() - later->facts->start.total();
+    }
+    if (!inRange(start.day)) {
       ++outside;
       continue;
     }
     ImportLine occurrence;
-    (single(f, s, occurrence, false) ? taken : refused)++;
+    (single(*facts, start, minutes, occurrence, false) ? taken : refused)++;
     // What became of each occurrence, said once for the series.
     for (const std::string& why : occurrence.reasons) addOnce(line.reasons, why);
   }
-  if (e.rule) line.reasons.push_back(reason::created(taken));
+  if (e.rule || !changes.empty()) line.reasons.push_back(reason::created(taken));
+  if (changed > 0) line.reasons.push_back(reason::changedCount(changed));
+  if (cancelled > 0) line.reasons.push_back(reason::cancelledCount(cancelled));
   if (outside > 0) line.reasons.push_back(reason::outsideRangeCount(outside));
   if (refused > 0) line.reasons.push_back(reason::refusedCount(refused));
   return taken;
@@ -410,7 +565,10 @@ bool ImportPlanner::place(const std::vector<AppointmentRecord>& recs, ImportLine
 bool ImportPlanner::placeOne(const AppointmentRecord& rec, ImportLine& line, std::vector<PlannedRecord>& out,
                              bool& any) {
   if (const auto it = plannedKeys_.find(keyOf(rec)); it != plannedKeys_.end()) {
-    if (plan_.records[it->second].record == rec) return true;
+    if (plan_.records[it->second].record == rec) {
+      addOnce(line.reasons, reason::kSameAsEarlier);
+      return true;
+    }
     line.reasons.push_back(reason::takenInImport(where(rec)));
     return false;
   }

@@ -4,6 +4,12 @@
 // its minutes cover on each of its days, a fixed appointment those of its
 // one day, both by the time division's clip and round; a rule a fixed
 // appointment cannot hold is planned occurrence by occurrence.
+//
+// A series (an event with a rule or dates) and the events that change one
+// of its occurrences (RECURRENCE-ID, same UID) are planned together when
+// the last event has been added: each changed occurrence leaves the series
+// and is planned as the single appointment it now is, or as nothing when
+// it is cancelled. Report lines keep the order of the input.
 
 #include <map>
 #include <string>
@@ -25,13 +31,38 @@ class ImportPlanner {
 
   // The stored records the plan deletes first: their slots count as free.
   void remove(const std::vector<AppointmentRecord>& records);
-  // Plans one event and adds its report line; its records carry its UID.
+  // The object names the file holds (those with a name).
+  [[nodiscard]] const ObjectNames& names() const { return names_; }
+  [[nodiscard]] bool divisionValid() const { return division_.valid(); }
+
+  // Plans one component and adds its report line (a series' line is
+  // filled in by take()); its records carry its UID.
   void add(const IcsEvent& e);
-  [[nodiscard]] IcsImportPlan take() { return std::move(plan_); }
+  // Plans the series held back and hands out the plan.
+  [[nodiscard]] IcsImportPlan take();
 
  private:
-  int planEvent(const IcsEvent& e, const EventFacts& f, ImportLine& line);
-  int single(const EventFacts& f, const Moment& start, ImportLine& line, bool reportRange);
+  // One occurrence: its start and length in minutes.
+  struct Occurrence {
+    Moment start;
+    long long minutes = 0;
+  };
+  // A series and its changed occurrences, with the indexes of their lines.
+  struct Series {
+    std::vector<std::pair<std::size_t, IcsEvent>> masters, changes;
+  };
+  // What a changed occurrence does to its series.
+  struct Change {
+    const IcsEvent* event = nullptr;
+    std::optional<EventFacts> facts;  // nothing: cancelled or unusable
+  };
+
+  void planNow(const IcsEvent& e, ImportLine& line);
+  void planSeries(Series& s);
+  void planChange(const IcsEvent& change, const IcsEvent* master, const std::string& seriesLabel,
+                  bool seriesCancelled, ImportLine& line);
+  int planEvent(const IcsEvent& e, const EventFacts& f, ImportLine& line, const std::vector<Change>& changes);
+  int single(const EventFacts& f, const Moment& start, long long minutes, ImportLine& line, bool reportRange);
   bool allDayRecords(const EventFacts& f, const Moment& start, const Moment& end, ImportLine& line,
                      bool reportRange, std::vector<AppointmentRecord>& recs);
   bool timedRecords(const EventFacts& f, const Moment& start, const Moment& end, ImportLine& line,
@@ -43,7 +74,7 @@ class ImportPlanner {
   bool fixedSlots(const EventFacts& f, FixedRule& rule, ImportLine& line) const;
   Day fixedLastDay(const IcsRule& r, const EventFacts& f, ImportLine& line) const;
   int fixedRecord(const EventFacts& f, const FixedRule& rule, ImportLine& line);
-  int expanded(const IcsEvent& e, const EventFacts& f, ImportLine& line);
+  int expanded(const IcsEvent& e, const EventFacts& f, ImportLine& line, const std::vector<Change>& changes);
   std::uint32_t alarmWordFor(const EventFacts& f, const Moment& start,
                              std::vector<std::string>& reasons) const;
   [[nodiscard]] bool inRange(Day d) const;
@@ -62,6 +93,8 @@ class ImportPlanner {
   ObjectNames names_;
   std::map<std::string, std::size_t> plannedKeys_;
   std::vector<AppointmentRecord> removed_;
+  std::map<std::string, Series> series_;  // by UID
+  std::vector<std::string> seriesOrder_;
   IcsImportPlan plan_;
 };
 

@@ -32,6 +32,27 @@ bool positionOn(store::StoreOps& ops, int handle, const AppointmentRecord& rec) 
   return false;
 }
 
+// Whether the store holds a record with rec's 29 key bytes (other than one
+// of `removed`, which the plan deletes first).
+bool keyTaken(store::StoreOps& ops, int handle, const AppointmentRecord& rec,
+              const std::vector<const AppointmentRecord*>& removed) {
+  if (ops.btSelect(handle, kPrimaryIndex) < 0) return true;
+  AppointmentRecord found = rec;
+  if (ops.btFind(handle, found.data()) != 1) return false;
+  for (int steps = 0; steps < 100000; ++steps) {
+    if (found.primaryKey() != rec.primaryKey()) return false;
+    if (std::equal(found.primaryKeyBytes().begin(), found.primaryKeyBytes().end(),
+                   rec.primaryKeyBytes().begin()) &&
+        std::none_of(removed.begin(), removed.end(), [&](const AppointmentRecord* r) { return *r == found; }))
+      return true;
+    const std::int32_t before = ops.currentRecord(handle);
+    if (ops.btNext(handle, found.data()) != 1 || ops.btStatus() == store::kStatusEnd ||
+        ops.currentRecord(handle) == before)
+      return false;
+  }
+  return true;
+}
+
 // Adds the record, overwrites the one it replaces, or deletes it.
 bool writeOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
   if (p.removes) return positionOn(ops, handle, p.record) && ops.btDelete(handle) == 1;
@@ -95,6 +116,17 @@ std::string undoText(const std::vector<std::string>& left, bool flushed,
 }
 
 }  // namespace
+
+bool planStillHolds(store::RecordAccess& access, int handle, const IcsImportPlan& plan) {
+  store::StoreOps& ops = access.ops();
+  std::vector<const AppointmentRecord*> removed;
+  for (const PlannedRecord& p : plan.records)
+    if (p.removes) removed.push_back(&p.record);
+  return std::all_of(plan.records.begin(), plan.records.end(), [&](const PlannedRecord& p) {
+    if (p.removes) return positionOn(ops, handle, p.record);
+    return p.replaces ? p.old && positionOn(ops, handle, *p.old) : !keyTaken(ops, handle, p.record, removed);
+  });
+}
 
 IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImportPlan plan) {
   IcsImportReport report = std::move(plan.report);

@@ -514,11 +514,8 @@ int runImportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
   const std::string& file = line.positional[0];
   // Planned first against the file opened for reading: an import that is
   // refused or brings nothing new never opens it for writing, which would
-  // already change its header.
-  const auto plan = [&](TermineSession& session,
-                        bool forWriting) -> std::optional<appointments::ical::IcsImportPlan> {
-    if (!(forWriting ? session.openAppointmentsForWriting(file, err) : session.openAppointments(file, err)))
-      return std::nullopt;
+  // already change its header; and the write lock is held for the write.
+  const auto plan = [&](TermineSession& session) -> std::optional<appointments::ical::IcsImportPlan> {
     shell::AppState& state = session.state();
     if (const auto given = line.value("--objekt")) {
       request.object = objectOf(state, *given);
@@ -535,21 +532,31 @@ int runImportIcs(const CommandLine& line, const calendar::Clock& clock, std::ost
     if (!report.lines.empty()) out << terminalText(report.body());
     return kExitUsage;
   };
+  std::optional<appointments::ical::IcsImportPlan> planned;
+  std::vector<std::string> plannedLabels;
   {
     TermineSession reading(clock);
-    const auto tried = plan(reading, false);
-    if (!tried) return kExitUsage;
-    if (!tried->report.error.empty()) return refused(tried->report);
-    if (tried->records.empty()) {
-      out << terminalText(tried->report.text());
+    if (!reading.openAppointments(file, err)) return kExitUsage;
+    planned = plan(reading);
+    if (!planned) return kExitUsage;
+    if (!planned->report.error.empty()) return refused(planned->report);
+    if (planned->records.empty()) {
+      out << terminalText(planned->report.text());
       return kExitNothing;
     }
+    plannedLabels = reading.state().slotLabels;
   }
   TermineSession writing(clock);
-  auto planned = plan(writing, true);
-  if (!planned) return kExitUsage;
-  if (!planned->report.error.empty()) return refused(planned->report);
+  if (!writing.openAppointmentsForWriting(file, err)) return kExitUsage;
   shell::AppState& state = writing.state();
+  // Another program may have written in between: then the plan is made
+  // again, on what the file holds now.
+  if (state.slotLabels != plannedLabels ||
+      !appointments::ical::planStillHolds(state.access, state.appointmentStore, *planned)) {
+    planned = plan(writing);
+    if (!planned) return kExitUsage;
+    if (!planned->report.error.empty()) return refused(planned->report);
+  }
   const appointments::sync::Pins pins = appointments::sync::pinsOfPlan(*planned);
   const appointments::ical::IcsImportReport report =
       planned->records.empty()

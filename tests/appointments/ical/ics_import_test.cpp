@@ -9,13 +9,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "appointments/ical/ics_export.h"
+#include "calendar/clock_text.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/record_kinds.h"
+#include "records/fixed/fixed_appointments.h"
 #include "tests/printing/layout/print_fixture.h"
 #include "tests/store/engine/faulty_file_system.h"
+#include "tests/support/appointment_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
 
@@ -297,6 +303,25 @@ TEST_F(IcsImportTest, ObjectOptionRangeAndWhatIsNoCalendar) {
             "Die Datei enthält keine Termine (VEVENT).");
 }
 
+// A plan made on a file opened for reading is written only while the file
+// is as the plan found it: the command-line import plans before it takes
+// the write lock.
+TEST_F(IcsImportTest, APlanHoldsOnlyWhileTheFileIsAsItWasPlanned) {
+  put("05.01.1995", 851, 2, "Bank");
+  IcsImportRequest overwrite;
+  overwrite.overwrite = true;
+  const std::string ics = fixture("floating.ics") + fixture("division.ics");
+  const IcsImportPlan plan = planIcsImport(access, appointmentFile, labels, ics, overwrite);
+  ASSERT_EQ(plan.report.error, "");
+  EXPECT_TRUE(planStillHolds(access, appointmentFile, plan));
+  put("13.01.1995", 851, 4, "Dazwischen");  // a slot the plan takes, written meanwhile
+  EXPECT_FALSE(planStillHolds(access, appointmentFile, plan));
+  const IcsImportPlan again = planIcsImport(access, appointmentFile, labels, ics, overwrite);
+  EXPECT_TRUE(planStillHolds(access, appointmentFile, again));
+  put("05.01.1995", 851, 2, "Bank, verlegt");  // the record a replacement found is no longer there
+  EXPECT_FALSE(planStillHolds(access, appointmentFile, again));
+}
+
 // The planner's own records, exported and imported into a fresh file with
 // the same time division and object names, come back byte for byte.
 TEST_F(IcsImportTest, ExportThenImportGivesBackTheSameRecordsByteForByte) {
@@ -394,7 +419,9 @@ TEST(IcsImportFailure, AFailedWriteLeavesTheFileAsItWas) {
       ASSERT_EQ(writeOrAdd(access, h, work, probe), 1);
       before = recordBytes(access.ops(), h);
       disk.arm(n);
-      const IcsImportReport report = importIcs(access, h, labels, ics, {});
+      IcsImportRequest to851;  // a file without object names takes an import for one object
+      to851.object = 851;
+      const IcsImportReport report = importIcs(access, h, labels, ics, to851);
       if (report.error.empty()) {
         EXPECT_EQ(report.records, 14) << report.text();
         disk.arm(0);
@@ -458,12 +485,359 @@ TEST(IcsImportFailure, AnUndoThatFailsTooIsToldExactly) {
   const int h = access.recOpen(base);
   ASSERT_GT(h, 0);
   disk.failEverything(true);
-  const IcsImportReport report = importIcs(access, h, labels, fixture("division.ics"), {});
+  IcsImportRequest to851;
+  to851.object = 851;
+  const IcsImportReport report = importIcs(access, h, labels, fixture("division.ics"), to851);
   EXPECT_NE(report.error.find("Der Import ist beim Schreiben gescheitert"), std::string::npos);
   EXPECT_NE(report.error.find("beim nächsten Öffnen im Planer geprüft und repariert"), std::string::npos)
       << report.error;
   disk.failEverything(false);
   (void)engine.btClose(h);  // the store stays marked; only the report is under test
+}
+
+// The report's lines after its summary line.
+std::vector<std::string> reportLines(const IcsImportReport& report) {
+  std::vector<std::string> lines;
+  std::istringstream in(report.body());
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// One fixture for each way other calendars' files went wrong before: what
+// lands in an empty file and every line of the report.
+TEST_F(IcsImportTest, EachKindOfTroubleInOtherCalendarsFilesGivesItsRecordsAndReportLines) {
+  const struct {
+    const char* file;
+    std::vector<std::string> records;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Moved, cancelled, retitled and from-then-on changed occurrences,
+      // one before its series, one whose series is not in the file.
+      {"series_changes.ics",
+       {"20270104 0851 10.00 p160 s3 Team", "20270112 0851 08.00 p160 s1 Team (verschoben)",
+        "20270201 0851 09.00 p160 s2 Kurs", "20270202 0851 09.00 p160 s2 Kurs mit Test",
+        "20270203 0851 09.00 p160 s2 Kurs", "20270303 0851 08.00 p160 s1 Sprechstunde",
+        "20270310 0851 08.00 p160 s1 Sprechstunde", "20270317 0851 10.00 p160 s3 Sprechstunde neu",
+        "20270324 0851 10.00 p160 s3 Sprechstunde neu", "20270405 0851 11.00 p160 s4 Ohne Serie"},
+       {"angepasst: „Kurs mit Test“ 02.02.2027 09.00–10.00: geänderter Termin der Serie „Kurs“ (statt "
+        "02.02.2027 09.00)",
+        "angepasst: „Team“ 04.01.2027 10.00–11.00: Serie mit einzeln geänderten Terminen (RECURRENCE-ID); "
+        "als "
+        "einzelne Termine übernommen; 1 Termin angelegt; 1 Termin einzeln geändert; 1 abgesagt",
+        "angepasst: „Team (verschoben)“ 12.01.2027 08.00–09.00: geänderter Termin der Serie „Team“ (statt "
+        "11.01.2027 10.00)",
+        "übersprungen: „Team“ 18.01.2027 10.00–11.00: abgesagter Termin der Serie „Team“ am 18.01.2027 "
+        "10.00: "
+        "entfällt",
+        "angepasst: „Kurs“ 01.02.2027 09.00–10.00: Serie mit einzeln geänderten Terminen (RECURRENCE-ID); "
+        "als "
+        "einzelne Termine übernommen; 2 Termine angelegt; 1 Termin einzeln geändert",
+        "angepasst: „Sprechstunde“ 03.03.2027 08.00–09.00: Serie mit einzeln geänderten Terminen "
+        "(RECURRENCE-ID); als einzelne Termine übernommen; 3 Termine angelegt; 1 Termin einzeln geändert",
+        "angepasst: „Sprechstunde neu“ 17.03.2027 10.00–11.00: geänderter Termin der Serie „Sprechstunde“ "
+        "(statt 17.03.2027 08.00); gilt auch für alle späteren Termine der Serie (RANGE=THISANDFUTURE)",
+        "angepasst: „Ohne Serie“ 05.04.2027 11.00–12.00: geänderter Termin einer Serie, die in der Datei "
+        "fehlt "
+        "oder nicht übernommen wurde (RECURRENCE-ID); als einzelner Termin übernommen"}},
+      // New York and UTC keep their hour, Berlin's moves with the summer
+      // time; a cut-short Europe/Berlin VTIMEZONE gives way to the real zone.
+      {"zone_times.ics",
+       {"# 0851 01 20270705-20270712 /1 3-3 10.00 Sommerkurs", "20270301 0851 10.00 p160 s3 Anruf New York",
+        "20270308 0851 10.00 p160 s3 Anruf New York", "20270315 0851 09.00 p160 s2 Anruf New York",
+        "20270322 0851 09.00 p160 s2 Anruf New York", "20270323 0851 09.00 p160 s2 Telefonkonferenz UTC",
+        "20270329 0851 10.00 p160 s3 Anruf New York", "20270330 0851 10.00 p160 s3 Telefonkonferenz UTC"},
+       {"angepasst: „Anruf New York“ 01.03.2027 10.00–11.00: die Uhrzeit in Europe/Berlin wechselt im Lauf "
+        "der "
+        "Serie (andere Zeitzone); als einzelne Termine übernommen; 5 Termine angelegt",
+        "angepasst: „Telefonkonferenz UTC“ 23.03.2027 09.00–10.00: die Uhrzeit in Europe/Berlin wechselt im "
+        "Lauf der Serie (andere Zeitzone); als einzelne Termine übernommen; 2 Termine angelegt",
+        "importiert: „Sommerkurs“ 05.07.2027 10.00–11.00"}},
+      {"unreadable_rules.ics",
+       {},
+       {"übersprungen: „Count und Until“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=WEEKLY;COUNT=3;UNTIL=20270301T000000): nicht übernommen",
+        "übersprungen: „Intervall null“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=WEEKLY;INTERVAL=0): nicht übernommen",
+        "übersprungen: „Unbekannte Frequenz“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=FORTNIGHTLY): nicht übernommen",
+        "übersprungen: „X-Teil“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=WEEKLY;X-NAME=1): nicht übernommen",
+        "übersprungen: „Montag 99“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=MONTHLY;BYDAY=99MO): nicht übernommen",
+        "übersprungen: „Monatstag null“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=MONTHLY;BYMONTHDAY=0): nicht übernommen",
+        "übersprungen: „Anderer Kalender“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:RSCALE=HEBREW;FREQ=YEARLY): nicht übernommen",
+        "übersprungen: „Monat 13“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=YEARLY;BYMONTH=13): nicht übernommen",
+        "übersprungen: „Woche 54“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=YEARLY;BYWEEKNO=54): nicht übernommen",
+        "übersprungen: „Erster Montag der Woche“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=WEEKLY;BYDAY=1MO): nicht übernommen",
+        "übersprungen: „Ausnahme unlesbar“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(EXDATE:morgen): nicht übernommen",
+        "übersprungen: „Tag 367“ 04.01.2027 10.00–10.00: Wiederholungsregel unlesbar "
+        "(RRULE:FREQ=YEARLY;BYYEARDAY=367): nicht übernommen"}},
+      {"components.ics",
+       {"20270405 0851 08.00 p160 s1 Wartung", "20270406 0851 10.00 p160 s3 Wartung",
+        "20270406 0851 11.00 p160 s4 Wartung", "20270503 0851 08.00 p160 s1 Zwei Regeln",
+        "20270505 0851 08.00 p160 s1 Zwei Regeln", "20270510 0851 08.00 p160 s1 Zwei Regeln",
+        "20270601 0851 09.00 p160 s2 Doppelt"},
+       {"übersprungen: „Draußen“: steht außerhalb von BEGIN:VCALENDAR … END:VCALENDAR: nicht übernommen",
+        "übersprungen: VTODO „Steuererklärung“: Aufgabe (VTODO): Aufgaben übernimmt der Terminplaner nicht",
+        "übersprungen: VJOURNAL „Protokoll“: Journaleintrag (VJOURNAL): wird nicht übernommen",
+        "importiert: „Wartung“ 05.04.2027 08.00–09.00",
+        "angepasst: „Zwei Regeln“ 03.05.2027 08.00–09.00: mehrere Wiederholungsregeln (RRULE); als einzelne "
+        "Termine übernommen; 3 Termine angelegt",
+        "importiert: „Doppelt“ 01.06.2027 09.00–10.00",
+        "übersprungen: „Doppelt“ 01.06.2027 09.00–10.00: gleicht einem Ereignis weiter oben in dieser Datei: "
+        "nicht doppelt übernommen"}},
+      {"impossible.ics",
+       {"20270106 0851 10.00 p160 s3 Richtig", "20270107 0851 10.00 p160 s3 Ende unlesbar"},
+       {"übersprungen: „Dreizehnter Monat“: Datum oder Uhrzeit unlesbar oder "
+        "unmöglich (DTSTART:20271332T256161): nicht übernommen",
+        "übersprungen: „Ende vor Beginn“: Ende (DTEND) liegt vor dem Beginn: nicht übernommen",
+        "übersprungen: „Dreißigster Februar“: Datum oder Uhrzeit unlesbar oder "
+        "unmöglich (DTSTART:20270230T100000): nicht übernommen",
+        "übersprungen: „Negative Dauer“: Ende (DTEND) liegt vor dem Beginn: nicht übernommen",
+        "importiert: „Richtig“ 06.01.2027 10.00–11.00",
+        "übersprungen: „Beginn unlesbar“: Datum oder Uhrzeit unlesbar oder unmöglich (DTSTART:morgen früh): "
+        "nicht übernommen",
+        "angepasst: „Ende unlesbar“ 07.01.2027 10.00–10.00: Angabe DTEND unlesbar: weggelassen; auf die "
+        "Zeitabschnitte gerundet"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetUp();
+    const IcsImportReport report = import(fixture(c.file));
+    EXPECT_EQ(report.error, "");
+    EXPECT_EQ(records(), c.records) << report.text();
+    EXPECT_EQ(reportLines(report), c.lines);
+    TearDown();
+  }
+}
+
+// Files that kept libical busy for minutes: zones and rules that repeat by
+// the minute or second, or that never match. Each gives its one event as
+// the table says (the benchmark icsreadbench times them).
+TEST_F(IcsImportTest, HostileZonesAndRulesAreBoundedAndSaySo) {
+  const struct {
+    const char* file;
+    std::vector<std::string> records;
+    const char* reason;  // in the report; empty: the event came in as it stands
+  } cases[] = {
+      {"hostile/zone_minutely.ics",
+       {"20270705 0851 10.00 p160 s3 Zone im Minutentakt"},
+       "Zeitzone Beispiel/Minutentakt unbrauchbar"},
+      {"hostile/berlin_secondly.ics", {"20270705 0851 10.00 p160 s3 Berlin im Sekundentakt"}, ""},
+      {"hostile/zone_yearly_dense.ics",
+       {"20270705 0851 10.00 p160 s3 Zone mit täglichen Wechseln"},
+       "Zeitzone Beispiel/Dicht unbrauchbar"},
+      {"hostile/rule_secondly_never.ics",
+       {},
+       "nur die ersten 50000 Schritte gelesen; die Wiederholungsregel ergibt keinen Termin"},
+      {"hostile/rule_hourly_never.ics", {}, "die Wiederholungsregel ergibt keinen Termin"},
+      {"hostile/rule_count_huge.ics", {"# 0851 7f 20270104-21001231 /1 3-3 10.00 Täglich für immer"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetUp();
+    const IcsImportReport report = import(fixture(c.file));
+    EXPECT_EQ(report.error, "");
+    EXPECT_EQ(records(), c.records) << report.text();
+    ASSERT_EQ(report.lines.size(), 1u);
+    if (*c.reason == 0)
+      EXPECT_EQ(report.lines[0].outcome, ImportOutcome::Imported) << report.text();
+    else
+      EXPECT_NE(report.text().find(c.reason), std::string::npos) << report.text();
+    TearDown();
+  }
+  const IcsImportReport damaged = import(fixture("hostile/damaged_zone.ics"));
+  EXPECT_NE(damaged.error, "");
+  EXPECT_EQ(records(), std::vector<std::string>{});
+}
+
+// A file without object names or time division is refused once, before
+// any event, instead of a reason on every event.
+TEST(IcsImportEmptyFile, WhatTheFileLacksIsSaidOnceUpFront) {
+  store::StoreEngine engine;
+  store::RecordingSink sink;
+  std::vector<std::string> labels{"Thema", "08.00", "09.00", "10.00", "11.00"};
+  store::RecordAccess access(engine, sink, [&] { return static_cast<int>(labels.size()); });
+  const std::string base = orbilo::testing::freshBase("leer");
+  ASSERT_EQ(createAppointmentStore(engine, base), 1);
+  const int h = access.recOpen(base);
+  ASSERT_GT(h, 0);
+  const std::string ics = fixture("division.ics");
+  const IcsImportReport noNames = importIcs(access, h, labels, ics, {});
+  EXPECT_EQ(noNames.error,
+            "Die Termindatei hat noch keine Terminobjekte. Legen Sie mindestens eines an "
+            "(Termine → Terminobjekte).");
+  EXPECT_TRUE(noNames.lines.empty());
+  EXPECT_EQ(noNames.records, 0);
+  const IcsImportReport noDivision = importIcs(access, h, {"Thema"}, ics, {});
+  EXPECT_EQ(
+      noDivision.error,
+      "Die Termindatei hat noch keine Zeiteinteilung. Legen Sie zuerst eine an (Termine → Zeiteinteilung).");
+  EXPECT_TRUE(dump(access.ops(), h).empty()) << "nothing written";
+
+  orbilo::testing::AppointmentWriter(access, h, labels).objectName(852, "Labor");
+  const IcsImportReport named = importIcs(access, h, labels, fixture("rules.ics"), {});
+  EXPECT_EQ(named.error, "");
+  EXPECT_EQ(named.text().find("0851"), std::string::npos) << named.text();
+  for (const std::string& line : dump(access.ops(), h))
+    EXPECT_NE(line.find("0852"), std::string::npos) << "the one named object takes what names none: " << line;
+  (void)access.recClose(h);
+}
+
+// The public test calendars of Debian's python3-icalendar.
+std::vector<fs::path> publicCalendars() {
+  std::vector<fs::path> files;
+  const fs::path dir = "/usr/lib/python3/dist-packages/icalendar/tests";
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".ics") files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The components a report must name: all but the calendar, its time zones
+// and alarms.
+int componentsOf(const std::string& text) {
+  int n = 0;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("BEGIN:", 0) != 0) continue;
+    const std::string kind = line.substr(6);
+    if (kind != "VCALENDAR" && kind != "VTIMEZONE" && kind != "STANDARD" && kind != "DAYLIGHT" &&
+        kind != "VALARM")
+      ++n;
+  }
+  return n;
+}
+
+class IcsPublicCalendars : public printing::testing::PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    putName(851, "Kalender");
+  }
+  // A day of hours: every start has its slot.
+  const std::vector<std::string> hours = [] {
+    std::vector<std::string> h{"Thema"};
+    for (int i = 0; i < 24; ++i) h.push_back(calendar::clockText(i * 60));
+    return h;
+  }();
+};
+
+TEST_F(IcsPublicCalendars, EveryComponentIsNamedInTheReportAndNothingIsDroppedSilently) {
+  const std::vector<fs::path> files = publicCalendars();
+  if (files.empty()) GTEST_SKIP() << "python3-icalendar's test calendars are missing (scripts/install-deps)";
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    SetUp();
+    const std::string text = orbilo::testing::fileText(file);
+    const IcsImportReport report = importIcs(access, appointmentFile, hours, text, {});
+    if (report.lines.empty()) {
+      EXPECT_NE(report.error, "") << "a file that gives no line says why";
+    } else {
+      EXPECT_EQ(static_cast<int>(report.lines.size()), componentsOf(text)) << report.text();
+    }
+    for (const ImportLine& l : report.lines)
+      EXPECT_TRUE(l.outcome == ImportOutcome::Imported || !l.reasons.empty()) << l.event;
+    TearDown();
+  }
+}
+
+// Day and hour of every occurrence of each recurring event over a year,
+// against python3-recurring-ical-events.
+TEST_F(IcsPublicCalendars, RecurringEventsFallOnTheDaysAndHoursRecurringIcalEventsGives) {
+  const std::vector<fs::path> files = publicCalendars();
+  if (files.empty()) GTEST_SKIP() << "python3-icalendar's test calendars are missing (scripts/install-deps)";
+  if (orbilo::testing::runToFile({"/usr/bin/python3", "-c", "import recurring_ical_events"}, "/dev/null") !=
+      0)
+    GTEST_SKIP() << "python3-recurring-ical-events is missing (scripts/install-deps)";
+  const std::string script =
+      (orbilo::testing::sourceDir() / "tests/appointments/ical/ics_recurrence_peer.py").string();
+  const fs::path dir = orbilo::testing::freshDirectory("peer");
+  int compared = 0, agreed = 0;
+  std::string disagreements;
+  for (const fs::path& file : files) {
+    ASSERT_EQ(orbilo::testing::runToFile({"/usr/bin/python3", script, file.string()}, dir / "peer.txt"), 0);
+    std::istringstream peer(orbilo::testing::fileText(dir / "peer.txt"));
+    std::map<std::string, std::set<std::string>> expected;
+    std::map<std::string, std::pair<std::string, std::string>> window;
+    std::string line, current;
+    while (std::getline(peer, line)) {
+      std::vector<std::string> f;
+      std::istringstream fields(line);
+      for (std::string part; std::getline(fields, part, '\t');) f.push_back(part);
+      if (f[0] == "SERIES") {
+        current = f[1];
+        window[current] = {f[2], f[3]};
+        expected[current];
+      } else if (f[0] == "AT") {
+        expected[current].insert(f[1] + " " + f[2]);
+      }
+    }
+    for (const auto& [summary, at] : expected) {
+      SetUp();
+      IcsImportRequest request;
+      request.fromDay = window[summary].first;
+      request.toDay = window[summary].second;
+      const IcsImportReport report =
+          importIcs(access, appointmentFile, hours, orbilo::testing::fileText(file), request);
+      // Our side: the first hour of the text on each day (a slot after the
+      // first is the same occurrence), fixed appointments day by day.
+      std::map<std::string, int> firstHour;
+      AppointmentRecord r;
+      store::StoreOps& ops = access.ops();
+      if (ops.btSelect(appointmentFile, kPrimaryIndex) >= 0 && ops.btStart(appointmentFile, r.data()) == 1) {
+        std::int32_t previous = -1;
+        do {
+          if (ops.currentRecord(appointmentFile) == previous) break;
+          previous = ops.currentRecord(appointmentFile);
+          if (r.textUtf8() != summary) continue;
+          const RecordKind kind = recordKindOf(r);
+          if (kind == RecordKind::Appointment || kind == RecordKind::Topic) {
+            auto [it, fresh] = firstHour.try_emplace(r.dateText(), r.slotIndexByte());
+            if (!fresh) it->second = std::min(it->second, static_cast<int>(r.slotIndexByte()));
+          } else if (kind == RecordKind::Fixed) {
+            const FixedRule rule = *fixedRuleOf(r);
+            const auto from = calendar::CalendarDay::fromSortText(request.fromDay);
+            for (calendar::CalendarDay d = *from; d.sortText() <= request.toDay; d = d.plusDays(1))
+              if (alarms::ruleOccursOn(rule, d.dateText(), d.weekday()))
+                firstHour[d.sortText()] = rule.firstSlot;
+          }
+        } while (ops.btNext(appointmentFile, r.data()) == 1 && ops.btStatus() != store::kStatusEnd);
+      }
+      std::set<std::string> ours;
+      for (const auto& [date, slot] : firstHour)
+        ours.insert(date + " " +
+                    (slot == 0 ? std::string("T") : hours[static_cast<std::size_t>(slot)].substr(0, 2)));
+      ++compared;
+      if (ours == at)
+        ++agreed;
+      else {
+        std::vector<std::string> onlyHere, onlyThere;
+        std::set_difference(ours.begin(), ours.end(), at.begin(), at.end(), std::back_inserter(onlyHere));
+        std::set_difference(at.begin(), at.end(), ours.begin(), ours.end(), std::back_inserter(onlyThere));
+        disagreements += file.filename().string() + " „" + summary + "“: only here " +
+                         (onlyHere.empty() ? "-" : onlyHere.front()) + " (" +
+                         std::to_string(onlyHere.size()) + "), only there " +
+                         (onlyThere.empty() ? "-" : onlyThere.front()) + " (" +
+                         std::to_string(onlyThere.size()) + ")\n" + report.text();
+      }
+      TearDown();
+    }
+  }
+  ASSERT_GT(compared, 0) << "no comparable series in the public calendars";
+  std::cout << agreed << " of " << compared << " series agree\n";
+  EXPECT_GE(agreed * 100, compared * 95) << disagreements;
 }
 
 }  // namespace
