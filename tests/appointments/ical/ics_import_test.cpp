@@ -585,15 +585,15 @@ TEST_F(IcsImportTest, EachKindOfTroubleInOtherCalendarsFilesGivesItsRecordsAndRe
         "20270406 0851 11.00 p160 s4 Wartung", "20270503 0851 08.00 p160 s1 Zwei Regeln",
         "20270505 0851 08.00 p160 s1 Zwei Regeln", "20270510 0851 08.00 p160 s1 Zwei Regeln",
         "20270601 0851 09.00 p160 s2 Doppelt"},
-       {"übersprungen: „Draußen“: steht außerhalb von BEGIN:VCALENDAR … END:VCALENDAR: nicht übernommen",
-        "übersprungen: VTODO „Steuererklärung“: Aufgabe (VTODO): Aufgaben übernimmt der Terminplaner nicht",
+       {"übersprungen: VTODO „Steuererklärung“: Aufgabe (VTODO): Aufgaben übernimmt der Terminplaner nicht",
         "übersprungen: VJOURNAL „Protokoll“: Journaleintrag (VJOURNAL): wird nicht übernommen",
         "importiert: „Wartung“ 05.04.2027 08.00–09.00",
         "angepasst: „Zwei Regeln“ 03.05.2027 08.00–09.00: mehrere Wiederholungsregeln (RRULE); als einzelne "
         "Termine übernommen; 3 Termine angelegt",
         "importiert: „Doppelt“ 01.06.2027 09.00–10.00",
         "übersprungen: „Doppelt“ 01.06.2027 09.00–10.00: gleicht einem Ereignis weiter oben in dieser Datei: "
-        "nicht doppelt übernommen"}},
+        "nicht doppelt übernommen",
+        "übersprungen: „Draußen“: steht außerhalb von BEGIN:VCALENDAR … END:VCALENDAR: nicht übernommen"}},
       {"impossible.ics",
        {"20270106 0851 10.00 p160 s3 Richtig", "20270107 0851 10.00 p160 s3 Ende unlesbar"},
        {"übersprungen: „Dreizehnter Monat“: Datum oder Uhrzeit unlesbar oder "
