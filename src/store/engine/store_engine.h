@@ -138,7 +138,10 @@ class StoreEngine {
 
   // keys: pairs {offset, length} in index order, ended by a negative value
   // where the next offset would stand. 1 created; 0 the data file could not
-  // be created (exists?); -1 any other failure.
+  // be created (exists?); -1 any other failure (no file of it is left). What
+  // a create cut off by a power loss or a kill left of that name (no record
+  // in it, not a whole store) is made again; a store that holds anything,
+  // or opens, is never touched (store_half_made.cpp).
   [[nodiscard]] int btCreate(const std::string& base, int dataSize, const std::int16_t* keys,
                              bool duplicates);
   // Handle 1..15; 0 no free entry or data file not openable (missing, no
@@ -233,6 +236,9 @@ class StoreEngine {
   // recomputed, open marks cleared. Records stay in their slots; a slot is
   // free when it holds zeros after a 4-byte link and its links lead through
   // such slots to 0 (slot_census.h); equal keys are ordered by record number.
+  // A record that a power loss may have torn (a part on one side of a 4 KiB
+  // page boundary looks free) stays only where the old indexes name it
+  // (store_repair.cpp), else its slot is freed.
   // 1 repaired; -1 with btError() otherwise (the store is left marked and can
   // be repaired again). The store must not be open in this engine.
   [[nodiscard]] int btRepair(const std::string& base);

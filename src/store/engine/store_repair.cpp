@@ -39,6 +39,57 @@ bool storeDuplicatesFlag(FileLayer& files, const std::vector<std::string>& oldNa
   return yes >= no;
 }
 
+// A record that may be torn (mayBeTorn) is kept when every old index that
+// can still be read holds its key under its number. Why that tells: a
+// flush writes index pages back only after the data file's records are on
+// disk, so an old index names a record it was given since the last flush
+// only when that record reached the disk whole; and a record that was
+// flushed is named by the indexes flushed with it. A torn record's own keys
+// were never flushed. What cannot be told this way: pages the cache wrote
+// back early to make room (more index pages than slots), and a record freed
+// or overwritten in place that tore while an old index still names it.
+class OldIndexes {
+ public:
+  OldIndexes(FileLayer& files, BTree& tree, const std::vector<std::string>& names, const KeyDescriptors& d)
+      : files_(files), tree_(tree), d_(d) {
+    OpenOptions options;
+    options.allowMarked = true;
+    options.readOnly = true;
+    options.checkCounts = false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const int file = files.lioOpen(names[i], options);
+      if (file < 0) continue;
+      const FileEntry& e = files.entry(file);
+      const int length = d.keys[i].length;
+      if (e.kind == FileKind::Index && (e.keyLength == length || e.keyLength == length + 3) && e.root != 0)
+        open_.push_back({file, static_cast<int>(i)});
+      else
+        files.forceClose(file);
+    }
+  }
+  ~OldIndexes() {
+    for (const auto& [file, index] : open_) files_.forceClose(file);
+  }
+  OldIndexes(const OldIndexes&) = delete;
+  OldIndexes& operator=(const OldIndexes&) = delete;
+
+  [[nodiscard]] bool name(std::uint32_t r, const std::uint8_t* record) {
+    for (const auto& [file, index] : open_) {
+      const KeyDescriptor key = d_.keys[static_cast<std::size_t>(index)];
+      KeyBytes k{};
+      std::memcpy(k.data(), record + key.offset, static_cast<std::size_t>(key.length));
+      if (tree_.lioFindRecord(file, k.data(), r) != static_cast<int>(r)) return false;
+    }
+    return true;
+  }
+
+ private:
+  FileLayer& files_;
+  BTree& tree_;
+  const KeyDescriptors& d_;
+  std::vector<std::pair<int, int>> open_;  // an old index file, its key number
+};
+
 }  // namespace
 
 int StoreEngine::btRepair(const std::string& base) {
@@ -92,16 +143,30 @@ int StoreEngine::btRepair(const std::string& base) {
   if (static_cast<std::uint64_t>(length) > whole && !fs.truncate(de.handle, whole))
     return fail("could not cut torn record of ", dataName);
   SlotCensus census(slots);
+  std::vector<std::uint32_t> suspects;
   for (std::uint32_t n = 2; n <= slots; ++n) {
     if (m.files.lioRead(data, n, slot.data()) == 0) return fail("could not read ", dataName);
     census.observe(n, slot.data(), size);
+    if (mayBeTorn(FileHeader::kSize + static_cast<std::uint64_t>(n - 1) * size, slot.data(), size))
+      suspects.push_back(n);
   }
   census.resolve();
+  // A record that a power loss may have torn keeps its slot only with the
+  // old indexes as witnesses (OldIndexes); else the slot becomes free.
+  std::vector<bool> torn(static_cast<std::size_t>(slots) + 1, false);
+  if (!suspects.empty()) {
+    OldIndexes witnesses(m.files, m.tree, oldNames, d);
+    for (std::uint32_t n : suspects) {
+      if (census.isFree(n)) continue;
+      if (m.files.lioRead(data, n, slot.data()) == 0) return fail("could not read ", dataName);
+      torn[n] = !witnesses.name(n, slot.data());
+    }
+  }
 
   // Free list rebuilt in ascending order, so reuse starts at the lowest slot.
   std::vector<std::uint32_t> live;
   std::vector<std::uint32_t> freeSlots;
-  for (std::uint32_t n = 2; n <= slots; ++n) (census.isFree(n) ? freeSlots : live).push_back(n);
+  for (std::uint32_t n = 2; n <= slots; ++n) (census.isFree(n) || torn[n] ? freeSlots : live).push_back(n);
   for (std::size_t i = 0; i < freeSlots.size(); ++i) {
     std::fill(slot.begin(), slot.end(), 0);
     putLe32(slot.data(), i + 1 < freeSlots.size() ? freeSlots[i + 1] : 0);
