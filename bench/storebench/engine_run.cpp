@@ -91,6 +91,8 @@ class EngineRun {
     begin(1);
     Phase p{kPhaseNames[1], w_.records.size()};
     PhaseClock t;
+    // As an import does: no sync is asked for between the adds.
+    if (engine_.btBatchAppends(handle_, true) != 1) return fail("btBatchAppends");
     for (const Record& r : w_.records) {
       if (engine_.btAdd(handle_, r.data()) != 1) return fail("btAdd");
       ++p.results;

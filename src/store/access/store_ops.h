@@ -37,6 +37,9 @@ class StoreOps {
   // The number of records; -1 bad handle, indexes out of step with the data
   // file, or (doubles that do not script it) not known.
   [[nodiscard]] virtual std::int32_t btCount(int) { return -1; }
+  // Appends gathered and written in runs until the next sync (the engine's
+  // btBatchAppends); a double that writes at once has nothing to gather: 1.
+  virtual int btBatchAppends(int, bool) { return 1; }
 };
 
 class EngineStoreOps final : public StoreOps {
@@ -62,6 +65,7 @@ class EngineStoreOps final : public StoreOps {
   bool allowsDuplicates(int h) const override;
   std::int32_t currentRecord(int h) const override;
   std::int32_t btCount(int h) override;
+  int btBatchAppends(int h, bool on) override;
 
  private:
   StoreEngine& engine_;

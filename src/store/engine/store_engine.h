@@ -164,8 +164,12 @@ class StoreEngine {
   // nothing and takes no lock.
   [[nodiscard]] StoreProbe probe(const std::string& base);
   // Commits the store: index pages, then per file a sync, the header with its
-  // open mark cleared, and a sync. 1 flushed; -1 bad handle or any failed
-  // flush (the data file's included), the open marks then stay set.
+  // open mark cleared, and (the data file's; the indexes' at close) a sync.
+  // What a save waits for and why: file_flush.cpp. On 1 every change made is
+  // on disk: a power loss after it leaves the store clean, or with an
+  // index's mark set over a clean data file, which btRepair rebuilds with
+  // nothing lost. 1 flushed; -1 bad handle or any failed flush (the data
+  // file's included), the open marks then stay set.
   int btSync(int handle);
   // Flushes and closes every file, frees the handle: 1; -1 bad handle or a
   // failed flush (the handle is freed all the same).
@@ -227,6 +231,16 @@ class StoreEngine {
   [[nodiscard]] std::int32_t btCount(int handle);
   [[nodiscard]] int btAddInx(int handle, int offset, int length);
   [[nodiscard]] int btDelInx(int handle, int index);
+  // Gathers the records btAdd appends to the data file in memory and writes
+  // them in runs of up to 1 MiB, for work that adds many records and syncs
+  // once (an import, the store tool): a write call per run, not per record.
+  // Nothing changes for btSync, which writes them before it syncs: what it
+  // promised stays promised, and readers see only flushed states anyway. A
+  // run whose write fails leaves the store marked (btRepair mends it) and
+  // fails the call that wrote it and every flush after. on false writes what
+  // is gathered and stops. 1 done; -1 bad handle, a read-only store, or a
+  // failed write.
+  int btBatchAppends(int handle, bool on);
   // "OPERATION: message" of the last failure; empty after a success of an
   // operation that empties it (all but btSync, btCount and btAddInx).
   [[nodiscard]] const std::string& btError() const;

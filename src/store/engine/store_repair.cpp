@@ -7,14 +7,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
+#include "store/engine/index_node.h"
 #include "store/engine/slot_census.h"
 #include "store/engine/store_impl.h"
 
 namespace orbilo::store {
 
 namespace {
+
+// Whether an index item's key is the key field of a record, as the index
+// stores it: the bytes up to the first zero, zeros after them.
+bool sameKey(const std::uint8_t* item, const std::uint8_t* field, int length) {
+  bool ended = false;
+  for (int i = 0; i < length; ++i) {
+    ended = ended || field[i] == 0;
+    if (item[i] != (ended ? 0 : field[i])) return false;
+  }
+  return true;
+}
 
 // Whether the store allowed equal keys. The flag applies to the whole store,
 // so one damaged index header must not decide it: each readable old index
@@ -39,56 +52,62 @@ bool storeDuplicatesFlag(FileLayer& files, const std::vector<std::string>& oldNa
   return yes >= no;
 }
 
-// A record that may be torn (mayBeTorn) is kept when every old index that
-// can still be read holds its key under its number. Why that tells: a
-// flush writes index pages back only after the data file's records are on
-// disk, so an old index names a record it was given since the last flush
-// only when that record reached the disk whole; and a record that was
-// flushed is named by the indexes flushed with it. A torn record's own keys
-// were never flushed. What cannot be told this way: pages the cache wrote
-// back early to make room (more index pages than slots), and a record freed
-// or overwritten in place that tore while an old index still names it.
-class OldIndexes {
- public:
-  OldIndexes(FileLayer& files, BTree& tree, const std::vector<std::string>& names, const KeyDescriptors& d)
-      : files_(files), tree_(tree), d_(d) {
-    OpenOptions options;
-    options.allowMarked = true;
-    options.readOnly = true;
-    options.checkCounts = false;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const int file = files.lioOpen(names[i], options);
-      if (file < 0) continue;
-      const FileEntry& e = files.entry(file);
-      const int length = d.keys[i].length;
-      if (e.kind == FileKind::Index && (e.keyLength == length || e.keyLength == length + 3) && e.root != 0)
-        open_.push_back({file, static_cast<int>(i)});
-      else
-        files.forceClose(file);
+// A record that may be torn (mayBeTorn) is kept when every old index file
+// with pages holds an item of its key and its number, in any page: a flush
+// writes index pages back only after the data file's records are on disk,
+// so an index names a record it was given since the last flush only when
+// that record reached the disk whole, and a record that was flushed is
+// named by the index pages flushed with it. A torn record's own keys never
+// reached an index file. The pages are searched one by one, not through the
+// tree, since the root in a header on disk may be older than the pages.
+// What cannot be told this way: pages the cache wrote back early to make
+// room (more index pages than slots), a record freed or overwritten in place
+// that tore while an index still names it, and a sound record whose every
+// index page was lost with the index file.
+std::vector<bool> witnessed(
+    FileSystem& fs, const std::vector<std::string>& names, const KeyDescriptors& d,
+    const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& suspects) {
+  std::vector<bool> kept(suspects.size(), true);
+  std::unordered_map<std::uint32_t, std::size_t> byRecord;
+  for (std::size_t i = 0; i < suspects.size(); ++i) byRecord[suspects[i].first] = i;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const KeyDescriptor key = d.keys[k];
+    const int handle = fs.openReadOnly(names[k]);
+    if (handle < 0) continue;
+    FileHeader h;
+    const std::int64_t length = fs.size(handle);
+    const bool index =
+        length > static_cast<std::int64_t>(FileHeader::kSize) &&
+        fs.readAt(handle, h.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize) &&
+        h.kind() == static_cast<std::uint16_t>(FileKind::Index) &&
+        (h.keyLength() == key.length || h.keyLength() == key.length + 3) &&
+        h.slotSize() == indexPageSize(h.keyLength());
+    std::vector<bool> named(suspects.size(), false);
+    bool pages = false;
+    if (index) {
+      const int stored = h.keyLength();
+      std::vector<std::uint8_t> page(h.slotSize());
+      for (std::uint64_t at = FileHeader::kSize; at + page.size() <= static_cast<std::uint64_t>(length);
+           at += page.size()) {
+        if (fs.readAt(handle, page.data(), page.size(), at) != static_cast<long>(page.size())) break;
+        pages = true;
+        const int m = std::min<int>(page[0], kMaxKeysPerPage);
+        for (int i = 0; i < m; ++i) {
+          const std::uint8_t* item =
+              page.data() + kItemsOffset + static_cast<std::ptrdiff_t>(i) * (stored + 6);
+          const auto found = byRecord.find(getBe24(item + stored + 3));
+          if (found == byRecord.end()) continue;
+          const std::vector<std::uint8_t>& rec = suspects[found->second].second;
+          named[found->second] = named[found->second] || sameKey(item, rec.data() + key.offset, key.length);
+        }
+      }
     }
+    fs.close(handle);
+    if (!pages) continue;  // no page, no witness either way
+    for (std::size_t i = 0; i < suspects.size(); ++i) kept[i] = kept[i] && named[i];
   }
-  ~OldIndexes() {
-    for (const auto& [file, index] : open_) files_.forceClose(file);
-  }
-  OldIndexes(const OldIndexes&) = delete;
-  OldIndexes& operator=(const OldIndexes&) = delete;
-
-  [[nodiscard]] bool name(std::uint32_t r, const std::uint8_t* record) {
-    for (const auto& [file, index] : open_) {
-      const KeyDescriptor key = d_.keys[static_cast<std::size_t>(index)];
-      KeyBytes k{};
-      std::memcpy(k.data(), record + key.offset, static_cast<std::size_t>(key.length));
-      if (tree_.lioFindRecord(file, k.data(), r) != static_cast<int>(r)) return false;
-    }
-    return true;
-  }
-
- private:
-  FileLayer& files_;
-  BTree& tree_;
-  const KeyDescriptors& d_;
-  std::vector<std::pair<int, int>> open_;  // an old index file, its key number
-};
+  return kept;
+}
 
 }  // namespace
 
@@ -143,24 +162,20 @@ int StoreEngine::btRepair(const std::string& base) {
   if (static_cast<std::uint64_t>(length) > whole && !fs.truncate(de.handle, whole))
     return fail("could not cut torn record of ", dataName);
   SlotCensus census(slots);
-  std::vector<std::uint32_t> suspects;
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> suspects;
   for (std::uint32_t n = 2; n <= slots; ++n) {
     if (m.files.lioRead(data, n, slot.data()) == 0) return fail("could not read ", dataName);
     census.observe(n, slot.data(), size);
     if (mayBeTorn(FileHeader::kSize + static_cast<std::uint64_t>(n - 1) * size, slot.data(), size))
-      suspects.push_back(n);
+      suspects.emplace_back(n, slot);
   }
   census.resolve();
   // A record that a power loss may have torn keeps its slot only with the
-  // old indexes as witnesses (OldIndexes); else the slot becomes free.
+  // old indexes as witnesses (witnessed()); else the slot becomes free.
   std::vector<bool> torn(static_cast<std::size_t>(slots) + 1, false);
   if (!suspects.empty()) {
-    OldIndexes witnesses(m.files, m.tree, oldNames, d);
-    for (std::uint32_t n : suspects) {
-      if (census.isFree(n)) continue;
-      if (m.files.lioRead(data, n, slot.data()) == 0) return fail("could not read ", dataName);
-      torn[n] = !witnesses.name(n, slot.data());
-    }
+    const std::vector<bool> kept = witnessed(fs, oldNames, d, suspects);
+    for (std::size_t i = 0; i < suspects.size(); ++i) torn[suspects[i].first] = !kept[i];
   }
 
   // Free list rebuilt in ascending order, so reuse starts at the lowest slot.

@@ -55,6 +55,9 @@ int recordSize(const std::string& base) {
 int addAll(store::StoreEngine& engine, int handle, const std::vector<InputRecord>& records, ToolIo io) {
   std::size_t added = 0;
   int status = kExitOk;
+  // One flush at the end: the appends go out in runs, not one call each (a
+  // failed run fails its add, and the flush after it).
+  (void)engine.btBatchAppends(handle, true);
   for (const InputRecord& r : records) {
     if (engine.btAdd(handle, r.bytes.data()) != 1) {
       io.err << "orbilo-store: Zeile " << r.line << ": Satz nicht hinzugefügt (" << engine.btError()

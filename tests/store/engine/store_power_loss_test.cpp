@@ -37,7 +37,7 @@ void everyPowerLoss(const PowerLossFileSystem& recorded, std::size_t from, const
       recorded.materialize(
           n, [&](std::size_t i) { return keep[i]; }, dir);
       SCOPED_TRACE("power loss after event " + std::to_string(n) + ", mix " + std::to_string(mix));
-      check();
+      check(n);
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -52,7 +52,7 @@ TEST(StorePowerLoss, CreateCutOffIsMadeAgainOnTheNextCreate) {
   }
   int madeAgain = 0;
   const fs::path dir = root / "after";
-  everyPowerLoss(recorded, 0, dir, [&] {
+  everyPowerLoss(recorded, 0, dir, [&](std::size_t) {
     StoreEngine engine;
     const int created = engine.btCreate((dir / "s").string(), kSize, kKeys, true);
     EXPECT_GE(created, 0) << engine.btError();
@@ -144,9 +144,11 @@ TEST(StorePowerLoss, RepairKeepsWhatASyncPromisedAndNoTornRecord) {
   const fs::path root = orbilo::testing::freshDirectory("damaged-torn");
   const std::string base = (root / "s").string();
   PowerLossFileSystem recorded;
-  std::set<Bytes> promised;
+  std::set<Bytes> promised;  // by the first sync
+  std::set<Bytes> later;     // by the second
   std::set<Bytes> written;
   std::size_t from = 0;
+  std::size_t secondSync = 0;
   {
     // The default cache: index pages go back only in a flush, after the
     // records they name are on disk.
@@ -161,15 +163,21 @@ TEST(StorePowerLoss, RepairKeepsWhatASyncPromisedAndNoTornRecord) {
     ASSERT_EQ(engine.btSync(h), 1);
     written = promised;
     from = recorded.events();
-    // Slots 62 and 83 straddle a page boundary.
-    for (int id = 61; id <= 100; ++id) {
+    // Slots 62, 83 and 103 straddle a page boundary; a sync in between
+    // leaves its index headers unsynced, as every save does.
+    for (int id = 61; id <= 110; ++id) {
       written.insert(appointment(id));
       ASSERT_EQ(engine.btAdd(h, appointment(id).data()), 1);
+      if (id <= 85) later.insert(appointment(id));
+      if (id == 85) {
+        ASSERT_EQ(engine.btSync(h), 1);
+        secondSync = recorded.events();
+      }
     }
     ASSERT_EQ(engine.btClose(h), 1);
   }
   const fs::path dir = root / "after";
-  everyPowerLoss(recorded, from, dir, [&] {
+  everyPowerLoss(recorded, from, dir, [&](std::size_t n) {
     StoreEngine engine;
     const std::string after = (dir / "s").string();
     int h = engine.btOpen(after);
@@ -184,6 +192,9 @@ TEST(StorePowerLoss, RepairKeepsWhatASyncPromisedAndNoTornRecord) {
          r = engine.btNext(h, buf.data()))
       EXPECT_TRUE(written.count(buf)) << "a record never written whole: " << field(buf, 0, 8);
     for (const Bytes& r : promised) EXPECT_TRUE(found.count(r)) << "promised record lost: " << field(r, 0, 8);
+    if (n >= secondSync) {
+      for (const Bytes& r : later) EXPECT_TRUE(found.count(r)) << "promised record lost: " << field(r, 0, 8);
+    }
     EXPECT_EQ(engine.btClose(h), 1);
   });
 }
