@@ -123,24 +123,29 @@ class EngineRun {
   bool dayScans() {
     begin(3);
     Phase p{kPhaseNames[3], w_.dayProbes.size()};
-    Record rec{};
     PhaseClock t;
     RecordSums sums(t, p);
-    for (const auto& probe : w_.dayProbes) {
-      std::memset(&rec[kKey0Offset], 0, kKeyLength);
-      std::memcpy(&rec[kKey0Offset], probe.data(), kDayPrefix);
-      int r = engine_.btFind(handle_, rec.data());
-      while (r == 1 && std::memcmp(&rec[kKey0Offset], probe.data(), kDayPrefix) == 0) {
-        ++p.results;
-        sums.add(rec.data(), kRecordSize);
-        r = engine_.btNext(handle_, rec.data());
-        if (engine_.btStatus() == -1) break;
-      }
-      if (r < 0) return fail("btFind/btNext");
-    }
+    for (const auto& probe : w_.dayProbes)
+      if (!walkPrefix(kKey0Offset, probe.data(), kDayPrefix, p, sums)) return false;
     sums.flush();
     finish(p, t);
     return true;
+  }
+
+  // Every record of the current index whose key at `offset` starts with the
+  // prefix: found, then walked with btNext while the prefix lasts.
+  bool walkPrefix(int offset, const std::uint8_t* prefix, int length, Phase& p, RecordSums& sums) {
+    Record rec{};
+    std::memcpy(&rec[static_cast<std::size_t>(offset)], prefix, static_cast<std::size_t>(length));
+    int r = engine_.btFind(handle_, rec.data());
+    while (r == 1 && std::memcmp(&rec[static_cast<std::size_t>(offset)], prefix,
+                                 static_cast<std::size_t>(length)) == 0) {
+      ++p.results;
+      sums.add(rec.data(), kRecordSize);
+      r = engine_.btNext(handle_, rec.data());
+      if (engine_.btStatus() == -1) break;
+    }
+    return r >= 0 || fail("btFind/btNext");
   }
 
   bool fullScan() {
@@ -167,23 +172,11 @@ class EngineRun {
   bool objectScans() {
     begin(6);
     Phase p{kPhaseNames[6], 0};
-    Record rec{};
     PhaseClock t;
     RecordSums sums(t, p);
     (void)engine_.btSelect(handle_, 1);  // as in fullScan
-    for (int object = 0; object < kObjects; ++object) {
-      const auto code = objectCode(object);
-      std::memset(&rec[kKey1Offset], 0, kKeyLength);
-      std::memcpy(&rec[kKey1Offset], code.data(), kObjectPrefix);
-      int r = engine_.btFind(handle_, rec.data());
-      while (r == 1 && std::memcmp(&rec[kKey1Offset], code.data(), kObjectPrefix) == 0) {
-        ++p.results;
-        sums.add(rec.data(), kRecordSize);
-        r = engine_.btNext(handle_, rec.data());
-        if (engine_.btStatus() == -1) break;
-      }
-      if (r < 0) return fail("btFind/btNext");
-    }
+    for (int object = 0; object < kObjects; ++object)
+      if (!walkPrefix(kKey1Offset, objectCode(object).data(), kObjectPrefix, p, sums)) return false;
     sums.flush();
     p.operations = p.results;
     finish(p, t);

@@ -176,22 +176,25 @@ class LmdbRun {
     if (!check(mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn), "begin") ||
         !check(mdb_cursor_open(txn, key0_, &cursor), "cursor"))
       return false;
-    for (const auto& probe : w_.dayProbes) {
-      MDB_val k = val(probe.data(), kDayPrefix), id{}, rec{};
-      for (int rc = mdb_cursor_get(cursor, &k, &id, MDB_SET_RANGE);
-           rc == MDB_SUCCESS && k.mv_size >= kDayPrefix &&
-           std::memcmp(k.mv_data, probe.data(), kDayPrefix) == 0;
-           rc = mdb_cursor_get(cursor, &k, &id, MDB_NEXT)) {
-        if (!record(txn, id, &rec)) continue;
-        ++p.results;
-        sums.add(rec.mv_data, rec.mv_size);
-      }
-    }
+    for (const auto& probe : w_.dayProbes) walkPrefix(txn, cursor, probe.data(), kDayPrefix, p, sums);
     mdb_cursor_close(cursor);
     mdb_txn_abort(txn);
     sums.flush();
     finish(p, t);
     return true;
+  }
+
+  // Every record whose key in the cursor's database starts with the prefix.
+  void walkPrefix(MDB_txn* txn, MDB_cursor* cursor, const std::uint8_t* prefix, std::size_t length, Phase& p,
+                  RecordSums& sums) {
+    MDB_val k = val(prefix, length), id{}, rec{};
+    for (int rc = mdb_cursor_get(cursor, &k, &id, MDB_SET_RANGE);
+         rc == MDB_SUCCESS && k.mv_size >= length && std::memcmp(k.mv_data, prefix, length) == 0;
+         rc = mdb_cursor_get(cursor, &k, &id, MDB_NEXT)) {
+      if (!record(txn, id, &rec)) continue;
+      ++p.results;
+      sums.add(rec.mv_data, rec.mv_size);
+    }
   }
 
   bool fullScan() {
@@ -229,18 +232,8 @@ class LmdbRun {
     if (!check(mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn), "begin") ||
         !check(mdb_cursor_open(txn, key1_, &cursor), "cursor"))
       return false;
-    for (int object = 0; object < kObjects; ++object) {
-      const auto code = objectCode(object);
-      MDB_val k = val(code.data(), kObjectPrefix), id{}, rec{};
-      for (int rc = mdb_cursor_get(cursor, &k, &id, MDB_SET_RANGE);
-           rc == MDB_SUCCESS && k.mv_size >= kObjectPrefix &&
-           std::memcmp(k.mv_data, code.data(), kObjectPrefix) == 0;
-           rc = mdb_cursor_get(cursor, &k, &id, MDB_NEXT)) {
-        if (!record(txn, id, &rec)) continue;
-        ++p.results;
-        sums.add(rec.mv_data, rec.mv_size);
-      }
-    }
+    for (int object = 0; object < kObjects; ++object)
+      walkPrefix(txn, cursor, objectCode(object).data(), kObjectPrefix, p, sums);
     mdb_cursor_close(cursor);
     mdb_txn_abort(txn);
     sums.flush();

@@ -186,18 +186,22 @@ class SqliteRun {
     Phase p = begin(phase, w_.dayProbes.size());
     PhaseClock t;
     RecordSums sums(t, p);
-    for (const auto& probe : w_.dayProbes) {
-      sel.bind(1, probe.data(), kDayPrefix);
-      while (sel.step() == SQLITE_ROW && sqlite3_column_bytes(sel.get(), 1) >= kDayPrefix &&
-             std::memcmp(sqlite3_column_blob(sel.get(), 1), probe.data(), kDayPrefix) == 0) {
-        ++p.results;
-        sel.sum(sums, 0);
-      }
-      sel.reset();
-    }
+    for (const auto& probe : w_.dayProbes) walkRows(sel, probe.data(), kDayPrefix, p, sums);
     sums.flush();
     finish(p, t);
     return true;
+  }
+
+  // The rows of `sel` (record, key) from the first key >= the prefix while
+  // the key starts with it.
+  static void walkRows(Statement& sel, const std::uint8_t* prefix, int length, Phase& p, RecordSums& sums) {
+    sel.bind(1, prefix, length);
+    while (sel.step() == SQLITE_ROW && sqlite3_column_bytes(sel.get(), 1) >= length &&
+           std::memcmp(sqlite3_column_blob(sel.get(), 1), prefix, static_cast<std::size_t>(length)) == 0) {
+      ++p.results;
+      sel.sum(sums, 0);
+    }
+    sel.reset();
   }
 
   bool fullScan() {
@@ -222,16 +226,8 @@ class SqliteRun {
     Phase p = begin(6, 0);
     PhaseClock t;
     RecordSums sums(t, p);
-    for (int object = 0; object < kObjects; ++object) {
-      const auto code = objectCode(object);
-      sel.bind(1, code.data(), kObjectPrefix);
-      while (sel.step() == SQLITE_ROW && sqlite3_column_bytes(sel.get(), 1) >= kObjectPrefix &&
-             std::memcmp(sqlite3_column_blob(sel.get(), 1), code.data(), kObjectPrefix) == 0) {
-        ++p.results;
-        sel.sum(sums, 0);
-      }
-      sel.reset();
-    }
+    for (int object = 0; object < kObjects; ++object)
+      walkRows(sel, objectCode(object).data(), kObjectPrefix, p, sums);
     sums.flush();
     p.operations = p.results;
     finish(p, t);

@@ -31,8 +31,16 @@ void countWrite(int fd, long written) {
   if (written > 0 && fd >= 0 && fd < kMaxTracked && durableDescriptor[fd]) ++calls;
 }
 
-mode_t modeOf(int flags, va_list& args) {
-  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+// The C library's open with the leading arguments and the mode, if the
+// flags say one follows; ends the argument list the caller started.
+template <typename Real, typename... Lead>
+int opened(Real real, int flags, va_list& args, Lead... lead) {
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  va_end(args);
+  if (!real) return errno = ENOSYS, -1;
+  const int fd = real(lead..., flags, mode);
+  note(fd, flags);
+  return fd;
 }
 
 }  // namespace
@@ -43,36 +51,21 @@ int open(const char* path, int flags, ...) {
   static const auto real = next<int (*)(const char*, int, ...)>("open");
   va_list args;
   va_start(args, flags);
-  const mode_t mode = modeOf(flags, args);
-  va_end(args);
-  if (!real) return errno = ENOSYS, -1;
-  const int fd = real(path, flags, mode);
-  note(fd, flags);
-  return fd;
+  return opened(real, flags, args, path);
 }
 
 int open64(const char* path, int flags, ...) {
   static const auto real = next<int (*)(const char*, int, ...)>("open64");
   va_list args;
   va_start(args, flags);
-  const mode_t mode = modeOf(flags, args);
-  va_end(args);
-  if (!real) return errno = ENOSYS, -1;
-  const int fd = real(path, flags, mode);
-  note(fd, flags);
-  return fd;
+  return opened(real, flags, args, path);
 }
 
 int openat(int dir, const char* path, int flags, ...) {
   static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
   va_list args;
   va_start(args, flags);
-  const mode_t mode = modeOf(flags, args);
-  va_end(args);
-  if (!real) return errno = ENOSYS, -1;
-  const int fd = real(dir, path, flags, mode);
-  note(fd, flags);
-  return fd;
+  return opened(real, flags, args, dir, path);
 }
 
 ssize_t write(int fd, const void* buffer, size_t n) {
