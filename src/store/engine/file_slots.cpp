@@ -97,10 +97,13 @@ bool FileLayer::writeBatch(FileEntry& e) {
   if (e.batch.empty()) return true;
   const bool ok = fs_.writeAt(e.handle, e.batch.data(), e.batch.size(), slotOffset(e, e.batchFirst)) ==
                   static_cast<long>(e.batch.size());
-  // The records are gone either way: on failure nothing may declare the
-  // file clean over slots that never reached it.
-  if (!ok) e.broken = true;
-  e.batch.clear();
+  // On failure the batch stays, so that this run still reads (and can take
+  // back) what it added, but nothing may declare the file clean over slots
+  // that never reached it: the next open asks for a repair.
+  if (!ok)
+    e.broken = true;
+  else
+    e.batch.clear();
   return ok;
 }
 

@@ -10,8 +10,9 @@
 // The rule, kept narrow so that nothing holding data is ever removed:
 //  - the data file is missing, or all its bytes are zero, or it is a data
 //    file with room for record 1 at most (no slot beyond it exists);
-//  - every index file of the name (nx0 .. nx9) is missing or no longer than
-//    a header (it holds no page, so no key);
+//  - every index file of the name (nx0 .. nx9) is missing, empty, all
+//    zeros, or an index header and nothing else (it holds no page, so no
+//    key; anything else there is no file a create made);
 //  - and the store is not whole: a whole store with no record (record 1
 //    sound, every index a clean empty index, no open mark) stays, and the
 //    create is refused as before.
@@ -30,6 +31,15 @@ constexpr std::int64_t kLargestHalfMade = FileHeader::kSize + 2 * 0xFFFF;
 
 bool allZero(const std::vector<std::uint8_t>& bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+// An index file as a create makes it: its header and nothing else.
+bool indexHeaderOnly(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() != FileHeader::kSize) return false;
+  FileHeader h;
+  std::copy_n(bytes.begin(), FileHeader::kSize, h.bytes());
+  return h.kind() == static_cast<std::uint16_t>(FileKind::Index) && h.keyLength() >= 1 &&
+         h.keyLength() <= kMaxKeyLength && h.slotSize() == indexPageSize(h.keyLength());
 }
 
 }  // namespace
@@ -62,8 +72,13 @@ bool StoreEngine::Impl::clearHalfMade(const std::string& base) {
     const int handle = fs.openReadOnly(name);
     if (handle < 0) return false;
     const std::int64_t length = fs.size(handle);
+    std::vector<std::uint8_t> bytes(length >= 0 && length <= static_cast<std::int64_t>(FileHeader::kSize)
+                                        ? static_cast<std::size_t>(length)
+                                        : 0);
+    const bool read = length >= 0 && length <= static_cast<std::int64_t>(FileHeader::kSize) &&
+                      fs.readAt(handle, bytes.data(), bytes.size(), 0) == length;
     fs.close(handle);
-    if (length < 0 || length > static_cast<std::int64_t>(FileHeader::kSize)) return false;
+    if (!read || !(allZero(bytes) || indexHeaderOnly(bytes))) return false;
     indexes.push_back(name);
   }
   const std::string dataName = files.resolvePath(base + ".dt");

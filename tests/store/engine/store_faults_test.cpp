@@ -98,7 +98,15 @@ TEST(StoreBatchAppends, OneWriteForTheBatchAndAFailedOneFailsTheSync) {
   ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
   const int h = engine.btOpen(base);
   ASSERT_GT(h, 0);
-  EXPECT_EQ(engine.btCount(h), 40);
+  // The 40 the first sync promised; the 5 after it may be there too (closing
+  // wrote the batch again), but the store was never declared clean.
+  const int count = engine.btCount(h);
+  EXPECT_GE(count, 40);
+  EXPECT_LE(count, 45);
+  for (int i = 0; i < 40; ++i) {
+    Bytes r = rec(i);
+    EXPECT_EQ(engine.btRead(h, r.data()), 1) << i;
+  }
   ASSERT_EQ(engine.btClose(h), 1);
 }
 

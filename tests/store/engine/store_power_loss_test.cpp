@@ -108,6 +108,10 @@ const KeptCase kKept[] = {
      [](const fs::path& dir) {
        writeFile(dir / "s.dt", Bytes{'k', 'e', 'i', 'n', '\n'});
      }},
+    {"AForeignFileUnderAnIndexName",
+     [](const fs::path& dir) {
+       writeFile(dir / "s.nx1", Bytes{'f', 'r', 'e', 'm', 'd'});
+     }},
 };
 
 class StoreCreateKeeps : public ::testing::TestWithParam<KeptCase> {};
