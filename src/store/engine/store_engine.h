@@ -44,6 +44,24 @@
 // a mark on a file that no writer holds means a program ended without
 // flushing (left open, repairable); under a writer it is just work in
 // progress. A killed program's locks go with its open files.
+//
+// What a durable save (btSync) waits for, and why: two rounds of syncs, the
+// syncs of a round issued together (file_flush.cpp has the steps).
+//   1. The data file's records on disk before any file is declared clean:
+//      repair trusts the data file, so a clean index over records that never
+//      landed would name garbage nobody could tell from a record.
+//   2. An index file's open mark on disk before its pages are written in
+//      place (round 1, with the records): a power loss amid the page writes
+//      must find the mark, so the half-written tree is rebuilt, not trusted.
+//   3. Each file's pages on disk before its clean header (round 2 for the
+//      index pages and the data file's header): a clean header over pages
+//      that did not all land would pass the next open unrepaired.
+// Not waited for: the indexes' clean headers reaching the disk. Until they
+// do, a power loss leaves the marks of step 2 over a clean data file, and
+// the next open repairs the indexes from it with nothing lost. Such a clean
+// header cannot turn up later over newer changes: it shares its 4 KiB page
+// with the mark the next change writes, which step 2 syncs before any write
+// in place. Closing syncs them, so a closed store is clean on disk.
 
 #include <cstdint>
 #include <memory>
