@@ -34,7 +34,7 @@ class EngineRun {
     if (durableSaves(saves) && bulkLoad()) {
       result_.bytesAfterLoad = storeBytes(base_);
       // A failing phase records its failure in the result and ends the run.
-      (void)(exactReads() && dayScans() && fullScan() && deleteTenth());
+      (void)(exactReads() && dayScans() && fullScan() && objectScans() && deleteTenth());
       result_.bytesAtEnd = storeBytes(base_);
     }
     if (handle_ > 0) engine_.btClose(handle_);
@@ -48,7 +48,7 @@ class EngineRun {
   }
 
   // Closes a phase: its time and what the page cache read and wrote in it.
-  void finish(Phase& p, const Stopwatch& t) {
+  void finish(Phase& p, const PhaseClock& t) {
     p.seconds = t.seconds();
     const store::CacheStats now = engine_.cacheStats();
     p.pageReads = now.reads - stats_.reads;
@@ -76,7 +76,7 @@ class EngineRun {
     if (!open("saves")) return false;
     begin(0);
     Phase p{kPhaseNames[0], saves};
-    Stopwatch t;
+    PhaseClock t;
     for (std::uint32_t i = 0; i < saves && i < w_.records.size(); ++i) {
       if (engine_.btAdd(handle_, w_.records[i].data()) != 1) return fail("btAdd");
       if (engine_.btSync(handle_) != 1) return fail("btSync");
@@ -90,7 +90,9 @@ class EngineRun {
     if (!open("bulk")) return false;
     begin(1);
     Phase p{kPhaseNames[1], w_.records.size()};
-    Stopwatch t;
+    PhaseClock t;
+    // As an import does: no sync is asked for between the adds.
+    if (engine_.btBatchAppends(handle_, true) != 1) return fail("btBatchAppends");
     for (const Record& r : w_.records) {
       if (engine_.btAdd(handle_, r.data()) != 1) return fail("btAdd");
       ++p.results;
@@ -104,14 +106,16 @@ class EngineRun {
     begin(2);
     Phase p{kPhaseNames[2], w_.readOrder.size()};
     Record rec{};
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     for (std::uint32_t i : w_.readOrder) {
       std::memcpy(&rec[kKey0Offset], &w_.records[i][kKey0Offset], kKeyLength);
       const int r = engine_.btRead(handle_, rec.data());
       if (r < 0) return fail("btRead");
       p.results += r == 1 && rec == w_.records[i];
-      if (r == 1) p.checksum += recordHash(rec.data(), kRecordSize);
+      if (r == 1) sums.add(rec.data(), kRecordSize);
     }
+    sums.flush();
     finish(p, t);
     return true;
   }
@@ -119,38 +123,61 @@ class EngineRun {
   bool dayScans() {
     begin(3);
     Phase p{kPhaseNames[3], w_.dayProbes.size()};
-    Record rec{};
-    Stopwatch t;
-    for (const auto& probe : w_.dayProbes) {
-      std::memset(&rec[kKey0Offset], 0, kKeyLength);
-      std::memcpy(&rec[kKey0Offset], probe.data(), kDayPrefix);
-      int r = engine_.btFind(handle_, rec.data());
-      while (r == 1 && std::memcmp(&rec[kKey0Offset], probe.data(), kDayPrefix) == 0) {
-        ++p.results;
-        p.checksum += recordHash(rec.data(), kRecordSize);
-        r = engine_.btNext(handle_, rec.data());
-        if (engine_.btStatus() == -1) break;
-      }
-      if (r < 0) return fail("btFind/btNext");
-    }
+    PhaseClock t;
+    RecordSums sums(t, p);
+    for (const auto& probe : w_.dayProbes)
+      if (!walkPrefix(kKey0Offset, probe.data(), kDayPrefix, p, sums)) return false;
+    sums.flush();
     finish(p, t);
     return true;
+  }
+
+  // Every record of the current index whose key at `offset` starts with the
+  // prefix: found, then walked with btNext while the prefix lasts.
+  bool walkPrefix(int offset, const std::uint8_t* prefix, int length, Phase& p, RecordSums& sums) {
+    Record rec{};
+    std::memcpy(&rec[static_cast<std::size_t>(offset)], prefix, static_cast<std::size_t>(length));
+    int r = engine_.btFind(handle_, rec.data());
+    while (r == 1 && std::memcmp(&rec[static_cast<std::size_t>(offset)], prefix,
+                                 static_cast<std::size_t>(length)) == 0) {
+      ++p.results;
+      sums.add(rec.data(), kRecordSize);
+      r = engine_.btNext(handle_, rec.data());
+      if (engine_.btStatus() == -1) break;
+    }
+    return r >= 0 || fail("btFind/btNext");
   }
 
   bool fullScan() {
     begin(4);
     Phase p{kPhaseNames[4], 0};
     Record rec{};
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     (void)engine_.btSelect(handle_, 1);  // 0 without a current record, index 1 is current all the same
     int r = engine_.btStart(handle_, rec.data());
     while (r == 1) {
       ++p.results;
-      p.checksum += recordHash(rec.data(), kRecordSize);
+      sums.add(rec.data(), kRecordSize);
       r = engine_.btNext(handle_, rec.data());
       if (engine_.btStatus() == -1) break;
     }
     if (r < 0) return fail("btStart/btNext");
+    sums.flush();
+    p.operations = p.results;
+    finish(p, t);
+    return engine_.btSelect(handle_, 0) >= 0 || fail("btSelect");
+  }
+
+  bool objectScans() {
+    begin(6);
+    Phase p{kPhaseNames[6], 0};
+    PhaseClock t;
+    RecordSums sums(t, p);
+    (void)engine_.btSelect(handle_, 1);  // as in fullScan
+    for (int object = 0; object < kObjects; ++object)
+      if (!walkPrefix(kKey1Offset, objectCode(object).data(), kObjectPrefix, p, sums)) return false;
+    sums.flush();
     p.operations = p.results;
     finish(p, t);
     return engine_.btSelect(handle_, 0) >= 0 || fail("btSelect");
@@ -160,15 +187,17 @@ class EngineRun {
     begin(5);
     Phase p{kPhaseNames[5], w_.deleteOrder.size()};
     Record rec{};
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     for (std::uint32_t i : w_.deleteOrder) {
       std::memcpy(&rec[kKey0Offset], &w_.records[i][kKey0Offset], kKeyLength);
       if (engine_.btRead(handle_, rec.data()) != 1) return fail("btRead before btDelete");
-      p.checksum += recordHash(rec.data(), kRecordSize);
+      sums.add(rec.data(), kRecordSize);
       if (engine_.btDelete(handle_) != 1) return fail("btDelete");
       ++p.results;
     }
     if (engine_.btSync(handle_) != 1) return fail("btSync");
+    sums.flush();
     finish(p, t);
     return true;
   }

@@ -34,7 +34,7 @@ class LmdbRun {
     if (durableSaves(saves) && bulkLoad()) {
       result_.bytesAfterLoad = bytes();
       // A failing phase records its failure in the result and ends the run.
-      (void)(exactReads() && dayScans() && fullScan() && deleteTenth());
+      (void)(exactReads() && dayScans() && fullScan() && objectScans() && deleteTenth());
       result_.bytesAtEnd = bytes();
     }
     return result_;
@@ -97,7 +97,7 @@ class LmdbRun {
     p.name = kPhaseNames[phase];
     syncsAtStart_ = syncCalls();
   }
-  void finish(Phase& p, const Stopwatch& t) {
+  void finish(Phase& p, const PhaseClock& t) {
     p.seconds = t.seconds();
     p.syncs = syncCalls() - syncsAtStart_;
     result_.phases.push_back(p);
@@ -108,7 +108,8 @@ class LmdbRun {
     Phase p;
     begin(p, 0);
     p.operations = saves;
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     for (std::uint32_t i = 0; i < saves && i < w_.records.size(); ++i) {
       MDB_txn* txn = nullptr;
       if (!check(mdb_txn_begin(env_, nullptr, 0, &txn), "begin")) return false;
@@ -116,6 +117,7 @@ class LmdbRun {
       if (!check(mdb_txn_commit(txn), "commit")) return false;
       ++p.results;
     }
+    sums.flush();
     finish(p, t);
     return true;
   }
@@ -126,7 +128,8 @@ class LmdbRun {
     Phase p;
     begin(p, 1);
     p.operations = w_.records.size();
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     MDB_txn* txn = nullptr;
     if (!check(mdb_txn_begin(env_, nullptr, 0, &txn), "begin")) return false;
     for (const Record& r : w_.records) {
@@ -134,6 +137,7 @@ class LmdbRun {
       ++p.results;
     }
     if (!check(mdb_txn_commit(txn), "commit")) return false;
+    sums.flush();
     finish(p, t);
     return true;
   }
@@ -142,7 +146,8 @@ class LmdbRun {
     Phase p;
     begin(p, 2);
     p.operations = w_.readOrder.size();
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     MDB_txn* txn = nullptr;
     if (!check(mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn), "begin")) return false;
     for (std::uint32_t i : w_.readOrder) {
@@ -151,10 +156,11 @@ class LmdbRun {
       if (mdb_get(txn, key0_, &k, &id) == MDB_SUCCESS && record(txn, id, &rec)) {
         p.results +=
             rec.mv_size == kRecordSize && std::memcmp(rec.mv_data, w_.records[i].data(), kRecordSize) == 0;
-        p.checksum += recordHash(rec.mv_data, rec.mv_size);
+        sums.add(rec.mv_data, rec.mv_size);
       }
     }
     mdb_txn_abort(txn);
+    sums.flush();
     finish(p, t);
     return true;
   }
@@ -163,33 +169,39 @@ class LmdbRun {
     Phase p;
     begin(p, 3);
     p.operations = w_.dayProbes.size();
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     MDB_txn* txn = nullptr;
     MDB_cursor* cursor = nullptr;
     if (!check(mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn), "begin") ||
         !check(mdb_cursor_open(txn, key0_, &cursor), "cursor"))
       return false;
-    for (const auto& probe : w_.dayProbes) {
-      MDB_val k = val(probe.data(), kDayPrefix), id{}, rec{};
-      for (int rc = mdb_cursor_get(cursor, &k, &id, MDB_SET_RANGE);
-           rc == MDB_SUCCESS && k.mv_size >= kDayPrefix &&
-           std::memcmp(k.mv_data, probe.data(), kDayPrefix) == 0;
-           rc = mdb_cursor_get(cursor, &k, &id, MDB_NEXT)) {
-        if (!record(txn, id, &rec)) continue;
-        ++p.results;
-        p.checksum += recordHash(rec.mv_data, rec.mv_size);
-      }
-    }
+    for (const auto& probe : w_.dayProbes) walkPrefix(txn, cursor, probe.data(), kDayPrefix, p, sums);
     mdb_cursor_close(cursor);
     mdb_txn_abort(txn);
+    sums.flush();
     finish(p, t);
     return true;
+  }
+
+  // Every record whose key in the cursor's database starts with the prefix.
+  void walkPrefix(MDB_txn* txn, MDB_cursor* cursor, const std::uint8_t* prefix, std::size_t length, Phase& p,
+                  RecordSums& sums) {
+    MDB_val k = val(prefix, length), id{}, rec{};
+    for (int rc = mdb_cursor_get(cursor, &k, &id, MDB_SET_RANGE);
+         rc == MDB_SUCCESS && k.mv_size >= length && std::memcmp(k.mv_data, prefix, length) == 0;
+         rc = mdb_cursor_get(cursor, &k, &id, MDB_NEXT)) {
+      if (!record(txn, id, &rec)) continue;
+      ++p.results;
+      sums.add(rec.mv_data, rec.mv_size);
+    }
   }
 
   bool fullScan() {
     Phase p;
     begin(p, 4);
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     MDB_txn* txn = nullptr;
     MDB_cursor* cursor = nullptr;
     if (!check(mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn), "begin") ||
@@ -200,10 +212,31 @@ class LmdbRun {
          rc = mdb_cursor_get(cursor, &k, &id, MDB_NEXT)) {
       if (!record(txn, id, &rec)) continue;
       ++p.results;
-      p.checksum += recordHash(rec.mv_data, rec.mv_size);
+      sums.add(rec.mv_data, rec.mv_size);
     }
     mdb_cursor_close(cursor);
     mdb_txn_abort(txn);
+    p.operations = p.results;
+    sums.flush();
+    finish(p, t);
+    return true;
+  }
+
+  bool objectScans() {
+    Phase p;
+    begin(p, 6);
+    PhaseClock t;
+    RecordSums sums(t, p);
+    MDB_txn* txn = nullptr;
+    MDB_cursor* cursor = nullptr;
+    if (!check(mdb_txn_begin(env_, nullptr, MDB_RDONLY, &txn), "begin") ||
+        !check(mdb_cursor_open(txn, key1_, &cursor), "cursor"))
+      return false;
+    for (int object = 0; object < kObjects; ++object)
+      walkPrefix(txn, cursor, objectCode(object).data(), kObjectPrefix, p, sums);
+    mdb_cursor_close(cursor);
+    mdb_txn_abort(txn);
+    sums.flush();
     p.operations = p.results;
     finish(p, t);
     return true;
@@ -215,7 +248,8 @@ class LmdbRun {
     Phase p;
     begin(p, 5);
     p.operations = w_.deleteOrder.size();
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     MDB_txn* txn = nullptr;
     if (!check(mdb_txn_begin(env_, nullptr, 0, &txn), "begin")) return false;
     for (std::uint32_t i : w_.deleteOrder) {
@@ -230,7 +264,7 @@ class LmdbRun {
       const auto be = bigEndian(n);
       MDB_val idVal = val(be.data(), be.size()), recKey = val(&n, sizeof n), k1v = val(k1.data(), k1.size());
       MDB_val k0v = val(k0.data(), k0.size());
-      p.checksum += recordHash(copy.data(), kRecordSize);
+      sums.add(copy.data(), kRecordSize);
       if (!check(mdb_del(txn, records_, &recKey, nullptr), "del rec") ||
           !check(mdb_del(txn, key0_, &k0v, &idVal), "del k0") ||
           !check(mdb_del(txn, key1_, &k1v, &idVal), "del k1"))
@@ -238,6 +272,7 @@ class LmdbRun {
       ++p.results;
     }
     if (!check(mdb_txn_commit(txn), "commit")) return false;
+    sums.flush();
     finish(p, t);
     return true;
   }

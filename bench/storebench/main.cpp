@@ -6,7 +6,11 @@
 // storebench [--n N,N...] [--repeat R] [--saves N] [--scans N] [--seed N] [--dir DIR] [--cache N,N...]
 //            [--only-engine]
 // --n runs the whole comparison once per record count (default 100000).
-// --repeat runs every store R times and reports, per phase, the median time.
+// --repeat runs every store R times and reports, per phase, the median time;
+// the stores take turns round by round (each runs once, then each again), so
+// that a disk whose speed drifts within a minute weighs on all of them alike.
+// The limit row is the disk's own: a 1-byte write and fdatasync per save.
+// The checksum over the records read is taken outside the phases' times.
 // --cache runs the record store once per page-cache size (default: the
 // engine's default size, then the five slots it was first built with); the
 // first size is the one held to the goals.
@@ -17,12 +21,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "bench/options/bench_options.h"
 #include "engine_run.h"
+#include "limit_run.h"
 #include "lmdb_run.h"
 #include "report.h"
 #include "sqlite_run.h"
@@ -98,16 +104,12 @@ std::filesystem::path workDirectory(const Options& o, bool& temporary) {
 
 }  // namespace
 
-// Runs `once` R times and keeps, for each phase, the run with the median
-// time; the counts and checksums of the repeats must agree.
-template <typename Once>
-orbilo::storebench::RunResult median(int repeat, Once once) {
+// The median of each phase over a store's repeats (the counts and
+// checksums of the repeats must agree), and how far they lay apart.
+orbilo::storebench::RunResult median(const std::vector<orbilo::storebench::RunResult>& tries) {
   using orbilo::storebench::RunResult;
-  std::vector<RunResult> tries;
-  for (int r = 0; r < repeat; ++r) {
-    tries.push_back(once(r));
-    if (!tries.back().failure.empty()) return tries.back();
-  }
+  for (const RunResult& t : tries)
+    if (!t.failure.empty()) return t;
   RunResult out = tries.front();
   for (std::size_t i = 0; i < out.phases.size(); ++i) {
     std::vector<orbilo::storebench::Phase> seen;
@@ -119,6 +121,7 @@ orbilo::storebench::RunResult median(int repeat, Once once) {
     }
     std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
     out.phases[i] = seen[seen.size() / 2];
+    out.phases[i].spread = seen.front().seconds > 0 ? seen.back().seconds / seen.front().seconds : 1;
   }
   return out;
 }
@@ -157,25 +160,40 @@ int main(int argc, char** argv) {
               << " mit Duplikaten, " << o.saves << " dauerhafte Speicherungen, " << o.scans
               << " Tagesdurchläufe, Median aus " << o.repeat << " Läufen, Verzeichnis " << dir.string()
               << "\n\n";
+    std::vector<std::filesystem::path> made;
     const auto place = [&](const std::string& name, int r) {
       auto where = dir / (name + "-" + std::to_string(n) + "-" + std::to_string(r));
       std::filesystem::remove_all(where);
       std::filesystem::create_directories(where);
+      made.push_back(where);
       return where;
     };
-    std::vector<RunResult> runs;
+    std::vector<std::function<RunResult(int)>> stores;
     for (int slots : o.cacheSlots)
-      runs.push_back(median(o.repeat, [&](int r) {
+      stores.emplace_back([&, slots](int r) {
         return runEngine(w, o.saves, place("orbilo-" + std::to_string(slots), r), slots);
-      }));
+      });
     if (!o.onlyEngine) {
-      runs.push_back(median(
-          o.repeat, [&](int r) { return runSqlite(w, o.saves, place("sqlite", r), SqliteJournal::Delete); }));
-      runs.push_back(median(o.repeat, [&](int r) {
-        return runSqlite(w, o.saves, place("sqlite-wal", r), SqliteJournal::Wal);
-      }));
-      runs.push_back(median(o.repeat, [&](int r) { return runLmdb(w, o.saves, place("lmdb", r)); }));
+      stores.emplace_back(
+          [&](int r) { return runSqlite(w, o.saves, place("sqlite", r), SqliteJournal::Delete); });
+      stores.emplace_back(
+          [&](int r) { return runSqlite(w, o.saves, place("sqlite-wal", r), SqliteJournal::Wal); });
+      stores.emplace_back([&](int r) { return runLmdb(w, o.saves, place("lmdb", r)); });
     }
+    stores.emplace_back([&](int r) { return runOneSyncLimit(o.saves, place("limit", r)); });
+    std::vector<std::vector<RunResult>> tries(stores.size());
+    for (int r = 0; r < o.repeat; ++r)
+      for (std::size_t k = 0; k < stores.size(); ++k) {
+        // A store that failed once is not run again: its failure is the answer.
+        if (!tries[k].empty() && !tries[k].back().failure.empty()) continue;
+        tries[k].push_back(stores[k](r));
+        // Each store's files go once measured: a million records in every
+        // store of every round would not fit many disks.
+        for (const auto& where : made) std::filesystem::remove_all(where);
+        made.clear();
+      }
+    std::vector<RunResult> runs;
+    for (const auto& t : tries) runs.push_back(median(t));
     printReport(std::cout, runs);
     std::cout << "\n";
     for (const RunResult& r : runs) failed = failed || !r.failure.empty();

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -8,7 +9,9 @@ namespace {
 
 constexpr std::size_t kPhases = std::size(kPhaseNames);
 // The autocommit phase that repeats common phase i, or 0.
-constexpr std::size_t autocommitOf(std::size_t i) { return i == 2 ? 6 : i == 3 ? 7 : 0; }
+constexpr std::size_t autocommitOf(std::size_t i) { return i == 2 ? 7 : i == 3 ? 8 : 0; }
+// Every runner performs the deletes last: a run that has them is complete.
+constexpr std::size_t kLastPhase = 5;
 
 std::string cell(const char* format, double v) {
   char buf[32];
@@ -21,7 +24,7 @@ void row(std::ostream& out, const std::string& name, const std::vector<std::stri
   std::snprintf(buf, sizeof buf, "%-34s", name.c_str());
   out << buf;
   for (const auto& c : cells) {
-    std::snprintf(buf, sizeof buf, "%20s", c.c_str());
+    std::snprintf(buf, sizeof buf, "%22s", c.c_str());
     out << buf;
   }
   out << '\n';
@@ -67,6 +70,22 @@ void printRates(std::ostream& out, const std::vector<RunResult>& runs) {
                         : "-");
   }
   row(out, "Sync-Aufrufe je dauerhafte Speich.", syncs);
+  std::vector<std::string> hashing;
+  std::vector<std::string> spread;
+  for (const RunResult& r : runs) {
+    double seconds = 0;
+    double widest = 1;
+    for (const Phase& p : r.phases) {
+      seconds += p.hashSeconds;
+      widest = std::max(widest, p.spread);
+    }
+    hashing.push_back(cell("%.3f", seconds));
+    spread.push_back(cell("%.2f", widest));
+  }
+  // The checksum over every record read, taken outside the phases' times.
+  row(out, "Prüfsummen, nicht gezählt (s)", hashing);
+  // How far the repeats of a phase lay apart: slowest : fastest, the widest phase.
+  row(out, "Streuung (langsamster : schnellster)", spread);
   for (const auto& [label, field] : {std::pair{"Bytes nach dem Laden", &RunResult::bytesAfterLoad},
                                      std::pair{"Bytes am Ende", &RunResult::bytesAtEnd}}) {
     std::vector<std::string> cells;
@@ -81,13 +100,16 @@ void printRatios(std::ostream& out, const std::vector<const RunResult*>& own,
   std::vector<std::string> header;
   for (const RunResult* o : own)
     for (const RunResult* x : others)
-      header.push_back(o->store + " : " + x->store.substr(x->store.find(' ') + 1));
+      header.push_back(
+          o->store + " : " +
+          (x->store == kOneSyncLimit ? std::string("Grenze") : x->store.substr(x->store.find(' ') + 1)));
   out << '\n';
   row(out, "Verhältnis (orbilo : andere)", header);
   for (std::size_t i = 0; i < kCommonPhases; ++i) {
     std::vector<std::string> cells;
     for (const RunResult* o : own)
-      for (const RunResult* x : others) cells.push_back(cell("%.2f", ratio(phase(*o, i), phase(*x, i))));
+      for (const RunResult* x : others)
+        cells.push_back(phase(*x, i) ? cell("%.2f", ratio(phase(*o, i), phase(*x, i))) : "-");
     row(out, kPhaseNames[i], cells);
     if (!autocommitOf(i)) continue;
     cells.clear();
@@ -143,31 +165,36 @@ const RunResult* named(const std::vector<const RunResult*>& runs, const std::str
 // The goals of the record store (the first run, the default cache unless --cache says otherwise) against
 // SQLite with its reads in one transaction, SQLite WAL and LMDB.
 void printGoals(std::ostream& out, const RunResult& own, const std::vector<const RunResult*>& others) {
-  if (!phase(own, kCommonPhases - 1)) return;
+  if (!phase(own, kLastPhase)) return;
   const auto against = [&](const RunResult* x, std::size_t i) { return ratio(phase(own, i), phase(*x, i)); };
-  if (const RunResult* j = named(others, "SQLite journal"); j && phase(*j, kCommonPhases - 1)) {
+  if (const RunResult* j = named(others, "SQLite journal"); j && phase(*j, kLastPhase)) {
     out << "\nZiele, " << own.store << " gegen " << j->store << " (Lesen in einer Transaktion):\n";
-    printGoal(out, "exakte Lesezugriffe", against(j, 2), 1.5);
-    printGoal(out, "Tagesdurchläufe", against(j, 3), 1.5);
-    printGoal(out, "Masseneinfügen", against(j, 1), 1.0);
-    printGoal(out, "Löschen", against(j, 5), 1.5);
+    printGoal(out, "exakte Lesezugriffe", against(j, 2), 3.0);
+    printGoal(out, "Tagesdurchläufe", against(j, 3), 3.0);
+    printGoal(out, "Masseneinfügen", against(j, 1), 2.5);
+    printGoal(out, "Löschen", against(j, 5), 2.5);
     printGoal(out, "dauerhafte Speicherungen", against(j, 0), 1.0);
   }
-  if (const RunResult* w = named(others, "SQLite WAL"); w && phase(*w, kCommonPhases - 1)) {
+  if (const RunResult* w = named(others, "SQLite WAL"); w && phase(*w, kLastPhase)) {
     out << "Ziele gegen " << w->store << ":\n";
     printGoal(out, "exakte Lesezugriffe", against(w, 2), 1.0);
     printGoal(out, "Tagesdurchläufe", against(w, 3), 1.0);
   }
-  if (const RunResult* l = named(others, "LMDB"); l && phase(*l, kCommonPhases - 1)) {
-    out << "Ziele gegen " << l->store << " (höchstens dreimal langsamer):\n";
+  if (const RunResult* l = named(others, "LMDB"); l && phase(*l, kLastPhase)) {
+    out << "Ziele gegen " << l->store << ":\n";
+    printGoal(out, "Masseneinfügen", against(l, 1), 1.0);
+    printGoal(out, "Löschen", against(l, 5), 1.0);
     printGoal(out, "exakte Lesezugriffe", against(l, 2), 1.0 / 3);
     printGoal(out, "Tagesdurchläufe", against(l, 3), 1.0 / 3);
     printGoal(out, "Durchlauf nach Index 1", against(l, 4), 1.0 / 3);
   }
+  if (const RunResult* s = named(others, kOneSyncLimit); s && phase(*s, 0)) {
+    out << "Ziel gegen die Grenze der Platte (" << s->store << "):\n";
+    printGoal(out, "dauerhafte Speicherungen", against(s, 0), 0.7);
+  }
   if (const Phase* saves = phase(own, 0); saves && saves->operations)
     out << "  Sync-Aufrufe je dauerhafte Speicherung: "
-        << cell("%.2f", static_cast<double>(saves->syncs) / static_cast<double>(saves->operations))
-        << " (eine je Datei wäre 3)\n";
+        << cell("%.2f", static_cast<double>(saves->syncs) / static_cast<double>(saves->operations)) << '\n';
 }
 
 void disagreement(std::ostream& out, const RunResult& a, std::size_t i, const RunResult& b, std::size_t j) {

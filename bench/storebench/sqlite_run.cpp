@@ -31,9 +31,9 @@ class Statement {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
   }
-  [[nodiscard]] std::uint64_t columnHash(int column) {
-    return recordHash(sqlite3_column_blob(stmt_, column),
-                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+  void sum(RecordSums& sums, int column) {
+    sums.add(sqlite3_column_blob(stmt_, column),
+             static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
   }
   [[nodiscard]] bool columnEquals(int column, const Record& r) {
     return sqlite3_column_bytes(stmt_, column) == kRecordSize &&
@@ -73,8 +73,8 @@ class SqliteRun {
       // The reads run inside one read transaction, as an application reading
       // a burst would; afterwards once more in autocommit, for comparison. A
       // failing step records its failure in the result and ends the run.
-      (void)(exec("BEGIN") && exactReads(2) && dayScans(3) && fullScan() && exec("COMMIT") && exactReads(6) &&
-             dayScans(7) && deleteTenth());
+      (void)(exec("BEGIN") && exactReads(2) && dayScans(3) && fullScan() && objectScans() && exec("COMMIT") &&
+             exactReads(7) && dayScans(8) && deleteTenth());
       result_.bytesAtEnd = settledBytes();
     }
     return result_;
@@ -121,7 +121,7 @@ class SqliteRun {
     syncsAtStart_ = syncCalls();
     return Phase{kPhaseNames[phase], operations};
   }
-  void finish(Phase& p, const Stopwatch& t) {
+  void finish(Phase& p, const PhaseClock& t) {
     p.seconds = t.seconds();
     p.syncs = syncCalls() - syncsAtStart_;
     result_.phases.push_back(p);
@@ -132,11 +132,13 @@ class SqliteRun {
     Statement ins(db_, "INSERT INTO appt(rec, k0, k1) VALUES(?1, ?2, ?3)");
     if (!ins.ok()) return fail("prepare INSERT");
     Phase p = begin(0, saves);
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     for (std::uint32_t i = 0; i < saves && i < w_.records.size(); ++i) {
       if (!insert(ins, w_.records[i])) return false;
       ++p.results;
     }
+    sums.flush();
     finish(p, t);
     return true;
   }
@@ -146,13 +148,15 @@ class SqliteRun {
     Statement ins(db_, "INSERT INTO appt(rec, k0, k1) VALUES(?1, ?2, ?3)");
     if (!ins.ok()) return fail("prepare INSERT");
     Phase p = begin(1, w_.records.size());
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     if (!exec("BEGIN")) return false;
     for (const Record& r : w_.records) {
       if (!insert(ins, r)) return false;
       ++p.results;
     }
     if (!exec("COMMIT")) return false;
+    sums.flush();
     finish(p, t);
     return true;
   }
@@ -161,15 +165,17 @@ class SqliteRun {
     Statement sel(db_, "SELECT rec FROM appt WHERE k0 = ?1 ORDER BY id LIMIT 1");
     if (!sel.ok()) return fail("prepare SELECT");
     Phase p = begin(phase, w_.readOrder.size());
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     for (std::uint32_t i : w_.readOrder) {
       sel.bind(1, significantKey(w_.records[i], kKey0Offset));
       if (sel.step() == SQLITE_ROW) {
         p.results += sel.columnEquals(0, w_.records[i]);
-        p.checksum += sel.columnHash(0);
+        sel.sum(sums, 0);
       }
       sel.reset();
     }
+    sums.flush();
     finish(p, t);
     return true;
   }
@@ -178,29 +184,51 @@ class SqliteRun {
     Statement sel(db_, "SELECT rec, k0 FROM appt WHERE k0 >= ?1 ORDER BY k0, id");
     if (!sel.ok()) return fail("prepare SELECT");
     Phase p = begin(phase, w_.dayProbes.size());
-    Stopwatch t;
-    for (const auto& probe : w_.dayProbes) {
-      sel.bind(1, probe.data(), kDayPrefix);
-      while (sel.step() == SQLITE_ROW && sqlite3_column_bytes(sel.get(), 1) >= kDayPrefix &&
-             std::memcmp(sqlite3_column_blob(sel.get(), 1), probe.data(), kDayPrefix) == 0) {
-        ++p.results;
-        p.checksum += sel.columnHash(0);
-      }
-      sel.reset();
-    }
+    PhaseClock t;
+    RecordSums sums(t, p);
+    for (const auto& probe : w_.dayProbes) walkRows(sel, probe.data(), kDayPrefix, p, sums);
+    sums.flush();
     finish(p, t);
     return true;
+  }
+
+  // The rows of `sel` (record, key) from the first key >= the prefix while
+  // the key starts with it.
+  static void walkRows(Statement& sel, const std::uint8_t* prefix, int length, Phase& p, RecordSums& sums) {
+    sel.bind(1, prefix, length);
+    while (sel.step() == SQLITE_ROW && sqlite3_column_bytes(sel.get(), 1) >= length &&
+           std::memcmp(sqlite3_column_blob(sel.get(), 1), prefix, static_cast<std::size_t>(length)) == 0) {
+      ++p.results;
+      sel.sum(sums, 0);
+    }
+    sel.reset();
   }
 
   bool fullScan() {
     Statement sel(db_, "SELECT rec FROM appt ORDER BY k1, id");
     if (!sel.ok()) return fail("prepare SELECT");
     Phase p = begin(4, 0);
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     while (sel.step() == SQLITE_ROW) {
-      p.checksum += sel.columnHash(0);
+      sel.sum(sums, 0);
       ++p.results;
     }
+    p.operations = p.results;
+    sums.flush();
+    finish(p, t);
+    return true;
+  }
+
+  bool objectScans() {
+    Statement sel(db_, "SELECT rec, k1 FROM appt WHERE k1 >= ?1 ORDER BY k1, id");
+    if (!sel.ok()) return fail("prepare SELECT");
+    Phase p = begin(6, 0);
+    PhaseClock t;
+    RecordSums sums(t, p);
+    for (int object = 0; object < kObjects; ++object)
+      walkRows(sel, objectCode(object).data(), kObjectPrefix, p, sums);
+    sums.flush();
     p.operations = p.results;
     finish(p, t);
     return true;
@@ -214,17 +242,19 @@ class SqliteRun {
                   "RETURNING rec");
     if (!del.ok()) return fail("prepare DELETE");
     Phase p = begin(5, w_.deleteOrder.size());
-    Stopwatch t;
+    PhaseClock t;
+    RecordSums sums(t, p);
     if (!exec("BEGIN")) return false;
     for (std::uint32_t i : w_.deleteOrder) {
       del.bind(1, significantKey(w_.records[i], kKey0Offset));
       if (del.step() != SQLITE_ROW) return fail("DELETE");
-      p.checksum += del.columnHash(0);
+      del.sum(sums, 0);
       if (del.step() != SQLITE_DONE) return fail("DELETE");
       p.results += static_cast<std::uint64_t>(sqlite3_changes(db_));
       del.reset();
     }
     if (!exec("COMMIT")) return false;
+    sums.flush();
     finish(p, t);
     return true;
   }

@@ -75,6 +75,14 @@ Workload makeWorkload(std::uint32_t n, std::uint32_t dayScans, std::uint32_t see
   return w;
 }
 
+std::array<std::uint8_t, 4> objectCode(int object) {
+  char code[16];
+  std::snprintf(code, sizeof code, "%04d", 851 + object);
+  std::array<std::uint8_t, 4> out{};
+  std::memcpy(out.data(), code, out.size());
+  return out;
+}
+
 std::vector<std::uint8_t> significantKey(const Record& r, int offset) {
   const std::uint8_t* begin = &r[static_cast<std::size_t>(offset)];
   const std::uint8_t* end = std::find(begin, begin + kKeyLength, 0);

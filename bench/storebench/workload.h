@@ -35,6 +35,9 @@ struct Workload {
 
 [[nodiscard]] Workload makeWorkload(std::uint32_t n, std::uint32_t dayScans, std::uint32_t seed);
 
+// The code of object 0 .. kObjects - 1 ("0851" ...), the first bytes of its key 1.
+[[nodiscard]] std::array<std::uint8_t, 4> objectCode(int object);
+
 // The bytes of a key field up to its first NUL: the part the store compares.
 [[nodiscard]] std::vector<std::uint8_t> significantKey(const Record& r, int offset);
 

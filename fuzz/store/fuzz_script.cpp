@@ -1,6 +1,10 @@
 #include "fuzz_script.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "store/engine/store_engine.h"
@@ -10,13 +14,14 @@ namespace {
 
 class ScriptRun {
  public:
-  ScriptRun(store::StoreEngine& engine, int handle, std::string& base, std::span<const std::uint8_t> script)
-      : engine_(engine), handle_(handle), base_(base), script_(script) {
+  ScriptRun(store::StoreEngine& engine, int handle, std::string& base, std::span<const std::uint8_t> script,
+            bool& truncated)
+      : engine_(engine), handle_(handle), base_(base), truncated_(truncated), script_(script) {
     resize();
   }
 
   int run() {
-    for (int step = 0; step < kMaxSteps && handle_ > 0 && !script_.empty(); ++step) execute(next() % 17);
+    for (int step = 0; step < kMaxSteps && handle_ > 0 && !script_.empty(); ++step) execute(next() % 18);
     return handle_;
   }
 
@@ -99,9 +104,27 @@ class ScriptRun {
     if (engine_.btCreate(name, size, list.data(), duplicates) != 1) return;
     engine_.btClose(handle_);
     base_ = name;
+    truncated_ = false;  // what was cut short was the store left behind
     handle_ = engine_.btOpen(base_);
     current_ = 0;
     if (handle_ > 0) resize();
+  }
+
+  // Another program cuts a file short while the engine has it open (and
+  // mapped): the next read of a vanished page must fail as a read error.
+  // The files are named in lower case, as the fuzzer writes them.
+  void truncateUnderneath() {
+    const int keys = engine_.keyCount(handle_);
+    const int which = next() % (keys + 1);
+    const std::string path = which == 0 ? base_ + ".dt" : base_ + ".nx" + std::to_string(which - 1);
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(path, ec);
+    if (ec) return;
+    if (::truncate(path.c_str(), static_cast<off_t>(length * next() / 256)) == 0) {
+      truncated_ = true;
+      // One read at once, so that short scripts reach the guard too.
+      (void)engine_.btStart(handle_, record_.data());
+    }
   }
 
   // The calls are made for their effects and every result is allowed: what
@@ -142,13 +165,15 @@ class ScriptRun {
       case 13: iterate(); break;
       case 14: changeIndexes(true); break;
       case 15: changeIndexes(false); break;
-      default: create(); break;
+      case 16: create(); break;
+      default: truncateUnderneath(); break;
     }
   }
 
   store::StoreEngine& engine_;
   int handle_;
   std::string& base_;
+  bool& truncated_;
   int created_ = 0;
   std::span<const std::uint8_t> script_;
   std::vector<std::uint8_t> record_;
@@ -157,9 +182,9 @@ class ScriptRun {
 
 }  // namespace
 
-int runScript(store::StoreEngine& engine, int handle, std::string& base,
-              std::span<const std::uint8_t> script) {
-  return ScriptRun(engine, handle, base, script).run();
+int runScript(store::StoreEngine& engine, int handle, std::string& base, std::span<const std::uint8_t> script,
+              bool& truncated) {
+  return ScriptRun(engine, handle, base, script, truncated).run();
 }
 
 }  // namespace orbilo::storefuzz

@@ -23,6 +23,9 @@
 // |        | 1 byte keys k (b % 12), k pairs (offset, length) of 1 byte,  |
 // |        | 1 byte duplicates (b & 1); once created, the script goes on   |
 // |        | on the new store                                              |
+// | 17     | another program truncates a file of the store underneath:     |
+// |        | 1 byte which (b % (keys + 1), 0 the data file, i + 1 index i),|
+// |        | 1 byte how much stays (b / 256 of its length)                 |
 
 #include <cstdint>
 #include <span>
@@ -36,9 +39,11 @@ namespace orbilo::storefuzz {
 
 // Runs at most kMaxSteps steps on the open store handle; returns the handle
 // after the last step (it changes with reopening; 0 or less once lost) and
-// leaves in base the store it ended on.
+// leaves in base the store it ended on. truncated tells whether a file of
+// that store was cut short underneath (step 17): the engine then owes no
+// sound store, only no crash, hang or sanitizer report.
 inline constexpr int kMaxSteps = 200;
 [[nodiscard]] int runScript(store::StoreEngine& engine, int handle, std::string& base,
-                            std::span<const std::uint8_t> script);
+                            std::span<const std::uint8_t> script, bool& truncated);
 
 }  // namespace orbilo::storefuzz

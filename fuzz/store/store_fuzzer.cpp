@@ -11,7 +11,9 @@
 // open mark set: a store whose every file says "clean" must be sound.
 // ORBILO_FUZZ_ORACLE=0 turns these checks off; ORBILO_FUZZ_FAULTS=1 turns
 // the injected faults on (fuzz_input.h). A store the script creates
-// (btCreate) is held to the same promises as one that was sound before.
+// (btCreate) is held to the same promises as one that was sound before; one
+// whose files another program cut short under the engine (step 17 of the
+// script) to none but the sanitizers' and the SIGBUS guard's.
 
 #include <unistd.h>
 
@@ -139,9 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (handle <= 0) return 0;
   std::string current = base;
-  handle = orbilo::storefuzz::runScript(engine, handle, current, c.script);
+  bool truncated = false;
+  handle = orbilo::storefuzz::runScript(engine, handle, current, c.script, truncated);
   if (handle > 0) engine.btClose(handle);
-  if (!soundBefore && current == base) return 0;
+  if (truncated || (!soundBefore && current == base)) return 0;
   if (files.injected())
     requireMarkedIfUnsound(current);
   else

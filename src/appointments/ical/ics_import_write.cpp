@@ -134,7 +134,13 @@ IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImpor
   const std::deque<PlannedRecord>& records = plan.records;
   const std::size_t total = records.size();
   std::size_t done = 0;
+  // No sync is wanted between the records: their appends go out in runs. A
+  // failed run fails the add that wrote it, which the undo below handles;
+  // ending the batch writes what is gathered, and a failure there fails the
+  // sync after it.
+  (void)ops.btBatchAppends(handle, true);
   while (done < total && writeOne(ops, handle, records[done])) ++done;
+  (void)ops.btBatchAppends(handle, false);
   std::string failure;
   if (done < total) {
     failure = "Datensatz " + std::to_string(done + 1) + " von " + std::to_string(total) + ", " +

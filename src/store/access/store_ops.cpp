@@ -13,6 +13,7 @@ int EngineStoreOps::btAdd(int h, const std::uint8_t* r) { return engine_.btAdd(h
 int EngineStoreOps::btRead(int h, std::uint8_t* r) { return engine_.btRead(h, r); }
 int EngineStoreOps::btFind(int h, std::uint8_t* r) { return engine_.btFind(h, r); }
 std::int32_t EngineStoreOps::btCount(int h) { return engine_.btCount(h); }
+int EngineStoreOps::btBatchAppends(int h, bool on) { return engine_.btBatchAppends(h, on); }
 int EngineStoreOps::btWrite(int h, const std::uint8_t* r) { return engine_.btWrite(h, r); }
 int EngineStoreOps::btDelete(int h) { return engine_.btDelete(h); }
 int EngineStoreOps::btStart(int h, std::uint8_t* r) { return engine_.btStart(h, r); }

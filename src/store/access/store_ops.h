@@ -42,6 +42,9 @@ class StoreOps {
   // was): told like an error of the store. Nothing to do over the engine
   // alone.
   virtual void noteDamage(int) {}
+  // Appends gathered and written in runs until the next sync (the engine's
+  // btBatchAppends); a double that writes at once has nothing to gather: 1.
+  virtual int btBatchAppends(int, bool) { return 1; }
 };
 
 class EngineStoreOps final : public StoreOps {
@@ -67,6 +70,7 @@ class EngineStoreOps final : public StoreOps {
   bool allowsDuplicates(int h) const override;
   std::int32_t currentRecord(int h) const override;
   std::int32_t btCount(int h) override;
+  int btBatchAppends(int h, bool on) override;
 
  private:
   StoreEngine& engine_;

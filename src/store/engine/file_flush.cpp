@@ -3,7 +3,8 @@
 // Per file the order is always: the mark durable before the first page
 // written in place, the pages synced, the clean header written, synced.
 // Across files: no index header is declared clean before the data file's
-// records are on disk.
+// records are on disk. lioFlushTogether leaves the indexes' clean headers
+// unsynced (why: there).
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@ bool FileLayer::writeCleanHeader(FileEntry& e) {
 }
 
 void FileLayer::declareClean(FileEntry& e) {
+  e.cleanUnsynced = false;
   e.header = cleanHeader(e);
   e.changed = false;
   e.markDurable = false;
@@ -47,9 +49,15 @@ int FileLayer::lioFlush(int file) {
   // indexes' open marks, so a crash after the data file is declared clean
   // still leaves every index with unflushed changes marked.
   if (cache_.flushCache() != 0) return -1;
-  if (e.broken) return -1;
-  if (!needsFlush(e)) return 0;  // the disk image is current already
-  if (e.readOnly) return -1;     // nothing can have changed it
+  if (!writeBatch(e) || e.broken) return -1;
+  if (!needsFlush(e)) {
+    // The disk image is current already, but for a clean header a flush of
+    // several files left unsynced.
+    if (e.cleanUnsynced && !sync(e)) return -1;
+    e.cleanUnsynced = false;
+    return 0;
+  }
+  if (e.readOnly) return -1;  // nothing can have changed it
   // Pages first, then the header that declares them clean: a crash in between
   // leaves the open mark set, never a clean header over lost pages.
   if (!sync(e)) return -1;
@@ -86,12 +94,34 @@ bool all(const std::vector<bool>& ok) {
 //      data file's records;
 //   2. the cached pages written back; the data file's clean header and the
 //      indexes' pages;
-//   3. the indexes' clean headers.
+//   3. the indexes' clean headers, written but not waited for.
 // A failure ends the flush after its step; what is not yet declared clean
-// keeps its open mark. A header that was written is always synced in its
-// step: one left unsynced might reach the disk later, clean, under changes
-// made after it.
+// keeps its open mark.
+//
+// What a durable save waits for, and why (two rounds of syncs):
+//  - The data file's records before any header is declared clean (step 1
+//    before 2): a clean index over records that never reached the disk
+//    would name garbage, and repair, which trusts the data file, could not
+//    tell.
+//  - An index file's mark before its pages are written in place (step 1
+//    before the write-back of 2): a power loss in between must find the
+//    mark, so that the half-written tree is rebuilt rather than trusted.
+//  - Each file's pages before its clean header (2 before 3, and the data
+//    file's records before its header): a clean header over pages that did
+//    not all land would pass the next open unrepaired.
+// What it need not wait for: the indexes' clean headers reaching the disk.
+// Until they do, the index files' marks from step 1 are what a power loss
+// leaves, so the next open repairs the store from its data file, whose
+// records and clean header are on disk: nothing saved is lost. A clean
+// header left in memory can never turn up later over newer changes either:
+// it shares its 4 KiB page with the open mark, which the next change writes
+// into that same page and, before any write in place, syncs. The headers
+// are synced when the file is closed (lioFlush), so a closed store is clean
+// on disk.
 int FileLayer::lioFlushTogether(int dataFile, const std::vector<int>& indexFiles) {
+  // Batched records go out before anything is synced (a failure marks the
+  // file broken, which the one-by-one order below reports).
+  (void)writeBatch(entry(dataFile));
   const auto isBroken = [this](int f) { return entry(f).broken; };
   if (isBroken(dataFile) || std::any_of(indexFiles.begin(), indexFiles.end(), isBroken)) {
     // The one-by-one order reports the same failure at the same place.
@@ -124,20 +154,14 @@ int FileLayer::lioFlushTogether(int dataFile, const std::vector<int>& indexFiles
   if (dataChanged && pagesSynced[0]) declareClean(entry(dataFile));
   if (!all(pagesSynced)) return -1;
 
-  std::vector<int> written;
   bool ok = true;
   for (int f : indexes) {
-    if (writeCleanHeader(entry(f)))
-      written.push_back(f);
-    else
+    if (writeCleanHeader(entry(f))) {
+      declareClean(entry(f));
+      entry(f).cleanUnsynced = true;
+    } else {
       ok = false;
-  }
-  const std::vector<bool> synced = syncTogether(written);
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    if (synced[i])
-      declareClean(entry(written[i]));
-    else
-      ok = false;
+    }
   }
   return ok ? 0 : -1;
 }

@@ -179,6 +179,9 @@ void FileLayer::forceClose(int file) {
   FileEntry& e = entry(file);
   if (!e.inUse) return;
   cache_.discard(file);
+  // Batched records reach the file as an unbatched write would have; the
+  // file keeps its open mark all the same.
+  (void)writeBatch(e);
   fs_.close(e.handle);
   e = FileEntry{};
   uncover(file);

@@ -82,6 +82,15 @@ struct FileEntry {
   // first write in place needs the open mark on stable storage first.
   std::uint32_t flushedSlots = 0;
   bool markDurable = false;
+  // The clean header is written but not yet synced (lioFlushTogether): the
+  // file's mark may still be what the disk holds. lioFlush syncs it.
+  bool cleanUnsynced = false;
+  // Batched appends (data files, lioBatchAppends): records appended beyond
+  // the file's end are gathered here, slots batchFirst, batchFirst + 1, ...,
+  // and written in one call when the batch is full or the file is flushed.
+  bool batchAppends = false;
+  std::uint32_t batchFirst = 0;
+  std::vector<std::uint8_t> batch;
 
   // Position state of an index file (the B-tree's search path and key).
   std::array<std::uint32_t, kMaxPathDepth> path{};
@@ -125,6 +134,17 @@ class FileLayer {
   // all of them were written.
   [[nodiscard]] bool lioWriteRun(int file, std::uint32_t first, std::uint32_t count,
                                  const std::uint8_t* buffer);
+  // While on, records appended to a data file beyond its end wait in memory
+  // (FileEntry::batch) and reach the file in runs: when the batch holds
+  // kBatchBytes, before the file is flushed, closed or batching ends. Until
+  // then reads find them in the batch; other programs see only flushed
+  // states anyway (store_engine.h). A failed write of a batch marks the
+  // file broken. True, or false when a batch left could not be written.
+  [[nodiscard]] bool lioBatchAppends(int file, bool on);
+  // Writes the file's batch out (nothing to do without one): false on failure.
+  [[nodiscard]] bool writeBatch(FileEntry& e);
+  static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+
   // What the first write in place does, without writing a slot: the file
   // counts as changed and its open mark is on stable storage. For changes
   // made by other means (removing and renaming files); false on failure.

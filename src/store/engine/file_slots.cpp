@@ -45,6 +45,11 @@ void FileLayer::syncFailed(FileEntry& e) {
 int FileLayer::lioRead(int file, std::uint32_t n, std::uint8_t* buffer) {
   FileEntry& e = entry(file);
   if (n < 1 || n > e.highestSlot) return 0;
+  const auto size = static_cast<std::size_t>(e.slotSize);
+  if (!e.batch.empty() && n >= e.batchFirst && n - e.batchFirst < e.batch.size() / size) {
+    std::memcpy(buffer, e.batch.data() + (n - e.batchFirst) * size, size);
+    return e.slotSize;
+  }
   const long want = e.slotSize;
   return fs_.readAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want ? e.slotSize
                                                                                                 : 0;
@@ -70,8 +75,42 @@ bool FileLayer::lioWriteRun(int file, std::uint32_t first, std::uint32_t count, 
   if (first < 1 || count < 1 || count > e.highestSlot || first > e.highestSlot - count + 1) return false;
   // The lowest slot decides: a run that starts in the flushed part writes in place.
   if (!beginChange(e, first <= e.flushedSlots)) return false;
-  const std::size_t want = static_cast<std::size_t>(e.slotSize) * count;
+  const auto size = static_cast<std::size_t>(e.slotSize);
+  const std::size_t want = size * count;
+  if (count == 1 && !e.batch.empty() && first >= e.batchFirst &&
+      first - e.batchFirst < e.batch.size() / size) {
+    std::memcpy(e.batch.data() + (first - e.batchFirst) * size, buffer, size);
+    return true;
+  }
+  // An append: the slot after the last one of the file (and of the batch).
+  if (e.batchAppends && count == 1 && first > e.flushedSlots && first == e.highestSlot) {
+    const bool follows = !e.batch.empty() && first == e.batchFirst + e.batch.size() / size;
+    if (!follows && !writeBatch(e)) return false;
+    if (e.batch.empty()) e.batchFirst = first;
+    e.batch.insert(e.batch.end(), buffer, buffer + size);
+    return e.batch.size() < kBatchBytes || writeBatch(e);
+  }
   return fs_.writeAt(e.handle, buffer, want, slotOffset(e, first)) == static_cast<long>(want);
+}
+
+bool FileLayer::writeBatch(FileEntry& e) {
+  if (e.batch.empty()) return true;
+  const bool ok = fs_.writeAt(e.handle, e.batch.data(), e.batch.size(), slotOffset(e, e.batchFirst)) ==
+                  static_cast<long>(e.batch.size());
+  // On failure the batch stays, so that this run still reads (and can take
+  // back) what it added, but nothing may declare the file clean over slots
+  // that never reached it: the next open asks for a repair.
+  if (!ok)
+    e.broken = true;
+  else
+    e.batch.clear();
+  return ok;
+}
+
+bool FileLayer::lioBatchAppends(int file, bool on) {
+  FileEntry& e = entry(file);
+  e.batchAppends = on && e.kind == FileKind::Data && !e.readOnly;
+  return e.batchAppends || writeBatch(e);
 }
 
 bool FileLayer::looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const {

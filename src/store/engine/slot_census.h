@@ -20,6 +20,19 @@
 
 namespace orbilo::store {
 
+// The unit in which a power loss keeps or drops what was written since the
+// last sync: a record that straddles such a page can land in part.
+inline constexpr std::uint64_t kTearPage = 4096;
+
+// Whether the slot at byte `offset` of its file straddles a page boundary
+// and, of its parts on either side, one holds what a free slot or a never
+// written stretch of the file holds there (zeros, its first 4 bytes, the
+// link, excepted) while another does not: how a record looks that was torn
+// while it was written into a free slot, or freed. A sound record can look
+// so too (a record ending in empty fields), so this only says that the slot
+// needs another witness (store_repair.cpp).
+[[nodiscard]] bool mayBeTorn(std::uint64_t offset, const std::uint8_t* slot, int slotSize);
+
 class SlotCensus {
  public:
   explicit SlotCensus(std::uint32_t slots) : state_(slots + 1, kUnknown), link_(slots + 1, 0) {}

@@ -44,6 +44,24 @@
 // a mark on a file that no writer holds means a program ended without
 // flushing (left open, repairable); under a writer it is just work in
 // progress. A killed program's locks go with its open files.
+//
+// What a durable save (btSync) waits for, and why: two rounds of syncs, the
+// syncs of a round issued together (file_flush.cpp has the steps).
+//   1. The data file's records on disk before any file is declared clean:
+//      repair trusts the data file, so a clean index over records that never
+//      landed would name garbage nobody could tell from a record.
+//   2. An index file's open mark on disk before its pages are written in
+//      place (round 1, with the records): a power loss amid the page writes
+//      must find the mark, so the half-written tree is rebuilt, not trusted.
+//   3. Each file's pages on disk before its clean header (round 2 for the
+//      index pages and the data file's header): a clean header over pages
+//      that did not all land would pass the next open unrepaired.
+// Not waited for: the indexes' clean headers reaching the disk. Until they
+// do, a power loss leaves the marks of step 2 over a clean data file, and
+// the next open repairs the indexes from it with nothing lost. Such a clean
+// header cannot turn up later over newer changes: it shares its 4 KiB page
+// with the mark the next change writes, which step 2 syncs before any write
+// in place. Closing syncs them, so a closed store is clean on disk.
 
 #include <cstdint>
 #include <memory>
@@ -155,7 +173,10 @@ class StoreEngine {
 
   // keys: pairs {offset, length} in index order, ended by a negative value
   // where the next offset would stand. 1 created; 0 the data file could not
-  // be created (exists?); -1 any other failure.
+  // be created (exists?); -1 any other failure (no file of it is left). What
+  // a create cut off by a power loss or a kill left of that name (no record
+  // in it, not a whole store) is made again; a store that holds anything,
+  // or opens, is never touched (store_half_made.cpp).
   [[nodiscard]] int btCreate(const std::string& base, int dataSize, const std::int16_t* keys,
                              bool duplicates);
   // Handle 1..15; 0 no free entry or data file not openable (missing, no
@@ -188,8 +209,12 @@ class StoreEngine {
   // store of another kind, which the caller judges (hasLayout).
   [[nodiscard]] StoreProbe probe(const std::string& base, const StoreLayout& layout);
   // Commits the store: index pages, then per file a sync, the header with its
-  // open mark cleared, and a sync. 1 flushed; -1 bad handle or any failed
-  // flush (the data file's included), the open marks then stay set.
+  // open mark cleared, and (the data file's; the indexes' at close) a sync.
+  // What a save waits for and why: file_flush.cpp. On 1 every change made is
+  // on disk: a power loss after it leaves the store clean, or with an
+  // index's mark set over a clean data file, which btRepair rebuilds with
+  // nothing lost. 1 flushed; -1 bad handle or any failed flush (the data
+  // file's included), the open marks then stay set.
   int btSync(int handle);
   // Flushes and closes every file, frees the handle: 1; -1 bad handle or a
   // failed flush (the handle is freed all the same).
@@ -251,6 +276,16 @@ class StoreEngine {
   [[nodiscard]] std::int32_t btCount(int handle);
   [[nodiscard]] int btAddInx(int handle, int offset, int length);
   [[nodiscard]] int btDelInx(int handle, int index);
+  // Gathers the records btAdd appends to the data file in memory and writes
+  // them in runs of up to 1 MiB, for work that adds many records and syncs
+  // once (an import, the store tool): a write call per run, not per record.
+  // Nothing changes for btSync, which writes them before it syncs: what it
+  // promised stays promised, and readers see only flushed states anyway. A
+  // run whose write fails leaves the store marked (btRepair mends it) and
+  // fails the call that wrote it and every flush after. on false writes what
+  // is gathered and stops. 1 done; -1 bad handle, a read-only store, or a
+  // failed write.
+  int btBatchAppends(int handle, bool on);
   // "OPERATION: message" of the last failure; empty after a success of an
   // operation that empties it (all but btSync, btCount and btAddInx).
   [[nodiscard]] const std::string& btError() const;
@@ -260,6 +295,9 @@ class StoreEngine {
   // recomputed, open marks cleared. Records stay in their slots; a slot is
   // free when it holds zeros after a 4-byte link and its links lead through
   // such slots to 0 (slot_census.h); equal keys are ordered by record number.
+  // A record that a power loss may have torn (a part on one side of a 4 KiB
+  // page boundary looks free) stays only where the old indexes name it
+  // (store_repair.cpp), else its slot is freed.
   // 1 repaired; -1 with btError() otherwise (the store is left marked and can
   // be repaired again). The store must not be open in this engine.
   [[nodiscard]] int btRepair(const std::string& base);

@@ -73,6 +73,13 @@ struct StoreEngine::Impl {
   std::string fileName(const std::string& base, int index) const;
 
   int openStore(const std::string& base, bool readOnly);
+  // Removes what a create cut off left of the store `base`
+  // (store_half_made.cpp): true when no file of that name is left, false
+  // when something there is, or may be, more than that (nothing removed).
+  [[nodiscard]] bool clearHalfMade(const std::string& base);
+  // Whether the data file's bytes and the index files make a sound store
+  // that holds no record.
+  [[nodiscard]] bool wholeEmptyStore(const std::vector<std::uint8_t>& data, const std::string& base);
   // Records why an open failed (lastOpen) and the error text; gives result.
   int refuseOpen(StoreState state, int result, const char* format, const std::string& path);
   // The same from the file layer's reason for the file at path.

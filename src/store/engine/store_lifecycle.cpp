@@ -18,10 +18,6 @@ int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int1
   // The header holds the record size in 16 bits.
   if (dataSize > 0xFFFF) return m.error.fail(-1, "datasize too large. maxSize==%d", 0xFFFF);
 
-  const std::string dataName = base + ".dt";
-  if (m.files.lioCreate(dataName, dataSize, FileKind::Data, false) != 0)
-    return m.error.fail(0, "could not create %s (already exists?)", dataName.c_str());
-
   KeyDescriptors d;
   d.count = k;
   for (int i = 0; i < k; ++i) {
@@ -33,28 +29,46 @@ int StoreEngine::btCreate(const std::string& base, int dataSize, const std::int1
     if (offset + length > dataSize) return m.error.fail(-1, "bad key offset for index %d of %d", i, offset);
     d.keys[static_cast<std::size_t>(i)] = {static_cast<std::int16_t>(offset),
                                            static_cast<std::int16_t>(length)};
+  }
+
+  const std::string dataName = base + ".dt";
+  // What a create cut off left of this name is made again; anything more
+  // refuses the create.
+  if (!m.clearHalfMade(base) || m.files.lioCreate(dataName, dataSize, FileKind::Data, false) != 0)
+    return m.error.fail(0, "could not create %s (already exists?)", dataName.c_str());
+  // A create that fails after this leaves no files of its own behind.
+  std::vector<std::string> made{dataName};
+  auto undo = [&] {
+    for (auto name = made.rbegin(); name != made.rend(); ++name) (void)m.files.fileSystem().remove(*name);
+  };
+  for (int i = 0; i < k; ++i) {
     const std::string indexName = m.fileName(base, i);
-    if (m.files.lioCreate(indexName, length, FileKind::Index, duplicates) != 0)
+    if (m.files.lioCreate(indexName, d.keys[static_cast<std::size_t>(i)].length, FileKind::Index,
+                          duplicates) != 0) {
+      undo();
       return m.error.fail(-1, "could not create index %s", indexName.c_str());
+    }
+    made.push_back(indexName);
   }
 
   // WRITER from here on: nobody opens the store before record 1 is there.
   OpenOptions options;
   options.lockStore = true;
   const int data = m.files.lioOpen(dataName, options);
-  if (data < 0) return m.error.fail(-1, "could not open data file for index data update");
+  if (data < 0) {
+    undo();
+    return m.error.fail(-1, "could not open data file for index data update");
+  }
   if (m.files.lioAlloc(data) != 1) {
     m.files.forceClose(data);
+    undo();
     return m.error.fail(-1, "could not allocate HEADER");
   }
   std::vector<std::uint8_t> record(static_cast<std::size_t>(dataSize));
   d.encode(record.data(), dataSize);
-  if (m.files.lioWrite(data, 1, record.data()) == 0) {
+  if (m.files.lioWrite(data, 1, record.data()) == 0 || m.files.lioClose(data) != 0) {
     m.files.forceClose(data);
-    return m.error.fail(-1, "Header write failed");
-  }
-  if (m.files.lioClose(data) != 0) {
-    m.files.forceClose(data);
+    undo();
     return m.error.fail(-1, "Header write failed");
   }
   m.files.fileSystem().syncDirectory(splitPath(dataName).first);

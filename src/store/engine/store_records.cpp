@@ -77,6 +77,15 @@ int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
   return 1;
 }
 
+int StoreEngine::btBatchAppends(int handle, bool on) {
+  Impl& m = *impl_;
+  m.error.enter("btBatchAppends");
+  StoreEntry* s = m.checkWritable(handle);
+  if (s == nullptr) return -1;
+  if (!m.files.lioBatchAppends(s->dataFile, on)) return m.error.fail(-1, "data write failed");
+  return 1;
+}
+
 int StoreEngine::btRead(int handle, std::uint8_t* rec) {
   Impl& m = *impl_;
   m.error.enter("btRead");

@@ -7,14 +7,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
+#include "store/engine/index_node.h"
 #include "store/engine/slot_census.h"
 #include "store/engine/store_impl.h"
 
 namespace orbilo::store {
 
 namespace {
+
+// Whether an index item's key is the key field of a record, as the index
+// stores it: the bytes up to the first zero, zeros after them.
+bool sameKey(const std::uint8_t* item, const std::uint8_t* field, int length) {
+  bool ended = false;
+  for (int i = 0; i < length; ++i) {
+    ended = ended || field[i] == 0;
+    if (item[i] != (ended ? 0 : field[i])) return false;
+  }
+  return true;
+}
 
 // Whether the store allowed equal keys. The flag applies to the whole store,
 // so one damaged index header must not decide it: each readable old index
@@ -37,6 +50,63 @@ bool storeDuplicatesFlag(FileLayer& files, const std::vector<std::string>& oldNa
     ++(duplicates ? yes : no);
   }
   return yes >= no;
+}
+
+// A record that may be torn (mayBeTorn) is kept when every old index file
+// with pages holds an item of its key and its number, in any page: a flush
+// writes index pages back only after the data file's records are on disk,
+// so an index names a record it was given since the last flush only when
+// that record reached the disk whole, and a record that was flushed is
+// named by the index pages flushed with it. A torn record's own keys never
+// reached an index file. The pages are searched one by one, not through the
+// tree, since the root in a header on disk may be older than the pages.
+// What cannot be told this way: pages the cache wrote back early to make
+// room (more index pages than slots), a record freed or overwritten in place
+// that tore while an index still names it, and a sound record whose every
+// index page was lost with the index file.
+std::vector<bool> witnessed(
+    FileSystem& fs, const std::vector<std::string>& names, const KeyDescriptors& d,
+    const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& suspects) {
+  std::vector<bool> kept(suspects.size(), true);
+  std::unordered_map<std::uint32_t, std::size_t> byRecord;
+  for (std::size_t i = 0; i < suspects.size(); ++i) byRecord[suspects[i].first] = i;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const KeyDescriptor key = d.keys[k];
+    const int handle = fs.openReadOnly(names[k]);
+    if (handle < 0) continue;
+    FileHeader h;
+    const std::int64_t length = fs.size(handle);
+    const bool index =
+        length > static_cast<std::int64_t>(FileHeader::kSize) &&
+        fs.readAt(handle, h.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize) &&
+        h.kind() == static_cast<std::uint16_t>(FileKind::Index) &&
+        (h.keyLength() == key.length || h.keyLength() == key.length + 3) &&
+        h.slotSize() == indexPageSize(h.keyLength());
+    std::vector<bool> named(suspects.size(), false);
+    bool pages = false;
+    if (index) {
+      const int stored = h.keyLength();
+      std::vector<std::uint8_t> page(h.slotSize());
+      for (std::uint64_t at = FileHeader::kSize; at + page.size() <= static_cast<std::uint64_t>(length);
+           at += page.size()) {
+        if (fs.readAt(handle, page.data(), page.size(), at) != static_cast<long>(page.size())) break;
+        pages = true;
+        const int m = std::min<int>(page[0], kMaxKeysPerPage);
+        for (int i = 0; i < m; ++i) {
+          const std::uint8_t* item =
+              page.data() + kItemsOffset + static_cast<std::ptrdiff_t>(i) * (stored + 6);
+          const auto found = byRecord.find(getBe24(item + stored + 3));
+          if (found == byRecord.end()) continue;
+          const std::vector<std::uint8_t>& rec = suspects[found->second].second;
+          named[found->second] = named[found->second] || sameKey(item, rec.data() + key.offset, key.length);
+        }
+      }
+    }
+    fs.close(handle);
+    if (!pages) continue;  // no page, no witness either way
+    for (std::size_t i = 0; i < suspects.size(); ++i) kept[i] = kept[i] && named[i];
+  }
+  return kept;
 }
 
 }  // namespace
@@ -113,16 +183,26 @@ int StoreEngine::repairStore(const std::string& base, const StoreLayout* layout)
   if (static_cast<std::uint64_t>(length) > whole && !fs.truncate(de.handle, whole))
     return fail("could not cut torn record of ", dataName);
   SlotCensus census(slots);
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> suspects;
   for (std::uint32_t n = 2; n <= slots; ++n) {
     if (m.files.lioRead(data, n, slot.data()) == 0) return fail("could not read ", dataName);
     census.observe(n, slot.data(), size);
+    if (mayBeTorn(FileHeader::kSize + static_cast<std::uint64_t>(n - 1) * size, slot.data(), size))
+      suspects.emplace_back(n, slot);
   }
   census.resolve();
+  // A record that a power loss may have torn keeps its slot only with the
+  // old indexes as witnesses (witnessed()); else the slot becomes free.
+  std::vector<bool> torn(static_cast<std::size_t>(slots) + 1, false);
+  if (!suspects.empty()) {
+    const std::vector<bool> kept = witnessed(fs, oldNames, d, suspects);
+    for (std::size_t i = 0; i < suspects.size(); ++i) torn[suspects[i].first] = !kept[i];
+  }
 
   // Free list rebuilt in ascending order, so reuse starts at the lowest slot.
   std::vector<std::uint32_t> live;
   std::vector<std::uint32_t> freeSlots;
-  for (std::uint32_t n = 2; n <= slots; ++n) (census.isFree(n) ? freeSlots : live).push_back(n);
+  for (std::uint32_t n = 2; n <= slots; ++n) (census.isFree(n) || torn[n] ? freeSlots : live).push_back(n);
   for (std::size_t i = 0; i < freeSlots.size(); ++i) {
     std::fill(slot.begin(), slot.end(), 0);
     putLe32(slot.data(), i + 1 < freeSlots.size() ? freeSlots[i + 1] : 0);

@@ -56,6 +56,9 @@ int addAll(store::StoreEngine& engine, const std::string& base, int handle,
            const std::vector<InputRecord>& records, ToolIo io) {
   std::size_t added = 0;
   int status = kExitOk;
+  // One flush at the end: the appends go out in runs, not one call each (a
+  // failed run fails its add, and the flush after it).
+  (void)engine.btBatchAppends(handle, true);
   for (const InputRecord& r : records) {
     if (engine.btAdd(handle, r.bytes.data()) != 1) {
       // Only the first change waits for readers: nothing was added, and a

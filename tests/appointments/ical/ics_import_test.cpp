@@ -398,7 +398,8 @@ TEST(IcsImportFailure, AFailedWriteLeavesTheFileAsItWas) {
   const std::vector<std::string> labels{"Thema", "08.00", "09.00", "10.00", "11.00"};
   const std::string ics = fixture("rules.ics") + fixture("division.ics") + fixture("alarms.ics");
   int failedRuns = 0;
-  for (int n = 1; n <= 60; n += 3) {
+  // Every write: the import's appends go out in runs, so it makes few.
+  for (int n = 1; n <= 60; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
     store::testing::FaultyFileSystem disk;
     const std::string base = orbilo::testing::freshBase("damaged-import");

@@ -27,6 +27,8 @@ TEST(StoreDurability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
   fs.log.clear();
   ASSERT_EQ(engine.btAdd(h, rec(99).data()), 1);
   ASSERT_EQ(engine.btSync(h), 1);
+  // A save leaves the indexes' clean headers unsynced; closing syncs them.
+  ASSERT_EQ(engine.btClose(h), 1);
   std::set<int> handles;
   for (const auto& e : fs.log)
     if (e.kind != 'r') handles.insert(e.handle);
@@ -56,7 +58,56 @@ TEST(StoreDurability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
     }
     EXPECT_EQ(seq.substr(seq.size() - 3), "SHS") << "slots synced, then header, then synced";
     EXPECT_EQ(seq.find('H'), seq.size() - 2) << "the header is written once, at the end";
+    EXPECT_EQ(seq.find('A', seq.find('H')), std::string::npos) << "nothing after the header";
   }
+}
+
+// Batched appends: records wait in memory, readable, and go out in one write
+// at the sync; a failed write of the batch fails the sync and leaves the
+// store marked, and repair keeps what the sync before had promised.
+TEST(StoreBatchAppends, OneWriteForTheBatchAndAFailedOneFailsTheSync) {
+  FaultyFileSystem fs;
+  const std::string base = (orbilo::testing::freshDirectory("damaged-batch") / "b").string();
+  {
+    StoreEngine engine(fs);
+    ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+    const int h = engine.btOpen(base);
+    ASSERT_EQ(engine.btBatchAppends(h, true), 1);
+    fs.log.clear();
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+    const auto dataWrites = [&] {
+      int n = 0;
+      for (const auto& e : fs.log)
+        n += e.kind == 'w' && fs.pathOf(e.handle) == base + ".dt" && !(e.offset == 89 && e.length == 2);
+      return n;
+    };
+    EXPECT_EQ(dataWrites(), 0) << "the records wait in memory";
+    Bytes r = rec(7);
+    ASSERT_EQ(engine.btRead(h, r.data()), 1);
+    EXPECT_EQ(r, rec(7)) << "and are read from there";
+    ASSERT_EQ(engine.btSync(h), 1);
+    EXPECT_EQ(dataWrites(), 2) << "the batch in one write, then the clean header";
+
+    for (int i = 40; i < 45; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+    fs.arm(1);  // the batch's write is the first at the sync
+    EXPECT_EQ(engine.btSync(h), -1);
+    EXPECT_EQ(engine.btClose(h), -1);
+  }
+  StoreEngine engine;
+  EXPECT_LE(engine.btOpen(base), 0) << "left marked";
+  ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
+  const int h = engine.btOpen(base);
+  ASSERT_GT(h, 0);
+  // The 40 the first sync promised; the 5 after it may be there too (closing
+  // wrote the batch again), but the store was never declared clean.
+  const int count = engine.btCount(h);
+  EXPECT_GE(count, 40);
+  EXPECT_LE(count, 45);
+  for (int i = 0; i < 40; ++i) {
+    Bytes r = rec(i);
+    EXPECT_EQ(engine.btRead(h, r.data()), 1) << i;
+  }
+  ASSERT_EQ(engine.btClose(h), 1);
 }
 
 // A failed sync may have dropped pages that the system then reports as

@@ -49,7 +49,7 @@ SaveTrace traceOneSave(FaultyFileSystem& fs, StoreEngine& engine, int h, const s
   return t;
 }
 
-TEST(StoreFlushTogether, ASaveTakesThreeRoundsOfSyncs) {
+TEST(StoreFlushTogether, ASaveTakesTwoRoundsOfSyncs) {
   FaultyFileSystem fs;
   StoreEngine engine(fs);
   const std::string base = (orbilo::testing::freshDirectory("flush") / "t").string();
@@ -59,10 +59,10 @@ TEST(StoreFlushTogether, ASaveTakesThreeRoundsOfSyncs) {
   ASSERT_EQ(engine.btSync(h), 1);
   const SaveTrace t = traceOneSave(fs, engine, h, base);
   SCOPED_TRACE(::testing::PrintToString(t.events));
-  EXPECT_EQ(t.rounds, 3) << "marks and records; pages and data header; index headers";
+  EXPECT_EQ(t.rounds, 2) << "marks and records; pages and data header";
   std::size_t syncs = 0;
   for (const std::string& e : t.events) syncs += e.back() == 'S';
-  EXPECT_EQ(syncs, 8u) << "the same syncs as one file after the other";
+  EXPECT_EQ(syncs, 6u) << "the same syncs as one file after the other, the index headers' left out";
 
   // The order that matters, as positions in the trace.
   auto first = [&](const std::string& e) {
@@ -80,8 +80,9 @@ TEST(StoreFlushTogether, ASaveTakesThreeRoundsOfSyncs) {
     EXPECT_LT(recordsSynced, first(x + " H")) << x << ": no index clean before the records are on disk";
   }
   EXPECT_LT(recordsSynced, first(".dt H")) << "records before the data file's clean header";
-  const std::vector<std::string> lastRound(t.events.begin() + last("round") + 1, t.events.end());
-  EXPECT_EQ(lastRound, (std::vector<std::string>{".nx0 S", ".nx1 S"})) << "the index headers' syncs";
+  const std::vector<std::string> afterLastRound(t.events.begin() + last("round") + 1, t.events.end());
+  EXPECT_EQ(afterLastRound, (std::vector<std::string>{".dt S", ".nx0 S", ".nx1 S", ".nx0 H", ".nx1 H"}))
+      << "the data header and the pages synced, then the index headers written";
   ASSERT_EQ(engine.btClose(h), 1);
   expectSound(base);
 }

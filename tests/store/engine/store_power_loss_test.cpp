@@ -1,0 +1,207 @@
+// Power losses at every moment of a create and of unsynced adds, each with
+// many mixes of the pages that reached the disk (power_loss_file_system.h):
+// what the next run finds must be made again (a cut create) or repaired
+// into a store that holds every record a sync promised and no record that
+// was never written whole. And a create never removes a store that holds
+// anything.
+
+#include <random>
+#include <set>
+
+#include "tests/store/engine/power_loss_file_system.h"
+
+namespace orbilo::store::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The planner's appointment layout: 196-byte records, keys at 136 and 166.
+constexpr int kSize = 196;
+std::int16_t kKeys[] = {136, 29, 166, 29, -1};
+
+// Every crash state after each event from `from` on: all pages kept, none,
+// and up to 2^4 mixes (all of them when there are that few).
+template <typename Check>
+void everyPowerLoss(const PowerLossFileSystem& recorded, std::size_t from, const fs::path& dir, Check check) {
+  for (std::size_t n = from; n <= recorded.events(); ++n) {
+    const std::size_t k = recorded.undecided(n);
+    const std::size_t mixes = k < 4 ? std::size_t{1} << k : 16;
+    std::mt19937 rng(static_cast<unsigned>(n));
+    for (std::size_t mix = 0; mix < mixes + 2; ++mix) {
+      std::vector<bool> keep(k);
+      for (std::size_t i = 0; i < k; ++i)
+        keep[i] = mix == mixes       ? true
+                  : mix == mixes + 1 ? false
+                  : k < 4            ? ((mix >> i) & 1) != 0
+                                     : (rng() & 1) != 0;
+      recorded.materialize(
+          n, [&](std::size_t i) { return keep[i]; }, dir);
+      SCOPED_TRACE("power loss after event " + std::to_string(n) + ", mix " + std::to_string(mix));
+      check(n);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+TEST(StorePowerLoss, CreateCutOffIsMadeAgainOnTheNextCreate) {
+  const fs::path root = orbilo::testing::freshDirectory("damaged-create");
+  PowerLossFileSystem recorded;
+  {
+    StoreEngine engine(recorded);
+    ASSERT_EQ(engine.btCreate((root / "s").string(), kSize, kKeys, true), 1) << engine.btError();
+  }
+  int madeAgain = 0;
+  const fs::path dir = root / "after";
+  everyPowerLoss(recorded, 0, dir, [&](std::size_t) {
+    StoreEngine engine;
+    const int created = engine.btCreate((dir / "s").string(), kSize, kKeys, true);
+    EXPECT_GE(created, 0) << engine.btError();
+    madeAgain += created == 1;
+    const int h = engine.btOpen((dir / "s").string());
+    ASSERT_GT(h, 0) << engine.btError();
+    EXPECT_EQ(engine.btCount(h), 0);
+    EXPECT_EQ(engine.btClose(h), 1);
+  });
+  // The last states are the whole store, which a create leaves alone.
+  EXPECT_GT(madeAgain, 0);
+}
+
+// What a create must leave alone: each case builds files under "s" in dir.
+struct KeptCase {
+  const char* name;
+  void (*build)(const fs::path& dir);
+};
+
+void storeWithRecords(const fs::path& dir) {
+  StoreEngine engine;
+  ASSERT_EQ(engine.btCreate((dir / "s").string(), kSize, kKeys, true), 1);
+  const int h = engine.btOpen((dir / "s").string());
+  const Bytes r = record(kSize, {{0, "Zahnarzt"}, {136, "20270104"}, {166, "B"}});
+  ASSERT_EQ(engine.btAdd(h, r.data()), 1);
+  ASSERT_EQ(engine.btClose(h), 1);
+}
+
+const KeptCase kKept[] = {
+    {"WholeEmptyStore",
+     [](const fs::path& dir) {
+       StoreEngine engine;
+       ASSERT_EQ(engine.btCreate((dir / "s").string(), kSize, kKeys, true), 1);
+     }},
+    {"RecordsWithAnIndexMissing",
+     [](const fs::path& dir) {
+       storeWithRecords(dir);
+       fs::remove(dir / "s.nx1");
+     }},
+    {"RecordsLeftOpen",
+     [](const fs::path& dir) {
+       storeWithRecords(dir);
+       Bytes d = readFile(dir / "s.dt");
+       putLe16(d, kOpenMark, 1);
+       writeFile(dir / "s.dt", d);
+     }},
+    {"AnIndexWithKeysButNoDataFile",
+     [](const fs::path& dir) {
+       storeWithRecords(dir);
+       fs::remove(dir / "s.dt");
+     }},
+    {"NoStoreAtAll",
+     [](const fs::path& dir) {
+       writeFile(dir / "s.dt", Bytes{'k', 'e', 'i', 'n', '\n'});
+     }},
+    {"AForeignFileUnderAnIndexName",
+     [](const fs::path& dir) {
+       writeFile(dir / "s.nx1", Bytes{'f', 'r', 'e', 'm', 'd'});
+     }},
+};
+
+class StoreCreateKeeps : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(StoreCreateKeeps, EveryFileAsItWas) {
+  const fs::path dir = orbilo::testing::freshDirectory(std::string("damaged-") + GetParam().name);
+  GetParam().build(dir);
+  std::map<fs::path, Bytes> before;
+  for (const auto& entry : fs::directory_iterator(dir)) before[entry.path()] = readFile(entry.path());
+  StoreEngine engine;
+  EXPECT_EQ(engine.btCreate((dir / "s").string(), kSize, kKeys, true), 0);
+  std::map<fs::path, Bytes> after;
+  for (const auto& entry : fs::directory_iterator(dir)) after[entry.path()] = readFile(entry.path());
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(StorePowerLoss, StoreCreateKeeps, ::testing::ValuesIn(kKept),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Records of the planner's shape; every third one ends in empty fields and
+// every fifth has nothing but its number before the keys, so that some sound
+// records look, on one side of a page boundary, like a free slot.
+Bytes appointment(int id) {
+  const std::string n = std::to_string(id);
+  Bytes r =
+      record(kSize, {{0, n}, {136, "2027" + n}, {166, id % 3 == 0 ? "B" : "Raum " + n + " Besprechung"}});
+  if (id % 5 != 0)
+    for (int i = 8; i < 136; ++i)
+      r[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>('a' + (id + i) % 26);
+  return r;
+}
+
+TEST(StorePowerLoss, RepairKeepsWhatASyncPromisedAndNoTornRecord) {
+  const fs::path root = orbilo::testing::freshDirectory("damaged-torn");
+  const std::string base = (root / "s").string();
+  PowerLossFileSystem recorded;
+  std::set<Bytes> promised;  // by the first sync
+  std::set<Bytes> later;     // by the second
+  std::set<Bytes> written;
+  std::size_t from = 0;
+  std::size_t secondSync = 0;
+  {
+    // The default cache: index pages go back only in a flush, after the
+    // records they name are on disk.
+    StoreEngine engine(recorded, kDefaultCacheSlots);
+    ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+    const int h = engine.btOpen(base);
+    ASSERT_GT(h, 0);
+    for (int id = 1; id <= 60; ++id) {
+      promised.insert(appointment(id));
+      ASSERT_EQ(engine.btAdd(h, appointment(id).data()), 1);
+    }
+    ASSERT_EQ(engine.btSync(h), 1);
+    written = promised;
+    from = recorded.events();
+    // Slots 62, 83 and 103 straddle a page boundary; a sync in between
+    // leaves its index headers unsynced, as every save does.
+    for (int id = 61; id <= 110; ++id) {
+      written.insert(appointment(id));
+      ASSERT_EQ(engine.btAdd(h, appointment(id).data()), 1);
+      if (id <= 85) later.insert(appointment(id));
+      if (id == 85) {
+        ASSERT_EQ(engine.btSync(h), 1);
+        secondSync = recorded.events();
+      }
+    }
+    ASSERT_EQ(engine.btClose(h), 1);
+  }
+  const fs::path dir = root / "after";
+  everyPowerLoss(recorded, from, dir, [&](std::size_t n) {
+    StoreEngine engine;
+    const std::string after = (dir / "s").string();
+    int h = engine.btOpen(after);
+    if (h <= 0) {
+      ASSERT_EQ(engine.btRepair(after), 1) << engine.btError();
+      h = engine.btOpen(after);
+    }
+    ASSERT_GT(h, 0) << engine.btError();
+    std::set<Bytes> found;
+    Bytes buf(kSize);
+    for (int r = engine.btStart(h, buf.data()); r == 1 && found.insert(buf).second;
+         r = engine.btNext(h, buf.data()))
+      EXPECT_TRUE(written.count(buf)) << "a record never written whole: " << field(buf, 0, 8);
+    for (const Bytes& r : promised) EXPECT_TRUE(found.count(r)) << "promised record lost: " << field(r, 0, 8);
+    if (n >= secondSync) {
+      for (const Bytes& r : later) EXPECT_TRUE(found.count(r)) << "promised record lost: " << field(r, 0, 8);
+    }
+    EXPECT_EQ(engine.btClose(h), 1);
+  });
+}
+
+}  // namespace
+}  // namespace orbilo::store::testing
