@@ -431,8 +431,6 @@ TEST_F(CalDavSync, AWeeklySeriesFromThePhoneWithOneInstanceMovedAndOneCancelled)
   phone("serie", {"series", "serie-1", "Gymnastik", "20270104T1000", "20270104T1100", "20270111T1000",
                   "20270112T1500", "20270118T1000"});
   const Ran r = m.sync(server.root(), "serie");
-  if (r.out.find("RECURRENCE-ID") != std::string::npos || r.out.find("Ausnahme") != std::string::npos)
-    GTEST_SKIP() << "the import does not take a series' moved instances (RECURRENCE-ID) yet:\n" << r.out;
   EXPECT_EQ(r.code, 0) << r.out;
   const std::vector<std::string> expected = {"20270104 10.00 Gymnastik", "20270112 15.00 Gymnastik",
                                              "20270125 10.00 Gymnastik", "20270201 10.00 Gymnastik",
