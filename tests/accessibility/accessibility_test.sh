@@ -21,13 +21,20 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$demo" "$HOME/Orbilo" >/dev/null || { echo "die Demodatei ließ sich nicht anlegen"; exit 1; }
 export ORBILO_ORBILO=$orbilo ORBILO_CHECK=$here/check_tree.py
 
+# walk [TEMPLATE TITLE]: the planner alone, or with the dialog TEMPLATE
+# opened at start-up (its window titled TITLE).
 walk() {
+  export ORBILO_DIALOG=${1:-} ORBILO_TITLE=${2:-}
   timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     cd "$HOME/Orbilo"
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$ORBILO_ORBILO" --no-info-box demo.dt &
+    open=() check=()
+    if [ -n "$ORBILO_DIALOG" ]; then
+      open=(--show-dialog "$ORBILO_DIALOG") check=(--dialog "$ORBILO_TITLE")
+    fi
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$ORBILO_ORBILO" --no-info-box "${open[@]}" demo.dt >/dev/null &
     planner=$!
-    /usr/bin/python3 "$ORBILO_CHECK"
+    /usr/bin/python3 "$ORBILO_CHECK" "${check[@]}"
     result=$?
     kill $planner 2>/dev/null
     wait $planner 2>/dev/null
@@ -36,10 +43,31 @@ walk() {
 
 # A virtual X server taken by another run at the same moment leaves the
 # planner without a display: one more try before the test counts as skipped.
-walk
-result=$?
-if [ $result -eq 77 ]; then
-  walk
+walk_once_more() {
+  walk "$@"
+  local result=$?
+  if [ $result -eq 77 ]; then
+    walk "$@"
+    result=$?
+  fi
+  return $result
+}
+
+# Each dialog the planner opens: template and title. The month calendar is
+# open from the start and walked with the planner.
+dialogs=(
+  "TERMINEINGABE|Termineingabe" "ALARM|Alarm" "ALARMLISTE|A l a r m" "FESTE_TERMINE|Feste Termine"
+  "ADRESSENDB|Adressenbuch" "DRUCK1|Drucken" "TERMINBOXEN|Terminobjekte" "ZEITRAUM|Zeitraum"
+  "OPENFILE|Termindatei" "STEUERDATEI|Adressensteuerdatei" "PALETTEDLG|Farbeinstellungen"
+  "GRAFIK|Grafische Übersicht" "JAHRESKALENDER|Jahreskalender"
+)
+overall=0
+walk_once_more || overall=$?
+[ $overall -eq 77 ] && exit 77
+for line in "${dialogs[@]}"; do
+  IFS='|' read -r template title <<<"$line"
+  walk_once_more "$template" "$title"
   result=$?
-fi
-exit $result
+  [ $result -ne 0 ] && overall=$result
+done
+exit $overall

@@ -11,10 +11,17 @@ and fails on what such a user would meet:
   - a month calendar that does not expose its days: one list item per day,
     named like "Montag, 4. Januar 2027", the planner's day selected.
 
+  - a window with the role "filler", which a screen reader does not
+    announce as a window.
+
 Usage: check_tree.py  (the planner runs on the AT-SPI bus of this session)
+       check_tree.py --dialog TITLE
+With --dialog only the window titled TITLE (opened by --show-dialog) is
+checked.
 Exit 0 when all holds, 1 with each fault on stderr, 77 when the planner never
 appeared on the bus.
 """
+import argparse
 import re
 import sys
 import time
@@ -48,6 +55,20 @@ def children(node):
             yield child
 
 
+def spoken_name(node):
+    """What a screen reader says a control is called. Qt names a combo box
+    on Linux by its current value and says what it is through its label
+    (labelled-by) and its description, so all three count."""
+    if node.getRole() != pyatspi.ROLE_COMBO_BOX:
+        return node.name
+    parts = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            parts += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    parts += [node.description, node.name]
+    return ", ".join(part for part in parts if part)
+
+
 def focusable_controls(window):
     """(role, name) of every focusable control below window, menus left out."""
     found = []
@@ -59,7 +80,7 @@ def focusable_controls(window):
         states = node.getState()
         if (states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING)
                 and role not in PART_ROLES):
-            found.append((node.getRoleName(), node.name))
+            found.append((node.getRoleName(), spoken_name(node)))
         if role == pyatspi.ROLE_COMBO_BOX:
             return  # its list is a part of it
         for child in children(node):
@@ -71,6 +92,8 @@ def focusable_controls(window):
 
 def window_faults(window):
     faults = []
+    if window.getRole() == pyatspi.ROLE_FILLER:
+        faults.append(f"„{window.name}“: Fenster mit der Rolle „filler“")
     controls = focusable_controls(window)
     names = [name for _, name in controls]
     for role, name in controls:
@@ -141,11 +164,37 @@ def month_faults(windows):
     return faults
 
 
+def find_window(app, title, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        for window in children(app):
+            if window.name.startswith(title) and window.getState().contains(pyatspi.STATE_SHOWING):
+                return window
+        time.sleep(0.2)
+    return None
+
+
+def dialog_faults(app, title):
+    window = find_window(app, title)
+    if window is None:
+        return [f"das Fenster „{title}“ erscheint nicht"]
+    print(f"check_tree: „{window.name}“ geprüft, {len(focusable_controls(window))} Steuerelemente")
+    return window_faults(window)
+
+
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dialog")
+    args = parser.parse_args()
     app = find_app("orbilo")
     if app is None:
         print("check_tree: der Planer erscheint nicht auf dem Accessibility-Bus", file=sys.stderr)
         return 77
+    if args.dialog:
+        faults = dialog_faults(app, args.dialog)
+        for fault in faults:
+            print("check_tree: " + fault, file=sys.stderr)
+        return 1 if faults else 0
     faults = []
     planner = None
     for window in children(app):

@@ -18,6 +18,7 @@
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/code_messages.h"
 #include "dialogkit/cp1252_guard.h"
+#include "dialogkit/list_activation.h"
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
@@ -134,8 +135,8 @@ ADRESSENDB::ADRESSENDB(shell::AppState& state, QWidget* owner)
           [this] { selectIndex(kNameIndex); });
   connect(platform::control<QRadioButton>(this, kIdByMatchcode), &QRadioButton::clicked, this,
           [this] { selectIndex(kMatchcodeIndex); });
-  connect(platform::control<QListWidget>(this, kIdResults), &QListWidget::itemDoubleClicked, this,
-          &ADRESSENDB::loadFromList);
+  dialogkit::onItemUsed(platform::control<QListWidget>(this, kIdResults),
+                        [this](QListWidgetItem*) { loadFromList(); });
   connect(platform::control<QLineEdit>(this, kIdBirthday), &QLineEdit::editingFinished, this,
           [this] { (void)checkBirthday(); });  // a refusal has been shown
 

@@ -18,6 +18,7 @@
 #include "dialogkit/code_messages.h"
 #include "dialogkit/cp1252_guard.h"
 #include "dialogkit/date_field.h"
+#include "dialogkit/list_activation.h"
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
@@ -81,8 +82,7 @@ FESTETERMINE::FESTETERMINE(shell::AppState& state, QWidget* owner)
   connect(newButton(), &QPushButton::clicked, this, &FESTETERMINE::clearForm);
   connect(deleteButton(), &QPushButton::clicked, this, &FESTETERMINE::deleteSelected);
   connect(objects_, &QButtonGroup::idClicked, this, &FESTETERMINE::chooseObject);
-  connect(ruleList(), &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { showRow(ruleList()->row(item)); });
+  dialogkit::onItemUsed(ruleList(), [this](QListWidgetItem* item) { showRow(ruleList()->row(item)); });
 
   nameObjects();
   fillSlots();
@@ -114,7 +114,8 @@ void FESTETERMINE::nameObjects() {
       named = state_.access.recRead(state_.appointmentStore, name.data()) == 1;
     }
     QAbstractButton* button = objects_->button(code);
-    if (named) button->setText(appointments::textOf(name));
+    // An "&" in a name is shown, not taken as the button's mnemonic.
+    if (named) button->setText(appointments::textOf(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
     // An object exists when its name does; a rule for a missing one would
     // be shown nowhere.
     button->setEnabled(named);

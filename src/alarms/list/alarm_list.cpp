@@ -17,6 +17,7 @@
 #include "calendar/clock_text.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_tables.h"
+#include "dialogkit/list_activation.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
 #include "platform/codec/qstring_codec.h"
@@ -74,8 +75,7 @@ ALARMLISTE::ALARMLISTE(shell::AppState& state, const calendar::LocalDateTime& no
           [this] { state_.platform.showHelp(this, kAlarmListHelpContext); });
   connect(ui_->snoozeButton, &QPushButton::clicked, this,
           [this] { snooze(kSnoozeMinutes[std::max(0, ui_->snoozeChoice->currentIndex())]); });
-  connect(lineList(), &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { openLineDay(item->text()); });
+  dialogkit::onItemUsed(lineList(), [this](QListWidgetItem* item) { openLineDay(item->text()); });
   snoozeTimer_.setSingleShot(true);
   connect(&snoozeTimer_, &QTimer::timeout, this, &ALARMLISTE::wakeUp);
   state_.alarmListWindow = this;

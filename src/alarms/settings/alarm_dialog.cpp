@@ -25,6 +25,16 @@
 namespace orbilo::alarms {
 namespace {
 
+// The two values take the focus, so Tab reaches them, and say what they
+// count: "0" alone tells a screen reader nothing.
+void showValue(QLabel* label, const QString& value, const char* spoken) {
+  label->setText(value);
+  label->setAccessibleName(QString::fromUtf8(spoken).arg(value));
+}
+
+void showDays(QLabel* label, int days) { showValue(label, QString::number(days), "Tage vorher: %1"); }
+void showInterval(QLabel* label, const QString& interval) { showValue(label, interval, "Alle %1 Std/min"); }
+
 using appointments::AlarmWord;
 using appointments::AppointmentRecord;
 using calendar::DateCalc;
@@ -117,14 +127,14 @@ void TEMP_ALARM::fillStartList() {
 }
 
 void TEMP_ALARM::showNoAlarm() {
-  intervalLabel()->setText(clockText(DateCalc::minutesToTime(kMinIntervalMinutes)));
+  showInterval(intervalLabel(), clockText(DateCalc::minutesToTime(kMinIntervalMinutes)));
   startList()->setCurrentIndex(startList()->count() > 0 ? 0 : -1);
 }
 
 void TEMP_ALARM::showAlarm() {
   const AlarmWord word(record_.alarmWord());
-  daysLabel()->setText(QString::number(word.daysBefore()));
-  intervalLabel()->setText(clockText(DateCalc::minutesToTime(word.intervalMinutes())));
+  showDays(daysLabel(), word.daysBefore());
+  showInterval(intervalLabel(), clockText(DateCalc::minutesToTime(word.intervalMinutes())));
   const QString start = labelOfMinutes(word.startMinute());
   int index = startList()->findText(start);
   if (index < 0) {
@@ -168,13 +178,13 @@ void TEMP_ALARM::chooseSet() { setRadio()->setChecked(true); }
 
 void TEMP_ALARM::stepDays(int direction) {
   chooseSet();
-  daysLabel()->setText(QString::number(stepDaysBefore(daysLabel()->text().toInt(), direction)));
+  showDays(daysLabel(), stepDaysBefore(daysLabel()->text().toInt(), direction));
 }
 
 void TEMP_ALARM::stepInterval(bool up) {
   chooseSet();
   const double interval = valueOf(intervalLabel()->text());
-  intervalLabel()->setText(clockText(up ? intervalUp(interval) : intervalDown(interval)));
+  showInterval(intervalLabel(), clockText(up ? intervalUp(interval) : intervalDown(interval)));
 }
 
 void TEMP_ALARM::clearAlarm() {

@@ -25,7 +25,7 @@ struct MenuLine {
 };
 
 // The menu as the user sees it, top to bottom. Texts keep their "&" mnemonics.
-// The shortcuts are listed on the help page "Tastatur" (tastatur.html).
+// The shortcuts are listed on the help page "Bedienung ohne Maus" (tastatur.html).
 constexpr std::array kMenu{
     MenuLine{Entry::Popup, 0, "&Datei"},
     MenuLine{Entry::Item, kCmdOpenFile, "&Datei öffnen / neu", "Ctrl+O"},

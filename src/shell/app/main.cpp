@@ -19,6 +19,7 @@
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_services.h"
+#include "platform/qt/window_accessible.h"
 #include "records/addresses/address_store.h"
 #include "records/appointments/record_keys.h"
 #include "shell/app/dialog_requests.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
   // happens to be the only window closes.
   QApplication::setQuitOnLastWindowClosed(false);
   orbilo::views::installCanvasAccessibility();     // the calendars' painted days, for screen readers
+  orbilo::platform::installWindowAccessibility();  // plain windows announced as windows
   (void)orbilo::shell::installGermanQtTexts(app);  // before --hilfe is answered
   // Nothing is touched before the command line is known to be right.
   const CommandLine line = parseCommandLine(QCoreApplication::arguments());

@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <optional>
+#include <utility>
 
 #include "views/calendars/paint_canvas.h"
 
@@ -11,6 +13,25 @@ namespace orbilo::views {
 namespace {
 
 class CanvasAccessible;
+
+// What exposeCells hangs on a painted widget: found among its children.
+class CellHolder final : public QObject {
+ public:
+  CellHolder(QWidget& painted, const QWidget& focusOwner, CellSource source)
+      : QObject(&painted), focusOwner_(&focusOwner), source_(std::move(source)) {}
+  [[nodiscard]] const CellSource& source() const { return source_; }
+  [[nodiscard]] bool ownerHasFocus() const { return focusOwner_ && focusOwner_->hasFocus(); }
+
+ private:
+  QPointer<const QWidget> focusOwner_;
+  CellSource source_;
+};
+
+CellHolder* holderOf(const QObject& painted) {
+  for (QObject* child : painted.children())
+    if (auto* holder = dynamic_cast<CellHolder*>(child)) return holder;
+  return nullptr;
+}
 
 // One day cell: a child without a QObject of its own, answered from the
 // canvas's cell source by its index.
@@ -40,16 +61,23 @@ class CellAccessible final : public QAccessibleInterface {
 // The canvas as a list of its cells.
 class CanvasAccessible final : public QAccessibleWidget {
  public:
-  explicit CanvasAccessible(PaintCanvas* canvas) : QAccessibleWidget(canvas, QAccessible::List) {}
+  explicit CanvasAccessible(QWidget* canvas) : QAccessibleWidget(canvas, QAccessible::List) {}
   ~CanvasAccessible() override {
     for (const QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
   }
   CanvasAccessible(const CanvasAccessible&) = delete;
   CanvasAccessible& operator=(const CanvasAccessible&) = delete;
 
-  [[nodiscard]] PaintCanvas* canvas() const { return static_cast<PaintCanvas*>(widget()); }
+  [[nodiscard]] QWidget* canvas() const { return widget(); }
   [[nodiscard]] std::vector<AccessibleCell> cells() const {
-    return canvas()->cells ? canvas()->cells() : std::vector<AccessibleCell>{};
+    if (const auto* paint = dynamic_cast<const PaintCanvas*>(canvas()))
+      return paint->cells ? paint->cells() : std::vector<AccessibleCell>{};
+    const CellHolder* holder = holderOf(*canvas());
+    return holder && holder->source() ? holder->source()() : std::vector<AccessibleCell>{};
+  }
+  [[nodiscard]] bool hasFocus() const {
+    const CellHolder* holder = holderOf(*canvas());
+    return holder ? holder->ownerHasFocus() : canvas()->hasFocus();
   }
 
   [[nodiscard]] int childCount() const override { return static_cast<int>(cells().size()); }
@@ -69,7 +97,7 @@ class CanvasAccessible final : public QAccessibleWidget {
   [[nodiscard]] QAccessibleInterface* focusChild() const override {
     const auto all = cells();
     for (std::size_t i = 0; i < all.size(); ++i)
-      if (all[i].focused && canvas()->hasFocus()) return child(static_cast<int>(i));
+      if (all[i].focused && hasFocus()) return child(static_cast<int>(i));
     return nullptr;
   }
   [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
@@ -116,19 +144,26 @@ QAccessible::State CellAccessible::state() const {
   s.selectable = true;
   s.focusable = true;
   s.selected = c->selected;
-  s.focused = c->focused && canvas_.canvas()->hasFocus();
+  s.focused = c->focused && canvas_.hasFocus();
   return s;
 }
 
 QAccessibleInterface* canvasFactory(const QString& className, QObject* object) {
-  // PaintCanvas has no meta-object of its own: it is asked for as a QWidget.
+  // PaintCanvas has no meta-object of its own, and a viewport is a plain
+  // widget: both are asked for as a QWidget.
   if (className != QLatin1String("QWidget")) return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
   auto* canvas = dynamic_cast<PaintCanvas*>(object);
-  if (canvas == nullptr || !canvas->cells) return nullptr;
-  return new CanvasAccessible(canvas);
+  if (canvas != nullptr ? !canvas->cells : holderOf(*object) == nullptr) return nullptr;
+  return new CanvasAccessible(widget);
 }
 
 }  // namespace
+
+void exposeCells(QWidget& painted, const QWidget& focusOwner, CellSource source) {
+  delete holderOf(painted);
+  new CellHolder(painted, focusOwner, std::move(source));
+}
 
 void installCanvasAccessibility() {
   QAccessible::removeFactory(canvasFactory);  // installed once, however often asked

@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace orbilo::views {
 
 struct AccessibleCell {
@@ -27,5 +29,11 @@ using CellSource = std::function<std::vector<AccessibleCell>()>;
 
 // Once at start-up (and in tests that ask the accessible tree).
 void installCanvasAccessibility();
+
+// A painted widget that is no PaintCanvas (the overview's viewport) exposes
+// its cells the same way; a cell counts as focused while focusOwner has the
+// focus (a scroll area keeps it for its viewport). The source lives as long
+// as painted.
+void exposeCells(QWidget& painted, const QWidget& focusOwner, CellSource source);
 
 }  // namespace orbilo::views

@@ -133,6 +133,31 @@ const char* notePictureName(NoteMark mark) {
   return "";
 }
 
+const char* slotMarkWords(SlotMark mark) {
+  switch (mark) {
+    case SlotMark::None: return "";
+    case SlotMark::Alarm: return "Alarm";
+    case SlotMark::Normal: return "normal";
+    case SlotMark::Priority1: return "wichtig";
+    case SlotMark::Priority2: return "wichtiger";
+    case SlotMark::Priority3: return "sehr wichtig";
+    case SlotMark::Fixed: return "fester Termin";
+    case SlotMark::FixedAll: return "fester Termin für alle Objekte";
+  }
+  return "";
+}
+
+const char* noteMarkWords(NoteMark mark) {
+  switch (mark) {
+    case NoteMark::None: return "";
+    case NoteMark::Priority0: return "normal, Notiz";
+    case NoteMark::Priority1: return "wichtig, Notiz";
+    case NoteMark::Priority2: return "wichtiger, Notiz";
+    case NoteMark::Priority3: return "sehr wichtig, Notiz";
+  }
+  return "";
+}
+
 CalendarDay dayAfter(const CalendarDay& base, int days, HolidayYears& holidays) {
   const calendar::CalendarDay day = base.date().plusDays(days);
   return holidays.dayOf(day.day, day.month, day.year);

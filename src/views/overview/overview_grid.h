@@ -31,6 +31,10 @@ enum class NoteMark : unsigned char { None, Priority0, Priority1, Priority2, Pri
 // Picture names of the row bitmaps ("BALARM", "BPRIO1N", ...); empty for None.
 [[nodiscard]] const char* slotPictureName(SlotMark mark);
 [[nodiscard]] const char* notePictureName(NoteMark mark);
+// What the pictures say, in the planner's words ("wichtig", "normal, Notiz");
+// empty for None.
+[[nodiscard]] const char* slotMarkWords(SlotMark mark);
+[[nodiscard]] const char* noteMarkWords(NoteMark mark);
 
 struct OverviewSlot {
   SlotMark mark = SlotMark::None;

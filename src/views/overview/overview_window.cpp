@@ -1,6 +1,8 @@
 #include "views/overview/overview_window.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,6 +11,8 @@
 
 #include "appstate/app_state.h"
 #include "calendar/date_tables.h"
+#include "views/calendars/calendar_look.h"
+#include "views/calendars/spoken_day.h"
 #include "views/colours/calendar_palette.h"
 #include "views/colours/readable_ink.h"
 #include "views/layout/overview_scroll.h"
@@ -54,6 +58,9 @@ GRAFIK::GRAFIK(shell::AppState& state, const std::string& plannerDate, QWidget* 
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &GRAFIK::slotAction);
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &GRAFIK::daySet);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GRAFIK::slotSet);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setAccessibleName(QStringLiteral("Tage und Zeitabschnitte"));
+  exposeCells(*viewport(), *this, [this] { return cells(); });
   resize(800, 300);
   refresh();
 }
@@ -106,6 +113,8 @@ void GRAFIK::rebuild() {
   verticalScrollBar()->setPageStep(std::max(1, geometry_.rows - 2));
   verticalScrollBar()->setValue(firstSlot_);
   settingBars_ = false;
+  keyColumn_ = std::clamp(keyColumn_, 0, std::max(0, static_cast<int>(grid_.days.size()) - 1));
+  keyRow_ = std::clamp(keyRow_, 0, std::max(0, geometry_.slotRows - 1));
   setWindowTitle(titleText());
   viewport()->update();
 }
@@ -141,6 +150,100 @@ void GRAFIK::paintEvent(QPaintEvent*) {
                           readableInk(viewport()->palette().color(viewport()->foregroundRole()),
                                       viewport()->palette().color(viewport()->backgroundRole()))};
   paintOverview(painter, geometry_, grid_, state_.slotLabels, look);
+  if (!hasFocus() || grid_.days.empty() || geometry_.slotRows == 0) return;
+  const CellRect cell = geometry_.slotRect(keyColumn_, keyRow_);
+  painter.setPen(QPen(look.ink, 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRect(cell.left + 1, cell.top + 1, cell.width() - 3, cell.height() - 3));
+}
+
+std::vector<AccessibleCell> GRAFIK::cells() const {
+  std::vector<AccessibleCell> out;
+  const std::string todayText = todayDateText(state_);
+  const std::string plannerText = dayOfDateText(plannerDate_).dateText();
+  for (std::size_t column = 0; column < grid_.days.size(); ++column) {
+    const OverviewDay& day = grid_.days[column];
+    const QString spoken = spokenDay(day.day, false, day.day.dateText() == todayText);
+    for (std::size_t row = 0; row < day.cells.size(); ++row) {
+      const OverviewSlot& slot = day.cells[row];
+      const std::size_t label = static_cast<std::size_t>(grid_.firstSlot) + row;
+      QString name =
+          spoken + QStringLiteral(", ") +
+          (label < state_.slotLabels.size() ? QString::fromStdString(state_.slotLabels[label]).trimmed()
+                                            : QString()) +
+          QStringLiteral(": ");
+      QStringList said;
+      if (!slot.text.empty())
+        said << QString::fromStdString(slot.text).replace(QLatin1Char('\n'), QStringLiteral(", "));
+      for (const char* words : {slotMarkWords(slot.mark), noteMarkWords(slot.note)})
+        if (*words != '\0') said << QString::fromUtf8(words);
+      name += said.isEmpty() ? QStringLiteral("frei") : said.join(QStringLiteral(", "));
+      const CellRect r = geometry_.slotRect(static_cast<int>(column), static_cast<int>(row));
+      out.push_back({QRect(r.left, r.top, r.width(), r.height()), name, day.day.dateText() == plannerText,
+                     static_cast<int>(column) == keyColumn_ && static_cast<int>(row) == keyRow_});
+    }
+  }
+  return out;
+}
+
+void GRAFIK::moveKeyCell(int columns, int rows) {
+  const int lastColumn = static_cast<int>(grid_.days.size()) - 1;
+  const int lastRow = geometry_.slotRows - 1;
+  const int column = keyColumn_ + columns;
+  const int row = keyRow_ + rows;
+  // Past an edge the grid scrolls a line and the cell stays at that edge.
+  if (column < 0) horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  if (column > lastColumn) horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  if (row < 0) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  if (row > lastRow) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  keyColumn_ = std::clamp(column, 0, std::max(0, static_cast<int>(grid_.days.size()) - 1));
+  keyRow_ = std::clamp(row, 0, std::max(0, geometry_.slotRows - 1));
+  viewport()->update();
+  announceKeyCell();
+}
+
+void GRAFIK::announceKeyCell() {
+  if (grid_.days.empty() || geometry_.slotRows == 0) return;
+  QAccessibleEvent focus(viewport(), QAccessible::Focus);
+  focus.setChild(keyColumn_ * geometry_.slotRows + keyRow_);
+  QAccessible::updateAccessibility(&focus);
+}
+
+void GRAFIK::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left: moveKeyCell(-1, 0); return;
+    case Qt::Key_Right: moveKeyCell(1, 0); return;
+    case Qt::Key_Up: moveKeyCell(0, -1); return;
+    case Qt::Key_Down: moveKeyCell(0, 1); return;
+    case Qt::Key_PageUp: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case Qt::Key_PageDown: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case Qt::Key_Home: keyColumn_ = 0; break;
+    case Qt::Key_End: keyColumn_ = std::max(0, static_cast<int>(grid_.days.size()) - 1); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (keyColumn_ < static_cast<int>(grid_.days.size()) && state_.planner) {
+        clicking_ = true;
+        state_.planner->showDate(
+            QString::fromStdString(grid_.days[static_cast<std::size_t>(keyColumn_)].day.dateText()));
+        clicking_ = false;
+      }
+      return;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  viewport()->update();
+  announceKeyCell();
+}
+
+void GRAFIK::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+  announceKeyCell();
+}
+
+void GRAFIK::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 void GRAFIK::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,11 @@
 // cell marked with the picture of what occupies it. A modeless, sizable
 // window with scroll bars, owned by the planner.
 //
+// By keyboard: the arrows move a keyboard cell (scrolling on past the
+// edges), Bild auf/ab a page of days, Pos1/Ende to the first and last day
+// shown, Enter moves the planner to the cell's day. A screen reader gets
+// the cells as a list ("Montag, 4. Januar 2027, 10.00: Impfung, wichtig").
+//
 // State: the base day (the planner's date at the last refresh), the first
 // day as an offset 0..364 from it, the first slot row (1..slotCount - 1), the
 // geometry that fits the window and the grid read for it. The grid is read
@@ -13,7 +18,9 @@
 
 #include <QAbstractScrollArea>
 #include <string>
+#include <vector>
 
+#include "views/calendars/canvas_accessible.h"
 #include "views/layout/overview_layout.h"
 #include "views/overview/overview_grid.h"
 
@@ -45,6 +52,9 @@ class GRAFIK final : public QAbstractScrollArea {
   [[nodiscard]] CalendarDay firstDay() const;
   // "Grafische Übersicht ab 9. Januar 1995 für Herr Meier".
   [[nodiscard]] QString titleText() const;
+  // The keyboard cell: day column and slot row of the grid shown.
+  [[nodiscard]] int keyColumn() const { return keyColumn_; }
+  [[nodiscard]] int keyRow() const { return keyRow_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -52,6 +62,9 @@ class GRAFIK final : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void rebuild();
@@ -59,6 +72,9 @@ class GRAFIK final : public QAbstractScrollArea {
   void slotAction(int action);
   void daySet(int value);
   void slotSet(int value);
+  [[nodiscard]] std::vector<AccessibleCell> cells() const;
+  void moveKeyCell(int columns, int rows);
+  void announceKeyCell();
 
   shell::AppState& state_;
   std::string plannerDate_;
@@ -67,6 +83,8 @@ class GRAFIK final : public QAbstractScrollArea {
   int firstSlot_ = 1;
   OverviewGeometry geometry_;
   OverviewGrid grid_;
+  int keyColumn_ = 0;
+  int keyRow_ = 0;
   bool clicking_ = false;
   bool settingBars_ = false;
 };
