@@ -59,8 +59,9 @@ GRAFIK::GRAFIK(shell::AppState& state, const std::string& plannerDate, QWidget* 
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &GRAFIK::daySet);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GRAFIK::slotSet);
   setFocusPolicy(Qt::StrongFocus);
-  viewport()->setAccessibleName(QStringLiteral("Tage und Zeitabschnitte"));
+  // The cells first: naming the viewport may already ask for its interface.
   exposeCells(*viewport(), *this, [this] { return cells(); });
+  viewport()->setAccessibleName(QStringLiteral("Tage und Zeitabschnitte"));
   resize(800, 300);
   refresh();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <tuple>
 
 #include "tests/views/overview/overview_fixture.h"
+#include "views/calendars/canvas_accessible.h"
 #include "views/overview/overview_painter.h"
 #include "views/windows/view_windows.h"
 
@@ -93,6 +95,56 @@ TEST_F(OverviewWindow, ClicksAnswerOnlyFromTheCellsShownNow) {
   EXPECT_EQ(planner.date, QStringLiteral("01.01.2000"));
   click(*overview, QPoint(3, 3));
   EXPECT_EQ(planner.date, QStringLiteral("01.01.2000")) << "the label column";
+}
+
+// By keyboard alone and as a screen reader hears it: the keyboard cell
+// moves, scrolls the grid on at its right edge, Enter moves the planner to
+// its day; every cell is a list item named by day, slot, text and picture.
+TEST_F(OverviewWindow, KeysMoveACellThatEnterPicksAndEveryCellIsSpoken) {
+  putAppointment("19940316", "09.00", "Zahnarzt", 161, 0x01020304);
+  installCanvasAccessibility();
+  auto overview = open("15.03.1994");
+  overview->setFocus();
+  const int columns = static_cast<int>(overview->grid().days.size());
+  ASSERT_GE(columns, 3);
+  const struct {
+    Qt::Key key;
+    int column, row;
+    const char* picked;  // the planner's date after Enter
+  } steps[] = {
+      {Qt::Key_Left, 0, 0, "15.03.1994"},  // never before the planner's date
+      {Qt::Key_Right, 1, 0, "16.03.1994"}, {Qt::Key_Down, 1, 1, "16.03.1994"},
+      {Qt::Key_Up, 1, 0, "16.03.1994"},    {Qt::Key_End, columns - 1, 0, nullptr},
+      {Qt::Key_Home, 0, 0, "15.03.1994"},
+  };
+  for (const auto& s : steps) {
+    QTest::keyClick(overview.get(), s.key);
+    EXPECT_EQ(overview->keyColumn(), s.column) << s.key;
+    EXPECT_EQ(overview->keyRow(), s.row) << s.key;
+    planner.date.clear();
+    QTest::keyClick(overview.get(), Qt::Key_Return);
+    if (s.picked) {
+      EXPECT_EQ(planner.date.toStdString(), s.picked) << s.key;
+    }
+  }
+  QTest::keyClick(overview.get(), Qt::Key_End);
+  QTest::keyClick(overview.get(), Qt::Key_Right);
+  EXPECT_EQ(overview->firstDay().dateText(), "16.03.1994") << "past the right edge the grid scrolls on";
+  EXPECT_EQ(overview->keyColumn(), columns - 1);
+  QTest::keyClick(overview.get(), Qt::Key_Home);
+
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(overview->viewport());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  const int rows = overview->geometry().slotRows;
+  ASSERT_EQ(list->childCount(), columns * rows);
+  EXPECT_EQ(list->child(0)->text(QAccessible::Name).toStdString(), "Mittwoch, 16. März 1994, 08.00: frei");
+  EXPECT_EQ(list->child(1)->text(QAccessible::Name).toStdString(),
+            "Mittwoch, 16. März 1994, 09.00: Zahnarzt, Alarm");
+  EXPECT_TRUE(list->child(0)->state().focused) << "the keyboard cell while the overview has the focus";
+  EXPECT_FALSE(list->child(1)->state().focused);
+  QTest::keyClick(overview.get(), Qt::Key_Down);
+  EXPECT_TRUE(list->child(1)->state().focused);
 }
 
 TEST_F(OverviewWindow, AWindowLowerThanOneLineShowsHeadersOnly) {
