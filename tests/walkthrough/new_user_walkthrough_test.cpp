@@ -41,53 +41,11 @@
 #include "store/engine/store_engine.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/sandbox.h"
+#include "tests/walkthrough/program_run.h"
 #include "tools/orbilo-demo/demo_files.h"
 
 namespace orbilo::testing {
 namespace {
-
-// One run of the program, as main() makes it.
-class ProgramRun {
- public:
-  ProgramRun(calendar::Clock& clock, const std::filesystem::path& dir, const std::string& file = {})
-      : state(clock, platform), main(state) {
-    platform.messageBoxes().setResponder(&answers);
-    launcher = &platform.startLauncher({QString::fromStdString((dir / "share").string()),
-                                        QString::fromStdString((dir / "config").string())});
-    shell::StartupOptions options;
-    options.programPath = (dir / "bin" / "orbilo").string();
-    options.commandLine = file;
-    options.infoBox = [](QWidget*) {};
-    started = shell::startProgram(state, main, options);
-    QCoreApplication::sendPostedEvents();  // command 201 opens the planner
-    planner = dynamic_cast<planner::DIALOGBOXFKT*>(state.planner);
-  }
-  ~ProgramRun() {
-    if (planner) planner->close();
-    QCoreApplication::sendPostedEvents();
-    shell::endOfRun(state);
-    platform.messageBoxes().setResponder(nullptr);
-  }
-  // Selects the planner's row with the slot label.
-  int selectRow(const std::string& label) {
-    for (int r = 0; r < state.plannerRowCount; ++r) {
-      if (state.plannerRows[r].rowLabel == label) {
-        planner->rowList()->setCurrentRow(r);
-        return r;
-      }
-    }
-    ADD_FAILURE() << "no row " << label;
-    return -1;
-  }
-
-  platform::PlatformServices platform;
-  platform::ScriptedResponder answers;
-  platform::LauncherAdapter* launcher = nullptr;
-  shell::AppState state;
-  shell::MainWindow main;
-  bool started = false;
-  QPointer<planner::DIALOGBOXFKT> planner;
-};
 
 TEST(NewUser, CreatesAFileAndFindsTheAppointmentAgainAfterARestart) {
   const std::filesystem::path dir = freshDirectory("walkthrough");
