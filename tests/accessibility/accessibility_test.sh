@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The planner on the demo file under a virtual X server, with a private
+# The planner on the demo file, alone and with each of its dialogs, under a virtual X server, with a private
 # session bus and the accessibility bus, walked by check_tree.py as a screen
 # reader walks it. Exit 77 (skipped) when a part is missing on this machine.
 # Usage: accessibility_test.sh ORBILO ORBILO_DEMO

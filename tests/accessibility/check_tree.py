@@ -12,7 +12,8 @@ and fails on what such a user would meet:
     named like "Montag, 4. Januar 2027", the planner's day selected.
 
   - a window with the role "filler", which a screen reader does not
-    announce as a window.
+    announce as a window;
+  - a graphic overview or year calendar without its cells named by day.
 
 Usage: check_tree.py  (the planner runs on the AT-SPI bus of this session)
        check_tree.py --dialog TITLE
@@ -174,12 +175,40 @@ def find_window(app, title, seconds=20):
     return None
 
 
+# Painted windows and the list of cells each exposes.
+CELL_LISTS = {"Grafische Übersicht": "Tage und Zeitabschnitte", "Jahreskalender": "Tage des Jahres"}
+
+
+def cell_faults(window, list_name):
+    found = []
+
+    def walk(node):
+        if node.name == list_name:
+            found.append(node)
+        for child in children(node):
+            walk(child)
+
+    walk(window)
+    if not found:
+        return [f"„{window.name}“ zeigt keine Zellen („{list_name}“ fehlt)"]
+    cells = list(children(found[0]))
+    bad = [cell.name for cell in cells if not DAY_NAME.match(cell.name)]
+    faults = [f"„{list_name}“: Zelle „{name}“ ist nicht wie ein Tag benannt" for name in bad[:3]]
+    if not cells:
+        faults.append(f"„{list_name}“ hat keine Zellen")
+    return faults
+
+
 def dialog_faults(app, title):
     window = find_window(app, title)
     if window is None:
         return [f"das Fenster „{title}“ erscheint nicht"]
     print(f"check_tree: „{window.name}“ geprüft, {len(focusable_controls(window))} Steuerelemente")
-    return window_faults(window)
+    faults = window_faults(window)
+    for painted, list_name in CELL_LISTS.items():
+        if window.name.startswith(painted):
+            faults += cell_faults(window, list_name)
+    return faults
 
 
 def main():
