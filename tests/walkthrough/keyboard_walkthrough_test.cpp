@@ -69,13 +69,15 @@ TEST(KeyboardOnly, EveryDialogOpensWorksAndClosesByKeys) {
       {"ADRESSENDB", 'T', 'A', {}, then([](QWidget* d) { press(d, 'C'); })},     // Suche
       {"STEUERDATEI", 'D', 'A', {}, escape},
       {"INFO", 'H', 'I', {}, escape},
+      {"FEIERTAGE", 'A', 'F', {}, escape},
+      {"PALETTEDLG", 'A', 'R', {}, escape},
       {"OPENFILE", 0, 0, Qt::CTRL | Qt::Key_O, escape},
       {"DRUCK1", 0, 0, Qt::CTRL | Qt::Key_P, escape},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.dialog);
     run.planner->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == run.planner.data(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == run.planner.data(); }, 5000));
     DialogScript user;
     bool used = false;
     user.then(step.dialog, [&](QWidget* d) {
@@ -86,8 +88,8 @@ TEST(KeyboardOnly, EveryDialogOpensWorksAndClosesByKeys) {
       chooseFromMenu(run.planner, step.menu, step.item);
     else
       QTest::keyClick(run.planner, step.shortcut.key(), step.shortcut.keyboardModifiers());
-    QTRY_VERIFY_WITH_TIMEOUT(user.done(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return user.done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 5000));
     EXPECT_TRUE(used);
   }
   EXPECT_EQ(run.state.slotCount, 11) << "OK in the time division kept the division";
@@ -106,7 +108,7 @@ TEST(KeyboardOnly, EveryDialogOpensWorksAndClosesByKeys) {
     press(d, 'S');
   });
   QTest::keyClick(run.planner->rowList(), Qt::Key_Return);
-  QTRY_VERIFY_WITH_TIMEOUT(user.done(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return user.done(); }, 5000));
   const int row = run.selectRow(label);
   ASSERT_GE(row, 0);
   EXPECT_EQ(run.state.plannerRows[row].rowText,
@@ -126,13 +128,13 @@ TEST(KeyboardOnly, EveryDialogOpensWorksAndClosesByKeys) {
   } views[] = {{Qt::Key_M, "MONATSKALENDER"}, {Qt::Key_J, "JAHRESKALENDER"}, {Qt::Key_G, "GRAFIK"}};
   const auto toggle = [&run](Qt::Key key) {
     run.planner->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == run.planner.data(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == run.planner.data(); }, 5000));
     QTest::keyClick(run.planner, key, Qt::ControlModifier);
   };
   for (const auto& v : views) {
     SCOPED_TRACE(v.view);
     if (shown(v.view)) toggle(v.key);  // open from the start
-    QTRY_VERIFY_WITH_TIMEOUT(shown(v.view) == nullptr, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(v.view) == nullptr; }, 5000));
     toggle(v.key);
     QWidget* view = shown(v.view);
     ASSERT_NE(view, nullptr);
@@ -142,7 +144,7 @@ TEST(KeyboardOnly, EveryDialogOpensWorksAndClosesByKeys) {
       EXPECT_EQ(run.planner->dateText(), QStringLiteral("07.03.2024"));
     }
     toggle(v.key);
-    QTRY_VERIFY_WITH_TIMEOUT(shown(v.view) == nullptr, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(v.view) == nullptr; }, 5000));
   }
 }
 

@@ -53,7 +53,7 @@ constexpr std::array kMenu{
     MenuLine{Entry::Item, kCmdOverviewMenu, "&Grafische Übersicht", "Ctrl+G"},
     MenuLine{Entry::Item, kCmdHolidays, "&Feiertage"},
     MenuLine{Entry::Separator, 0, ""},
-    MenuLine{Entry::Item, kCmdColours, "&Farben"},
+    MenuLine{Entry::Item, kCmdColours, "Fa&rben"},  // F is Feiertage's
     MenuLine{Entry::EndPopup, 0, ""},
 
     MenuLine{Entry::Popup, 0, "&Optionen"},
