@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <vector>
 
 #include "platform/qt/control_id.h"
 #include "records/appointments/alarm_word.h"
@@ -101,6 +103,30 @@ TEST_F(AlarmDialog, StepsWrapAndStop) {
   platform::control<QRadioButton>(&dialog, kAlarmClear)->click();
   click(dialog, kDaysUp);
   EXPECT_TRUE(platform::control<QRadioButton>(&dialog, kAlarmSet)->isChecked()) << "a step chooses Setzen";
+}
+
+// Tab reaches each value between its "-" and "+", and a screen reader
+// hears what the value counts, also after a step.
+TEST_F(AlarmDialog, TabReachesTheValuesAndTheyAreNamedByWhatTheyCount) {
+  callerBuilds("X");
+  TEMP_ALARM dialog(state, nullptr);
+  std::vector<int> chain;
+  QWidget* w = &dialog;
+  do {
+    w = w->nextInFocusChain();
+    if (w->focusPolicy() & Qt::TabFocus) chain.push_back(platform::controlId(w));
+  } while (w != &dialog);
+  const std::vector<int> values{kDaysDown,           kDaysText,     kDaysUp,
+                                kIntervalDownButton, kIntervalText, kIntervalUpButton};
+  const auto first = std::find(chain.begin(), chain.end(), kDaysDown);
+  ASSERT_NE(first, chain.end());
+  EXPECT_EQ(std::vector<int>(first, first + std::min<std::ptrdiff_t>(6, chain.end() - first)), values);
+  click(dialog, kDaysUp);
+  click(dialog, kIntervalUpButton);
+  EXPECT_EQ(platform::control<QLabel>(&dialog, kDaysText)->accessibleName(),
+            QStringLiteral("Tage vorher: 1"));
+  EXPECT_EQ(platform::control<QLabel>(&dialog, kIntervalText)->accessibleName(),
+            QStringLiteral("Alle 0.10 Std/min"));
 }
 
 TEST_F(AlarmDialog, NeuLoeschenStoresTheRecordWithoutAlarm) {
