@@ -1,5 +1,6 @@
 #include "views/calendars/paint_canvas.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -31,6 +32,16 @@ void PaintCanvas::keyPressEvent(QKeyEvent* event) {
 void PaintCanvas::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   update();
+  // A screen reader hears the keyboard's day, not just "list", when the
+  // calendar gets the focus.
+  if (!cells) return;
+  const auto all = cells();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!all[i].focused) continue;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(static_cast<int>(i));
+    QAccessible::updateAccessibility(&focus);
+  }
 }
 
 void PaintCanvas::focusOutEvent(QFocusEvent* event) {
