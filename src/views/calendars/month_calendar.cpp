@@ -1,6 +1,5 @@
 #include "views/calendars/month_calendar.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
@@ -161,13 +160,7 @@ void MONATSKALENDER::moveKeyboardDay(const calendar::CalendarDay& to) {
     setWindowTitle(QString::fromStdString(currentLayout().title));
   }
   canvas_->update();
-  const auto all = cells();
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (!all[i].focused) continue;
-    QAccessibleEvent focus(canvas_, QAccessible::Focus);
-    focus.setChild(static_cast<int>(i));
-    QAccessible::updateAccessibility(&focus);
-  }
+  canvas_->announceFocusedCell();
 }
 
 void MONATSKALENDER::clicked(QPoint point) {

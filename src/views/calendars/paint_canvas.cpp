@@ -34,6 +34,10 @@ void PaintCanvas::focusInEvent(QFocusEvent* event) {
   update();
   // A screen reader hears the keyboard's day, not just "list", when the
   // calendar gets the focus.
+  announceFocusedCell();
+}
+
+void PaintCanvas::announceFocusedCell() {
   if (!cells) return;
   const auto all = cells();
   for (std::size_t i = 0; i < all.size(); ++i) {

@@ -26,6 +26,9 @@ class PaintCanvas final : public QWidget {
   std::function<bool(const QKeyEvent&)> key;
   CellSource cells;
 
+  // Tells a screen reader which cell the keyboard is on now.
+  void announceFocusedCell();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
