@@ -3,10 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "appointments/sync/sync_files.h"
 #include "appointments/sync/sync_process.h"
+#include "platform/codec/ascii_case.h"
 
 namespace orbilo::appointments::sync {
 namespace {
@@ -99,13 +100,36 @@ std::string statusError(const Http& h, const std::string& url) {
   return "Der Server antwortet auf " + url + " mit HTTP " + std::to_string(h.status) + ".";
 }
 
-// The first href inside `element` of a PROPFIND answer.
+// The name of the opening tag at body[at] ('<') without its namespace
+// prefix, in lower case, and in `after` where its text begins; empty for a
+// closing tag, a comment or a declaration.
+std::string localTagName(const std::string& body, std::size_t at, std::size_t& after) {
+  const std::size_t close = body.find('>', at);
+  if (close == std::string::npos || at + 1 >= body.size()) return {};
+  const char first = body[at + 1];
+  if (first == '/' || first == '!' || first == '?') return {};
+  const std::size_t nameEnd = body.find_first_of(" \t\r\n/>", at + 1);
+  std::string name = body.substr(at + 1, std::min(nameEnd, close) - at - 1);
+  if (const std::size_t colon = name.rfind(':'); colon != std::string::npos) name.erase(0, colon + 1);
+  after = close + 1;
+  return codec::asciiLower(name);
+}
+
+// The first href directly inside `element` of a PROPFIND answer (any
+// namespace prefix, any letter case).
 std::optional<std::string> hrefIn(const std::string& body, const std::string& element) {
-  const std::regex re("<[A-Za-z0-9]*:?" + element + "[^>]*>\\s*<[A-Za-z0-9]*:?href[^>]*>([^<]*)<",
-                      std::regex::icase);
-  std::smatch m;
-  if (!std::regex_search(body, m, re)) return std::nullopt;
-  return m[1].str();
+  const std::string wanted = codec::asciiLower(element);
+  for (std::size_t at = body.find('<'); at != std::string::npos; at = body.find('<', at + 1)) {
+    std::size_t after = 0;
+    if (localTagName(body, at, after) != wanted) continue;
+    const std::size_t next = body.find_first_not_of(" \t\r\n", after);
+    std::size_t text = 0;
+    if (next == std::string::npos || body[next] != '<' || localTagName(body, next, text) != "href") continue;
+    const std::size_t end = body.find('<', text);
+    if (end == std::string::npos) return std::nullopt;
+    return body.substr(text, end - text);
+  }
+  return std::nullopt;
 }
 
 // scheme://host of a URL, to resolve a server's absolute paths.
