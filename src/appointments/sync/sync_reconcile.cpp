@@ -344,7 +344,9 @@ class Pass {
       return take(uid, h, t, true);
     }
     if (!loadThere(*t)) return skip("Die Datei " + t->name + " im Kalenderordner lässt sich nicht lesen.");
-    const long long hereTime = ours ? s->modified : fileTime();
+    // The file's change against the calendar's, not the LAST-MODIFIED it was
+    // uploaded with: that one is kept rising and may lie after the change.
+    const long long hereTime = ours ? s->changed : fileTime();
     const bool thereWins = t->modified > hereTime;
     const std::string kept =
         keepLoser(uid, thereWins ? (h->events.size() == 1 ? textOf(uid, *h) : seriesText(*h)) : t->text);
@@ -409,8 +411,10 @@ class Pass {
     }
     const bool isNew = e.fileHash.empty() && !t;
     if (changed) {
-      // The file keeps no time per appointment: its last change stands for it.
-      e.modified = std::max(fileTime(), e.modified + 1);
+      // The file keeps no time per appointment: its last change stands for
+      // it. The calendar sees a LAST-MODIFIED later than the one it has.
+      e.changed = fileTime();
+      e.modified = std::max(e.changed, e.modified + 1);
       ++e.sequence;
     }
     const std::string text = render(h->events.front(), e.modified, e.sequence);

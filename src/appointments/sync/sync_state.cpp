@@ -54,7 +54,7 @@ std::optional<SyncState> loadState(const std::filesystem::path& vdir) {
     if (kind == "F" && f.size() == 3) {
       state.fileInode = static_cast<std::uint64_t>(number(f[1]));
       state.fileName = f[2];
-    } else if (kind == "E" && f.size() == 11) {
+    } else if (kind == "E" && (f.size() == 11 || f.size() == 12)) {
       SyncEntry& e = state.entries[f[1]];
       e.name = f[2];
       e.stamp = stampFrom(f, 3);
@@ -63,6 +63,7 @@ std::optional<SyncState> loadState(const std::filesystem::path& vdir) {
       e.modified = number(f[8]);
       e.sequence = static_cast<int>(number(f[9]));
       e.ours = f[10] == "1";
+      e.changed = f.size() == 12 ? number(f[11]) : e.modified;  // a state written before it kept this
     } else if (kind == "I" && f.size() == 4) {
       if (auto id = parseIdentityLine(f[1] + "\t" + f[2] + "\t" + f[3])) state.identities.push_back(*id);
     } else if (kind == "J" && f.size() == 1) {
@@ -86,7 +87,7 @@ bool saveState(const std::filesystem::path& vdir, const SyncState& state) {
   for (const auto& [uid, e] : state.entries)
     text += "E\t" + uid + "\t" + e.name + "\t" + stampText(e.stamp) + "\t" + e.fileHash + "\t" +
             e.orbiloHash + "\t" + std::to_string(e.modified) + "\t" + std::to_string(e.sequence) + "\t" +
-            (e.ours ? "1" : "0") + "\n";
+            (e.ours ? "1" : "0") + "\t" + std::to_string(e.changed) + "\n";
   for (const Identity& id : state.identities) text += "I\t" + identityLine(id) + "\n";
   if (state.journal) {
     text += "J\n";

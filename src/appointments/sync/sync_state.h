@@ -27,6 +27,9 @@ struct SyncEntry {
   std::string fileHash;    // contentHash of it; empty: none
   std::string orbiloHash;  // contentHash of the event as written here; empty: none
   long long modified = 0;  // LAST-MODIFIED of the event as written here
+  // When the appointment file's version last changed, as the file said when
+  // it was written: `modified` may lie after it, raised past the last upload.
+  long long changed = 0;
   int sequence = 0;
   bool ours = false;  // written here since vdirsyncer last ran
 };

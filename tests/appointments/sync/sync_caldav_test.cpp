@@ -376,6 +376,22 @@ TEST_F(CalDavSync, ScenariosBetweenTheFileAndThePhone) {
        {"20270104 09.00 Zahnarzt", "20270105 10.00 Frisör am Telefon"},
        "Konflikt: „Frisör hier“ 05.01.2027 10.00–11.00: hier und im Kalender geändert; die Fassung des "
        "Kalenders"},
+      {"changed on both sides, the file's change in the second of the last upload: the phone's still wins",
+       [](CalDavSync& t, Machine& m, const std::string& c) {
+         // A quick first sync: the file's change falls in the second its
+         // versions went up in, which the next upload's LAST-MODIFIED passes.
+         const fs::path dt = m.base() + ".dt";
+         const auto uploaded = fs::last_write_time(dt);
+         m.put("20270105", 3, "Frisör hier");
+         fs::last_write_time(dt, uploaded);
+         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+         t.phone(c, {"edit", t.uidOf(c, "Frisör"), "Frisör am Telefon"});
+       },
+       1,
+       {"Frisör am Telefon\t20270105T1000\t20270105T1100", "Zahnarzt\t20270104T0900\t20270104T1000"},
+       {"20270104 09.00 Zahnarzt", "20270105 10.00 Frisör am Telefon"},
+       "Konflikt: „Frisör hier“ 05.01.2027 10.00–11.00: hier und im Kalender geändert; die Fassung des "
+       "Kalenders"},
       {"changed on both sides, the file's change the later one",
        [](CalDavSync& t, Machine& m, const std::string& c) {
          t.phone(c, {"edit", t.uidOf(c, "Frisör"), "Frisör am Telefon"});
