@@ -61,9 +61,11 @@ bool writeOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
 }
 
 // Takes one record back; true when the store holds what it held before.
-bool undoOne(store::StoreOps& ops, int handle, const PlannedRecord& p) {
+// Only the add that failed may never have happened: one the store accepted
+// and no longer finds cannot count as taken back.
+bool undoOne(store::StoreOps& ops, int handle, const PlannedRecord& p, bool accepted) {
   if (p.removes) return positionOn(ops, handle, p.record) || ops.btAdd(handle, p.record.data()) == 1;
-  if (!positionOn(ops, handle, p.record)) return !p.replaces;  // an add that never happened
+  if (!positionOn(ops, handle, p.record)) return !p.replaces && !accepted;
   return p.replaces ? ops.btWrite(handle, p.old->data()) == 1 : ops.btDelete(handle) == 1;
 }
 
@@ -141,6 +143,7 @@ IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImpor
   (void)ops.btBatchAppends(handle, true);
   while (done < total && writeOne(ops, handle, records[done])) ++done;
   (void)ops.btBatchAppends(handle, false);
+  const std::size_t accepted = done;
   std::string failure;
   if (done < total) {
     failure = "Datensatz " + std::to_string(done + 1) + " von " + std::to_string(total) + ", " +
@@ -155,7 +158,7 @@ IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImpor
   }
   std::vector<std::string> left;
   for (std::size_t i = done; i-- > 0;)
-    if (!undoOne(ops, handle, records[i])) left.push_back(where(records[i]));
+    if (!undoOne(ops, handle, records[i], i < accepted)) left.push_back(where(records[i]));
   const bool flushed = ops.btSync(handle) == 1;
   report.error = "Der Import ist beim Schreiben gescheitert (" + failure + ").";
   // Without a flush the store stays marked; the planner's repair then

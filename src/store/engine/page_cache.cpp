@@ -117,6 +117,21 @@ bool PageCache::writeBack(Slot& slot) {
   return true;
 }
 
+int PageCache::reusableSlot() {
+  const int at = victim();
+  if (slots_[static_cast<std::size_t>(at)].page == 0 || writeBack(slots_[static_cast<std::size_t>(at)]))
+    return at;
+  // The victim holds the only copy of its page and stays. Refusing the page
+  // instead would end a B-tree change between its pages (a split written
+  // without the parent that names it), losing keys in memory; so the page
+  // gets a slot beyond the capacity, given up again when the cache is
+  // emptied. The failed write is what the flush reports.
+  slots_.emplace_back().bytes.assign(kMaxPageSize, 0);
+  empties_.push_back(static_cast<int>(slots_.size()) - 1);
+  overCapacity_ = true;
+  return empties_.back();
+}
+
 std::uint8_t* PageCache::acquireRead(int file, std::uint32_t page) {
   CHECKED_CALL(Read, file, page);
   const int found = lookup(file, page);
@@ -125,9 +140,8 @@ std::uint8_t* PageCache::acquireRead(int file, std::uint32_t page) {
     touch(found);
     return slots_[static_cast<std::size_t>(found)].bytes.data();
   }
-  const int at = victim();
+  const int at = reusableSlot();
   Slot& s = slots_[static_cast<std::size_t>(at)];
-  if (s.page != 0 && !writeBack(s)) return nullptr;
   if (files_.lioRead(file, page, s.bytes.data()) == 0) {
     forget(at);  // its old page, if any, is written back
     return nullptr;
@@ -144,9 +158,7 @@ std::uint8_t* PageCache::acquireWrite(int file, std::uint32_t page) {
   if (at >= 0) {
     touch(at);
   } else {
-    at = victim();
-    Slot& old = slots_[static_cast<std::size_t>(at)];
-    if (old.page != 0 && !writeBack(old)) return nullptr;
+    at = reusableSlot();
     place(at, file, page);
   }
   // On a hit the old content is replaced, never written back.
@@ -216,6 +228,8 @@ void PageCache::empty() {
   newest_ = oldest_ = -1;
   occupied_ = 0;
   empties_.clear();
+  if (slots_.size() > capacity_) slots_.resize(capacity_);  // the slots a failed write-back added
+  overCapacity_ = false;
   for (int at = static_cast<int>(slots_.size()) - 1; at >= 0; --at) empties_.push_back(at);
 }
 

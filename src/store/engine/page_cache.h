@@ -17,7 +17,9 @@
 //     recently. In a larger cache a hit leaves a slot in place while fewer
 //     hand-outs than a quarter of the capacity passed since it was moved
 //     there: at most that many slots went ahead of it, so it is still in
-//     the front quarter.
+//     the front quarter. When writing the victim back fails, it keeps its
+//     page and a new slot beyond the capacity is used instead, until the
+//     cache is next emptied: a hand-out never fails for a failed write.
 //  4. flushCache writes the changed pages in file and page order, each run
 //     of consecutive pages of one file with one write call. The order of
 //     the writes is free: the open mark of each file covers them until its
@@ -106,14 +108,18 @@ class PageCache {
   // Empties an occupied slot without writing it.
   void forget(int at);
   [[nodiscard]] bool writeBack(Slot& slot);
+  // The victim, written back first; when that write fails, a new slot
+  // beyond the capacity (on the empty stack until place() takes it).
+  int reusableSlot();
   // Writes the changed slots `run` (consecutive pages of one file, in order).
   [[nodiscard]] bool writeRun(const std::vector<int>& run);
   void empty();
 
   FileLayer& files_;
   std::size_t capacity_;
-  std::vector<Slot> slots_;  // the slots used so far, up to capacity_
-  PageSlotIndex where_;      // only used when indexed()
+  std::vector<Slot> slots_;    // the slots used so far, up to capacity_
+  bool overCapacity_ = false;  // slots beyond capacity_ since a write-back failed
+  PageSlotIndex where_;        // only used when indexed()
   int occupied_ = 0;
   std::vector<int> empties_;    // empty slots, the next victim last
   std::uint32_t handOuts_ = 0;  // counts every hand-out (wraps)

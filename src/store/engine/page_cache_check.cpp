@@ -15,7 +15,7 @@ void cacheRuleBroken(const char* rule, const char* what) {
 
 void PageCache::checkInvariants() const {
   const std::size_t count = slots_.size();
-  if (count > capacity_) cacheRuleBroken("rule 3", "more slots than the capacity");
+  if (count > capacity_ && !overCapacity_) cacheRuleBroken("rule 3", "more slots than the capacity");
   // 0 = not met yet, 1 = on the use list, 2 = on the empty stack.
   std::vector<char> seen(count, 0);
   int listed = 0;

@@ -397,80 +397,98 @@ TEST_F(IcsImportTest, ExportThenImportGivesBackTheSameRecordsByteForByte) {
 TEST(IcsImportFailure, AFailedWriteLeavesTheFileAsItWas) {
   const std::vector<std::string> labels{"Thema", "08.00", "09.00", "10.00", "11.00"};
   const std::string ics = fixture("rules.ics") + fixture("division.ics") + fixture("alarms.ics");
-  int failedRuns = 0;
-  // Every write: the import's appends go out in runs, so it makes few.
-  for (int n = 1; n <= 60; ++n) {
-    SCOPED_TRACE("write " + std::to_string(n));
-    store::testing::FaultyFileSystem disk;
-    const std::string base = orbilo::testing::freshBase("damaged-import");
-    std::vector<std::string> before;
-    std::string error;
-    {
-      store::StoreEngine engine(disk);
-      store::RecordingSink sink;
-      store::RecordAccess access(engine, sink, [&] { return static_cast<int>(labels.size()); });
-      ASSERT_EQ(createAppointmentStore(engine, base), 1);
-      const int h = access.recOpen(base);
-      ASSERT_GT(h, 0);
-      AppointmentRecord work, probe;
-      work.setDateText("19950112");
-      work.setTimeText("10.00");
-      buildAppointmentKey(work, 851, 3, 3, kPriorityNormal);
-      ASSERT_TRUE(work.setTextUtf8("Schon da"));
-      ASSERT_EQ(writeOrAdd(access, h, work, probe), 1);
-      before = recordBytes(access.ops(), h);
-      disk.arm(n);
-      IcsImportRequest to851;  // a file without object names takes an import for one object
-      to851.object = 851;
-      const IcsImportReport report = importIcs(access, h, labels, ics, to851);
-      if (report.error.empty()) {
-        EXPECT_EQ(report.records, 14) << report.text();
+  // A file without object names takes an import for one object; a file
+  // that names its object takes it there by itself, and its name record
+  // lies among the slots the import's undo frees and reuses.
+  struct Layout {
+    const char* what;
+    bool named;
+  };
+  for (const Layout& layout : {Layout{"no object names", false}, Layout{"a named object", true}}) {
+    SCOPED_TRACE(layout.what);
+    int failedRuns = 0;
+    // Every write: the import's appends go out in runs, so it makes few.
+    for (int n = 1; n <= 60; ++n) {
+      SCOPED_TRACE("write " + std::to_string(n));
+      store::testing::FaultyFileSystem disk;
+      const std::string base = orbilo::testing::freshBase("damaged-import");
+      std::vector<std::string> before;
+      std::string error;
+      {
+        store::StoreEngine engine(disk);
+        store::RecordingSink sink;
+        store::RecordAccess access(engine, sink, [&] { return static_cast<int>(labels.size()); });
+        ASSERT_EQ(createAppointmentStore(engine, base), 1);
+        const int h = access.recOpen(base);
+        ASSERT_GT(h, 0);
+        AppointmentRecord work, probe;
+        work.setDateText("19950112");
+        work.setTimeText("10.00");
+        buildAppointmentKey(work, 851, 3, 3, kPriorityNormal);
+        ASSERT_TRUE(work.setTextUtf8("Schon da"));
+        ASSERT_EQ(writeOrAdd(access, h, work, probe), 1);
+        IcsImportRequest to851;
+        if (layout.named) {
+          AppointmentRecord name;
+          name.setPrimaryKey(objectNameKey(851));
+          ASSERT_TRUE(name.setTextUtf8("Dr. Berger"));
+          ASSERT_EQ(writeOrAdd(access, h, name, probe), 1);
+        } else {
+          to851.object = 851;
+        }
+        before = recordBytes(access.ops(), h);
+        ASSERT_EQ(before.size(), layout.named ? 2U : 1U);
+        disk.arm(n);
+        const IcsImportReport report = importIcs(access, h, labels, ics, to851);
+        if (report.error.empty()) {
+          EXPECT_EQ(report.records, 14) << report.text();
+          disk.arm(0);
+          (void)access.recClose(h);  // the restart below judges what reached the disk
+          continue;                  // the failing write came after the import's last
+        }
+        ++failedRuns;
+        EXPECT_NE(report.error.find("Der Import ist beim Schreiben gescheitert"), std::string::npos);
+        // A failed flush keeps the store marked for the rest of the run: the
+        // undo is done, but only the planner's repair can declare it clean.
+        const bool unchanged = report.error.find("die Termindatei ist unverändert") != std::string::npos;
+        const bool repair = report.error.find("im Planer geprüft und repariert") != std::string::npos;
+        EXPECT_TRUE(unchanged || repair) << report.error;
+        EXPECT_EQ(report.error.find("zurücknehmen"), std::string::npos) << report.error;
+        EXPECT_EQ(report.changed, repair);
         disk.arm(0);
-        (void)access.recClose(h);  // the restart below judges what reached the disk
-        continue;                  // the failing write came after the import's last
+        EXPECT_EQ(recordBytes(access.ops(), h), before) << "taken back in this run";
+        (void)access.recClose(h);  // likewise
+        error = report.error;
       }
-      ++failedRuns;
-      EXPECT_NE(report.error.find("Der Import ist beim Schreiben gescheitert"), std::string::npos);
-      // A failed flush keeps the store marked for the rest of the run: the
-      // undo is done, but only the planner's repair can declare it clean.
-      const bool unchanged = report.error.find("die Termindatei ist unverändert") != std::string::npos;
-      const bool repair = report.error.find("im Planer geprüft und repariert") != std::string::npos;
-      EXPECT_TRUE(unchanged || repair) << report.error;
-      EXPECT_EQ(report.error.find("zurücknehmen"), std::string::npos) << report.error;
-      EXPECT_EQ(report.changed, repair);
-      disk.arm(0);
-      EXPECT_EQ(recordBytes(access.ops(), h), before) << "taken back in this run";
-      (void)access.recClose(h);  // likewise
-      error = report.error;
-    }
-    store::StoreEngine engine;
-    int h = engine.btOpen(base);
-    if (h <= 0) {
-      ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
-      h = engine.btOpen(base);
-    }
-    ASSERT_GT(h, 0);
-    store::EngineStoreOps ops(engine);
-    // After a repair, records of the import may be back: nothing of the old
-    // file is lost, and each one back is named in the message.
-    std::vector<std::string> after = recordBytes(ops, h);
-    for (const std::string& r : before) EXPECT_NE(std::find(after.begin(), after.end(), r), after.end());
-    if (error.find("unverändert") != std::string::npos) {
-      EXPECT_EQ(after, before) << "after a restart";
-    }
-    for (const std::string& bytes : after) {
-      AppointmentRecord r;
-      for (std::size_t i = 0; i < AppointmentRecord::kSize; ++i)
-        r.data()[i] = static_cast<std::uint8_t>(std::stoi(bytes.substr(2 * i, 2), nullptr, 16));
-      if (std::find(before.begin(), before.end(), bytes) == before.end()) {
-        EXPECT_NE(error.find("\u201E" + r.textUtf8() + "\u201C"), std::string::npos)
-            << r.textUtf8() << " unnamed:\n"
-            << error;
+      store::StoreEngine engine;
+      int h = engine.btOpen(base);
+      if (h <= 0) {
+        ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
+        h = engine.btOpen(base);
       }
+      ASSERT_GT(h, 0);
+      store::EngineStoreOps ops(engine);
+      // After a repair, records of the import may be back: nothing of the old
+      // file is lost, and each one back is named in the message.
+      std::vector<std::string> after = recordBytes(ops, h);
+      for (const std::string& r : before) EXPECT_NE(std::find(after.begin(), after.end(), r), after.end());
+      if (error.find("unverändert") != std::string::npos) {
+        EXPECT_EQ(after, before) << "after a restart";
+      }
+      for (const std::string& bytes : after) {
+        AppointmentRecord r;
+        for (std::size_t i = 0; i < AppointmentRecord::kSize; ++i)
+          r.data()[i] = static_cast<std::uint8_t>(std::stoi(bytes.substr(2 * i, 2), nullptr, 16));
+        if (std::find(before.begin(), before.end(), bytes) == before.end()) {
+          EXPECT_NE(error.find("\u201E" + r.textUtf8() + "\u201C"), std::string::npos)
+              << r.textUtf8() << " unnamed:\n"
+              << error;
+        }
+      }
+      ASSERT_EQ(engine.btClose(h), 1);
     }
-    ASSERT_EQ(engine.btClose(h), 1);
+    EXPECT_GT(failedRuns, 5);
   }
-  EXPECT_GT(failedRuns, 5);
 }
 
 // When the disk goes away for good the undo cannot reach it either: the

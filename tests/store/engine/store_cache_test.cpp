@@ -91,6 +91,25 @@ TEST_F(StoreCache, CloseWritesBackAndPagesBeyondTheFileAreRefused) {
   EXPECT_EQ(page[0], 0x11);
 }
 
+// A B-tree change writes several pages one after the other; refusing one
+// of them for the failed write-back of another would leave the change half
+// made in memory. So the page is handed out, the victim keeps its page, and
+// both reach the file at the next flush that can write.
+TEST_F(StoreCache, AFailedWriteBackKeepsTheVictimAndStillHandsOutThePage) {
+  for (std::uint32_t p = 1; p <= 5; ++p) fill(p, static_cast<std::uint8_t>(p));
+  fs.arm(1);  // the write-back of page 1 fails
+  fill(6, 6);
+  fs.arm(0);
+  const std::uint8_t* kept = files.cache().acquireRead(file, 1);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept[0], 1) << "page 1 is still the cache's own copy";
+  EXPECT_EQ(onDisk(1), 0xEE);
+  ASSERT_EQ(files.cache().flushCache(), 0);
+  for (std::uint32_t p = 1; p <= 6; ++p) EXPECT_EQ(onDisk(p), p) << p;
+  for (std::uint32_t p = 1; p <= 6; ++p) fill(p, static_cast<std::uint8_t>(0x20 + p));
+  EXPECT_EQ(onDisk(1), 0x21) << "emptied, the cache holds five pages again";
+}
+
 TEST_F(LargeStoreCache, EvictsTheLeastRecentlyUsedPageAsTheSmallOneDoes) {
   for (std::uint32_t p = 1; p <= 20; ++p) fill(p, static_cast<std::uint8_t>(p));
   EXPECT_EQ(stats().writes, 0u);
