@@ -246,6 +246,21 @@ TEST_F(PdfJob, AFoldSheetReachesARealPrintQueueAsOneCompleteJob) {
   CupsQueues queues;
   const auto names = queues.names();
   ASSERT_NE(std::find(names.begin(), names.end(), testing::PrivateCups::queue().toStdString()), names.end());
+  // A temporary directory of this test's own (the scheduler, started
+  // above, keeps its own): other tests that print at the same time leave
+  // their temporary PDFs in the shared one while they run.
+  const QByteArray sharedTemp = qgetenv("TMPDIR");
+  const std::filesystem::path ownTemp = orbilo::testing::freshDirectory("druck-tmp");
+  qputenv("TMPDIR", QByteArray::fromStdString(ownTemp.string()));
+  struct RestoreTemp {
+    QByteArray value;
+    ~RestoreTemp() {
+      if (value.isNull())
+        qunsetenv("TMPDIR");
+      else
+        qputenv("TMPDIR", value);
+    }
+  } restore{sharedTemp};
   PrintSource src = source();
   const PrintResult result =
       printOnQueue(request(PrintLayout::FoldSheet, "29.12.1994", "05.01.1995"), src, queues,
