@@ -1,7 +1,9 @@
 #include "bench/options/bench_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace orbilo::bench {
 
@@ -51,6 +53,19 @@ BenchArgs readBenchArgs(int argc, const char* const* argv, const std::string& us
   BenchArgsResult r = checkBenchArgs(argc, argv, usage, own, benchmarkFlags, maxPositional);
   if (r.exitCode >= 0) std::exit(r.exitCode);
   return std::move(r.args);
+}
+
+std::vector<char*> withoutOwnOptions(int argc, char** argv, const std::vector<BenchOption>& own) {
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const auto option = std::find_if(
+        own.begin(), own.end(), [&](const BenchOption& o) { return std::string_view(argv[i]) == o.name; });
+    if (option == own.end())
+      rest.push_back(argv[i]);
+    else if (option->takesValue)
+      ++i;
+  }
+  return rest;
 }
 
 }  // namespace orbilo::bench

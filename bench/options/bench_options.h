@@ -38,4 +38,9 @@ struct BenchArgsResult {
                                       const std::vector<BenchOption>& own, bool benchmarkFlags,
                                       std::size_t maxPositional);
 
+// argv without the benchmark's own options and their values, for Google
+// Benchmark's Initialize (which refuses what it does not know).
+[[nodiscard]] std::vector<char*> withoutOwnOptions(int argc, char** argv,
+                                                   const std::vector<BenchOption>& own);
+
 }  // namespace orbilo::bench

@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,19 +53,15 @@ BENCHMARK(openReadOnly)->Name("open/read_only")->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)orbilo::bench::readBenchArgs(argc, argv,
-                                     "Aufruf: probebench [--dir VERZEICHNIS] [--benchmark_...]\n"
-                                     "Misst die Prüfung vor dem Öffnen einer großen Termindatei in\n"
-                                     "VERZEICHNIS (Vorgabe: plannerbench-data) neben dem Öffnen selbst.\n",
-                                     {{"--dir", true}}, true, 0);
-  std::string dir = "plannerbench-data";
-  std::vector<char*> rest{argv[0]};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
-      dir = argv[++i];
-    else
-      rest.push_back(argv[i]);
-  }
+  const std::vector<orbilo::bench::BenchOption> own{{"--dir", true}};
+  const orbilo::bench::BenchArgs args =
+      orbilo::bench::readBenchArgs(argc, argv,
+                                   "Aufruf: probebench [--dir VERZEICHNIS] [--benchmark_...]\n"
+                                   "Misst die Prüfung vor dem Öffnen einer großen Termindatei in\n"
+                                   "VERZEICHNIS (Vorgabe: plannerbench-data) neben dem Öffnen selbst.\n",
+                                   own, true, 0);
+  const std::string dir = args.has("--dir") ? args.values.at("--dir") : "plannerbench-data";
+  std::vector<char*> rest = orbilo::bench::withoutOwnOptions(argc, argv, own);
   if (!orbilo::bench::makeBigFiles(dir)) {
     std::fprintf(stderr, "probebench: die Testdateien in %s ließen sich nicht anlegen\n", dir.c_str());
     return 1;

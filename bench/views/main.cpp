@@ -22,7 +22,6 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "appointments/dayrows/slot_labels.h"
@@ -187,19 +186,15 @@ void yearPaint(benchmark::State& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)bench::readBenchArgs(argc, argv,
-                             "Aufruf: viewsbench [--dir VERZEICHNIS] [--benchmark_...]\n"
-                             "Misst Monats- und Jahreskalender und die grafische Übersicht auf einer\n"
-                             "großen Termindatei in VERZEICHNIS (Vorgabe: plannerbench-data).\n",
-                             {{"--dir", true}}, true, 0);
-  std::string dir = "plannerbench-data";
-  std::vector<char*> rest{argv[0]};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
-      dir = argv[++i];
-    else
-      rest.push_back(argv[i]);
-  }
+  const std::vector<bench::BenchOption> own{{"--dir", true}};
+  const bench::BenchArgs args =
+      bench::readBenchArgs(argc, argv,
+                           "Aufruf: viewsbench [--dir VERZEICHNIS] [--benchmark_...]\n"
+                           "Misst Monats- und Jahreskalender und die grafische Übersicht auf einer\n"
+                           "großen Termindatei in VERZEICHNIS (Vorgabe: plannerbench-data).\n",
+                           own, true, 0);
+  const std::string dir = args.has("--dir") ? args.values.at("--dir") : "plannerbench-data";
+  std::vector<char*> rest = bench::withoutOwnOptions(argc, argv, own);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
