@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "appointments/sync/sync_files.h"
+#include "records/appointments/appointment_store.h"
 #include "records/appointments/record_keys.h"
+#include "store/access/record_walk.h"
 
 namespace orbilo::appointments::sync {
 namespace {
@@ -144,6 +146,23 @@ std::string recordKeyHex(const AppointmentRecord& rec) {
   const std::string key = rec.primaryKey();
   const std::size_t n = !key.empty() && key.front() == kFixedMarker ? kFixedKeyLength : key.size();
   return hexOf(rec.primaryKeyBytes().data(), n);
+}
+
+std::optional<AppointmentRecord> storedRecord(store::RecordAccess& access, int handle,
+                                              const std::string& hexKey) {
+  const auto key = unhex(hexKey);
+  if (!key || key->size() > 29 || access.select(handle, kPrimaryIndex) < 0) return std::nullopt;
+  AppointmentRecord rec;
+  std::copy(key->begin(), key->end(), rec.primaryKeyBytes().begin());
+  const auto wanted = rec.primaryKeyBytes();
+  std::array<std::uint8_t, 29> want{};
+  std::copy(wanted.begin(), wanted.end(), want.begin());
+  if (access.recFind(handle, rec.data()) != 1) return std::nullopt;
+  do {
+    if (std::equal(want.begin(), want.end(), rec.primaryKeyBytes().begin())) return rec;
+    if (rec.primaryKey() != std::string(reinterpret_cast<const char*>(want.data()))) return std::nullopt;
+  } while (store::stepForward(access, handle, rec.data()));
+  return std::nullopt;
 }
 
 bool identityOfObject(const Identity& id, int object) {

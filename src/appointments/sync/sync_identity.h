@@ -23,6 +23,7 @@
 
 #include "appointments/ical/ics_event.h"
 #include "records/appointments/appointment_record.h"
+#include "store/access/record_access.h"
 
 namespace orbilo::appointments::sync {
 
@@ -61,6 +62,11 @@ using Pins = std::map<std::string, std::string>;  // hex primary key -> UID
 
 // The hex key by which IcsEvent::recordKeys names the record.
 [[nodiscard]] std::string recordKeyHex(const AppointmentRecord& rec);
+
+// The stored record of the file `handle` whose primary key bytes begin
+// with `hexKey`.
+[[nodiscard]] std::optional<AppointmentRecord> storedRecord(store::RecordAccess& access, int handle,
+                                                            const std::string& hexKey);
 
 // BASE.uid beside the store BASE (BASE.dt).
 [[nodiscard]] std::filesystem::path identityFileOf(const std::string& storeBase);

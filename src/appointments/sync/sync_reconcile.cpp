@@ -12,13 +12,13 @@
 #include "appointments/ical/ics_import_plan.h"
 #include "appointments/ical/ics_read.h"
 #include "appointments/ical/ics_write.h"
+#include "appointments/sync/sync_adopt.h"
 #include "appointments/sync/sync_files.h"
 #include "appointments/sync/sync_identity.h"
 #include "appointments/sync/sync_state.h"
 #include "calendar/clock_text.h"
 #include "records/appointments/appointment_store.h"
 #include "records/appointments/record_keys.h"
-#include "store/access/record_walk.h"
 
 namespace orbilo::appointments::sync {
 namespace {
@@ -53,24 +53,6 @@ bool storableUid(const std::string& uid) {
   return !uid.empty() && std::none_of(uid.begin(), uid.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
   });
-}
-
-// The stored record whose primary key bytes begin with `hexKey`.
-std::optional<AppointmentRecord> storedRecord(store::RecordAccess& access, int handle,
-                                              const std::string& hexKey) {
-  const auto key = unhex(hexKey);
-  if (!key || key->size() > 29 || access.select(handle, kPrimaryIndex) < 0) return std::nullopt;
-  AppointmentRecord rec;
-  std::copy(key->begin(), key->end(), rec.primaryKeyBytes().begin());
-  const auto wanted = rec.primaryKeyBytes();
-  std::array<std::uint8_t, 29> want{};
-  std::copy(wanted.begin(), wanted.end(), want.begin());
-  if (access.recFind(handle, rec.data()) != 1) return std::nullopt;
-  do {
-    if (std::equal(want.begin(), want.end(), rec.primaryKeyBytes().begin())) return rec;
-    if (rec.primaryKey() != std::string(reinterpret_cast<const char*>(want.data()))) return std::nullopt;
-  } while (store::stepForward(access, handle, rec.data()));
-  return std::nullopt;
 }
 
 std::optional<AppointmentRecord> recordOfHex(const std::string& hex) {
@@ -131,8 +113,11 @@ class Pass {
     state_ = std::move(*loaded);
     if (!claimVdir()) return result_;
     resolveJournal();
-    if (!readHere()) return result_;
     readThere();
+    const bool adopting = options_.adopt && state_.entries.empty() && !state_.journal;
+    if (adopting) adopt();
+    if (!readHere()) return result_;
+    if (adopting) keepAdopted();
     decide();
     if (!result_.ok) return result_;
     if (!apply()) return result_;
@@ -223,6 +208,46 @@ class Pass {
       state_.entries[uid].orbiloHash = h == here_.end() ? std::string() : h->second.hash;
     }
     return true;
+  }
+
+  // The file's events that the vdir already holds are pinned to the vdir's
+  // UIDs. The file's identities are asked which UID each event has now, so
+  // that a calendar event of the same UID comes first.
+  void adopt() {
+    ical::IcsExportRequest request;
+    request.object = file_.object;
+    auto exported = ical::exportEvents(file_.access, file_.handle, file_.labels, request);
+    if (!exported) return;  // readHere says so
+    std::vector<Identity> known = loadIdentities(identityFileOf(file_.storeBase)).value_or(state_.identities);
+    std::erase_if(known, [&](const Identity& id) { return !identityOfObject(id, file_.object); });
+    std::vector<IcsEvent> named = *exported;
+    (void)assignIdentities(named, known);
+    std::vector<std::string> knownUids;
+    for (const IcsEvent& e : named) knownUids.push_back(e.uid);
+    std::map<std::string, const std::vector<IcsEvent>*> calendar;
+    for (const auto& [uid, t] : there_) calendar[uid] = &t.events;
+    for (const Adoption& a : adoptCalendarEvents(file_, *exported, knownUids, calendar)) {
+      for (std::size_t e : a.events)
+        for (const std::string& key : (*exported)[e].recordKeys) pins_[key] = a.uid;
+      if (a.same) adoptedSame_.push_back(a.uid);
+    }
+  }
+
+  // An event adopted as it is counts as seen alike on both sides.
+  void keepAdopted() {
+    for (const std::string& uid : adoptedSame_) {
+      const auto h = here_.find(uid);
+      const auto t = there_.find(uid);
+      if (h == here_.end() || t == there_.end()) continue;
+      SyncEntry& e = state_.entries[uid];
+      e.name = t->second.name;
+      e.stamp = t->second.stamp;
+      e.fileHash = t->second.hash;
+      e.orbiloHash = h->second.hash;
+      e.modified = e.changed = t->second.modified;
+      e.sequence = t->second.events.front().sequence;
+      ++result_.adopted;
+    }
   }
 
   const SyncEntry* entry(const std::string& uid) const {
@@ -564,6 +589,7 @@ class Pass {
   std::map<std::string, There> there_;
   std::set<std::string> writtenNow_;
   std::vector<Taking> takings_;
+  std::vector<std::string> adoptedSame_;
 };
 
 }  // namespace

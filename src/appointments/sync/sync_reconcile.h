@@ -50,13 +50,18 @@ struct PassResult {
   std::vector<SyncItem> items;
   bool wroteVdir = false;
   bool changedFile = false;
+  int adopted = 0;  // calendar events found in the file, whose UIDs it took
 };
 
 struct PassOptions {
   std::filesystem::path vdir;
   std::filesystem::path conflicts;  // where the losing versions are kept
   bool afterPeer = false;           // vdirsyncer ran since the last pass
-  long long now = 0;                // seconds since 1970 UTC
+  // Nothing pairs the file with the calendar yet: its events that the vdir
+  // already holds take the vdir's UIDs (sync_adopt.h) before anything goes
+  // up. Only while the state is empty.
+  bool adopt = false;
+  long long now = 0;  // seconds since 1970 UTC
 };
 
 [[nodiscard]] PassResult reconcile(SyncFile& file, const PassOptions& options);

@@ -6,6 +6,7 @@
 #include "appointments/ical/ics_export.h"
 #include "appointments/sync/sync_files.h"
 #include "appointments/sync/sync_identity.h"
+#include "appointments/sync/sync_state.h"
 
 namespace orbilo::appointments::sync {
 namespace {
@@ -53,6 +54,12 @@ std::string SyncReport::text() const {
          " gelöscht, " + std::to_string(count(SyncWhat::Taken)) + " übernommen, " +
          std::to_string(count(SyncWhat::Conflict)) + " Konflikte, " +
          std::to_string(count(SyncWhat::Skipped)) + " übersprungen.\n";
+  if (adopted == 1)
+    out += "1 Termin des Kalenders stand schon in der Termindatei und behält seine UID.\n";
+  else if (adopted > 1)
+    out += std::to_string(adopted) +
+           " Termine des Kalenders standen schon in der Termindatei und behalten "
+           "ihre UIDs.\n";
   for (const SyncItem& i : items) out += std::string(wordOf(i.what)) + ": " + i.text + "\n";
   return out;
 }
@@ -105,6 +112,7 @@ SyncReport syncCalendar(SyncFile& file, const SyncRequest& request, const SyncPr
     PassResult r = reconcile(file, options);
     report.items.insert(report.items.end(), r.items.begin(), r.items.end());
     report.changedFile = report.changedFile || r.changedFile;
+    report.adopted += r.adopted;
     return r;
   };
   const auto peerRun = [&](const PassResult& before) {
@@ -112,8 +120,21 @@ SyncReport syncCalendar(SyncFile& file, const SyncRequest& request, const SyncPr
     const bool emptied = before.wroteVdir && vdirEmpty(peer.vdir);
     return runPeer(peer, emptied, cancel);
   };
+  // Nothing pairs the file with this calendar yet (a first sync, perhaps of
+  // a copy whose UIDs stayed on another machine): the calendar comes down
+  // first, so that the file's events it already holds keep its UIDs rather
+  // than going up a second time.
+  const auto state = loadState(peer.vdir);
+  const bool firstSync = state && state->entries.empty() && !state->journal;
+  if (firstSync) {
+    say("Kalender vom Server holen (vdirsyncer)");
+    if (PeerResult r = runPeer(peer, false, cancel); !r.ok) return failed(r.error);
+    if (cancelled()) return failed("Abgebrochen.");
+  }
+  options.adopt = firstSync;
   say("Termine in den Kalenderordner schreiben");
-  PassResult first = pass(false);
+  PassResult first = pass(firstSync);
+  options.adopt = false;
   if (!first.ok) return failed(first.error);
   if (cancelled()) return failed("Abgebrochen.");
   if (PeerResult r = peerRun(first); !r.ok) return failed(r.error);

@@ -37,6 +37,7 @@ struct SyncReport {
   std::vector<SyncItem> items;
   std::string collection;
   bool changedFile = false;  // the appointment file holds other records than before
+  int adopted = 0;           // a first sync: calendar events the file already held
 
   [[nodiscard]] int count(SyncWhat what) const;
   // The report as the user reads it: a summary line, then a line an item.

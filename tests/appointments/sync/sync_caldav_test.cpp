@@ -234,6 +234,25 @@ class Machine {
     return r;
   }
 
+  void putFixed(const FixedRule& rule, const std::string& text) {
+    withFile([&](testing::AppointmentWriter& w) { w.fixed(rule, text); });
+  }
+
+  // The appointment file taken to another machine: copied into a fresh HOME
+  // without any sync state, with its identity file or without it. This
+  // machine works there from now on.
+  void copyToAnotherMachine(const std::string& name, bool withIdentityFile) {
+    const fs::path home = testing::freshDirectory(name);
+    const std::string base = (home / fs::path(base_).filename()).string();
+    std::vector<std::string> exts = {".dt", ".nx0", ".nx1"};
+    if (withIdentityFile) exts.emplace_back(".uid");
+    for (const std::string& ext : exts) fs::copy_file(base_ + ext, base + ext);
+    fs::copy_file(password_, home / "passwort");
+    home_ = home;
+    base_ = base;
+    password_ = home / "passwort";
+  }
+
   void rename(const std::string& newName) {
     const std::string newBase = (home_ / newName).string();
     for (const char* ext : {".dt", ".nx0", ".nx1"}) fs::rename(base_ + ext, newBase + ext);
@@ -304,6 +323,7 @@ TEST_F(CalDavSync, ScenariosBetweenTheFileAndThePhone) {
     std::vector<std::string> server;  // SUMMARY START END
     std::vector<std::string> file;    // yyyymmdd label text
     const char* report;               // a line the report holds
+    bool settled = true;              // a third sync finds nothing to do; else it names `report` again
   };
   const Row rows[] = {
       {"nothing changed",
@@ -414,6 +434,60 @@ TEST_F(CalDavSync, ScenariosBetweenTheFileAndThePhone) {
        {"Frisör\t20270105T1000\t20270105T1100", "Zahnarzt\t20270104T0900\t20270104T1000"},
        {"20270104 09.00 Zahnarzt", "20270105 10.00 Frisör"},
        "0 hochgeladen, 0 geändert, 0 gelöscht"},
+      {"the file copied to another machine without its identity file: the calendar's events recognised",
+       [](CalDavSync& t, Machine& m, const std::string& c) {
+         t.phone(c, {"add", "telefon-1", "Vom Telefon", "20270107T1410", "20270107T1520"});
+         m.putFixed(FixedRule{851, 0x01, "20270104", "20270201", 1, 4, 4}, "Teamsitzung");
+         ASSERT_EQ(m.sync(t.server.root(), c).code, 0);
+         m.copyToAnotherMachine("kopie-ohne-uid", false);
+       },
+       0,
+       {"Frisör\t20270105T1000\t20270105T1100", "Teamsitzung\t20270104T1100\t20270104T1200",
+        "Vom Telefon\t20270107T1410\t20270107T1520", "Zahnarzt\t20270104T0900\t20270104T1000"},
+       {"20270104 09.00 Zahnarzt", "20270105 10.00 Frisör", "20270107 14.00 Vom Telefon",
+        "20270107 15.00 Vom Telefon"},
+       "0 hochgeladen, 0 geändert, 0 gelöscht, 0 übernommen, 0 Konflikte, 0 übersprungen.\n4 Termine"},
+      {"the file copied to another machine with its identity file",
+       [](CalDavSync&, Machine& m, const std::string&) { m.copyToAnotherMachine("kopie-mit-uid", true); },
+       0,
+       {"Frisör\t20270105T1000\t20270105T1100", "Zahnarzt\t20270104T0900\t20270104T1000"},
+       {"20270104 09.00 Zahnarzt", "20270105 10.00 Frisör"},
+       "0 hochgeladen, 0 geändert, 0 gelöscht, 0 übernommen, 0 Konflikte, 0 übersprungen."},
+      {"copied without its identity file and changed there before its first sync",
+       [](CalDavSync&, Machine& m, const std::string&) {
+         m.copyToAnotherMachine("kopie-geaendert", false);
+         m.put("20270104", 2, "Zahnarzt Dr. Weiß");
+         m.put("20270106", 1, "Neu dort");
+       },
+       1,
+       {"Frisör\t20270105T1000\t20270105T1100", "Neu dort\t20270106T0800\t20270106T0900",
+        "Zahnarzt Dr. Weiß\t20270104T0900\t20270104T1000"},
+       {"20270104 09.00 Zahnarzt Dr. Weiß", "20270105 10.00 Frisör", "20270106 08.00 Neu dort"},
+       "Konflikt: „Zahnarzt Dr. Weiß“ 04.01.2027 09.00–10.00: hier und im Kalender geändert; die hiesige "
+       "Fassung ist die spätere und gilt"},
+      {"copied with its identity file and changed there before its first sync",
+       [](CalDavSync&, Machine& m, const std::string&) {
+         m.copyToAnotherMachine("kopie-mit-uid-geaendert", true);
+         m.put("20270104", 2, "Zahnarzt Dr. Weiß");
+         m.put("20270106", 1, "Neu dort");
+       },
+       1,
+       {"Frisör\t20270105T1000\t20270105T1100", "Neu dort\t20270106T0800\t20270106T0900",
+        "Zahnarzt Dr. Weiß\t20270104T0900\t20270104T1000"},
+       {"20270104 09.00 Zahnarzt Dr. Weiß", "20270105 10.00 Frisör", "20270106 08.00 Neu dort"},
+       "Konflikt: „Zahnarzt Dr. Weiß“ 04.01.2027 09.00–10.00: hier und im Kalender geändert; die hiesige "
+       "Fassung ist die spätere und gilt"},
+      {"copied without its identity file while the calendar holds an appointment twice: both stay",
+       [](CalDavSync& t, Machine& m, const std::string& c) {
+         t.phone(c, {"add", "telefon-doppelt", "Zahnarzt", "20270104T0900", "20270104T1000"});
+         m.copyToAnotherMachine("kopie-doppelt", false);
+       },
+       1,
+       {"Frisör\t20270105T1000\t20270105T1100", "Zahnarzt\t20270104T0900\t20270104T1000",
+        "Zahnarzt\t20270104T0900\t20270104T1000"},
+       {"20270104 09.00 Zahnarzt", "20270105 10.00 Frisör"},
+       "übersprungen: „Zahnarzt“ 04.01.2027 09.00–10.00: schon vorhanden",
+       false},
   };
   int n = 0;
   for (const Row& row : rows) {
@@ -433,11 +507,14 @@ TEST_F(CalDavSync, ScenariosBetweenTheFileAndThePhone) {
     EXPECT_EQ(m.appointments(), row.file);
     // A third sync finds nothing more to do on either side.
     const Ran third = m.sync(server.root(), calendar);
-    EXPECT_EQ(third.code, 0) << third.out;
+    EXPECT_EQ(third.code, row.settled ? 0 : 1) << third.out;
     EXPECT_NE(
-        third.out.find("0 hochgeladen, 0 geändert, 0 gelöscht, 0 übernommen, 0 Konflikte, 0 übersprungen"),
+        third.out.find(
+            row.settled ? "0 hochgeladen, 0 geändert, 0 gelöscht, 0 übernommen, 0 Konflikte, 0 übersprungen"
+                        : row.report),
         std::string::npos)
         << third.out;
+    EXPECT_EQ(phoneEvents(calendar), row.server);
   }
 }
 
