@@ -3,9 +3,12 @@
 // of a sync in which nothing changed (both passes between the file and its
 // vdir, without vdirsyncer; goal: under 0.2 s) and, when a server is given,
 // the whole sync end to end, then one changed appointment travelling in one
-// sync. Prints milliseconds.
+// sync, and the first sync of a copy of the file on another machine, which
+// finds its events in the calendar. Prints milliseconds.
 //
 // syncbench [DIR] [--url URL --benutzer NAME --passwort-datei DATEI]
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -159,6 +162,27 @@ int main(int argc, char** argv) {
     r = appointments::sync::syncCalendar(file, request, {}, nullptr);
     std::printf("%-44s %8.1f ms (%d geändert)\n", "ein geänderter Termin", msSince(t),
                 r.count(appointments::sync::SyncWhat::Changed));
+    // The file copied to another machine (a HOME of its own) without its
+    // identity file: its first sync there finds every event in the calendar.
+    access.recClose(h);
+    const fs::path other = dir / "rechner-2";
+    fs::remove_all(other);
+    fs::create_directories(other);
+    const std::string copy = (other / "sync").string();
+    for (const char* ext : {".dt", ".nx0", ".nx1"}) fs::copy_file(base + ext, copy + ext);
+    ::setenv("XDG_DATA_HOME", (other / "share").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (other / "config").c_str(), 1);
+    const int h2 = access.recOpen(copy);
+    if (h2 <= 0) return 1;
+    appointments::sync::SyncFile copied{access, h2, kLabels, copy, 0};
+    request.vdir.clear();
+    t = Clock::now();
+    r = appointments::sync::syncCalendar(copied, request, {}, nullptr);
+    std::printf("%-44s %8.1f ms (%d wiedererkannt, %d hochgeladen)\n",
+                "erster Abgleich einer Kopie ohne .uid", msSince(t), r.adopted,
+                r.count(appointments::sync::SyncWhat::Uploaded));
+    access.recClose(h2);
+    return r.status == appointments::sync::SyncStatus::Synced ? 0 : 1;
   }
   access.recClose(h);
   return 0;
