@@ -437,16 +437,20 @@ TEST_F(CalDavSync, ScenariosBetweenTheFileAndThePhone) {
       {"the file copied to another machine without its identity file: the calendar's events recognised",
        [](CalDavSync& t, Machine& m, const std::string& c) {
          t.phone(c, {"add", "telefon-1", "Vom Telefon", "20270107T1410", "20270107T1520"});
+         t.phone(c, {"series", "serie-1", "Gymnastik", "20270104T1600", "20270104T1700", "20270111T1600",
+                     "20270112T1500", "20270118T1600"});
          m.putFixed(FixedRule{851, 0x01, "20270104", "20270201", 1, 4, 4}, "Teamsitzung");
          ASSERT_EQ(m.sync(t.server.root(), c).code, 0);
          m.copyToAnotherMachine("kopie-ohne-uid", false);
        },
        0,
-       {"Frisör\t20270105T1000\t20270105T1100", "Teamsitzung\t20270104T1100\t20270104T1200",
+       {"Frisör\t20270105T1000\t20270105T1100", "Gymnastik\t20270104T1600\t20270104T1700",
+        "Gymnastik\t20270112T1500\t20270112T1600", "Teamsitzung\t20270104T1100\t20270104T1200",
         "Vom Telefon\t20270107T1410\t20270107T1520", "Zahnarzt\t20270104T0900\t20270104T1000"},
-       {"20270104 09.00 Zahnarzt", "20270105 10.00 Frisör", "20270107 14.00 Vom Telefon",
-        "20270107 15.00 Vom Telefon"},
-       "0 hochgeladen, 0 geändert, 0 gelöscht, 0 übernommen, 0 Konflikte, 0 übersprungen.\n4 Termine"},
+       {"20270104 09.00 Zahnarzt", "20270104 16.00 Gymnastik", "20270105 10.00 Frisör",
+        "20270107 14.00 Vom Telefon", "20270107 15.00 Vom Telefon", "20270112 15.00 Gymnastik",
+        "20270125 16.00 Gymnastik", "20270201 16.00 Gymnastik", "20270208 16.00 Gymnastik"},
+       "0 hochgeladen, 0 geändert, 0 gelöscht, 0 übernommen, 0 Konflikte, 0 übersprungen.\n5 Termine"},
       {"the file copied to another machine with its identity file",
        [](CalDavSync&, Machine& m, const std::string&) { m.copyToAnotherMachine("kopie-mit-uid", true); },
        0,
