@@ -3,6 +3,7 @@
 
 #include "calendar/calendar_day.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "calendar/date_calc.h"
@@ -72,6 +73,13 @@ CalendarDay CalendarDay::plusDays(int days) const {
   DateCalc calc;
   calc.setDayOfYear(year, dayOfYear() + days);
   return CalendarDay{calc.year, calc.month, calc.day};
+}
+
+CalendarDay CalendarDay::plusMonths(int months) const {
+  const int index = year * 12 + (month - 1) + months;  // months since year 0, never negative here
+  const int toYear = index / 12;
+  const int toMonth = index % 12 + 1;
+  return CalendarDay{toYear, toMonth, std::min(day, DateCalc::monthLength(toMonth, toYear))};
 }
 
 bool CalendarDay::inRange() const { return year >= DateCalc::firstYear && year <= DateCalc::lastYear; }

@@ -47,6 +47,10 @@ struct CalendarDay {
   // The day `days` days later (earlier for a negative count). The resulting
   // year must fit in 16 bits, as DateCalc's fields hold it.
   [[nodiscard]] CalendarDay plusDays(int days) const;
+  // The same day of the month `months` months later (earlier for a negative
+  // count), or that month's last day where it is shorter: 31.01. + 1 is
+  // 28.02. or 29.02. May leave 1900..2100 as plusDays does.
+  [[nodiscard]] CalendarDay plusMonths(int months) const;
   // true while the year lies in 1900..2100.
   [[nodiscard]] bool inRange() const;
 

@@ -75,6 +75,24 @@ TEST(CalendarDay, PlusDaysCrossesMonthAndYearEnds) {
   }
 }
 
+TEST(CalendarDay, PlusMonthsKeepsTheDayOrTakesTheMonthsLast) {
+  const struct {
+    const char* from;
+    int months;
+    const char* to;
+  } cases[] = {
+      {"20270115", 1, "20270215"},  {"20270131", 1, "20270228"}, {"20240131", 1, "20240229"},
+      {"20240229", 12, "20250228"}, {"20271231", 1, "20280131"}, {"20280131", -1, "20271231"},
+      {"20270331", -1, "20270228"}, {"20270104", 0, "20270104"}, {"20270531", -13, "20260430"},
+      {"19000115", -1, "18991215"}, {"21001231", 1, "21010131"}, {"20270104", 24, "20290104"},
+  };
+  for (const auto& c : cases) {
+    const auto day = CalendarDay::fromSortText(c.from);
+    ASSERT_TRUE(day) << c.from;
+    EXPECT_EQ(day->plusMonths(c.months).sortText(), c.to) << c.from << " + " << c.months;
+  }
+}
+
 TEST(CalendarDay, PlusDaysMayLeaveTheValidYears) {
   const CalendarDay last{2100, 12, 31};
   const CalendarDay after = last.plusDays(1);

@@ -18,15 +18,29 @@ QColor colourOf(const CalendarLook& look, const CalendarDay& day) {
   return look.dayColours[static_cast<std::size_t>(day.colour)];
 }
 
+bool isToday(const CalendarLook& look, const CalendarDay& day) { return look.today && *look.today == day; }
+
 // `inset`: 2 in the month calendar's roomy cells; 1 in the year calendar,
 // whose cells are one text line high and whose weekday the frame must not cut.
 void frameToday(QPainter& painter, const CalendarLook& look, const CalendarDay& day, const QRect& rect,
                 int inset) {
-  if (!look.today || !(*look.today == day)) return;
+  if (!isToday(look, day)) return;
   painter.save();
   painter.setPen(QPen(kTodayFrame, 2));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(rect.adjusted(inset, inset, -inset, -inset));
+  painter.restore();
+}
+
+// Dotted, two pixels wide, in the ink of the cell's digits: it reads on every
+// day colour and is not mistaken for today's solid blue frame.
+void frameKeyboardDay(QPainter& painter, const CalendarLook& look, const CalendarDay& day,
+                      const CellRect& frame, const QColor& ink) {
+  if (!look.keyboardDay || *look.keyboardDay != day.date()) return;
+  painter.save();
+  painter.setPen(QPen(ink, 2, Qt::DotLine, Qt::FlatCap));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(toQRect(frame));
   painter.restore();
 }
 
@@ -56,6 +70,18 @@ CellRect yearBusyMark(const CellRect& cell) {
   return CellRect{cell.right - 2 - d, top, cell.right - 2, top + d};
 }
 
+CellRect monthKeyboardFrame(const CellRect& cell, bool today) {
+  const int inset = today ? 6 : 3;
+  return CellRect{cell.left + inset, cell.top + inset, cell.right - inset, cell.bottom - inset};
+}
+
+CellRect yearKeyboardFrame(const CellRect& cell, bool today) {
+  // The cells are one text line high: the frame keeps to the edge, inside
+  // today's frame only where it must.
+  const int inset = today ? 3 : 1;
+  return CellRect{cell.left + inset, cell.top + inset, cell.right - inset, cell.bottom - inset};
+}
+
 QColor textColourOn(const QColor& background) { return inkOn(background); }
 
 void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook& look) {
@@ -79,6 +105,7 @@ void paintMonth(QPainter& painter, const MonthLayout& layout, const CalendarLook
     // The planner's day is hatched over the canvas, not filled: its digits stand on the canvas.
     const QColor ink = selected ? look.ink : textColourOn(colourOf(look, cell.day));
     markBusy(painter, look, cell.day, monthBusyMark(cell.rect), ink);
+    frameKeyboardDay(painter, look, cell.day, monthKeyboardFrame(cell.rect, isToday(look, cell.day)), ink);
     painter.setPen(ink);
     const QRect text = rect.adjusted(3, 1, -3, -1);
     if (look.showHolidayNames && cell.day.colour == DayColour::Holiday)
@@ -111,6 +138,7 @@ void paintYear(QPainter& painter, const YearLayout& layout, const CalendarLook& 
     frameToday(painter, look, cell.day, rect, 1);
     const QColor ink = textColourOn(colourOf(look, cell.day));
     markBusy(painter, look, cell.day, yearBusyMark(cell.rect), ink);
+    frameKeyboardDay(painter, look, cell.day, yearKeyboardFrame(cell.rect, isToday(look, cell.day)), ink);
     painter.setPen(ink);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip,
                      latin1(calendar::weekdayShortNames[static_cast<std::size_t>(cell.day.weekday)]));

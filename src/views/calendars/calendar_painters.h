@@ -22,6 +22,9 @@ struct CalendarLook {
   bool showDayOfYear = false;             // 411 "Laufenden Tag anzeigen"
   bool showHolidayNames = false;          // 412 "Name der Feiertage anzeigen"
   const BusyDays* busyDays = nullptr;     // days with appointments: a dot in the cell
+  // The keyboard's day, framed dotted in the ink of its cell; set only
+  // while the calendar has the focus.
+  std::optional<calendar::CalendarDay> keyboardDay;
   // The canvas behind headings and labels and their ink, from the desktop's
   // palette (readableInk keeps the ink readable on a dark or high-contrast one).
   QColor background{Qt::white};
@@ -34,6 +37,11 @@ struct CalendarLook {
 
 // The colour that frames today's cell.
 inline const QColor kTodayFrame{0, 0, 160};
+
+// Where the keyboard's frame runs: just inside the cell, or inside today's
+// frame where the keyboard's day is today, so both frames show.
+[[nodiscard]] CellRect monthKeyboardFrame(const CellRect& cell, bool today);
+[[nodiscard]] CellRect yearKeyboardFrame(const CellRect& cell, bool today);
 
 // Where the dot of a day with appointments sits: in the month calendar in
 // the cell's lower right corner, clear of the day number, the day of the

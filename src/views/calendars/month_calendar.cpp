@@ -4,7 +4,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "appstate/app_state.h"
 #include "calendar/calendar_day.h"
@@ -100,16 +99,8 @@ void MONATSKALENDER::paintCanvas(QPainter& painter) {
   look.showDayOfYear = isCalendarItemChecked(this, kCmdShowDayOfYear);
   look.showHolidayNames = isCalendarItemChecked(this, kCmdShowHolidayNames);
   look.busyDays = &busy_;
-  const MonthLayout layout = currentLayout();
-  paintMonth(painter, layout, look);
-  if (!canvas_ || !canvas_->hasFocus()) return;
-  for (const MonthDayCell& cell : layout.days) {
-    if (cell.day.date() != keyboardDay_) continue;
-    painter.setPen(QPen(look.ink, 1, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(
-        QRect(cell.rect.left + 3, cell.rect.top + 3, cell.rect.width() - 6, cell.rect.height() - 6));
-  }
+  if (canvas_ && canvas_->hasFocus()) look.keyboardDay = keyboardDay_;
+  paintMonth(painter, currentLayout(), look);
 }
 
 std::vector<AccessibleCell> MONATSKALENDER::cells() const {
@@ -128,18 +119,13 @@ std::vector<AccessibleCell> MONATSKALENDER::cells() const {
 
 bool MONATSKALENDER::keyPressed(const QKeyEvent& event) {
   const calendar::CalendarDay d = keyboardDay_;
-  const auto sameDayIn = [&](int month, int year) {
-    if (month < 1) return calendar::CalendarDay{year - 1, 12, d.day};
-    if (month > 12) return calendar::CalendarDay{year + 1, 1, std::min(d.day, 31)};
-    return calendar::CalendarDay{year, month, std::min(d.day, calendar::DateCalc::monthLength(month, year))};
-  };
   switch (event.key()) {
     case Qt::Key_Left: moveKeyboardDay(d.plusDays(-1)); return true;
     case Qt::Key_Right: moveKeyboardDay(d.plusDays(1)); return true;
     case Qt::Key_Up: moveKeyboardDay(d.plusDays(-7)); return true;
     case Qt::Key_Down: moveKeyboardDay(d.plusDays(7)); return true;
-    case Qt::Key_PageUp: moveKeyboardDay(sameDayIn(d.month - 1, d.year)); return true;
-    case Qt::Key_PageDown: moveKeyboardDay(sameDayIn(d.month + 1, d.year)); return true;
+    case Qt::Key_PageUp: moveKeyboardDay(d.plusMonths(-1)); return true;
+    case Qt::Key_PageDown: moveKeyboardDay(d.plusMonths(1)); return true;
     case Qt::Key_Home: moveKeyboardDay({d.year, d.month, 1}); return true;
     case Qt::Key_End:
       moveKeyboardDay({d.year, d.month, calendar::DateCalc::monthLength(d.month, d.year)});

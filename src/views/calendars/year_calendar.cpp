@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "appstate/app_state.h"
 #include "calendar/calendar_day.h"
@@ -35,9 +36,11 @@ JAHRESKALENDER::JAHRESKALENDER(shell::AppState& state, const std::string& planne
     : QWidget(owner, Qt::Window), state_(state) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("JAHRESKALENDER"));
-  setFocusPolicy(Qt::StrongFocus);
   setWindowTitle(QStringLiteral("Jahreskalender"));
-  setPlannerDate(plannerDate);
+  calendar::DateCalc probe;
+  if (probe.parse(plannerDate) >= 0) plannerDate_ = plannerDate;
+  if (plannerDate_.empty()) plannerDate_ = todayDateText(state_);
+  keyboardDay_ = dayOfDateText(plannerDate_).date();
   moveStart(0);  // a starting month from an old run outside the bounds comes back inside
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -66,22 +69,14 @@ JAHRESKALENDER::JAHRESKALENDER(shell::AppState& state, const std::string& planne
   canvas_->paint = [this](QPainter& painter) {
     CalendarLook look = calendarLook(state_, *canvas_);
     look.busyDays = &busy_;
+    if (canvas_->hasFocus()) look.keyboardDay = keyboardDay_;
     paintYear(painter, currentLayout(), look);
   };
   canvas_->leftClick = [this](QPoint p) { clicked(p); };
   canvas_->tipAt = [this](QPoint p) { return tipAt(p); };
-  canvas_->cells = [this] {
-    // Each day as a screen reader speaks it; the planner's day is the selected one.
-    std::vector<AccessibleCell> out;
-    const CalendarLook look = calendarLook(state_, *canvas_);
-    const CalendarDay planner = dayOfDateText(plannerDate_);
-    for (const YearDayCell& cell : currentLayout().days) {
-      const bool today = look.today && *look.today == cell.day;
-      out.push_back({QRect(cell.rect.left, cell.rect.top, cell.rect.width(), cell.rect.height()),
-                     spokenDay(cell.day, busy_.contains(cell.day), today), cell.day == planner, false});
-    }
-    return out;
-  };
+  canvas_->key = [this](const QKeyEvent& event) { return keyPressed(event); };
+  canvas_->cells = [this] { return cells(); };
+  canvas_->setFocusPolicy(Qt::StrongFocus);
   canvas_->setAccessibleName(QStringLiteral("Tage des Jahres"));
   layout->addWidget(canvas_);
   resize(1000, 16 * fontMetrics().height());
@@ -89,7 +84,9 @@ JAHRESKALENDER::JAHRESKALENDER(shell::AppState& state, const std::string& planne
 
 void JAHRESKALENDER::setPlannerDate(const std::string& plannerDate) {
   calendar::DateCalc probe;
-  if (probe.parse(plannerDate) >= 0) plannerDate_ = plannerDate;
+  if (probe.parse(plannerDate) < 0) return;
+  plannerDate_ = plannerDate;
+  moveKeyboardDay(dayOfDateText(plannerDate_).date());
 }
 
 YearLayout JAHRESKALENDER::currentLayout() const {
@@ -102,14 +99,43 @@ void JAHRESKALENDER::moveStart(int months) {
       moveStartMonth(MonthOfYear{state_.yearCalendarMonth, state_.yearCalendarYear}, months);
   state_.yearCalendarMonth = moved.month;
   state_.yearCalendarYear = moved.year;
+  // The keyboard's day stays on the rows: the same day of the nearest row's month.
+  const calendar::CalendarDay first = firstShownDay();
+  const calendar::CalendarDay last = lastShownDay();
+  if (keyboardDay_ < first) keyboardDay_ = calendar::CalendarDay{first.year, first.month, keyboardDay_.day};
+  if (keyboardDay_ > last) keyboardDay_ = calendar::CalendarDay{last.year, last.month, keyboardDay_.day};
+  keyboardDay_.day =
+      std::min(keyboardDay_.day, calendar::DateCalc::monthLength(keyboardDay_.month, keyboardDay_.year));
   refreshMarks();
 }
 
-void JAHRESKALENDER::refreshMarks() {
+calendar::CalendarDay JAHRESKALENDER::firstShownDay() const {
+  return calendar::CalendarDay{state_.yearCalendarYear, state_.yearCalendarMonth, 1};
+}
+
+calendar::CalendarDay JAHRESKALENDER::lastShownDay() const {
+  const MonthOfYear end = lastRowMonth(MonthOfYear{state_.yearCalendarMonth, state_.yearCalendarYear});
+  return calendar::CalendarDay{end.year, end.month, calendar::DateCalc::monthLength(end.month, end.year)};
+}
+
+void JAHRESKALENDER::moveKeyboardDay(const calendar::CalendarDay& to) {
+  if (!to.inRange()) return;  // the calendar ends with 1900 and 2100
+  keyboardDay_ = to;
+  // Past the rows the starting month follows, by as many months as it must.
   const MonthOfYear start{state_.yearCalendarMonth, state_.yearCalendarYear};
-  const MonthOfYear end = lastRowMonth(start);
-  const calendar::CalendarDay first{start.year, start.month, 1};
-  const calendar::CalendarDay last{end.year, end.month, calendar::DateCalc::monthLength(end.month, end.year)};
+  const int monthsFromStart = (to.year - start.year) * 12 + (to.month - start.month);
+  if (monthsFromStart < 0)
+    moveStart(monthsFromStart);
+  else if (monthsFromStart > 11)
+    moveStart(monthsFromStart - 11);
+  else if (canvas_)
+    canvas_->update();
+  if (canvas_ && canvas_->hasFocus()) canvas_->announceFocusedCell();
+}
+
+void JAHRESKALENDER::refreshMarks() {
+  const calendar::CalendarDay first = firstShownDay();
+  const calendar::CalendarDay last = lastShownDay();
   const int object = state_.planner ? state_.planner->currentObject() : 0;
   busy_ = readBusyDays(state_.engine, state_.appointmentStore, object, first.sortText(), last.sortText());
   if (busy_.damaged()) state_.tellDamageLater(this, state_.appointmentStore);
@@ -118,7 +144,28 @@ void JAHRESKALENDER::refreshMarks() {
 
 void JAHRESKALENDER::clicked(QPoint point) {
   const auto day = yearDayAt(currentLayout(), point.x(), point.y());
-  if (day && state_.planner) state_.planner->showDate(QString::fromStdString(day->dateText()));
+  if (day) pick(day->date());
+}
+
+void JAHRESKALENDER::pick(const calendar::CalendarDay& day) {
+  if (state_.planner)
+    state_.planner->showDate(QString::fromStdString(day.dateText()));
+  else
+    setPlannerDate(day.dateText());
+}
+
+std::vector<AccessibleCell> JAHRESKALENDER::cells() const {
+  // Each day as a screen reader speaks it; the planner's day is the selected one.
+  std::vector<AccessibleCell> out;
+  const CalendarLook look = calendarLook(state_, *canvas_);
+  const CalendarDay planner = dayOfDateText(plannerDate_);
+  for (const YearDayCell& cell : currentLayout().days) {
+    const bool today = look.today && *look.today == cell.day;
+    out.push_back({QRect(cell.rect.left, cell.rect.top, cell.rect.width(), cell.rect.height()),
+                   spokenDay(cell.day, busy_.contains(cell.day), today), cell.day == planner,
+                   cell.day.date() == keyboardDay_});
+  }
+  return out;
 }
 
 QString JAHRESKALENDER::tipAt(QPoint point) const {
@@ -129,17 +176,24 @@ QString JAHRESKALENDER::tipAt(QPoint point) const {
   return tip;
 }
 
-void JAHRESKALENDER::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Right:
-    case Qt::Key_Down: runCommand(kCmdMonthForward); break;
-    case Qt::Key_Left:
-    case Qt::Key_Up: runCommand(kCmdMonthBack); break;
-    case Qt::Key_PageDown: runCommand(kCmdYearForward); break;
-    case Qt::Key_PageUp: runCommand(kCmdYearBack); break;
-    default: QWidget::keyPressEvent(event); return;
+bool JAHRESKALENDER::keyPressed(const QKeyEvent& event) {
+  const calendar::CalendarDay d = keyboardDay_;
+  switch (event.key()) {
+    case Qt::Key_Left: moveKeyboardDay(d.plusDays(-1)); return true;
+    case Qt::Key_Right: moveKeyboardDay(d.plusDays(1)); return true;
+    case Qt::Key_Up: moveKeyboardDay(d.plusMonths(-1)); return true;
+    case Qt::Key_Down: moveKeyboardDay(d.plusMonths(1)); return true;
+    case Qt::Key_PageUp: moveKeyboardDay(d.plusMonths(-12)); return true;
+    case Qt::Key_PageDown: moveKeyboardDay(d.plusMonths(12)); return true;
+    case Qt::Key_Home: moveKeyboardDay({d.year, d.month, 1}); return true;
+    case Qt::Key_End:
+      moveKeyboardDay({d.year, d.month, calendar::DateCalc::monthLength(d.month, d.year)});
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: pick(d); return true;
+    default: return false;
   }
-  event->accept();
 }
 
 void JAHRESKALENDER::runCommand(int id) {

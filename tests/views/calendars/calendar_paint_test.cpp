@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 
 #include "views/calendars/calendar_painters.h"
+#include "views/colours/readable_ink.h"
 
 namespace orbilo::views {
 namespace {
@@ -131,6 +133,60 @@ TEST(CalendarPaint, DaysWithAppointmentsCarryADotInTheInkOfTheirColour) {
       const CellRect y = yearBusyMark(year.days[static_cast<std::size_t>(e.day - 1)].rect);
       EXPECT_EQ(pixel(months, y.centreX(), y.centreY()), e.colour)
           << "year, " << e.day << ". ratio " << ratio;
+    }
+  }
+}
+
+// The keyboard's frame in both calendars: drawn only on its day, readable on
+// every day colour (the dark holiday colour as the light weekday), and
+// beside today's frame rather than over it.
+TEST(CalendarPaint, TheKeyboardsDayIsFramedReadablyOnEveryDayColour) {
+  const MonthLayout april = layoutMonth(4, 1994, 640, 420, calendar::WeekRule::FirstJanuary);
+  const YearLayout year = layoutYear(4, 1994, 1280, fixedMetrics(8, 16));
+  CalendarLook l = look();
+  l.today = dayOfDateText("20.04.1994");
+  // The 4th Ostermontag (holiday), the 5th a weekday, the 10th a Sunday, the 20th today.
+  for (const int day : {4, 5, 10, 20}) {
+    const CalendarDay shown =
+        dayOfDateText(QStringLiteral("%1.04.1994").arg(day, 2, 10, QLatin1Char('0')).toStdString());
+    const QColor background = l.dayColours[static_cast<std::size_t>(shown.colour)];
+    for (const qreal ratio : {1.0, 2.0}) {
+      struct Picture {
+        const char* name;
+        QSize size;
+        CellRect cell;
+        std::function<void(QPainter&, const CalendarLook&)> paint;
+      };
+      const Picture pictures[] = {
+          {"month", QSize(640, 420), cellOf(april, day).rect,
+           [&](QPainter& p, const CalendarLook& with) { paintMonth(p, april, with); }},
+          {"year", QSize(1280, 240), year.days[static_cast<std::size_t>(day - 1)].rect,
+           [&](QPainter& p, const CalendarLook& with) { paintYear(p, year, with); }},
+      };
+      for (const Picture& picture : pictures) {
+        const QImage plain = render(picture.size, ratio, [&](QPainter& p) { picture.paint(p, l); });
+        CalendarLook focused = l;
+        focused.keyboardDay = shown.date();
+        const QImage framed = render(picture.size, ratio, [&](QPainter& p) { picture.paint(p, focused); });
+        int changed = 0, readable = 0, todayPixels = 0, todayPixelsFramed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+          for (int x = 0; x < plain.width(); ++x) {
+            const QColor before(plain.pixel(x, y)), after(framed.pixel(x, y));
+            todayPixels += before == kTodayFrame;
+            todayPixelsFramed += after == kTodayFrame;
+            if (before == after) continue;
+            ++changed;
+            readable += contrastRatio(after, background) >= kReadableContrast;
+            const CellRect& c = picture.cell;
+            EXPECT_TRUE(x >= c.left * ratio && x < c.right * ratio && y >= c.top * ratio &&
+                        y < c.bottom * ratio)
+                << picture.name << " " << day << ".: the frame stays in its cell";
+          }
+        EXPECT_GT(changed, 20) << picture.name << " " << day << ". ratio " << ratio;
+        EXPECT_EQ(readable, changed) << picture.name << " " << day << ". ratio " << ratio;
+        EXPECT_EQ(todayPixelsFramed, todayPixels)
+            << picture.name << " " << day << ".: today's frame stays whole";
+      }
     }
   }
 }

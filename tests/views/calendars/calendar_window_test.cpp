@@ -15,6 +15,7 @@
 #include "views/calendars/canvas_accessible.h"
 #include "views/calendars/month_calendar.h"
 #include "views/calendars/paint_canvas.h"
+#include "views/calendars/spoken_day.h"
 #include "views/calendars/year_calendar.h"
 
 namespace orbilo::views {
@@ -162,22 +163,113 @@ TEST_F(CalendarWindow, MonthMenuTogglesAndCloses) {
   EXPECT_FALSE(month->isVisible());
 }
 
-TEST_F(CalendarWindow, YearKeysMoveTheStartingMonthWithinItsBounds) {
+// By keyboard alone in the year calendar: the keyboard's day moves over the
+// twelve rows, the rows follow it where it leaves them, Enter makes it the
+// planner's date, and a screen reader is given the day it is on.
+TEST_F(CalendarWindow, YearKeysMoveAKeyboardDayThatEnterPicks) {
+  installCanvasAccessibility();
   state.yearCalendarMonth = 12;
-  state.yearCalendarYear = 1994;
-  auto year = open<JAHRESKALENDER>("15.03.1994");
-  QTest::keyClick(year.get(), Qt::Key_Right);
-  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{1, 1995}));
-  QTest::keyClick(year.get(), Qt::Key_Left);
-  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{12, 1994}));
-  QTest::keyClick(year.get(), Qt::Key_PageDown);
-  EXPECT_EQ(state.yearCalendarYear, 1995);
-  year->runCommand(kCmdYearBack);
-  EXPECT_EQ(state.yearCalendarYear, 1994);
-  state.yearCalendarYear = 2100;
+  state.yearCalendarYear = 1994;  // rows December 1994 .. November 1995
+  auto year = open<JAHRESKALENDER>("30.01.1995");
+  QWidget* canvas = year->canvas();
+  year->activateWindow();
+  canvas->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(year.get()));
+  const struct {
+    Qt::Key key;
+    const char* picked;  // the keyboard's day, the planner's date after Enter
+    int startMonth, startYear;
+  } steps[] = {
+      {Qt::Key_Right, "31.01.1995", 12, 1994},
+      {Qt::Key_Down, "28.02.1995", 12, 1994},  // the row below is shorter
+      {Qt::Key_Up, "28.01.1995", 12, 1994},
+      {Qt::Key_End, "31.01.1995", 12, 1994},
+      {Qt::Key_Home, "01.01.1995", 12, 1994},
+      {Qt::Key_Left, "31.12.1994", 12, 1994},  // into the row above
+      {Qt::Key_Up, "30.11.1994", 11, 1994},    // above the first row: the rows follow
+      {Qt::Key_PageDown, "30.11.1995", 12, 1994},
+      {Qt::Key_Down, "30.12.1995", 1, 1995},  // below the last row
+      {Qt::Key_PageUp, "30.12.1994", 12, 1994},  // a year back: above the first row again
+      {Qt::Key_Left, "29.12.1994", 12, 1994},
+  };
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(canvas);
+  ASSERT_NE(list, nullptr);
+  for (const auto& s : steps) {
+    QTest::keyClick(canvas, s.key);
+    EXPECT_EQ(year->keyboardDay().dateText(), s.picked);
+    EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}),
+              (std::pair{s.startMonth, s.startYear}))
+        << s.picked;
+    QAccessibleInterface* focused = list->focusChild();
+    ASSERT_NE(focused, nullptr) << s.picked;
+    EXPECT_EQ(focused->text(QAccessible::Name), spokenDay(dayOfDateText(s.picked), false, false)) << s.picked;
+    planner.date.clear();
+    QTest::keyClick(canvas, Qt::Key_Return);
+    EXPECT_EQ(planner.date.toStdString(), s.picked);
+  }
+  planner.date.clear();
+  QTest::keyClick(canvas, Qt::Key_Space);
+  EXPECT_EQ(planner.date.toStdString(), "29.12.1994") << "the space bar picks as Enter does";
+  planner.date.clear();
+  QTest::keyClick(canvas, Qt::Key_Right);
+  EXPECT_TRUE(planner.date.isEmpty()) << "only Enter moves the planner";
+
+  // The planner's date moves the keyboard's day, and the rows where they must.
+  year->setPlannerDate("10.06.1997");
+  EXPECT_EQ(year->keyboardDay().dateText(), "10.06.1997");
+  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{7, 1996}));
+  year->setPlannerDate("01.09.1996");
+  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{7, 1996}))
+      << "a day on the rows leaves them where they are";
+  // The menu moves the rows; the keyboard's day goes to the same day of the nearest row.
+  year->setPlannerDate("31.07.1996");
   year->runCommand(kCmdMonthForward);
-  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{1, 2100}))
-      << "twelve rows from December 2100 would reach 2101";
+  EXPECT_EQ(year->keyboardDay().dateText(), "31.08.1996");
+  year->runCommand(kCmdYearBack);
+  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{8, 1995}));
+  EXPECT_EQ(year->keyboardDay().dateText(), "31.07.1996") << "the last row, July 1996";
+  year->runCommand(kCmdMonthBack);
+  EXPECT_EQ(year->keyboardDay().dateText(), "30.06.1996") << "the last row's last day";
+}
+
+// Neither the keys nor the menu take the rows outside 1900 .. 2100.
+TEST_F(CalendarWindow, YearKeysAndMenuKeepTheStartingMonthWithinItsBounds) {
+  const struct {
+    int startMonth, startYear;
+    const char* plannerDate;
+    Qt::Key key;
+    int command;
+    const char* keyboardDay;
+    int expectMonth, expectYear;
+    const char* why;
+  } cases[] = {
+      {1, 2100, "31.12.2100", Qt::Key_Right, 0, "31.12.2100", 1, 2100, "no day after 31.12.2100"},
+      {1, 2100, "15.12.2100", Qt::Key_Down, 0, "15.12.2100", 1, 2100, "no row after December 2100"},
+      {1, 2100, "15.06.2100", Qt::Key_PageDown, 0, "15.06.2100", 1, 2100, "no year after 2100"},
+      {1, 1900, "01.01.1900", Qt::Key_Left, 0, "01.01.1900", 1, 1900, "no day before 1900"},
+      {1, 1900, "15.03.1900", Qt::Key_PageUp, 0, "15.03.1900", 1, 1900, "no year before 1900"},
+      {1, 2100, "15.03.2100", Qt::Key_unknown, kCmdMonthForward, "15.03.2100", 1, 2100,
+       "twelve rows from February 2100 would reach 2101"},
+      {12, 1994, "15.03.1995", Qt::Key_unknown, kCmdYearForward, "15.12.1995", 12, 1995, ""},
+      {1, 1900, "15.03.1900", Qt::Key_unknown, kCmdMonthBack, "15.03.1900", 1, 1900, ""},
+  };
+  for (const auto& c : cases) {
+    state.yearCalendarMonth = c.startMonth;
+    state.yearCalendarYear = c.startYear;
+    auto year = open<JAHRESKALENDER>(c.plannerDate);
+    if (c.command != 0)
+      year->runCommand(c.command);
+    else
+      QTest::keyClick(year->canvas(), c.key);
+    EXPECT_EQ(year->keyboardDay().dateText(), c.keyboardDay) << c.plannerDate << " " << c.why;
+    EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}),
+              (std::pair{c.expectMonth, c.expectYear}))
+        << c.plannerDate << " " << c.why;
+  }
+  state.yearCalendarMonth = 6;
+  state.yearCalendarYear = 2100;  // from an old run: brought back inside
+  auto year = open<JAHRESKALENDER>("15.08.2100");
+  EXPECT_EQ((std::pair{state.yearCalendarMonth, state.yearCalendarYear}), (std::pair{1, 2100}));
 }
 
 TEST_F(CalendarWindow, YearClickMovesThePlannerToTheDayItShows) {
