@@ -9,9 +9,10 @@
 // Paints go into an image at device pixel ratio 1 and 2.
 //
 // The calendars mark the days with appointments of object 851: month/marks
-// and year/marks time the walk that reads them (one month, twelve months),
-// month/paint_marked and year/paint_marked the walk and the paint together,
-// as a change of month or of data costs them.
+// and year/marks time the walk that reads them and counts each day's
+// appointments (one month, twelve months), month/paint_marked and
+// year/paint_marked the walk and the paint together, as a change of month or
+// of data costs them.
 //
 // The files are made in DIR (default ./plannerbench-data, shared with
 // plannerbench) on the first run and reused afterwards.

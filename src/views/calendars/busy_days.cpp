@@ -65,6 +65,13 @@ bool BusyDays::contains(const CalendarDay& day) const {
   return std::binary_search(days_.begin(), days_.end(), day.date().sortNumber());
 }
 
+DayEntries BusyDays::entriesOn(const CalendarDay& day) const {
+  const auto found = std::lower_bound(days_.begin(), days_.end(), day.date().sortNumber());
+  if (found == days_.end() || *found != day.date().sortNumber()) return {};
+  const auto index = static_cast<std::size_t>(found - days_.begin());
+  return index < entries_.size() ? entries_[index] : DayEntries{};
+}
+
 BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode, std::string_view firstSort,
                       std::string_view lastSort) {
   if (handle <= 0 || !appointments::isObjectCode(objectCode) || firstSort.size() != kSortLength ||
@@ -81,6 +88,7 @@ BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode, st
   if (!scope.selected()) return {};
   appointments::AppointmentRecord rec;
   std::vector<int> days;
+  std::vector<DayEntries> entries;
   bool damaged = false;
   const std::string code = appointments::objectCodeText(objectCode);
   std::string sought = code + std::string(firstSort);
@@ -102,11 +110,28 @@ BusyDays readBusyDays(store::StoreEngine& engine, int handle, int objectCode, st
     if (!head || head->objectCode != objectCode) break;
     const int day = number(head->sortText);
     if (day > last) break;
-    if (calendar::CalendarDay::fromSortText(head->sortText)) days.push_back(day);
-    // The day's other records tell nothing more.
+    // The day's records follow in slot order; the walk goes on from the next day.
+    DayEntryCounter counter;
+    bool more = true;
+    for (;;) {
+      counter.add(rec);
+      const int step = engine.btNext(handle, rec.data());
+      if (step != 1 || engine.btStatus() == store::kStatusEnd) {
+        damaged = damaged || step < 0;
+        more = false;
+        break;
+      }
+      const auto next = appointments::parseObjectKeyHead(rec);
+      if (!next || next->objectCode != objectCode || next->sortText != head->sortText) break;
+    }
+    if (calendar::CalendarDay::fromSortText(head->sortText)) {
+      days.push_back(day);
+      entries.push_back(counter.entries());
+    }
+    if (!more) break;
     sought = code + std::to_string(nextKeyDay(day));
   }
-  return BusyDays(std::move(days), damaged);
+  return BusyDays(std::move(days), std::move(entries), damaged);
 }
 
 }  // namespace orbilo::views

@@ -111,7 +111,7 @@ std::vector<AccessibleCell> MONATSKALENDER::cells() const {
   for (const MonthDayCell& cell : layout.days) {
     const QRect rect(cell.rect.left, cell.rect.top, cell.rect.width(), cell.rect.height());
     const bool today = look.today && *look.today == cell.day;
-    out.push_back({rect, spokenDay(cell.day, busy_.contains(cell.day), today), cell.day == planner,
+    out.push_back({rect, spokenDay(cell.day, busy_.entriesOn(cell.day), today), cell.day == planner,
                    cell.day.date() == keyboardDay_});
   }
   return out;

@@ -14,12 +14,12 @@ QString monthName(int month) {
 
 }  // namespace
 
-QString spokenDay(const CalendarDay& day, bool busy, bool today) {
+QString spokenDay(const CalendarDay& day, const DayEntries& entries, bool today) {
   const auto weekday = calendar::weekdayNames[static_cast<std::size_t>(day.weekday)];
   QString text = QString::fromLatin1(weekday.data(), static_cast<qsizetype>(weekday.size())).trimmed() +
                  QStringLiteral(", %1. %2 %3").arg(day.day).arg(monthName(day.month)).arg(day.year);
   if (!day.holidayName.empty()) text += QStringLiteral(", Feiertag ") + QString::fromLatin1(day.holidayName);
-  if (busy) text += QStringLiteral(", Termine");
+  text += spokenEntries(entries);
   if (today) text += QStringLiteral(", heute");
   return text;
 }

@@ -162,7 +162,7 @@ std::vector<AccessibleCell> JAHRESKALENDER::cells() const {
   for (const YearDayCell& cell : currentLayout().days) {
     const bool today = look.today && *look.today == cell.day;
     out.push_back({QRect(cell.rect.left, cell.rect.top, cell.rect.width(), cell.rect.height()),
-                   spokenDay(cell.day, busy_.contains(cell.day), today), cell.day == planner,
+                   spokenDay(cell.day, busy_.entriesOn(cell.day), today), cell.day == planner,
                    cell.day.date() == keyboardDay_});
   }
   return out;

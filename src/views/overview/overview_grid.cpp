@@ -193,8 +193,10 @@ OverviewGrid buildOverviewGrid(const OverviewSource& source, const CalendarDay& 
       std::vector<std::string> noteTexts(static_cast<std::size_t>(slotRows));
       const std::string sort = day.sortText();
       const std::string prefix = sort + appointments::objectCodeText(source.objectCode);
+      DayEntryCounter counter;
       walkPrefix(source.engine, source.handle, prefix, rec, grid.damaged,
                  [&](const std::string& key, const AppointmentRecord& r) {
+                   counter.add(r);
                    const auto parts = appointments::parseDatedKey(key);
                    if (!parts) return;
                    const auto found = slotOfLabel.find(std::string(parts->label));
@@ -223,6 +225,7 @@ OverviewGrid buildOverviewGrid(const OverviewSource& source, const CalendarDay& 
         }
         joinText(slot.text, noteTexts[static_cast<std::size_t>(row)]);
       }
+      column.entries = counter.entries();
     }
     column.day = std::move(day);
     grid.days.push_back(std::move(column));

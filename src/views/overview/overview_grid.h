@@ -8,13 +8,15 @@
 // message. A record that cannot be read leaves its cell empty.
 //
 // Per day column one search positions index 0 at "yyyymmdd" + object and a
-// walk collects the day's appointments and notes; the fixed appointments of
+// walk collects the day's appointments and notes (and counts them, over all
+// slots, as the calendars do); the fixed appointments of
 // the object and of all objects (856) are read once per build and tested in
 // memory. The result is what the old per-cell reads gave.
 
 #include <string>
 #include <vector>
 
+#include "views/calendars/day_entries.h"
 #include "views/layout/day_colour.h"
 
 namespace orbilo::store {
@@ -46,6 +48,7 @@ struct OverviewDay {
   CalendarDay day;
   bool marked = false;              // same day of the month as the first column (the month marker)
   std::vector<OverviewSlot> cells;  // one per slot row
+  DayEntries entries;               // of all the day's slots, shown or not (no fixed appointments)
 };
 
 struct OverviewGrid {

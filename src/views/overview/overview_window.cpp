@@ -164,7 +164,7 @@ std::vector<AccessibleCell> GRAFIK::cells() const {
   const std::string plannerText = dayOfDateText(plannerDate_).dateText();
   for (std::size_t column = 0; column < grid_.days.size(); ++column) {
     const OverviewDay& day = grid_.days[column];
-    const QString spoken = spokenDay(day.day, false, day.day.dateText() == todayText);
+    const QString spoken = spokenDay(day.day, day.entries, day.day.dateText() == todayText);
     for (std::size_t row = 0; row < day.cells.size(); ++row) {
       const OverviewSlot& slot = day.cells[row];
       const std::size_t label = static_cast<std::size_t>(grid_.firstSlot) + row;

@@ -8,6 +8,7 @@
 #include "records/appointments/record_keys.h"
 #include "store/engine/store_engine.h"
 #include "tests/views/overview/overview_fixture.h"
+#include "views/overview/overview_grid.h"
 
 namespace orbilo::views {
 namespace {
@@ -43,6 +44,65 @@ TEST_F(BusyDaysTest, DaysOfTheObjectWithinTheSpanOnly) {
   EXPECT_TRUE(busy(853, "19960101", "19961231").empty());
   EXPECT_TRUE(busy(0, "19960101", "19961231").empty()) << "no object in the planner";
   EXPECT_TRUE(readBusyDays(state.engine, 0, 851, "19960101", "19961231").days().empty()) << "no file";
+}
+
+// How many appointments each day holds, as the calendars' walk over index 1
+// and the overview's walk over index 0 count them: alike, over all slots of
+// the day whether the overview shows them or not.
+TEST_F(BusyDaysTest, BothWalksCountAnAppointmentOverSeveralSlotsOnce) {
+  struct Entry {
+    const char* label;
+    const char* text;
+    int priority = appointments::kPriorityNormal;
+    bool note = false;
+  };
+  const struct {
+    const char* day;
+    std::vector<Entry> entries;
+    DayEntries expected;
+    const char* why;
+  } cases[] = {
+      {"19960401",
+       {{"08.00", "Klausur"}, {"09.00", "Klausur"}, {"10.00", "Klausur"}},
+       {1, false, false},
+       "one appointment over three slots"},
+      {"19960402",
+       {{"08.00", "Kurs"}, {"09.00", "Kurs"}, {"11.00", "Kurs"}},
+       {2, false, false},
+       "a free slot between parts them"},
+      {"19960403",
+       {{"08.00", "Kurs"}, {"09.00", "Pause"}, {"10.00", "Kurs"}},
+       {3, false, false},
+       "another text between parts them"},
+      {"19960404",
+       {{"Thema", "Messe", 0},
+        {"08.00", "Stand", 161},
+        {"08.00", "Ausweis", 171, true},
+        {"09.00", "Stand", 161},
+        {"16.00", "Abbau"}},
+       {2, true, true},
+       "the topic and the note are no appointments; the note does not part the slots"},
+      {"19960405", {{"10.00", "Nur eine Notiz", 170, true}}, {0, false, true}, "a note alone"},
+      {"19960406", {{"Thema", "Nur ein Thema", 0}}, {0, true, false}, "a topic alone"},
+      {"19960408", {{"17.00", "Spät"}, {"16.00", "Spät"}}, {1, false, false}, "stored in any order"},
+  };
+  for (const auto& c : cases)
+    for (const Entry& e : c.entries) putAppointment(c.day, e.label, e.text, e.priority, 0, 851, e.note);
+  putAppointment("19960401", "11.00", "Klausur", 160, 0, 852);  // another object's
+  putAppointment("19960409", "08.00", "Klausur");               // the next day's, in the first slot
+
+  const BusyDays busy = readBusyDays(state.engine, state.appointmentStore, 851, "19960401", "19960430");
+  const OverviewSource source{state.engine, state.appointmentStore, state.slotLabels, 851};
+  const OverviewGrid grid = buildOverviewGrid(source, dayOfDateText("01.04.1996"), 0, 9, 1, 2);
+  ASSERT_EQ(grid.days.size(), 9u);
+  for (const auto& c : cases) {
+    const CalendarDay day = dayOfDateText(calendar::CalendarDay::fromSortText(c.day)->dateText());
+    EXPECT_EQ(busy.entriesOn(day), c.expected) << c.day << ": " << c.why;
+    EXPECT_EQ(grid.days[static_cast<std::size_t>(day.day - 1)].entries, c.expected)
+        << c.day << " in the overview: " << c.why;
+  }
+  EXPECT_EQ(busy.entriesOn(dayOfDateText("07.04.1996")), DayEntries{}) << "a free day";
+  EXPECT_EQ(busy.entriesOn(dayOfDateText("09.04.1996")), (DayEntries{1, false, false}));
 }
 
 TEST_F(BusyDaysTest, AKeyWhoseDayIsNoDateIsPassedOver) {

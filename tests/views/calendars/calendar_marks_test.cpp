@@ -3,12 +3,14 @@
 // when the object, the data or the months change.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 
 #include "store/engine/store_engine.h"
 #include "tests/views/overview/overview_fixture.h"
 #include "views/calendars/calendar_ids.h"
 #include "views/calendars/calendar_painters.h"
+#include "views/calendars/canvas_accessible.h"
 #include "views/calendars/month_calendar.h"
 #include "views/calendars/paint_canvas.h"
 #include "views/calendars/year_calendar.h"
@@ -89,6 +91,32 @@ TEST_F(CalendarMarks, YearCoversItsTwelveMonthsAcrossNewYear) {
   planner.object = 853;
   refreshOverview(state);
   EXPECT_TRUE(year->busyDays().days().empty());
+}
+
+// A screen reader hears how many appointments a day holds, in both
+// calendars, and hears it anew after the data change.
+TEST_F(CalendarMarks, BothCalendarsSayHowManyAppointmentsADayHolds) {
+  installCanvasAccessibility();
+  putAppointment("19960205", "09.00", "Zahnarzt");  // the 08.00 one goes on
+  putAppointment("19960205", "10.00", "Kasse");
+  auto month = open<MONATSKALENDER>("05.02.1996");
+  state.monthCalendarWindow = month.get();
+  const auto spokenIn = [](QWidget* canvas, int index) {
+    return QAccessible::queryAccessibleInterface(canvas)->child(index)->text(QAccessible::Name).toStdString();
+  };
+  EXPECT_EQ(spokenIn(month->canvas(), 4), "Montag, 5. Februar 1996, 2 Termine");
+  EXPECT_EQ(spokenIn(month->canvas(), 5), "Dienstag, 6. Februar 1996");
+  putAppointment("19960205", "12.00", "Post");
+  refreshOverview(state);
+  EXPECT_EQ(spokenIn(month->canvas(), 4), "Montag, 5. Februar 1996, 3 Termine");
+  month.reset();
+  state.monthCalendarWindow = nullptr;
+
+  state.yearCalendarMonth = 1;
+  state.yearCalendarYear = 1996;
+  auto year = open<JAHRESKALENDER>("05.02.1996");
+  EXPECT_EQ(spokenIn(year->canvas(), 31 + 4), "Montag, 5. Februar 1996, 3 Termine");
+  EXPECT_EQ(spokenIn(year->canvas(), 30), "Mittwoch, 31. Januar 1996, 1 Termin");
 }
 
 }  // namespace

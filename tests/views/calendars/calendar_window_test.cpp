@@ -188,7 +188,7 @@ TEST_F(CalendarWindow, YearKeysMoveAKeyboardDayThatEnterPicks) {
       {Qt::Key_Left, "31.12.1994", 12, 1994},  // into the row above
       {Qt::Key_Up, "30.11.1994", 11, 1994},    // above the first row: the rows follow
       {Qt::Key_PageDown, "30.11.1995", 12, 1994},
-      {Qt::Key_Down, "30.12.1995", 1, 1995},  // below the last row
+      {Qt::Key_Down, "30.12.1995", 1, 1995},     // below the last row
       {Qt::Key_PageUp, "30.12.1994", 12, 1994},  // a year back: above the first row again
       {Qt::Key_Left, "29.12.1994", 12, 1994},
   };
@@ -202,7 +202,7 @@ TEST_F(CalendarWindow, YearKeysMoveAKeyboardDayThatEnterPicks) {
         << s.picked;
     QAccessibleInterface* focused = list->focusChild();
     ASSERT_NE(focused, nullptr) << s.picked;
-    EXPECT_EQ(focused->text(QAccessible::Name), spokenDay(dayOfDateText(s.picked), false, false)) << s.picked;
+    EXPECT_EQ(focused->text(QAccessible::Name), spokenDay(dayOfDateText(s.picked), {}, false)) << s.picked;
     planner.date.clear();
     QTest::keyClick(canvas, Qt::Key_Return);
     EXPECT_EQ(planner.date.toStdString(), s.picked);

@@ -138,9 +138,10 @@ TEST_F(OverviewWindow, KeysMoveACellThatEnterPicksAndEveryCellIsSpoken) {
   EXPECT_EQ(list->role(), QAccessible::List);
   const int rows = overview->geometry().slotRows;
   ASSERT_EQ(list->childCount(), columns * rows);
-  EXPECT_EQ(list->child(0)->text(QAccessible::Name).toStdString(), "Mittwoch, 16. März 1994, 08.00: frei");
+  EXPECT_EQ(list->child(0)->text(QAccessible::Name).toStdString(),
+            "Mittwoch, 16. März 1994, 1 Termin, 08.00: frei");
   EXPECT_EQ(list->child(1)->text(QAccessible::Name).toStdString(),
-            "Mittwoch, 16. März 1994, 09.00: Zahnarzt, Alarm");
+            "Mittwoch, 16. März 1994, 1 Termin, 09.00: Zahnarzt, Alarm");
   EXPECT_TRUE(list->child(0)->state().focused) << "the keyboard cell while the overview has the focus";
   EXPECT_FALSE(list->child(1)->state().focused);
   QTest::keyClick(overview.get(), Qt::Key_Down);
