@@ -11,6 +11,7 @@
 #include "appstate/app_state.h"
 #include "dialogkit/code_message_box.h"
 #include "dialogkit/cp1252_guard.h"
+#include "dialogkit/list_activation.h"
 #include "dialogkit/modal_run.h"
 #include "dialogkit/standard_buttons.h"
 #include "dialogkit/wait_cursor.h"
@@ -37,10 +38,11 @@ FILEORBILO::FILEORBILO(shell::AppState& state, QWidget* owner)
                                  kOpenFileHelpContext);
   connect(okButton(), &QPushButton::clicked, this, &FILEORBILO::confirm);
   connect(fileList(), &QListWidget::currentItemChanged, this, &FILEORBILO::fileChosen);
-  connect(fileList(), &QListWidget::itemActivated, this, &FILEORBILO::confirm);
   connect(directoryList(), &QListWidget::currentItemChanged, this, &FILEORBILO::directoryChosen);
-  connect(directoryList(), &QListWidget::itemActivated, this,
-          [this](QListWidgetItem* item) { enterDirectory(item->text()); });
+  // A double click or Enter on a line, never also OK: a file that fails to
+  // open would be tried, and its message shown, a second time.
+  dialogkit::onItemUsed(fileList(), [this](QListWidgetItem*) { confirm(); });
+  dialogkit::onItemUsed(directoryList(), [this](QListWidgetItem* item) { enterDirectory(item->text()); });
   fillLists();
   resetNameField();
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -466,6 +467,43 @@ TEST_F(OpenFile, AFileThatIsNoAppointmentFileLeavesTheOpenFileOpen) {
     EXPECT_EQ(state.fileTitle, "Neu") << c.name;
     EXPECT_EQ(dialog.result(), 0) << c.name;
   }
+}
+
+// By keyboard: Enter on a list's line does what a double click does, once;
+// the dialog's default button (OK) is not pressed as well, which would try
+// the same file a second time and show its message twice.
+TEST_F(OpenFile, EnterInAListDoesWhatADoubleClickDoesAndNothingMore) {
+  {
+    std::ofstream out(dir / "kaputt.dt", std::ios::binary);
+    for (int i = 0; i < 4096; ++i) out.put(static_cast<char>((i * 7919 + 13) % 251));
+  }
+  fs::create_directory(dir / "archiv");
+  FILEORBILO dialog(state, nullptr);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* files = platform::control<QListWidget>(&dialog, kFileList);
+  auto* dirs = platform::control<QListWidget>(&dialog, kDirectoryList);
+  ASSERT_EQ(files->count(), 1);
+  files->setFocus();
+  files->setCurrentRow(0);
+  responder.clear();
+  QTest::keyClick(files, Qt::Key_Return);
+  EXPECT_EQ(responder.count(), 1u) << "the file is tried once";
+  const QRect line = files->visualItemRect(files->item(0));
+  QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, line.center());
+  QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, line.center());
+  EXPECT_EQ(responder.count(), 2u) << "a double click tries it as Enter does";
+  EXPECT_TRUE(dialog.isVisible());
+
+  const QList<QListWidgetItem*> archive = dirs->findItems(QStringLiteral("[archiv]"), Qt::MatchExactly);
+  ASSERT_EQ(archive.size(), 1);
+  dirs->setFocus();
+  dirs->setCurrentItem(archive[0]);
+  QTest::keyClick(dirs, Qt::Key_Enter);
+  EXPECT_EQ(QDir::current().dirName(), "archiv") << "Enter goes into the directory";
+  EXPECT_EQ(platform::control<QLineEdit>(&dialog, kFileNameField)->text(), "*.dt");
+  EXPECT_EQ(responder.count(), 2u);
+  EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(OpenFile, AFileAnotherProgramWritesIsRefusedAndNamed) {
