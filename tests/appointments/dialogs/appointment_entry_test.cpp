@@ -6,7 +6,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "alarms/settings/alarm_dialog.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
@@ -398,6 +401,66 @@ TEST_F(AppointmentEntry, TextsOutsideTheFilesCodePageAreRefusedAtEntry) {
   note->setPlainText(QString(120, QLatin1Char('x')));
   EXPECT_EQ(note->toPlainText().size(), 108);
   EXPECT_EQ(text->maxLength(), 109);
+}
+
+// Where `widget` lies in reading order against `other`: the children of
+// their nearest common ancestor that hold them are compared, so a group is
+// read whole before the group to its right. Side by side (their heights
+// overlap) the left one comes first, else the upper one.
+bool readsBefore(const QWidget* widget, const QWidget* other) {
+  const auto chain = [](const QWidget* w) {
+    std::vector<const QWidget*> up;
+    for (; w; w = w->parentWidget()) up.insert(up.begin(), w);
+    return up;
+  };
+  const auto a = chain(widget), b = chain(other);
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  if (i == a.size() || i == b.size()) return i == a.size();
+  const QRect ra = a[i]->geometry(), rb = b[i]->geometry();
+  const bool sideBySide = ra.top() < rb.bottom() && rb.top() < ra.bottom();
+  return sideBySide ? ra.left() < rb.left() : ra.top() < rb.top();
+}
+
+// Tab walks the dialog as it reads, left to right and top to bottom, reaches
+// every control that takes the keyboard, and Shift+Tab walks it back.
+TEST_F(AppointmentEntry, TabWalksEveryControlInReadingOrder) {
+  select({2, 3});
+  TERMINEINGABE dialog(state, nullptr);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  QWidget* first = field<QLineEdit>(dialog, 858);
+  ASSERT_EQ(QApplication::focusWidget(), first) << "the dialog opens on the short text";
+  std::vector<QWidget*> walked{first};
+  for (int i = 0; i < 40; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == first) break;
+    walked.push_back(QApplication::focusWidget());
+  }
+  ASSERT_EQ(QApplication::focusWidget(), first) << "Tab comes round to the short text again";
+  QStringList names;
+  for (const QWidget* w : walked) names << w->objectName();
+  for (std::size_t i = 1; i < walked.size(); ++i)
+    EXPECT_TRUE(readsBefore(walked[i - 1], walked[i]))
+        << walked[i - 1]->objectName().toStdString() << " before " << walked[i]->objectName().toStdString()
+        << " in " << names.join(QLatin1Char(' ')).toStdString();
+
+  // Every control the keyboard can use: of a group of radio buttons the
+  // checked one, which the arrow keys move on from.
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()) continue;
+    if (const auto* radio = qobject_cast<QRadioButton*>(w); radio && !radio->isChecked()) continue;
+    EXPECT_NE(std::find(walked.begin(), walked.end(), w), walked.end())
+        << w->objectName().toStdString() << " is never reached, in "
+        << names.join(QLatin1Char(' ')).toStdString();
+  }
+
+  std::vector<QWidget*> back;
+  for (std::size_t i = 0; i < walked.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    back.insert(back.begin(), QApplication::focusWidget());
+  }
+  EXPECT_EQ(back, walked) << "Shift+Tab walks the same way back";
 }
 
 }  // namespace
