@@ -8,12 +8,15 @@ and fails on what such a user would meet:
   - a planner row whose picture says something its spoken text does not
     (every row with an appointment names its priority, "Alarm", "Notiz",
     "fester Termin", "Geburtstag" or "Thema");
-  - a month calendar that does not expose its days: one list item per day,
-    named like "Montag, 4. Januar 2027", the planner's day selected.
+  - a month or year calendar that does not expose its days: one list item
+    per day, named like "Montag, 4. Januar 2027, 3 Termine", the planner's
+    day selected, today saying how many appointments it holds (the demo
+    file has some today) and every count in good German ("1 Termin",
+    "2 Termine");
 
   - a window with the role "filler", which a screen reader does not
     announce as a window;
-  - a graphic overview or year calendar without its cells named by day.
+  - a graphic overview without its cells named by day.
 
 Usage: check_tree.py  (the planner runs on the AT-SPI bus of this session)
        check_tree.py --dialog TITLE
@@ -134,35 +137,62 @@ DAY_NAME = re.compile(r"^(Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|So
                       r"\d{4}(, .+)?$")
 
 
-def month_faults(windows):
-    days = None
-    for window in windows:
-        found = []
+COUNT = re.compile(r", (\d+) (Termine?)(,|$)")
 
-        def walk(node):
-            if node.name == "Tage des Monats":
-                found.append(node)
-            for child in children(node):
-                walk(child)
 
-        walk(window)
-        if found:
-            days = found[0]
-            break
-    if days is None:
-        return ["der Monatskalender zeigt keine Tage („Tage des Monats“ fehlt)"]
-    cells = list(children(days))
+def day_faults(calendar, cells, fewest, most):
+    """What is wrong with the day cells of a calendar: their number, their
+    names, the selected day, and what they say of the appointments."""
     faults = []
-    if not 28 <= len(cells) <= 31:
-        faults.append(f"der Monatskalender zeigt {len(cells)} Tage")
+    if not fewest <= len(cells) <= most:
+        faults.append(f"der {calendar} zeigt {len(cells)} Tage")
     for cell in cells:
         if not DAY_NAME.match(cell.name):
             faults.append(f"Tag „{cell.name}“ ist nicht wie ein Tag benannt")
+        count = COUNT.search(cell.name)
+        if count and (int(count.group(1)) == 1) != (count.group(2) == "Termin"):
+            faults.append(f"Tag „{cell.name}“: „{count.group(1)} {count.group(2)}“")
+        if count and int(count.group(1)) == 0:
+            faults.append(f"Tag „{cell.name}“ nennt 0 Termine")
     selected = [c.name for c in cells if c.getState().contains(pyatspi.STATE_SELECTED)]
-    print(f"check_tree: Monatskalender mit {len(cells)} Tagen, gewählt: {', '.join(selected)}")
+    today = [c.name for c in cells if c.name.endswith(", heute")]
+    busy = sum(1 for c in cells if COUNT.search(c.name))
+    print(f"check_tree: {calendar} mit {len(cells)} Tagen, {busy} mit Terminen, gewählt: {', '.join(selected)}")
     if len(selected) != 1:
-        faults.append(f"im Monatskalender sind {len(selected)} Tage gewählt statt des Planertages")
+        faults.append(f"im {calendar} sind {len(selected)} Tage gewählt statt des Planertages")
+    if len(today) != 1:
+        faults.append(f"im {calendar} ist {len(today)}-mal heute")
+    elif not COUNT.search(today[0]):
+        faults.append(f"im {calendar} sagt heute nicht, wie viele Termine: „{today[0]}“")
     return faults
+
+
+def find_named(window, name):
+    found = []
+
+    def walk(node):
+        if node.name == name:
+            found.append(node)
+        for child in children(node):
+            walk(child)
+
+    walk(window)
+    return found[0] if found else None
+
+
+def month_faults(windows):
+    for window in windows:
+        days = find_named(window, "Tage des Monats")
+        if days is not None:
+            return day_faults("Monatskalender", list(children(days)), 28, 31)
+    return ["der Monatskalender zeigt keine Tage („Tage des Monats“ fehlt)"]
+
+
+def year_faults(window):
+    days = find_named(window, "Tage des Jahres")
+    if days is None:
+        return ["der Jahreskalender zeigt keine Tage („Tage des Jahres“ fehlt)"]
+    return day_faults("Jahreskalender", list(children(days)), 365, 366)
 
 
 def find_window(app, title, seconds=20):
@@ -176,22 +206,14 @@ def find_window(app, title, seconds=20):
 
 
 # Painted windows and the list of cells each exposes.
-CELL_LISTS = {"Grafische Übersicht": "Tage und Zeitabschnitte", "Jahreskalender": "Tage des Jahres"}
+CELL_LISTS = {"Grafische Übersicht": "Tage und Zeitabschnitte"}
 
 
 def cell_faults(window, list_name):
-    found = []
-
-    def walk(node):
-        if node.name == list_name:
-            found.append(node)
-        for child in children(node):
-            walk(child)
-
-    walk(window)
-    if not found:
+    cells_list = find_named(window, list_name)
+    if cells_list is None:
         return [f"„{window.name}“ zeigt keine Zellen („{list_name}“ fehlt)"]
-    cells = list(children(found[0]))
+    cells = list(children(cells_list))
     bad = [cell.name for cell in cells if not DAY_NAME.match(cell.name)]
     faults = [f"„{list_name}“: Zelle „{name}“ ist nicht wie ein Tag benannt" for name in bad[:3]]
     if not cells:
@@ -208,6 +230,8 @@ def dialog_faults(app, title):
     for painted, list_name in CELL_LISTS.items():
         if window.name.startswith(painted):
             faults += cell_faults(window, list_name)
+    if window.name.startswith("Jahreskalender"):
+        faults += year_faults(window)
     return faults
 
 
