@@ -35,12 +35,12 @@ void frameToday(QPainter& painter, const CalendarLook& look, const CalendarDay& 
 // Dotted, two pixels wide, in the ink of the cell's digits: it reads on every
 // day colour and is not mistaken for today's solid blue frame.
 void frameKeyboardDay(QPainter& painter, const CalendarLook& look, const CalendarDay& day,
-                      const CellRect& frame, const QColor& ink) {
+                      const KeyboardFrame& frame, const QColor& ink) {
   if (!look.keyboardDay || *look.keyboardDay != day.date()) return;
   painter.save();
-  painter.setPen(QPen(ink, 2, Qt::DotLine, Qt::FlatCap));
+  painter.setPen(QPen(ink, frame.width, Qt::DotLine, Qt::FlatCap));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(toQRect(frame));
+  painter.drawRect(toQRect(frame.rect));
   painter.restore();
 }
 
@@ -70,16 +70,14 @@ CellRect yearBusyMark(const CellRect& cell) {
   return CellRect{cell.right - 2 - d, top, cell.right - 2, top + d};
 }
 
-CellRect monthKeyboardFrame(const CellRect& cell, bool today) {
+KeyboardFrame monthKeyboardFrame(const CellRect& cell, bool today) {
   const int inset = today ? 6 : 3;
-  return CellRect{cell.left + inset, cell.top + inset, cell.right - inset, cell.bottom - inset};
+  return {CellRect{cell.left + inset, cell.top + inset, cell.right - inset, cell.bottom - inset}, 2};
 }
 
-CellRect yearKeyboardFrame(const CellRect& cell, bool today) {
-  // The cells are one text line high: the frame keeps to the edge, inside
-  // today's frame only where it must.
-  const int inset = today ? 3 : 1;
-  return CellRect{cell.left + inset, cell.top + inset, cell.right - inset, cell.bottom - inset};
+KeyboardFrame yearKeyboardFrame(const CellRect& cell, bool today) {
+  if (today) return {CellRect{cell.left + 3, cell.top + 3, cell.right - 3, cell.bottom - 3}, 1};
+  return {CellRect{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1}, 2};
 }
 
 QColor textColourOn(const QColor& background) { return inkOn(background); }

@@ -38,10 +38,16 @@ struct CalendarLook {
 // The colour that frames today's cell.
 inline const QColor kTodayFrame{0, 0, 160};
 
-// Where the keyboard's frame runs: just inside the cell, or inside today's
-// frame where the keyboard's day is today, so both frames show.
-[[nodiscard]] CellRect monthKeyboardFrame(const CellRect& cell, bool today);
-[[nodiscard]] CellRect yearKeyboardFrame(const CellRect& cell, bool today);
+// Where the keyboard's dotted frame runs, and how wide its line is: just
+// inside the cell, or inside today's frame where the keyboard's day is
+// today, so both frames show. The year calendar's cells are one text line
+// high: there the frame inside today's is a thin line, clear of the weekday.
+struct KeyboardFrame {
+  CellRect rect;
+  int width = 2;
+};
+[[nodiscard]] KeyboardFrame monthKeyboardFrame(const CellRect& cell, bool today);
+[[nodiscard]] KeyboardFrame yearKeyboardFrame(const CellRect& cell, bool today);
 
 // Where the dot of a day with appointments sits: in the month calendar in
 // the cell's lower right corner, clear of the day number, the day of the
