@@ -21,7 +21,8 @@ void DayEntryCounter::add(const appointments::AppointmentRecord& record) {
 
 DayEntries DayEntryCounter::entries() const {
   std::vector<SlotText> sorted = appointments_;
-  std::sort(sorted.begin(), sorted.end(), [](const SlotText& a, const SlotText& b) { return a.slot < b.slot; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const SlotText& a, const SlotText& b) { return a.slot < b.slot; });
   DayEntries out{0, topic_, notes_};
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const bool continues =
