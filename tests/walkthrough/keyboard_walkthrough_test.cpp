@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "appointments/planner/planner_window.h"
+#include "calendar/calendar_day.h"
 #include "store/access/message_sink.h"
 #include "store/engine/store_engine.h"
 #include "tests/support/dialog_script.h"
@@ -20,6 +21,7 @@
 #include "tools/orbilo-demo/demo_files.h"
 #include "views/calendars/month_calendar.h"
 #include "views/calendars/paint_canvas.h"
+#include "views/calendars/year_calendar.h"
 
 namespace orbilo::testing {
 namespace {
@@ -116,7 +118,7 @@ TEST(KeyboardOnly, EveryDialogOpensWorksAndClosesByKeys) {
             "ckruf Labor");
 
   // The views by their shortcuts, each closed by its shortcut again; a day
-  // picked in the month calendar with the arrows and Enter.
+  // picked in the month and in the year calendar with the arrows and Enter.
   const auto shown = [](const char* name) -> QWidget* {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible() && w->objectName() == QLatin1String(name)) return w;
@@ -142,6 +144,12 @@ TEST(KeyboardOnly, EveryDialogOpensWorksAndClosesByKeys) {
       QTest::keyClick(month->canvas(), Qt::Key_Right);
       QTest::keyClick(month->canvas(), Qt::Key_Return);
       EXPECT_EQ(run.planner->dateText(), QStringLiteral("07.03.2024"));
+    }
+    if (auto* year = dynamic_cast<views::JAHRESKALENDER*>(view)) {
+      const calendar::CalendarDay below = year->keyboardDay().plusMonths(1);
+      QTest::keyClick(year->canvas(), Qt::Key_Down);
+      QTest::keyClick(year->canvas(), Qt::Key_Return);
+      EXPECT_EQ(run.planner->dateText().toStdString(), below.dateText());
     }
     toggle(v.key);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(v.view) == nullptr; }, 5000));
