@@ -1,7 +1,7 @@
 #pragma once
 // What a screen reader gets of a painted calendar: the canvas as a list of
-// its day cells, each with a spoken name ("Montag, 4. Januar 2027,
-// Feiertag Neujahr, Termine"), its place on screen, and whether it is the
+// its day cells, each with a spoken name ("Freitag, 1. Januar 2027,
+// Feiertag Neujahr, 3 Termine"), its place on screen, and whether it is the
 // planner's day (selected) and the keyboard's day (focused).
 //
 // The canvas paints its cells itself, so Qt knows nothing of them: the
