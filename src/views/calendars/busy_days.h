@@ -5,12 +5,14 @@
 //
 // Read in one walk over index 1 (object code + yyyymmdd) from "0851" + the
 // first day to the last key of the last day, which steps through the records
-// of each day it finds and seeks from there to the next day, on a record of its own through the store engine
-// directly: no shared buffer is touched and no message is shown, so the walk may run while a dialog or
-// message box is open. The index that was current before is selected again afterwards. The day is taken from
-// the key; a key whose day is no valid date is passed over. A store failure ends the walk with what was found
-// so far, and so does a search that lands behind where the walk was (a damaged index): both are told by
-// damaged(), for the caller to report.
+// of each day it finds and seeks from there to the next day, on a record of
+// its own through the store engine directly: no shared buffer is touched and
+// no message is shown, so the walk may run while a dialog or message box is
+// open. The index that was current before is selected again afterwards. The
+// day is taken from the key; a key whose day is no valid date is passed over.
+// A store failure ends the walk with what was found so far, and so does a
+// search that lands behind where the walk was (a damaged index): both are
+// told by damaged(), for the caller to report.
 //
 // Read when the shown months, the object, the file or the data change, never
 // while painting.
@@ -31,7 +33,7 @@ class BusyDays {
  public:
   BusyDays() = default;
   // `days` as yyyymmdd numbers, ascending; `entries` one for each day, or
-  // none (each day then holds something unnamed).
+  // none (the days are then marked without saying what they hold).
   explicit BusyDays(std::vector<int> days, std::vector<DayEntries> entries = {}, bool damaged = false)
       : days_(std::move(days)), entries_(std::move(entries)), damaged_(damaged) {}
 
