@@ -25,6 +25,11 @@ std::vector<std::string> AppState::storeBases() const {
   return bases;
 }
 
+store::NamedFile AppState::namedStore(int handle) const {
+  if (handle > 0 && handle == addressStore) return {addressBase + ".dt", true};
+  return {appointmentDataFile, false};
+}
+
 AppState::AppState(const calendar::Clock& clockSource, platform::PlatformServices& services)
     : AppState(clockSource, services, std::make_unique<store::StoreEngine>()) {}
 
@@ -42,6 +47,7 @@ AppState::AppState(const calendar::Clock& clockSource, platform::PlatformService
       overviewCells(21, 0),
       clock(clockSource),
       platform(services) {
+  access.setFileNames([this](int handle) { return namedStore(handle); });
   setSettingsHost(
       std::make_unique<FileSettingsHost>(platform::settingsHostPath(QStringLiteral("orbilo")).toStdString()));
 }

@@ -134,6 +134,9 @@ class AppState {
   // stores no export or saved PDF may overwrite.
   [[nodiscard]] std::vector<std::string> storeBases() const;
   [[nodiscard]] bool hasAppointmentFile() const { return appointmentStore > 0; }
+  // The file of an open handle as the messages name it: the address file
+  // for addressStore, else the appointment file.
+  [[nodiscard]] store::NamedFile namedStore(int handle) const;
   // Damage that a view's own walk found (its store calls do not pass the
   // watch), told through the watch once control is back in the event loop,
   // while `handle` is still open: the views read while they lay out, where

@@ -52,10 +52,17 @@ class StoreDamageWatch final : public store::StoreOps {
   std::int32_t currentRecord(int h) const override { return engine_.currentRecord(h); }
   std::int32_t btCount(int h) override { return engine_.btCount(h); }
   void noteDamage(int h) override { (void)watched(h, -1); }
+  long changeHeldOffBy() const override { return engine_.changeHeldOffBy(); }
+
+  // Damage met since the watch was made, told or not; an action that must
+  // not end with part of what it read (a print job) compares it before and
+  // after, since the watch may speak again meanwhile.
+  [[nodiscard]] unsigned long damageSeen() const { return damageSeen_; }
 
  private:
   // A handle the engine does not know gives -1 too: that is no damage.
   int watched(int handle, int result) {
+    if (result < 0 && engine_.dataSize(handle) > 0) ++damageSeen_;
     if (result < 0 && !quiet_ && engine_.dataSize(handle) > 0) {
       quiet_ = true;
       damagedHandle_ = handle;
@@ -68,6 +75,7 @@ class StoreDamageWatch final : public store::StoreOps {
   Handler handler_;
   bool quiet_ = false;
   int damagedHandle_ = 0;
+  unsigned long damageSeen_ = 0;
 };
 
 }  // namespace orbilo::shell

@@ -262,7 +262,10 @@ void ADRESSENDB::save() {
     case SaveOutcome::Added: emptyForm(); break;
     case SaveOutcome::Overwritten: shown_ = state_.currentAddress; break;
     case SaveOutcome::KeptExisting: break;
-    case SaveOutcome::AddFailed: dialogkit::showCodeMessage(state_, dialogkit::kCodeEntryExists); break;
+    case SaveOutcome::AddFailed:
+      // A reader that kept the change off has been named already.
+      if (!state_.access.changeHeldOff()) dialogkit::showCodeMessage(state_, dialogkit::kCodeEntryExists);
+      break;
     case SaveOutcome::OverwriteFailed: break;
   }
   (void)state_.access.select(state_.addressStore, index);  // both indexes exist in every file

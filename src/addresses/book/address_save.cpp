@@ -16,6 +16,11 @@ SaveResult saveAddress(store::RecordAccess& access, int handle, AddressRecord& r
   if (categoryProbe.makeCategory(rec.matchcode()) && access.recRead(handle, categoryProbe.data()) != 1) {
     (void)categoryProbe.makeCategory(rec.matchcode());  // it fitted in the test above
     result.categoryAdded = access.recSave(handle, categoryProbe.data()) == 1;
+    // Told already; the address itself would only wait for the reader again.
+    if (!result.categoryAdded && access.changeHeldOff()) {
+      result.outcome = SaveOutcome::AddFailed;
+      return result;
+    }
   }
   existingProbe.clear();
   (void)existingProbe.set(AddressRecord::kName, rec.name());  // a name read from the same field fits

@@ -56,7 +56,8 @@ VcardImportResult importVcardFile(store::RecordAccess& access, int handle, Addre
       overwriteAll = answer == OverwriteAnswer::YesToAll;
     return answer == OverwriteAnswer::Yes || answer == OverwriteAnswer::YesToAll;
   };
-  for (const vcard::ImportedCard& card : read.cards) {
+  for (std::size_t i = 0; i < read.cards.size(); ++i) {
+    const vcard::ImportedCard& card = read.cards[i];
     const QString name = QString::fromStdString(card.displayName);
     for (const std::string& note : card.notes)
       result.notes << name + QStringLiteral(": ") + QString::fromStdString(note);
@@ -76,6 +77,14 @@ VcardImportResult importVcardFile(store::RecordAccess& access, int handle, Addre
       case SaveOutcome::AddFailed:
       case SaveOutcome::OverwriteFailed: ++result.skipped; break;
     }
+    // Each card is flushed on its own, so a reader may come in between; the
+    // cards after it would each wait for it again.
+    if ((saved.outcome == SaveOutcome::AddFailed || saved.outcome == SaveOutcome::OverwriteFailed) &&
+        access.changeHeldOff()) {
+      result.heldOff = static_cast<int>(read.cards.size() - i);
+      result.skipped += result.heldOff - 1;
+      break;
+    }
   }
   return result;
 }
@@ -87,6 +96,11 @@ QString importSummary(const VcardImportResult& r) {
                      .arg(r.overwritten)
                      .arg(r.kept)
                      .arg(r.skipped);
+  if (r.heldOff > 0)
+    text += QStringLiteral(
+                "\n\nEin anderes Programm liest die Adressdatei: von dieser Karte an (%1) ist nichts "
+                "übernommen. Importieren Sie die Datei noch einmal, wenn es sie geschlossen hat.")
+                .arg(r.heldOff);
   if (!r.notes.isEmpty()) {
     text += QStringLiteral("\n\nNicht alles ließ sich übernehmen:");
     for (int i = 0; i < r.notes.size() && i < kMaxNotesShown; ++i)

@@ -29,6 +29,7 @@ struct VcardImportResult {
   int overwritten = 0;
   int kept = 0;       // the user kept the stored address
   int skipped = 0;    // cards without a usable name, or refused by the store
+  int heldOff = 0;    // cards from the one another program's reading kept off (counted in skipped)
   QStringList notes;  // "Name: what was not taken"
   QStringList newMatchcodes;
 };

@@ -1,11 +1,10 @@
 #include "appointments/dialogs/store_admission.h"
 
-#include <QFile>
-
 #include "appstate/app_state.h"
 #include "dialogkit/wait_cursor.h"
 #include "records/addresses/address_store.h"
 #include "records/appointments/appointment_store.h"
+#include "store/access/lock_holder.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::appointments {
@@ -44,16 +43,6 @@ QString whatItIs(PathType type) {
     case PathType::Unknown: break;
   }
   return QStringLiteral("etwas anderes");
-}
-
-// " (orbilo-store, Prozess 4711)", or "" when nobody is known.
-QString holderText(long pid) {
-  if (pid <= 0) return {};
-  QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-  QString name;
-  if (comm.open(QIODevice::ReadOnly)) name = QString::fromLocal8Bit(comm.readLine(64)).trimmed();
-  if (name.isEmpty()) return QStringLiteral(" (Prozess %1)").arg(pid);
-  return QStringLiteral(" („%1“, Prozess %2)").arg(name).arg(pid);
 }
 
 QString onDisk(const std::string& file) { return QString::fromStdString(file); }
@@ -119,7 +108,7 @@ AdmissionResult admitStore(shell::AppState& state, const std::string& storeName,
         result.heldByUs = true;
         break;
       }
-      state.tell(forKind(kLocked.arg(file, holderText(probe.holder)), kind));
+      state.tell(forKind(kLocked.arg(file, QString::fromStdString(store::holderText(probe.holder))), kind));
       break;
     case StoreState::LeftOpen:
       if (repairAfterYes(state, storeName, kRepairQuestion.arg(file), result.dataFile, kind))

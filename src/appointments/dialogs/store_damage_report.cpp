@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <string>
+#include <utility>
 
 #include "appointments/dialogs/store_admission.h"
 #include "appstate/app_state.h"
@@ -24,12 +25,11 @@ struct DamagedFile {
 };
 
 DamagedFile fileOf(shell::AppState& state, int handle) {
-  if (handle == state.addressStore) {
-    return {state.addressBase, state.addressBase + ".dt", true};
-  }
-  std::string base = state.appointmentDataFile;
+  store::NamedFile named = state.namedStore(handle);
+  if (named.addresses) return {state.addressBase, std::move(named.dataFile), true};
+  std::string base = named.dataFile;
   if (base.size() > 3) base.resize(base.size() - 3);  // without ".dt" as found on disk
-  return {base, state.appointmentDataFile, false};
+  return {base, std::move(named.dataFile), false};
 }
 
 // The texts speak of the appointment file; the address file is named as such.

@@ -144,11 +144,13 @@ IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImpor
   while (done < total && writeOne(ops, handle, records[done])) ++done;
   (void)ops.btBatchAppends(handle, false);
   const std::size_t accepted = done;
+  // A reader of the file kept the first change off: nothing was written.
+  const std::string heldOff = done < total ? access.heldOffMessage(handle) : std::string();
   std::string failure;
   if (done < total) {
     failure = "Datensatz " + std::to_string(done + 1) + " von " + std::to_string(total) + ", " +
               where(records[done]);
-    ++done;  // the failed record may have been written in part
+    if (heldOff.empty()) ++done;  // the failed record may have been written in part
   } else if (ops.btSync(handle) == 1) {
     report.records = static_cast<int>(total);
     report.changed = total > 0;
@@ -160,11 +162,15 @@ IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImpor
   for (std::size_t i = done; i-- > 0;)
     if (!undoOne(ops, handle, records[i], i < accepted)) left.push_back(where(records[i]));
   const bool flushed = ops.btSync(handle) == 1;
-  report.error = "Der Import ist beim Schreiben gescheitert (" + failure + ").";
   // Without a flush the store stays marked; the planner's repair then
   // rebuilds it from the data file, where a slot the failed write left
   // behind can keep freed records in view. So every record is named.
   report.changed = !left.empty() || !flushed;
+  if (!heldOff.empty() && !report.changed) {
+    report.error = heldOff;
+    return report;
+  }
+  report.error = heldOff.empty() ? "Der Import ist beim Schreiben gescheitert (" + failure + ")." : heldOff;
   report.error += undoText(left, flushed, records, done);
   return report;
 }

@@ -53,11 +53,17 @@ void DIALOGBOXFKT::deleteSelectedRows() {
       rec.setDateText(sortText);
       appointments::buildAppointmentKey(rec, rowsObject_, weekday, q, 0);
       const std::string key = rec.primaryKey();
-      (void)deleteIfPresent(state_);  // a failure has been reported by the access layer
+      // A failure has been told by the access layer. One that a reader of
+      // the file caused would come again at every row, each after the wait.
+      if (!deleteIfPresent(state_) && state_.access.changeHeldOff()) break;
       rec.setPrimaryKey(key + appointments::kNoteSuffix);
-      if (!deleteIfPresent(state_)) state_.tell(kUnknownErrorMessage);
+      if (!deleteIfPresent(state_)) {
+        if (state_.access.changeHeldOff()) break;
+        state_.tell(kUnknownErrorMessage);
+      }
     }
-    shell::makeDeletionDurable(state_, state_.appointmentStore);
+    // Kept off, nothing was deleted and there is nothing to make durable.
+    if (!state_.access.changeHeldOff()) shell::makeDeletionDurable(state_, state_.appointmentStore);
   }
   refillRows();
   if (state_.overviewWindow) state_.overviewWindow->update();

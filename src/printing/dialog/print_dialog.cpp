@@ -51,6 +51,14 @@ constexpr int kFoldSheetRadio = 874, kListRadio = 875;
 constexpr int kNotesBox = 876, kBirthdaysBox = 877, kAllTimesBox = 880;
 constexpr int kPdfButton = 881, kPreviewButton = 882, kPrinterButton = 887, kPageButton = 888;
 
+// A job whose reads met damage: its pages would lack what could not be read.
+const QString kNoPdfForDamage = QStringLiteral(
+    "Die PDF-Datei ist nicht gespeichert: Die Termindatei ließ sich nicht vollständig lesen, den Seiten "
+    "würde etwas fehlen.");
+const QString kNothingPrintedForDamage = QStringLiteral(
+    "Es ist nichts gedruckt: Die Termindatei ließ sich nicht vollständig lesen, den Seiten würde etwas "
+    "fehlen.");
+
 QString fromUtf8(const std::string& s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -329,9 +337,19 @@ void DRUCK1::report(const PrintResult& result) {
                          QString::fromLatin1(kPrintCaption));  // OK only
 }
 
+bool DRUCK1::refusedForDamage(unsigned long damageBefore, const PrintResult& result, bool pdf) {
+  if (state_.damageWatch.damageSeen() == damageBefore) return false;
+  lastResult_ = PrintResult{kGeneralError, result.pages, kIncompleteRead};
+  (void)state_.message(pdf ? kNoPdfForDamage : kNothingPrintedForDamage, platform::kStyleExclamation,
+                       QString::fromLatin1(kPrintCaption));  // OK only
+  return true;
+}
+
 void DRUCK1::print() {
+  // A read that fails leaves a gap in the pages: no job may end with one.
+  const unsigned long damageBefore = state_.damageWatch.damageSeen();
   const auto r = checkedRequest();
-  if (!r) return;
+  if (!r || refusedForDamage(damageBefore, {}, false)) return;
   const QString device =
       state_.platform.profile().readString(QStringLiteral("windows"), QStringLiteral("device"));
   const std::vector<std::string> names = queues_.names();
@@ -345,15 +363,25 @@ void DRUCK1::print() {
     return;
   }
   PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
-  report(withProgress(*this, pages_, [&](const PageProgress& progress) {
-    return printOnQueue(*r, source, queues_, *choice.queue, progress);
-  }));
+  const PrintResult result = withProgress(*this, pages_, [&](const PageProgress& progress) {
+    return printOnQueue(*r, source, queues_, *choice.queue, soundReads(damageBefore, progress));
+  });
+  if (refusedForDamage(damageBefore, result, false)) return;
+  report(result);
   if (lastResult_ && lastResult_->code == kPrinted) accept();
 }
 
+PageProgress DRUCK1::soundReads(unsigned long damageBefore, const PageProgress& progress) const {
+  // Asked before the progress box, whose events may end the damage's action.
+  return [this, damageBefore, &progress](int done) {
+    return state_.damageWatch.damageSeen() == damageBefore && progress(done);
+  };
+}
+
 void DRUCK1::saveAsPdf() {
+  const unsigned long damageBefore = state_.damageWatch.damageSeen();
   const auto r = checkedRequest();
-  if (!r) return;
+  if (!r || refusedForDamage(damageBefore, {}, true)) return;
   const QString path = state_.platform.chooseFile(
       this, {platform::FileAction::Save, QStringLiteral("Als PDF speichern"),
              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
@@ -367,9 +395,10 @@ void DRUCK1::saveAsPdf() {
     return;
   }
   PrintSource source(state_.access, state_.appointmentStore, state_.addressStore, state_.slotLabels);
-  report(withProgress(*this, pages_, [&](const PageProgress& progress) {
-    return savePdf(*r, source, path.toStdString(), progress, state_.storeBases());
-  }));
+  const PrintResult result = withProgress(*this, pages_, [&](const PageProgress& progress) {
+    return savePdf(*r, source, path.toStdString(), soundReads(damageBefore, progress), state_.storeBases());
+  });
+  if (!refusedForDamage(damageBefore, result, true)) report(result);
 }
 
 void DRUCK1::preview() {

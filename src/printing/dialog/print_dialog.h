@@ -12,14 +12,17 @@
 // "Vorschau" shows them. A job of more than
 // 62 pages (counted as they will be printed) is asked for first; while it
 // runs the dialog is disabled and a progress box "Orbilo druckt.." shows
-// "Seite n von N" and cancels it with "Abbrechen" or Esc. The rows are
-// chosen when the dialog opens.
+// "Seite n von N" and cancels it with "Abbrechen" or Esc. A read of the
+// file that fails, in the count or the job, refuses the job: nothing is
+// sent, no PDF is left at the chosen path. The rows are chosen when the
+// dialog opens.
 
 #include <QDialog>
 #include <memory>
 #include <optional>
 
 #include "calendar/week_rule.h"
+#include "printing/job/pdf_job.h"
 #include "printing/job/print_result.h"
 #include "printing/layout/print_request.h"
 
@@ -45,6 +48,8 @@ class PrintQueues;
 
 inline constexpr int kPrintHelpContext = 103;
 inline constexpr int kAskAbovePages = 62;
+// The detail of a job refused because a read of the file failed.
+inline constexpr const char* kIncompleteRead = "Die Termindatei ließ sich nicht vollständig lesen";
 
 class DRUCK1 : public QDialog {
   Q_OBJECT
@@ -99,6 +104,12 @@ class DRUCK1 : public QDialog {
   void pickPrinter();
   void setUpPage();
   void report(const PrintResult& result);
+  // Whether a read met damage since `damageBefore` (the state's damage
+  // watch): the job is then refused with its own message, after the
+  // watch's question about the repair, and nothing is sent or saved.
+  [[nodiscard]] bool refusedForDamage(unsigned long damageBefore, const PrintResult& result, bool pdf);
+  // `progress`, stopping the job at the first page end after such damage.
+  [[nodiscard]] PageProgress soundReads(unsigned long damageBefore, const PageProgress& progress) const;
 
   shell::AppState& state_;
   PrintQueues& queues_;

@@ -23,6 +23,17 @@ int RecordAccess::fail(std::string_view message) {
   return 0;
 }
 
+int RecordAccess::failChange(int handle, std::string_view message) {
+  const std::string heldOff = heldOffMessage(handle);
+  return fail(heldOff.empty() ? message : heldOff);
+}
+
+std::string RecordAccess::heldOffMessage(int handle) const {
+  const long reader = ops_.changeHeldOffBy();
+  if (reader < 0) return {};
+  return readerHoldsOffText(fileNames_ ? fileNames_(handle) : NamedFile{}, reader);
+}
+
 // In a store with duplicates an index refuses a key only when it cannot
 // write it; without duplicates the refusal of an equal key is the expected
 // answer of a second save under the same key.
@@ -36,7 +47,7 @@ int RecordAccess::recSave(int handle, const std::uint8_t* rec) {
   // before the next flush would take it with it.
   if (added == 1 || (added == 0 && isQuietAddRefusal(handle)))
     return ops_.btSync(handle) == 1 ? 1 : fail(messages::kSaveFailed);
-  return fail(messages::kSaveFailed);
+  return failChange(handle, messages::kSaveFailed);
 }
 
 int RecordAccess::recOpen(const std::string& base) {
@@ -46,7 +57,7 @@ int RecordAccess::recOpen(const std::string& base) {
 }
 
 int RecordAccess::recOverwrite(int handle, const std::uint8_t* rec) {
-  if (ops_.btWrite(handle, rec) != 1) return fail(messages::kOverwriteFailed);
+  if (ops_.btWrite(handle, rec) != 1) return failChange(handle, messages::kOverwriteFailed);
   return ops_.btSync(handle) == 1 ? 1 : fail(messages::kOverwriteFailed);
 }
 
@@ -70,7 +81,7 @@ int RecordAccess::recLast(int handle, std::uint8_t* rec) {
 }
 
 int RecordAccess::recDelete(int handle) {
-  return ops_.btDelete(handle) == 1 ? 1 : fail(messages::kDeleteFailed);
+  return ops_.btDelete(handle) == 1 ? 1 : failChange(handle, messages::kDeleteFailed);
 }
 
 int RecordAccess::recRead(int handle, std::uint8_t* rec) { return ops_.btRead(handle, rec) == 1 ? 1 : 0; }

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/access/lock_holder.h"
 #include "store/access/message_sink.h"
 #include "store/access/store_ops.h"
 
@@ -40,7 +41,9 @@ class RecordAccess {
   // be lost without a word). The one quiet 0 of btAdd, an equal key refused
   // by a store without duplicates, is flushed and gives 1 without a message.
   // A flush that fails after the add gives 0 after the same message: the
-  // record is in the file but would not outlive a crash.
+  // record is in the file but would not outlive a crash. A change that
+  // another program's reading kept off (nothing was written) is told by
+  // heldOffMessage instead, here and in recOverwrite and recDelete.
   [[nodiscard]] int recSave(int handle, const std::uint8_t* rec);
   // btOpen. The handle; 0 after "Datei konnte nicht geöffnet werden!" when
   // btOpen gave -1; 0 without a message when it gave 0 (store table full or
@@ -74,6 +77,17 @@ class RecordAccess {
   // btClose. 1 closed; 0 after "Datei konnte nicht geschlossen werden!".
   int recClose(int handle);
 
+  // Names the open files for the messages that speak of one; without it
+  // they name none.
+  using FileNameFn = std::function<NamedFile(int handle)>;
+  void setFileNames(FileNameFn names) { fileNames_ = std::move(names); }
+  // readerHoldsOffText for `handle` when the last change begun failed
+  // because another program reading the store kept it off; empty
+  // otherwise. Callers that change more than once stop at it: every
+  // further change would wait for the reader again.
+  [[nodiscard]] std::string heldOffMessage(int handle) const;
+  [[nodiscard]] bool changeHeldOff() const { return ops_.changeHeldOffBy() >= 0; }
+
   // The store operations callers need besides the wrappers.
   [[nodiscard]] int select(int handle, int index) { return ops_.btSelect(handle, index); }
   [[nodiscard]] std::int16_t status() const { return ops_.btStatus(); }
@@ -82,12 +96,15 @@ class RecordAccess {
 
  private:
   [[nodiscard]] int fail(std::string_view message);
+  // fail(message), or the held-off message when a reader kept the change off.
+  [[nodiscard]] int failChange(int handle, std::string_view message);
   [[nodiscard]] bool isQuietAddRefusal(int handle) const;
 
   std::unique_ptr<StoreOps> ownOps_;  // set by the engine constructor only
   StoreOps& ops_;
   MessageSink& sink_;
   SlotCountFn slotCount_;
+  FileNameFn fileNames_;
 };
 
 }  // namespace orbilo::store

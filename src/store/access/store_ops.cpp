@@ -14,6 +14,7 @@ int EngineStoreOps::btRead(int h, std::uint8_t* r) { return engine_.btRead(h, r)
 int EngineStoreOps::btFind(int h, std::uint8_t* r) { return engine_.btFind(h, r); }
 std::int32_t EngineStoreOps::btCount(int h) { return engine_.btCount(h); }
 int EngineStoreOps::btBatchAppends(int h, bool on) { return engine_.btBatchAppends(h, on); }
+long EngineStoreOps::changeHeldOffBy() const { return engine_.changeHeldOffBy(); }
 int EngineStoreOps::btWrite(int h, const std::uint8_t* r) { return engine_.btWrite(h, r); }
 int EngineStoreOps::btDelete(int h) { return engine_.btDelete(h); }
 int EngineStoreOps::btStart(int h, std::uint8_t* r) { return engine_.btStart(h, r); }

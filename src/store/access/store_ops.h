@@ -45,6 +45,11 @@ class StoreOps {
   // Appends gathered and written in runs until the next sync (the engine's
   // btBatchAppends); a double that writes at once has nothing to gather: 1.
   virtual int btBatchAppends(int, bool) { return 1; }
+  // When the last change begun failed because another program reading the
+  // store kept it off past the wait: that reader's process id, 0 when not
+  // known; -1 when it did not fail so (StoreEngine::changeHeldOffBy). A
+  // double that scripts no reader: -1.
+  [[nodiscard]] virtual long changeHeldOffBy() const { return -1; }
 };
 
 class EngineStoreOps final : public StoreOps {
@@ -71,6 +76,7 @@ class EngineStoreOps final : public StoreOps {
   std::int32_t currentRecord(int h) const override;
   std::int32_t btCount(int h) override;
   int btBatchAppends(int h, bool on) override;
+  long changeHeldOffBy() const override;
 
  private:
   StoreEngine& engine_;

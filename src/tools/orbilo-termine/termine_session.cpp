@@ -2,28 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "appointments/dayrows/slot_labels.h"
 #include "appstate/time_division.h"
 #include "records/addresses/address_store.h"
 #include "records/appointments/appointment_store.h"
+#include "store/access/lock_holder.h"
 #include "store/engine/store_engine.h"
 
 namespace orbilo::termine {
 namespace {
 
 constexpr const char* kPlannerProgram = "orbilo";
-
-// The program name of a running process (Linux: /proc/PID/comm); empty when
-// it cannot be told.
-std::string processName(long pid) {
-  if (pid <= 0) return {};
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
-}
 
 }  // namespace
 
@@ -111,7 +101,7 @@ bool TermineSession::openAppointmentsForWriting(const std::string& file, std::os
   const auto refuse = [&](const store::StoreProbe& probe) {
     switch (probe.state) {
       case StoreState::Locked: {
-        const std::string holder = processName(probe.holder);
+        const std::string holder = store::processName(probe.holder);
         err << "orbilo-termine: " << base << " ist gerade in einem anderen Programm zum Schreiben geöffnet";
         if (probe.holder > 0)
           err << " (Prozess " << probe.holder << (holder.empty() ? "" : ", " + holder) << ")";

@@ -5,6 +5,7 @@
 //                     flushes when stdin ends, then closes
 //   add BASE N        open for writing, add N records (each flushed), close
 //   read BASE         open read-only, say "records R count C", close
+//   hold-read BASE    open read-only, say "ready", close when stdin ends
 //
 // A refused open says "refused STATE HOLDER" (StoreState as a number, the
 // holder's process id) and exits 3. Records are 32 bytes, keys (0,8) (8,8),
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const std::string base = argv[2];
   StoreEngine engine;
+  if (command == "hold-read") {
+    const int h = engine.btOpenReadOnly(base);
+    if (h <= 0) return refused(engine);
+    say("ready");
+    waitForStdinEnd();
+    return engine.btClose(h) == 1 ? 0 : 1;
+  }
   if (command == "read") {
     const int h = engine.btOpenReadOnly(base);
     if (h <= 0) return refused(engine);

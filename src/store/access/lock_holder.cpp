@@ -1,0 +1,31 @@
+#include "store/access/lock_holder.h"
+
+#include <fstream>
+
+namespace orbilo::store {
+
+std::string processName(long pid) {
+  if (pid <= 0) return {};
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+  return name;
+}
+
+std::string holderText(long pid) {
+  if (pid <= 0) return {};
+  const std::string name = processName(pid);
+  if (name.empty()) return " (Prozess " + std::to_string(pid) + ")";
+  return " (\u201E" + name + "\u201C, Prozess " + std::to_string(pid) + ")";
+}
+
+std::string readerHoldsOffText(const NamedFile& file, long reader) {
+  std::string text = file.addresses ? "Die Adressdatei" : "Die Termindatei";
+  if (!file.dataFile.empty()) text += " \u201E" + file.dataFile + "\u201C";
+  return text + " wird gerade von einem anderen Programm" + holderText(reader) +
+         " gelesen; die Änderung ist nicht gespeichert.\n\n"
+         "Versuchen Sie es noch einmal, wenn es die Datei geschlossen hat.";
+}
+
+}  // namespace orbilo::store
