@@ -20,7 +20,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
+#include "appointments/dialogs/store_damage_report.h"
 #include "appstate/app_state.h"
 #include "calendar/date_clock.h"
 #include "dialogkit/code_messages.h"
@@ -31,6 +33,7 @@
 #include "printing/job/pdf_job.h"
 #include "printing/job/print_queues.h"
 #include "printing/layout/print_source.h"
+#include "tests/store/engine/raw_index.h"
 #include "tests/support/app_world.h"
 #include "tests/support/modal_dialogs.h"
 
@@ -299,6 +302,123 @@ TEST_F(PrintDialog, ThePreviewShowsThePagesOfThePrint) {
   EXPECT_EQ(shown, pages);
   EXPECT_EQ(resolution, kPrintDpi);
   EXPECT_EQ(margins, QMarginsF(10, 10, 10, 10)) << "the margins of the PDF";
+}
+
+// A queue that takes every job.
+class OneQueue final : public PrintQueues {
+ public:
+  std::vector<std::string> names() override { return {"Laser"}; }
+  std::string defaultName() override { return "Laser"; }
+  std::optional<int> submit(const std::string&, const std::string&, const std::string&, int,
+                            std::string&) override {
+    return ++submitted;
+  }
+  int submitted = 0;
+};
+
+// A read that fails (a page of the index names records past the end of the
+// data file, where the check at open does not look) refuses the job after
+// the planner's damage question: no PDF at the chosen path, nothing half
+// written beside it, nothing sent.
+TEST_F(PrintDialog, AReadThatFailsLeavesNoPdfAndSendsNothing) {
+  for (int day = 1; day <= 31; ++day)
+    for (const char* label : {"08.00", "09.00", "10.00"})
+      putAppointment("202701" + std::string(day < 10 ? "0" : "") + std::to_string(day), label, "Termin");
+  closeFile();
+  store::testing::RawIndex ix(base + ".nx0");
+  const std::vector<std::uint32_t> leaves = ix.leaves();
+  ASSERT_GT(leaves.size(), 2u);
+  const std::uint32_t middle = leaves[leaves.size() / 2];
+  const store::testing::RawPage page = ix.page(middle);
+  const std::size_t item = static_cast<std::size_t>(ix.keyLength()) + 6;
+  for (std::size_t i = 0; i < page.items.size(); ++i)
+    store::testing::putBe24(ix.bytes, ix.pageAt(middle) + 4 + i * item + item - 3, 0xFFFFF0);
+  store::testing::writeFile(base + ".nx0", ix.bytes);
+  reopenFile();
+  appointments::reportStoreDamage(state);  // the planner's question, answered Nein
+  const std::string sort(page.items.front().key.begin(), page.items.front().key.begin() + 8);
+  ASSERT_EQ(sort.substr(0, 6), "202701") << "a day of the appointments above";
+  const QString day =
+      QString::fromStdString(sort.substr(6, 2) + "." + sort.substr(4, 2) + "." + sort.substr(0, 4));
+
+  const QString pdf = QString::fromStdString((dir / "januar.pdf").string());
+  OneQueue printer;
+  const struct {
+    bool pdf;
+    const char* told;
+  } cases[] = {
+      {true,
+       "Die PDF-Datei ist nicht gespeichert: Die Termindatei ließ sich nicht vollständig lesen, den Seiten "
+       "würde etwas fehlen."},
+      {false,
+       "Es ist nichts gedruckt: Die Termindatei ließ sich nicht vollständig lesen, den Seiten würde etwas "
+       "fehlen."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pdf ? "Als PDF" : "Drucken");
+    DRUCK1 d(state, printer, calendar::WeekRule::FirstJanuary, nullptr);
+    platform::control<QLineEdit>(&d, kFrom)->setText(day);
+    platform::control<QLineEdit>(&d, kTo)->setText(day);
+    responder.clear();
+    if (c.pdf) files.queueAnswer(pdf);
+    platform::control<QPushButton>(&d, c.pdf ? kAsPdf : 1)->click();
+    QCoreApplication::processEvents();  // the damage question's action ends
+    ASSERT_TRUE(d.lastResult());
+    EXPECT_EQ(d.lastResult()->code, kGeneralError);
+    EXPECT_EQ(d.lastResult()->detail, kIncompleteRead);
+    ASSERT_EQ(responder.count(), 2u);
+    EXPECT_TRUE(responder.requests()[0].text.startsWith(QStringLiteral("Die Termindatei „")))
+        << responder.requests()[0].text.toStdString();
+    EXPECT_EQ(responder.requests()[1].text, QString::fromUtf8(c.told));
+    EXPECT_NE(d.result(), QDialog::Accepted);
+  }
+  EXPECT_FALSE(QFile::exists(pdf)) << "a PDF with a day missing";
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".pdf") << "left beside it: " << entry.path();
+  EXPECT_EQ(printer.submitted, 0);
+}
+
+// The file cut short under a long job, after its pages were counted: the
+// job stops at the page where a read first fails, and its PDF is not put in
+// place.
+TEST_F(PrintDialog, AFileCutShortUnderALongJobStopsItAndLeavesNoPdf) {
+  for (int month = 1; month <= 12; ++month)
+    for (const char* day : {"01", "08", "15", "22"})
+      putAppointment("2027" + std::string(month < 10 ? "0" : "") + std::to_string(month) + day, "08.00",
+                     "Termin");
+  appointments::reportStoreDamage(state);  // the planner's question, answered Nein
+  chooseAYearOfAllObjects(*dialog);
+  int failed = 0;
+  const auto r = dialog->request(&failed);
+  ASSERT_TRUE(r);
+  PrintSource counting(state.access, state.appointmentStore, state.addressStore, state.slotLabels);
+  const int pages = countPages(*r, counting);
+  responder.queueAnswer(platform::kIdYes);  // print so many pages
+  const QString pdf = QString::fromStdString((dir / "jahr.pdf").string());
+  files.queueAnswer(pdf);
+  int cutAt = 0;
+  QTimer cut;
+  cut.setInterval(10);
+  QObject::connect(&cut, &QTimer::timeout, [&] {
+    QProgressDialog* box = progressBox();
+    if (!box || box->value() < 2) return;
+    cut.stop();
+    cutAt = box->value();
+    std::filesystem::resize_file(base + ".dt", 2048);
+  });
+  cut.start();
+  at<QPushButton>(kAsPdf)->click();
+  cut.stop();
+  ASSERT_GT(cutAt, 0) << "the job ended before the file was cut";
+  ASSERT_TRUE(dialog->lastResult());
+  EXPECT_EQ(dialog->lastResult()->code, kGeneralError);
+  EXPECT_EQ(dialog->lastResult()->detail, kIncompleteRead);
+  EXPECT_LT(dialog->lastResult()->pages, pages) << "the job ran to its end over failed reads";
+  EXPECT_FALSE(QFile::exists(pdf));
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".pdf") << "left beside it: " << entry.path();
+  // The cut file goes with the world: nothing of it is to be kept.
+  closeFile();
 }
 
 }  // namespace
