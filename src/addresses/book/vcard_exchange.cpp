@@ -97,10 +97,12 @@ QString importSummary(const VcardImportResult& r) {
                      .arg(r.kept)
                      .arg(r.skipped);
   if (r.heldOff > 0)
-    text += QStringLiteral(
-                "\n\nEin anderes Programm liest die Adressdatei: von dieser Karte an (%1) ist nichts "
-                "übernommen. Importieren Sie die Datei noch einmal, wenn es sie geschlossen hat.")
-                .arg(r.heldOff);
+    text += (r.heldOff == 1 ? QStringLiteral("\n\nEin anderes Programm liest die Adressdatei; die letzte "
+                                             "Karte ist daher nicht übernommen.")
+                            : QStringLiteral("\n\nEin anderes Programm liest die Adressdatei; die letzten %1 "
+                                             "Karten sind daher nicht übernommen.")
+                                  .arg(r.heldOff)) +
+            QStringLiteral(" Importieren Sie die Datei noch einmal, wenn es sie geschlossen hat.");
   if (!r.notes.isEmpty()) {
     text += QStringLiteral("\n\nNicht alles ließ sich übernehmen:");
     for (int i = 0; i < r.notes.size() && i < kMaxNotesShown; ++i)

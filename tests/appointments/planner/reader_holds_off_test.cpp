@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -21,20 +22,23 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <functional>
 #include <memory>
 
 #include "addresses/book/address_book_dialog.h"
+#include "addresses/book/vcard_exchange.h"
+#include "alarms/fixeddialog/fixed_dialog.h"
 #include "appointments/dialogs/appointment_entry_dialog.h"
 #include "appointments/dialogs/object_names_dialog.h"
 #include "appointments/planner/ical_exchange.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_menu.h"
-#include "appointments/planner/planner_messages.h"
 #include "appointments/planner/planner_window.h"
 #include "dialogkit/standard_buttons.h"
 #include "platform/qt/control_id.h"
 #include "records/addresses/address_store.h"
+#include "records/fixed/fixed_records.h"
 #include "tests/support/app_world.h"
 #include "tests/support/dialog_script.h"
 
@@ -55,7 +59,6 @@ class Reader {
   Reader& operator=(const Reader&) = delete;
 
   [[nodiscard]] bool ready() const { return ready_; }
-  [[nodiscard]] qint64 pid() const { return process_.processId(); }
   // Closes the store; true when the helper ended as it should.
   bool close() {
     if (process_.state() == QProcess::NotRunning) return process_.exitCode() == 0;
@@ -94,6 +97,7 @@ class ReaderHoldsOff : public AppWorldTest {
     openNewFile("praxis");
     state.appointmentDataFile = base + ".dt";
     setDivision();
+    nameObject(851, "Dr. Berger");
     fillRowsWithSlots();
     openNewAddressFile();
   }
@@ -117,7 +121,7 @@ class ReaderHoldsOff : public AppWorldTest {
 
 // The dialogs that save: each stays open with what was typed and takes the
 // same "Speichern" once the reader has gone.
-TEST_F(ReaderHoldsOff, EveryDialogSaysWhoReadsKeepsWhatWasTypedAndSavesOnTheNextTry) {
+TEST_F(ReaderHoldsOff, EveryDialogSaysWhoReadsOnceAndKeepsWhatWasTyped) {
   struct Case {
     const char* name;
     bool addresses;
@@ -150,6 +154,20 @@ TEST_F(ReaderHoldsOff, EveryDialogSaysWhoReadsKeepsWhatWasTypedAndSavesOnTheNext
          return std::unique_ptr<QDialog>(std::move(d));
        },
        250, 852, QStringLiteral("Labor"), [this] { return read("881").has_value(); }},
+      {"Feste Termine", false,
+       [this] {
+         auto d = std::make_unique<alarms::FESTETERMINE>(state, nullptr);
+         platform::control<QLineEdit>(d.get(), alarms::kFixedText)->setText(QStringLiteral("Teamsitzung"));
+         platform::control<QLineEdit>(d.get(), alarms::kFixedFirstDay)->setText(QStringLiteral("03.12.2001"));
+         platform::control<QLineEdit>(d.get(), alarms::kFixedLastDay)->setText(QStringLiteral("31.12.2002"));
+         platform::control<QCheckBox>(d.get(), alarms::kFixedMonday)->setChecked(true);
+         platform::control<QListWidget>(d.get(), alarms::kFixedSlots)->item(1)->setSelected(true);
+         platform::control<QRadioButton>(d.get(), 851)->setChecked(true);
+         platform::control<QRadioButton>(d.get(), 611)->setChecked(true);
+         return std::unique_ptr<QDialog>(std::move(d));
+       },
+       dialogkit::kIdSave, alarms::kFixedText, QStringLiteral("Teamsitzung"),
+       [this] { return !alarms::listFixedAppointments(state.access, state.appointmentStore, 851).empty(); }},
       {"Adressen", true,
        [this] {
          auto d = std::make_unique<addresses::ADRESSENDB>(state, nullptr);
@@ -162,9 +180,12 @@ TEST_F(ReaderHoldsOff, EveryDialogSaysWhoReadsKeepsWhatWasTypedAndSavesOnTheNext
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string storeBase = c.addresses ? state.addressBase : base;
-    auto reader = std::make_unique<Reader>(storeBase);  // NOLINT: closed in the middle
-    ASSERT_TRUE(reader->ready());
-    const int records = recordCount();
+    const auto count = [&] {
+      return state.engine.btCount(c.addresses ? state.addressStore : state.appointmentStore);
+    };
+    Reader reader(storeBase);
+    ASSERT_TRUE(reader.ready());
+    const int records = count();
     responder.clear();
     std::unique_ptr<QDialog> dialog = c.open();
     auto* save = platform::control<QPushButton>(dialog.get(), c.saveButton);
@@ -174,14 +195,54 @@ TEST_F(ReaderHoldsOff, EveryDialogSaysWhoReadsKeepsWhatWasTypedAndSavesOnTheNext
     EXPECT_EQ(platform::control<QLineEdit>(dialog.get(), c.typedField)->text(), c.typed);
     EXPECT_FALSE(c.saved());
 
-    ASSERT_TRUE(reader->close());
+    ASSERT_TRUE(reader.close());
     reopen(c.addresses);
-    EXPECT_EQ(recordCount(), records) << "the file lost nothing";
+    EXPECT_EQ(count(), records) << "the file lost nothing";
     responder.clear();
     save->click();
     EXPECT_EQ(told(responder), "");
     EXPECT_TRUE(c.saved());
   }
+}
+
+// The vCard import flushes each card, so a reader may come in between two
+// of them: the import stops at the first card it keeps off, says so once,
+// and counts the rest as not taken.
+TEST_F(ReaderHoldsOff, TheVcardImportStopsAtTheFirstCardKeptOff) {
+  const QString path = QString::fromStdString((dir / "zwei.vcf").string());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berger;Anna;;;\r\nFN:Anna Berger\r\nCATEGORIES:Kunde\r\n"
+      "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nFN:Otto Neu\r\nN:Neu;Otto;;;\r\nEND:VCARD\r\n");
+  f.close();
+  addresses::AddressRecord category, existing;
+  const auto import = [&] {
+    return addresses::importVcardFile(state.access, state.addressStore, state.currentAddress, category,
+                                      existing, path,
+                                      [](const QString&) { return addresses::OverwriteAnswer::No; });
+  };
+  addresses::VcardImportResult kept;
+  {
+    Reader reader(state.addressBase);
+    ASSERT_TRUE(reader.ready());
+    kept = import();
+    ASSERT_TRUE(reader.close());
+  }
+  EXPECT_EQ(told(responder), heldOff("Adressdatei", state.addressBase + ".dt"));
+  EXPECT_EQ(kept.added, 0);
+  EXPECT_EQ(kept.heldOff, 2);
+  EXPECT_EQ(kept.skipped, 2);
+  EXPECT_TRUE(addresses::importSummary(kept).endsWith(
+      QStringLiteral("\n\nEin anderes Programm liest die Adressdatei; die letzten 2 Karten sind daher nicht "
+                     "übernommen. Importieren Sie die Datei noch einmal, wenn es sie geschlossen hat.")))
+      << addresses::importSummary(kept).toStdString();
+  reopen(true);
+  responder.clear();
+  const addresses::VcardImportResult taken = import();
+  EXPECT_EQ(told(responder), "");
+  EXPECT_EQ(taken.added, 2);
+  EXPECT_EQ(taken.heldOff, 0);
 }
 
 // The planner's own changes: Löschen of a row and an iCalendar import.
