@@ -2,6 +2,7 @@
 // given and whether the store was flushed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -205,6 +206,54 @@ TEST(AccessLayerMessages, EveryWrapperAgainstEveryStoreResult) {
         c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};
     EXPECT_EQ(sink.messages, expectedMessages) << c.what;
     EXPECT_EQ(store.calls, c.calls) << c.what;
+  }
+}
+
+// A change that a reader kept off names the file and, where the store knows
+// it, the reader's program and process, in place of the failure's own text;
+// every other failure keeps its text.
+TEST(AccessLayerMessages, AChangeAReaderKeptOffNamesTheFileAndTheReader) {
+  const std::uint8_t rec[4] = {};
+  const std::function<int(RecordAccess&)> changes[] = {
+      [&](RecordAccess& a) { return a.recSave(3, rec); },
+      [&](RecordAccess& a) { return a.recOverwrite(3, rec); },
+      [](RecordAccess& a) { return a.recDelete(3); },
+  };
+  const std::string self = " (\u201Estore_access_te\u201C, Prozess " + std::to_string(getpid()) + ")";
+  const struct {
+    long reader;
+    bool named;
+    bool addresses;
+    std::string message;
+  } cases[] = {
+      {getpid(), true, false,
+       "Die Termindatei \u201E/daten/praxis.dt\u201C wird gerade von einem anderen Programm" + self +
+           " gelesen; die Änderung ist nicht gespeichert.\n\n"
+           "Versuchen Sie es noch einmal, wenn es die Datei geschlossen hat."},
+      {0, true, true,
+       "Die Adressdatei \u201E/daten/praxis.dt\u201C wird gerade von einem anderen Programm gelesen; die "
+       "Änderung ist nicht gespeichert.\n\nVersuchen Sie es noch einmal, wenn es die Datei geschlossen hat."},
+      {999999999, false, false,
+       "Die Termindatei wird gerade von einem anderen Programm (Prozess 999999999) gelesen; die Änderung ist "
+       "nicht gespeichert.\n\nVersuchen Sie es noch einmal, wenn es die Datei geschlossen hat."},
+  };
+  for (const auto& c : cases) {
+    for (const auto& change : changes) {
+      testing::ScriptedStore store;
+      store.result = -1;
+      store.heldOffBy = c.reader;
+      RecordingSink sink;
+      RecordAccess access(store, sink, [] { return 1; });
+      if (c.named)
+        access.setFileNames([&c](int handle) {
+          EXPECT_EQ(handle, 3);
+          return NamedFile{"/daten/praxis.dt", c.addresses};
+        });
+      EXPECT_EQ(change(access), 0);
+      EXPECT_EQ(sink.messages, std::vector<std::string>{c.message});
+      EXPECT_TRUE(access.changeHeldOff());
+      EXPECT_EQ(store.calls.size(), 1u) << "no flush after a change that never began";
+    }
   }
 }
 

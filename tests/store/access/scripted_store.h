@@ -20,6 +20,7 @@ class ScriptedStore final : public store::StoreOps {
   std::string error;         // btError after the call
   std::int32_t current = 0;  // currentRecord; btNext adds nextMoves to it
   std::int32_t nextMoves = 0;
+  long heldOffBy = -1;  // changeHeldOffBy: a reader that kept the change off
   std::vector<std::string> calls;
 
   int btOpen(const std::string&) override { return note("btOpen"); }
@@ -45,6 +46,7 @@ class ScriptedStore final : public store::StoreOps {
   const std::string& btError() const override { return error; }
   bool allowsDuplicates(int) const override { return duplicates; }
   std::int32_t currentRecord(int) const override { return current; }
+  long changeHeldOffBy() const override { return heldOffBy; }
 
  private:
   int note(const char* name) {
