@@ -158,6 +158,11 @@ IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImpor
   } else {
     failure = "beim Sichern der Datei";
   }
+  // Nothing to take back, and a flush would only wait for the reader again.
+  if (!heldOff.empty() && done == 0) {
+    report.error = heldOff;
+    return report;
+  }
   std::vector<std::string> left;
   for (std::size_t i = done; i-- > 0;)
     if (!undoOne(ops, handle, records[i], i < accepted)) left.push_back(where(records[i]));
@@ -166,10 +171,6 @@ IcsImportReport writeIcsImport(store::RecordAccess& access, int handle, IcsImpor
   // rebuilds it from the data file, where a slot the failed write left
   // behind can keep freed records in view. So every record is named.
   report.changed = !left.empty() || !flushed;
-  if (!heldOff.empty() && !report.changed) {
-    report.error = heldOff;
-    return report;
-  }
   report.error = heldOff.empty() ? "Der Import ist beim Schreiben gescheitert (" + failure + ")." : heldOff;
   report.error += undoText(left, flushed, records, done);
   return report;

@@ -147,6 +147,7 @@ bool TermineSession::openAppointmentsForWriting(const std::string& file, std::os
   if (state_.appointmentStore == 0) {
     return refuse(state_.engine.lastOpen());  // another writer came in between
   }
+  state_.appointmentDataFile = probe.file;  // named by the import's report
   return loadTimeDivision(base, err);
 }
 

@@ -329,7 +329,9 @@ TEST_F(ReaderHoldsOffThePlanner, DeleteAndImportSayWhoReadsOnceAndChangeNothingU
     ASSERT_TRUE(reader.ready());
     const std::string report = import();
     EXPECT_EQ(report.substr(0, message.size()), message) << "the report, and no box besides";
-    EXPECT_EQ(report.find("zurück"), std::string::npos) << "nothing was written to take back: " << report;
+    for (const char* word : {"zurück", "sichern"})
+      EXPECT_EQ(report.find(word), std::string::npos)
+          << "nothing was written to take back or flush: " << report;
     EXPECT_FALSE(
         stored("200112310851"
                "10.00"));
