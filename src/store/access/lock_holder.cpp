@@ -7,9 +7,14 @@ namespace orbilo::store {
 std::string processName(long pid) {
   if (pid <= 0) return {};
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string line;
+  std::getline(comm, line);
+  // Any program names itself as it likes: a control character in the name
+  // would reach a terminal with orbilo-termine's message.
   std::string name;
-  std::getline(comm, name);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) name += c;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
 }
 

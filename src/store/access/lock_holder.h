@@ -7,8 +7,9 @@
 
 namespace orbilo::store {
 
-// The program name of a running process (Linux: /proc/PID/comm); empty when
-// it cannot be told (0, a process gone, another system).
+// The program name of a running process (Linux: /proc/PID/comm) without
+// control characters; empty when it cannot be told (0, a process gone,
+// another system).
 [[nodiscard]] std::string processName(long pid);
 
 // " („orbilo-termine“, Prozess 4711)", " (Prozess 4711)" when the program

@@ -2,6 +2,7 @@
 // given and whether the store was flushed.
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <functional>
@@ -255,6 +256,17 @@ TEST(AccessLayerMessages, AChangeAReaderKeptOffNamesTheFileAndTheReader) {
       EXPECT_EQ(store.calls.size(), 1u) << "no flush after a change that never began";
     }
   }
+}
+
+// Any program names itself as it likes; what reaches a message (and with
+// orbilo-termine a terminal) keeps no control character of it.
+TEST(AccessLayerMessages, AReadersProgramNameLosesItsControlCharacters) {
+  char own[16] = {};
+  ASSERT_EQ(prctl(PR_GET_NAME, own), 0);
+  ASSERT_EQ(prctl(PR_SET_NAME, "neu\x1b[2J\x7fname\t"), 0);
+  const std::string shown = holderText(getpid());
+  ASSERT_EQ(prctl(PR_SET_NAME, own), 0);
+  EXPECT_EQ(shown, " (\u201Eneu[2Jname\u201C, Prozess " + std::to_string(getpid()) + ")");
 }
 
 }  // namespace
