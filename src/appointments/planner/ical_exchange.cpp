@@ -49,11 +49,11 @@ QString chooseIcsFile(DIALOGBOXFKT& planner, platform::FileAction action, const 
   return planner.state().platform.chooseFile(&planner, {action, caption, directory, name, kFilter});
 }
 
-// The report in a window-modal dialog: long reports scroll, and the text
-// can be selected and copied.
-void showReport(DIALOGBOXFKT& planner, const QString& caption, const QString& text) {
+}  // namespace
+
+void showReport(DIALOGBOXFKT& planner, const QString& caption, const QString& text, const char* templateName) {
   QDialog dialog(&planner);
-  dialog.setObjectName(QString::fromLatin1(kIcsReportDialog));
+  dialog.setObjectName(QString::fromLatin1(templateName));
   dialog.setWindowTitle(caption);
   auto* layout = new QVBoxLayout(&dialog);
   auto* view = new QPlainTextEdit(&dialog);
@@ -74,8 +74,6 @@ void showReport(DIALOGBOXFKT& planner, const QString& caption, const QString& te
   QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
   (void)dialogkit::runWindowModal(dialog);  // OK and Close both just close it
 }
-
-}  // namespace
 
 void exportIcsFile(DIALOGBOXFKT& planner, int) {
   shell::AppState& state = planner.state();
@@ -146,7 +144,7 @@ void importIcsFile(DIALOGBOXFKT& planner, int) {
   planner.refillRows();
   if (state.monthCalendarWindow) state.monthCalendarWindow->update();
   if (state.yearCalendarWindow) state.yearCalendarWindow->update();
-  showReport(planner, kImportCaption, QString::fromStdString(report.text()));
+  showReport(planner, kImportCaption, QString::fromStdString(report.text()), kIcsReportDialog);
 }
 
 }  // namespace orbilo::planner

@@ -23,6 +23,7 @@
 #include "appointments/dialogs/time_division_dialog.h"
 #include "appointments/planner/ical_exchange.h"
 #include "appointments/planner/planner_ids.h"
+#include "appointments/planner/planner_sync.h"
 #include "appointments/planner/planner_window.h"
 #include "appstate/app_state.h"
 #include "appstate/info_box.h"
@@ -203,6 +204,7 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdPrint, kNeedsFile, printAppointments},
       {kCmdExportIcs, kNeedsFile, exportIcsFile},
       {kCmdImportIcs, kNeedsFile | kNeedsDivision | kNeedsObject, importIcsFile},
+      {kCmdSync, kNeedsFile | kNeedsDivision, syncCalendars},
       {kCmdAddresses, kNeedsNothing, editAddresses},
       {kCmdAddressExport, kNeedsNothing, exportAddresses},
       {kCmdFixedAppointments, kNeedsFile | kNeedsDivision | kNeedsObject, editFixedAppointments},

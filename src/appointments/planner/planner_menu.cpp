@@ -35,6 +35,7 @@ constexpr std::array kMenu{
     MenuLine{Entry::Separator, 0, ""},
     MenuLine{Entry::Item, kCmdExportIcs, "&Exportieren (iCalendar)…"},
     MenuLine{Entry::Item, kCmdImportIcs, "&Importieren (iCalendar)…"},
+    MenuLine{Entry::Item, kCmdSync, "&Synchronisieren…"},
     MenuLine{Entry::Separator, 0, ""},
     MenuLine{Entry::Item, kCmdQuit, "&Beenden", "Ctrl+Q"},
     MenuLine{Entry::EndPopup, 0, ""},

@@ -19,6 +19,7 @@
 #include "appointments/planner/object_box.h"
 #include "appointments/planner/planner_ids.h"
 #include "appointments/planner/planner_menu.h"
+#include "appointments/planner/planner_sync.h"
 #include "appointments/planner/planner_messages.h"
 #include "appointments/planner/row_delegate.h"
 #include "appointments/planner/row_layout.h"
@@ -86,6 +87,7 @@ DIALOGBOXFKT::DIALOGBOXFKT(shell::AppState& state, QWidget* parent)
 
   for (const PlannerCommand& command : plannerCommands()) commands_[command.id] = command;
   wireControls();
+  sync_ = new PlannerSync(*this);
 
   state_.plannerWindow = this;
   state_.planner = this;

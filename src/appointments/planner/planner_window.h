@@ -39,6 +39,8 @@ class DateField;
 
 namespace orbilo::planner {
 
+class PlannerSync;
+
 class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
  public:
   explicit DIALOGBOXFKT(shell::AppState& state, QWidget* parent = nullptr);
@@ -49,6 +51,8 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   [[nodiscard]] QLineEdit* dateField() const;
   [[nodiscard]] QComboBox* objectBox() const;
   [[nodiscard]] QListWidget* rowList() const;
+  // The calendar sync of the open file (planner_sync.h), owned by the window.
+  [[nodiscard]] PlannerSync& sync() const { return *sync_; }
 
   // Runs command `id` as its button or menu item does, needs-checks first.
   // False when the planner has no entry for it or a check refused it.
@@ -143,6 +147,7 @@ class DIALOGBOXFKT final : public QWidget, public shell::PlannerView {
   int rowsObject_ = 0;
   std::string rowsDate_;
   bool ended_ = false;
+  PlannerSync* sync_ = nullptr;
 };
 
 }  // namespace orbilo::planner

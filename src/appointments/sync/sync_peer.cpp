@@ -47,11 +47,21 @@ std::string withSlash(std::string url) {
   return url;
 }
 
-std::optional<std::string> readPassword(const fs::path& file) {
-  auto text = readWhole(file);
+std::optional<std::string> readPassword(const PeerSettings& s, const std::atomic<bool>* cancel) {
+  std::optional<std::string> text;
+  if (s.passwordCommand.empty()) {
+    text = readWhole(s.passwordFile);
+  } else if (ProgramRun run = runCollecting(s.passwordCommand, "", cancel); run.exitCode == 0) {
+    text = std::move(run.out);
+  }
   if (!text) return std::nullopt;
   while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
   return text;
+}
+
+std::string passwordSource(const PeerSettings& s) {
+  return s.passwordCommand.empty() ? "Die Passwortdatei " + s.passwordFile.string()
+                                   : std::string("Das Passwort im Schlüsselbund");
 }
 
 struct Http {
@@ -64,9 +74,9 @@ struct Http {
 Http request(const PeerSettings& s, const std::string& method, const std::string& url,
              const std::string& depth, const std::string& body, const std::atomic<bool>* cancel) {
   Http http;
-  const auto password = readPassword(s.passwordFile);
+  const auto password = readPassword(s, cancel);
   if (!password) {
-    http.error = "Die Passwortdatei " + s.passwordFile.string() + " lässt sich nicht lesen.";
+    http.error = passwordSource(s) + " lässt sich nicht lesen.";
     return http;
   }
   std::string config = "user = " + curlQuoted(s.user + ":" + *password) + "\n";
@@ -210,8 +220,14 @@ std::string configText(const PeerSettings& s, const std::string& collection) {
   c += "[storage orbilo_vdir]\ntype = \"filesystem\"\npath = " + quoted(s.vdir.string()) +
        "\nfileext = \".ics\"\n\n";
   c += "[storage orbilo_server]\ntype = \"caldav\"\nurl = " + quoted(collection) +
-       "\nusername = " + quoted(s.user) + "\npassword.fetch = [\"command\", \"cat\", " +
-       quoted(s.passwordFile.string()) + "]\n";
+       "\nusername = " + quoted(s.user) + "\npassword.fetch = [\"command\", ";
+  if (s.passwordCommand.empty()) {
+    c += "\"cat\", " + quoted(s.passwordFile.string());
+  } else {
+    for (std::size_t i = 0; i < s.passwordCommand.size(); ++i)
+      c += (i ? ", " : "") + quoted(s.passwordCommand[i]);
+  }
+  c += "]\n";
   c += "item_types = [\"VEVENT\"]\n";
   return c;
 }
@@ -258,10 +274,14 @@ PeerResult preparePeer(const PeerSettings& s, const std::atomic<bool>* cancel) {
             "Benutzer und Passwort gehören nicht in die URL; nennen Sie sie mit --benutzer und "
             "--passwort-datei.",
             {}};
-  if (const std::string refusal = passwordFileRefusal(s.passwordFile); !refusal.empty())
-    return {false, refusal, {}};
-  if (const auto pw = readPassword(s.passwordFile); !pw || pw->empty())
-    return {false, "Die Passwortdatei " + s.passwordFile.string() + " ist leer.", {}};
+  if (s.passwordCommand.empty())
+    if (const std::string refusal = passwordFileRefusal(s.passwordFile); !refusal.empty())
+      return {false, refusal, {}};
+  if (const auto pw = readPassword(s, cancel); !pw || pw->empty())
+    return {false,
+            s.passwordCommand.empty() ? "Die Passwortdatei " + s.passwordFile.string() + " ist leer."
+                                      : std::string("Im Schlüsselbund ist kein Passwort für diesen Zugang."),
+            {}};
   PeerResult found = findCalendar(s, cancel);
   if (!found.ok) return found;
   std::error_code ec;

@@ -3,13 +3,15 @@
 // user's XDG directories, mode 0600), the calendar found or created on the
 // server with curl (PROPFIND, MKCALENDAR) so that vdirsyncer's discover
 // never asks, discover run again whenever the config changed, then
-// `vdirsyncer sync`. The password stays in the user's password file: curl
-// reads it from its standard input, vdirsyncer through its fetch command
-// ("cat FILE"); neither a command line nor the config holds it.
+// `vdirsyncer sync`. The password stays in the user's password file or in
+// the desktop keyring: curl reads it from its standard input, vdirsyncer
+// through its fetch command ("cat FILE", or the keyring's lookup); neither a
+// command line nor the config holds it.
 
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace orbilo::appointments::sync {
 
@@ -17,6 +19,9 @@ struct PeerSettings {
   std::string url;  // a calendar collection, or a server root with `calendar`
   std::string user;
   std::filesystem::path passwordFile;
+  // A program that prints the password (the keyring's lookup), in place of
+  // the file when set; its arguments name the password, never hold it.
+  std::vector<std::string> passwordCommand;
   std::string calendar;  // the calendar's name below the server root; empty: url is the calendar
   std::filesystem::path vdir;
   std::filesystem::path configDir;  // config and discover mark

@@ -70,7 +70,8 @@ PeerSettings peerSettingsOf(const SyncRequest& request, int object) {
   PeerSettings s;
   s.url = request.url;
   s.user = request.user;
-  s.passwordFile = fs::absolute(request.passwordFile);
+  if (!request.passwordFile.empty()) s.passwordFile = fs::absolute(request.passwordFile);
+  s.passwordCommand = request.passwordCommand;
   s.calendar = request.calendar;
   const fs::path data = xdgDir("XDG_DATA_HOME", ".local/share") / "orbilo" / "sync" / pairing;
   s.vdir = request.vdir.empty() ? data / "kalender" : fs::absolute(request.vdir);
@@ -83,72 +84,115 @@ fs::path conflictsFolder() {
   return xdgDir("XDG_DATA_HOME", ".local/share") / "orbilo" / "sync" / "Konflikte";
 }
 
+SyncSteps::SyncSteps(SyncRequest request, int object)
+    : request_(std::move(request)), peer_(peerSettingsOf(request_, object)) {}
+
+bool SyncSteps::nextOnServer() const {
+  return phase_ == Phase::Prepare || phase_ == Phase::FetchFirst || phase_ == Phase::Exchange ||
+         phase_ == Phase::ExchangeAgain;
+}
+
+const char* SyncSteps::nextStepText() const {
+  switch (phase_) {
+    case Phase::Prepare: return "Kalender auf dem Server prüfen";
+    case Phase::FetchFirst: return "Kalender vom Server holen (vdirsyncer)";
+    case Phase::WriteVdir: return "Termine in den Kalenderordner schreiben";
+    case Phase::Exchange:
+    case Phase::ExchangeAgain: return "Mit dem Server abgleichen (vdirsyncer)";
+    case Phase::TakeChanges:
+    case Phase::TakeChangesAgain: return "Änderungen des Kalenders übernehmen";
+    case Phase::Done: break;
+  }
+  return "";
+}
+
+void SyncSteps::fail(std::string error) {
+  report_.status = SyncStatus::Failed;
+  report_.error = std::move(error);
+  phase_ = Phase::Done;
+}
+
+void SyncSteps::serverStep(const std::atomic<bool>* cancel) {
+  switch (phase_) {
+    case Phase::Prepare: {
+      const PeerResult prepared = preparePeer(peer_, cancel);
+      if (!prepared.ok) return fail(prepared.error);
+      report_.collection = prepared.collection;
+      // Nothing pairs the file with this calendar yet (a first sync, perhaps
+      // of a copy whose UIDs stayed on another machine): the calendar comes
+      // down first, so that the file's events it already holds keep its UIDs
+      // rather than going up a second time.
+      const auto state = loadState(peer_.vdir);
+      firstSync_ = state && state->entries.empty() && !state->journal;
+      phase_ = firstSync_ ? Phase::FetchFirst : Phase::WriteVdir;
+      return;
+    }
+    case Phase::FetchFirst:
+      if (PeerResult r = runPeer(peer_, false, cancel); !r.ok) return fail(r.error);
+      if (cancel && cancel->load()) return fail("Abgebrochen.");
+      phase_ = Phase::WriteVdir;
+      return;
+    case Phase::Exchange:
+    case Phase::ExchangeAgain: {
+      const bool emptied = wroteVdir_ && vdirEmpty(peer_.vdir);
+      if (PeerResult r = runPeer(peer_, emptied, cancel); !r.ok) return fail(r.error);
+      phase_ = phase_ == Phase::Exchange ? Phase::TakeChanges : Phase::TakeChangesAgain;
+      return;
+    }
+    default: return;
+  }
+}
+
+void SyncSteps::pass(SyncFile& file, bool afterPeer, bool adopt) {
+  PassOptions options;
+  options.vdir = peer_.vdir;
+  options.conflicts = conflictsFolder();
+  options.afterPeer = afterPeer;
+  options.adopt = adopt;
+  options.now = request_.now != 0 ? request_.now
+                                  : std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+  PassResult r = reconcile(file, options);
+  report_.items.insert(report_.items.end(), r.items.begin(), r.items.end());
+  report_.changedFile = report_.changedFile || r.changedFile;
+  report_.adopted += r.adopted;
+  if (!r.ok) return fail(r.error);
+  wroteVdir_ = r.wroteVdir;
+}
+
+void SyncSteps::fileStep(SyncFile& file, const std::atomic<bool>* cancel) {
+  const auto cancelled = [&] { return cancel && cancel->load(); };
+  const Phase phase = phase_;
+  if (phase == Phase::WriteVdir) {
+    pass(file, firstSync_, firstSync_);
+    if (done()) return;
+    if (cancelled()) return fail("Abgebrochen.");
+    phase_ = Phase::Exchange;
+    return;
+  }
+  if (phase != Phase::TakeChanges && phase != Phase::TakeChangesAgain) return;
+  pass(file, true, false);
+  if (done()) return;
+  // A conflict the file won: its version goes up at once.
+  phase_ = phase == Phase::TakeChanges && wroteVdir_ && !cancelled() ? Phase::ExchangeAgain : Phase::Done;
+  if (phase_ == Phase::Done) {
+    const bool notes = report_.count(SyncWhat::Conflict) > 0 || report_.count(SyncWhat::Skipped) > 0;
+    report_.status = notes ? SyncStatus::SyncedWithNotes : SyncStatus::Synced;
+  }
+}
+
 SyncReport syncCalendar(SyncFile& file, const SyncRequest& request, const SyncProgress& progress,
                         const std::atomic<bool>* cancel) {
-  SyncReport report;
-  const auto say = [&](const char* step) {
-    if (progress) progress(step);
-  };
-  const auto cancelled = [&] { return cancel && cancel->load(); };
-  const auto failed = [&](std::string error) {
-    report.status = SyncStatus::Failed;
-    report.error = std::move(error);
-    return report;
-  };
-  const PeerSettings peer = peerSettingsOf(request, file.object);
-  say("Kalender auf dem Server prüfen");
-  const PeerResult prepared = preparePeer(peer, cancel);
-  if (!prepared.ok) return failed(prepared.error);
-  report.collection = prepared.collection;
-  PassOptions options;
-  options.vdir = peer.vdir;
-  options.conflicts = conflictsFolder();
-  const auto pass = [&](bool afterPeer) {
-    options.afterPeer = afterPeer;
-    options.now = request.now != 0 ? request.now
-                                   : std::chrono::duration_cast<std::chrono::seconds>(
-                                         std::chrono::system_clock::now().time_since_epoch())
-                                         .count();
-    PassResult r = reconcile(file, options);
-    report.items.insert(report.items.end(), r.items.begin(), r.items.end());
-    report.changedFile = report.changedFile || r.changedFile;
-    report.adopted += r.adopted;
-    return r;
-  };
-  const auto peerRun = [&](const PassResult& before) {
-    say("Mit dem Server abgleichen (vdirsyncer)");
-    const bool emptied = before.wroteVdir && vdirEmpty(peer.vdir);
-    return runPeer(peer, emptied, cancel);
-  };
-  // Nothing pairs the file with this calendar yet (a first sync, perhaps of
-  // a copy whose UIDs stayed on another machine): the calendar comes down
-  // first, so that the file's events it already holds keep its UIDs rather
-  // than going up a second time.
-  const auto state = loadState(peer.vdir);
-  const bool firstSync = state && state->entries.empty() && !state->journal;
-  if (firstSync) {
-    say("Kalender vom Server holen (vdirsyncer)");
-    if (PeerResult r = runPeer(peer, false, cancel); !r.ok) return failed(r.error);
-    if (cancelled()) return failed("Abgebrochen.");
+  SyncSteps steps(request, file.object);
+  while (!steps.done()) {
+    if (progress) progress(steps.nextStepText());
+    if (steps.nextOnServer())
+      steps.serverStep(cancel);
+    else
+      steps.fileStep(file, cancel);
   }
-  options.adopt = firstSync;
-  say("Termine in den Kalenderordner schreiben");
-  PassResult first = pass(firstSync);
-  options.adopt = false;
-  if (!first.ok) return failed(first.error);
-  if (cancelled()) return failed("Abgebrochen.");
-  if (PeerResult r = peerRun(first); !r.ok) return failed(r.error);
-  say("Änderungen des Kalenders übernehmen");
-  PassResult second = pass(true);
-  if (!second.ok) return failed(second.error);
-  if (second.wroteVdir && !cancelled()) {  // a conflict the file won: its version goes up at once
-    if (PeerResult r = peerRun(second); !r.ok) return failed(r.error);
-    PassResult third = pass(true);
-    if (!third.ok) return failed(third.error);
-  }
-  const bool notes = report.count(SyncWhat::Conflict) > 0 || report.count(SyncWhat::Skipped) > 0;
-  report.status = notes ? SyncStatus::SyncedWithNotes : SyncStatus::Synced;
-  return report;
+  return steps.report();
 }
 
 Pins pinsOfPlan(const ical::IcsImportPlan& plan) {

@@ -24,9 +24,10 @@ struct SyncRequest {
   std::string url;
   std::string user;
   std::filesystem::path passwordFile;
-  std::string calendar;        // with a server root as url
-  std::filesystem::path vdir;  // empty: one of the user's data directory for this calendar
-  long long now = 0;           // seconds since 1970 UTC; 0: the clock's
+  std::vector<std::string> passwordCommand;  // in place of the file: the keyring's lookup (PeerSettings)
+  std::string calendar;                      // with a server root as url
+  std::filesystem::path vdir;                // empty: one of the user's data directory for this calendar
+  long long now = 0;                         // seconds since 1970 UTC; 0: the clock's
 };
 
 enum class SyncStatus { Synced, SyncedWithNotes, Failed };
@@ -55,6 +56,49 @@ using SyncProgress = std::function<void(const std::string& step)>;
 
 [[nodiscard]] SyncReport syncCalendar(SyncFile& file, const SyncRequest& request,
                                       const SyncProgress& progress, const std::atomic<bool>* cancel);
+
+// The same sync one step at a time, for a caller whose window must keep
+// answering: the server's steps (curl, vdirsyncer: the long part) touch no
+// appointment file and may run on another thread; the file's steps (the
+// passes between the file and its vdir) run on the thread that holds the
+// file, since the store engine is not thread-safe. The caller runs
+// serverStep() or fileStep() as nextOnServer() says until done().
+class SyncSteps {
+ public:
+  SyncSteps(SyncRequest request, int object);
+
+  [[nodiscard]] bool done() const { return phase_ == Phase::Done; }
+  [[nodiscard]] bool nextOnServer() const;
+  // What the next step does, for a progress box.
+  [[nodiscard]] const char* nextStepText() const;
+  void serverStep(const std::atomic<bool>* cancel);
+  // `file` is the file this sync's object belongs to.
+  void fileStep(SyncFile& file, const std::atomic<bool>* cancel);
+  // Ends the sync as failed (the caller's reason: the file was closed).
+  void fail(std::string error);
+
+  [[nodiscard]] const SyncReport& report() const { return report_; }
+
+ private:
+  enum class Phase {
+    Prepare,
+    FetchFirst,  // a first sync: the calendar comes down before anything goes up
+    WriteVdir,
+    Exchange,
+    TakeChanges,
+    ExchangeAgain,
+    TakeChangesAgain,
+    Done
+  };
+  void pass(SyncFile& file, bool afterPeer, bool adopt);
+
+  SyncRequest request_;
+  PeerSettings peer_;
+  Phase phase_ = Phase::Prepare;
+  bool firstSync_ = false;  // nothing paired the file with the calendar before
+  bool wroteVdir_ = false;  // by the last pass
+  SyncReport report_;
+};
 
 // The UIDs of the events an import plan's records come from, by record.
 [[nodiscard]] Pins pinsOfPlan(const ical::IcsImportPlan& plan);
