@@ -10,7 +10,8 @@ constexpr const char* kSchemaName = "de.orbilo.Orbilo.Sync";
 const SecretSchema* schema() {
   static const SecretSchema s = {kSchemaName,
                                  SECRET_SCHEMA_NONE,
-                                 {{"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                 {{"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                  {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                   {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                   {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
                                  0,
@@ -22,6 +23,17 @@ const SecretSchema* schema() {
                                  nullptr,
                                  nullptr};
   return &s;
+}
+
+// The entry's name in the lookup: a hash of server and user. vdirsyncer
+// reads its fetch command's arguments as paths and normalises them
+// ("http://host/" becomes "http:/host"), so the URL itself cannot be one.
+std::string accountOf(const KeyringEntry& entry) {
+  const std::string both = entry.server + '\n' + entry.user;
+  gchar* hex = g_compute_checksum_for_string(G_CHECKSUM_SHA256, both.c_str(), static_cast<gssize>(both.size()));
+  std::string account = hex;
+  g_free(hex);
+  return account;
 }
 
 // Takes the GError and gives its message, for the German texts.
@@ -54,15 +66,16 @@ KeyringAnswer storePassword(const KeyringEntry& entry, const std::string& passwo
   const std::string label = "Orbilo-Synchronisation " + entry.user + " @ " + entry.server;
   const gboolean stored =
       secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
-                                 &error, "server", entry.server.c_str(), "user", entry.user.c_str(), nullptr);
+                                 &error, "account", accountOf(entry).c_str(), "server", entry.server.c_str(),
+                                 "user", entry.user.c_str(), nullptr);
   if (!stored) return failedWith("Das Passwort lässt sich nicht im Schlüsselbund ablegen", error);
   return {true, true, {}};
 }
 
 KeyringAnswer findPassword(const KeyringEntry& entry) {
   GError* error = nullptr;
-  gchar* password = secret_password_lookup_sync(schema(), nullptr, &error, "server", entry.server.c_str(),
-                                                "user", entry.user.c_str(), nullptr);
+  gchar* password =
+      secret_password_lookup_sync(schema(), nullptr, &error, "account", accountOf(entry).c_str(), nullptr);
   if (error) return failedWith("Der Schlüsselbund lässt sich nicht lesen", error);
   const bool found = password && *password;
   secret_password_free(password);
@@ -71,8 +84,7 @@ KeyringAnswer findPassword(const KeyringEntry& entry) {
 
 KeyringAnswer clearPassword(const KeyringEntry& entry) {
   GError* error = nullptr;
-  (void)secret_password_clear_sync(schema(), nullptr, &error, "server", entry.server.c_str(), "user",
-                                   entry.user.c_str(), nullptr);
+  (void)secret_password_clear_sync(schema(), nullptr, &error, "account", accountOf(entry).c_str(), nullptr);
   if (error) return failedWith("Das Passwort lässt sich nicht aus dem Schlüsselbund entfernen", error);
   return {true, false, {}};
 }
@@ -80,7 +92,7 @@ KeyringAnswer clearPassword(const KeyringEntry& entry) {
 std::vector<std::string> lookupCommand(const KeyringEntry& entry) {
   // The schema's name as libsecret stores it with the item, so that an
   // entry of another program with the same attributes is never read.
-  return {"secret-tool", "lookup", "xdg:schema", kSchemaName, "server", entry.server, "user", entry.user};
+  return {"secret-tool", "lookup", "xdg:schema", kSchemaName, "account", accountOf(entry)};
 }
 
 }  // namespace orbilo::platform

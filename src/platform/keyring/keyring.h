@@ -1,7 +1,8 @@
 #pragma once
 // Passwords in the desktop keyring: the Secret Service on the session bus
 // (gnome-keyring, KWallet), reached through libsecret. An entry is named by
-// the server and the user it opens; its password never leaves the keyring
+// the server and the user it opens (found by a hash of both, shown with
+// both in the keyring's manager); its password never leaves the keyring
 // but through the lookup, and the lookup command lets another program
 // (vdirsyncer) read it without the password on a command line or in a file.
 // Every call talks to the bus and may wait for it: call them where a wait
@@ -33,7 +34,8 @@ struct KeyringAnswer {
 [[nodiscard]] KeyringAnswer clearPassword(const KeyringEntry& entry);
 
 // The program and arguments that print the entry's password (secret-tool,
-// Debian package libsecret-tools); the arguments name the entry only.
+// Debian package libsecret-tools); the arguments name the entry only, and
+// hold no "/" or "~" a reader of paths could change.
 [[nodiscard]] std::vector<std::string> lookupCommand(const KeyringEntry& entry);
 
 }  // namespace orbilo::platform

@@ -80,7 +80,8 @@ TEST_F(IcsExchange, TheTwoItemsStandInTheDateiMenuBeforeBeendenAndTheOldOnesKeep
             (std::vector<QString>{QStringLiteral("&Datei öffnen / neu"), QStringLiteral("&Termine drucken"),
                                   QStringLiteral("-"), QStringLiteral("&Adressen Steuerdatei"),
                                   QStringLiteral("-"), QStringLiteral("&Exportieren (iCalendar)…"),
-                                  QStringLiteral("&Importieren (iCalendar)…"), QStringLiteral("-"),
+                                  QStringLiteral("&Importieren (iCalendar)…"),
+                                  QStringLiteral("&Synchronisieren…"), QStringLiteral("-"),
                                   QStringLiteral("&Beenden")}));
   EXPECT_TRUE(planner->hasCommand(planner::kCmdExportIcs));
   EXPECT_TRUE(planner->hasCommand(planner::kCmdImportIcs));

@@ -27,6 +27,7 @@
 #include "store/access/record_access.h"
 #include "store/access/record_walk.h"
 #include "store/engine/store_engine.h"
+#include "tests/appointments/sync/radicale_server.h"
 #include "tests/support/appointment_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sandbox.h"
@@ -38,88 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPython = "/usr/bin/python3";
 const std::vector<std::string> kLabels = {"Thema", "08.00", "09.00", "10.00", "11.00", "12.00",
                                           "13.00", "14.00", "15.00", "16.00", "17.00"};
-
-pid_t spawn(const std::vector<std::string>& args, const fs::path& out) {
-  std::vector<char*> argv;
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-bool onPath(const std::string& program) {
-  return testing::runToFile({"sh", "-c", "command -v " + program}, "/dev/null") == 0;
-}
-
-// Radicale on a free port of 127.0.0.1, with two users (htpasswd, plain).
-class Radicale {
- public:
-  bool start(std::string& why) {
-    for (const char* p : {"radicale", "vdirsyncer", "curl"})
-      if (!onPath(p)) {
-        why = std::string(p) + " is not installed (scripts/install-deps)";
-        return false;
-      }
-    if (testing::runToFile({kPython, "-c", "import caldav"}, "/dev/null") != 0) {
-      why = "python3-caldav is not installed (scripts/install-deps)";
-      return false;
-    }
-    dir_ = testing::freshDirectory("radicale");
-    for (fs::path p = dir_; p != p.root_path(); p = p.parent_path()) ::chmod(p.c_str(), 0755);
-    fs::create_directories(dir_ / "store");
-    std::ofstream(dir_ / "users") << "anna:geheim\nbernd:anders\n";
-    std::ofstream(dir_ / "config")
-        << "[server]\nhosts = 127.0.0.1:0\n[auth]\ntype = htpasswd\nhtpasswd_filename = "
-        << (dir_ / "users").string()
-        << "\nhtpasswd_encryption = plain\ndelay = 0\n[storage]\nfilesystem_folder = "
-        << (dir_ / "store").string() << "\n[rights]\ntype = owner_only\n[logging]\nlevel = info\n";
-    std::vector<std::string> args = {"timeout", "900", "radicale", "-C", (dir_ / "config").string()};
-    if (::geteuid() == 0) {
-      // Radicale as root would own its storage as root: run it as nobody.
-      if (::chown((dir_ / "store").c_str(), 65534, 65534) != 0) {
-        why = "the storage folder cannot be given to nobody";
-        return false;
-      }
-      args.insert(args.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-    }
-    pid_ = spawn(args, dir_ / "log");
-    for (int i = 0; i < 200 && port_ == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const std::string log = testing::fileText(dir_ / "log");
-      std::smatch m;
-      if (log.find("Radicale server ready") != std::string::npos &&
-          std::regex_search(log, m, std::regex(R"(Listening on '\[127\.0\.0\.1\]:(\d+)')")))
-        port_ = std::stoi(m[1]);
-    }
-    if (port_ == 0) why = "Radicale did not start: " + testing::fileText(dir_ / "log");
-    return port_ != 0;
-  }
-  void stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-  ~Radicale() { stop(); }
-  [[nodiscard]] std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  fs::path dir_;
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
 
 struct Ran {
   int code = -1;
@@ -281,17 +202,7 @@ class CalDavSync : public ::testing::Test {
 
   // The phone's view: "UID<TAB>SUMMARY<TAB>START<TAB>END" lines, sorted.
   std::vector<std::string> phone(const std::string& calendar, const std::vector<std::string>& command) {
-    std::vector<std::string> args = {
-        kPython, (testing::sourceDir() / "tests/appointments/sync/caldav_phone.py").string(),
-        server.root() + "anna/" + calendar + "/", "anna", "geheim"};
-    args.insert(args.end(), command.begin(), command.end());
-    const fs::path out = testing::freshDirectory("phone") / "out";
-    EXPECT_EQ(testing::runToFile(args, out, testing::ErrorOutput::IntoTheFile), 0)
-        << command.front() << ": " << testing::fileText(out);
-    std::vector<std::string> lines;
-    std::istringstream in(testing::fileText(out));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return testing::phone(server, calendar, command);
   }
 
   // Summary and times of the phone's events, without the UIDs.
@@ -309,7 +220,7 @@ class CalDavSync : public ::testing::Test {
     return {};
   }
 
-  Radicale server;
+  testing::Radicale server;
 };
 
 // Each row: what happens on the machine and on the phone after a first sync
@@ -631,7 +542,7 @@ TEST_F(CalDavSync, KilledAtRandomMomentsThenSyncedAgainNothingLostNothingDoubled
           {"add", "telefon-" + std::to_string(round), "Telefon " + std::to_string(round),
            "20270112T" + std::to_string(10 + round) + "00", "20270112T" + std::to_string(11 + round) + "00"});
     const fs::path out = m.home() / "killed.out";
-    const pid_t pid = m.withHome([&] { return spawn(m.syncArgs(server.root(), "kill"), out); });
+    const pid_t pid = m.withHome([&] { return testing::spawn(m.syncArgs(server.root(), "kill"), out); });
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(
         std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 900)(random)));

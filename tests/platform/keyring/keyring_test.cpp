@@ -11,7 +11,7 @@
 
 #include "appointments/sync/sync_process.h"
 #include "tests/platform/keyring/secret_service.h"
-#include "tests/support/sandbox.h"
+#include "tests/support/run_program.h"
 
 namespace orbilo::testing {
 namespace {
@@ -41,8 +41,13 @@ TEST(Keyring, KeepsThePasswordOfEachServerAndUserApartAndTheLookupCommandReadsIt
   EXPECT_FALSE(platform::findPassword(otherServer).found);
   EXPECT_EQ(lookedUp(anna), secret);
   EXPECT_EQ(lookedUp(bernd), "anders");
-  // The command names the entry; the password is never among its arguments.
-  for (const std::string& argument : platform::lookupCommand(anna)) EXPECT_EQ(argument.find("heim"), std::string::npos);
+  // The command names the entry; the password is never among its
+  // arguments, and vdirsyncer, which takes them for paths, reads them as
+  // they are.
+  for (const std::string& argument : platform::lookupCommand(anna)) {
+    EXPECT_EQ(argument.find("heim"), std::string::npos) << argument;
+    EXPECT_EQ(argument.find_first_of("/~"), std::string::npos) << argument;
+  }
 
   ASSERT_TRUE(platform::storePassword(anna, "neu").ok);  // a new password replaces the old one
   EXPECT_EQ(lookedUp(anna), "neu");
