@@ -51,7 +51,8 @@ QString chooseIcsFile(DIALOGBOXFKT& planner, platform::FileAction action, const 
 
 }  // namespace
 
-void showReport(DIALOGBOXFKT& planner, const QString& caption, const QString& text, const char* templateName) {
+void showReport(DIALOGBOXFKT& planner, const QString& caption, const QString& text,
+                const char* templateName) {
   QDialog dialog(&planner);
   dialog.setObjectName(QString::fromLatin1(templateName));
   dialog.setWindowTitle(caption);

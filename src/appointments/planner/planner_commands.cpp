@@ -205,6 +205,7 @@ std::vector<PlannerCommand> plannerCommands() {
       {kCmdExportIcs, kNeedsFile, exportIcsFile},
       {kCmdImportIcs, kNeedsFile | kNeedsDivision | kNeedsObject, importIcsFile},
       {kCmdSync, kNeedsFile | kNeedsDivision, syncCalendars},
+      {kCmdSyncSettings, kNeedsFile, editSyncSettings},
       {kCmdAddresses, kNeedsNothing, editAddresses},
       {kCmdAddressExport, kNeedsNothing, exportAddresses},
       {kCmdFixedAppointments, kNeedsFile | kNeedsDivision | kNeedsObject, editFixedAppointments},

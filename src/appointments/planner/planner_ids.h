@@ -51,7 +51,8 @@ inline constexpr int kCmdStartAtLogin = 178;  // the autostart entry, not a sett
 // Ours: iCalendar exchange with other calendars (ical_exchange.h).
 inline constexpr int kCmdExportIcs = 190;
 inline constexpr int kCmdImportIcs = 191;
-inline constexpr int kCmdSync = 192;  // the calendar sync, planner_sync.h
+inline constexpr int kCmdSync = 192;          // the calendar sync, planner_sync.h
+inline constexpr int kCmdSyncSettings = 193;  // its settings dialog
 inline constexpr int kCmdDelete = 251;
 inline constexpr int kCmdEntry = 259;
 inline constexpr int kCmdColoursButton = 270;

@@ -36,6 +36,7 @@ constexpr std::array kMenu{
     MenuLine{Entry::Item, kCmdExportIcs, "&Exportieren (iCalendar)…"},
     MenuLine{Entry::Item, kCmdImportIcs, "&Importieren (iCalendar)…"},
     MenuLine{Entry::Item, kCmdSync, "&Synchronisieren…"},
+    MenuLine{Entry::Item, kCmdSyncSettings, "Synchronisation ein&richten…"},
     MenuLine{Entry::Separator, 0, ""},
     MenuLine{Entry::Item, kCmdQuit, "&Beenden", "Ctrl+Q"},
     MenuLine{Entry::EndPopup, 0, ""},

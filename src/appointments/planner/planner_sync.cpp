@@ -40,8 +40,8 @@ constexpr int kWaitForDialogMs = 500;
 // BASE of the open file's BASE.dt: what the sync keeps its identities beside.
 std::string storeBaseOf(const std::string& dataFile) {
   std::string base = dataFile;
-  if (base.size() > 3 && QString::fromStdString(base.substr(base.size() - 3)).compare(QStringLiteral(".dt"),
-                                                                                      Qt::CaseInsensitive) == 0)
+  if (base.size() > 3 && QString::fromStdString(base.substr(base.size() - 3))
+                                 .compare(QStringLiteral(".dt"), Qt::CaseInsensitive) == 0)
     base.resize(base.size() - 3);
   return base;
 }
@@ -104,7 +104,8 @@ bool PlannerSync::editSettings() {
   if (dialogkit::runWindowModal(dialog) != QDialog::Accepted) return false;
   const SyncSettings settings = dialog.settings();
   if (!saveSyncSettings(dataFile, settings)) {
-    state.tell(QStringLiteral("Die Einstellungen lassen sich nicht in %1 schreiben.").arg(syncSettingsFile()));
+    state.tell(
+        QStringLiteral("Die Einstellungen lassen sich nicht in %1 schreiben.").arg(syncSettingsFile()));
     return false;
   }
   if (!dialog.password().isEmpty() && input.keyringProblem.isEmpty()) {
@@ -155,7 +156,8 @@ void PlannerSync::tick() {
   }
   if (run_ || file.isEmpty()) return;
   const auto settings = loadSyncSettings(file);
-  if (!settings || settings->minutes <= 0 || now - lastSync_ < std::chrono::minutes(settings->minutes)) return;
+  if (!settings || settings->minutes <= 0 || now - lastSync_ < std::chrono::minutes(settings->minutes))
+    return;
   (void)syncPeriodically();
 }
 
@@ -170,8 +172,9 @@ void PlannerSync::start(bool attended) {
   run->objects = readObjectNames(state);
   const QString keyring = QString::fromStdString(platform::keyringMissing());
   if (!keyring.isEmpty() || run->pairings.empty()) {
-    const QString why = !keyring.isEmpty() ? keyring + QStringLiteral(" Ohne ihn kann die Synchronisation nicht laufen.")
-                                           : QStringLiteral("Kein Terminobjekt hat einen Kalender.");
+    const QString why = !keyring.isEmpty()
+                            ? keyring + QStringLiteral(" Ohne ihn kann die Synchronisation nicht laufen.")
+                            : QStringLiteral("Kein Terminobjekt hat einen Kalender.");
     if (attended || why != lastFailure_) state.tell(why);
     lastFailure_ = why;
     return;
@@ -220,8 +223,9 @@ void PlannerSync::advance() {
   if (!run_) return;
   Run& run = *run_;
   if (!run.steps || run.steps->done()) {
-    if (run.steps) run.reports.emplace_back(pairingName(run.objects, run.pairings[run.next - 1].object),
-                                            run.steps->report());
+    if (run.steps)
+      run.reports.emplace_back(pairingName(run.objects, run.pairings[run.next - 1].object),
+                               run.steps->report());
     if (run.next >= run.pairings.size() || run.cancel) return finish();
     run.steps = std::make_unique<sync::SyncSteps>(run.settings.request(run.pairings[run.next]),
                                                   run.pairings[run.next].object);
@@ -229,8 +233,9 @@ void PlannerSync::advance() {
   }
   sync::SyncSteps& steps = *run.steps;
   if (run.stepLabel && !run.cancel)
-    run.stepLabel->setText(QStringLiteral("%1: %2").arg(pairingName(run.objects, run.pairings[run.next - 1].object),
-                                                        QString::fromUtf8(steps.nextStepText())));
+    run.stepLabel->setText(
+        QStringLiteral("%1: %2").arg(pairingName(run.objects, run.pairings[run.next - 1].object),
+                                     QString::fromUtf8(steps.nextStepText())));
   if (steps.nextOnServer()) {
     run.worker = std::thread([this, &run, &steps] {
       steps.serverStep(&run.cancel);
@@ -247,8 +252,9 @@ void PlannerSync::advance() {
   }
   shell::AppState& state = planner_.state();
   if (state.appointmentDataFile != run.dataFile || state.appointmentStore != run.handle) {
-    steps.fail("Die Termindatei wurde während der Synchronisation geschlossen; ihr Abgleich wird beim "
-               "nächsten Mal nachgeholt.");
+    steps.fail(
+        "Die Termindatei wurde während der Synchronisation geschlossen; ihr Abgleich wird beim "
+        "nächsten Mal nachgeholt.");
     QTimer::singleShot(0, this, &PlannerSync::advance);
     return;
   }
@@ -278,14 +284,17 @@ void PlannerSync::finish() {
   QString failure;  // what failed, without the details that change from run to run
   for (const auto& [name, report] : run->reports) {
     if (report.status == sync::SyncStatus::Failed)
-      failure += name + QLatin1Char(':') + QString::fromStdString(report.error.substr(0, report.error.find('\n')));
+      failure +=
+          name + QLatin1Char(':') + QString::fromStdString(report.error.substr(0, report.error.find('\n')));
     if (!text.isEmpty()) text += QLatin1Char('\n');
     text += name + QStringLiteral(" – ");
-    text += report.collection.empty() ? QStringLiteral("nicht abgeglichen:\n")
-                                      : QStringLiteral("Abgleich mit %1:\n").arg(QString::fromStdString(report.collection));
+    text += report.collection.empty()
+                ? QStringLiteral("nicht abgeglichen:\n")
+                : QStringLiteral("Abgleich mit %1:\n").arg(QString::fromStdString(report.collection));
     text += QString::fromStdString(report.text());
   }
-  if (run->cancel && run->attended) text = QStringLiteral("Die Synchronisation wurde abgebrochen.\n\n") + text;
+  if (run->cancel && run->attended)
+    text = QStringLiteral("Die Synchronisation wurde abgebrochen.\n\n") + text;
   const bool attended = run->attended;
   run.reset();  // the progress box goes
   if (attended) {
@@ -303,5 +312,7 @@ void PlannerSync::finish() {
 }
 
 void syncCalendars(DIALOGBOXFKT& planner, int) { planner.sync().syncFromMenu(); }
+
+void editSyncSettings(DIALOGBOXFKT& planner, int) { (void)planner.sync().editSettings(); }
 
 }  // namespace orbilo::planner

@@ -7,7 +7,8 @@
 // engine is not thread-safe), under a wait cursor, and only while no modal
 // dialog has the file. The window keeps answering throughout.
 //
-// From the menu: the settings dialog first while the file has none, then
+// From the menu: the settings dialog first while the file has none (and
+// whenever the user asks for it: "Synchronisation einrichten..."), then
 // a progress box ("SYNCFORTSCHRITT": the step, 2821, and "Abbrechen",
 // 2822, which cancels: the running helper program is stopped), then the
 // German report ("SYNCBERICHT") with every conflict named, and the rows,
@@ -64,7 +65,8 @@ class PlannerSync final : public QObject {
   QString lastFailure_;  // told once, until a sync succeeds
 };
 
-// The command (planner_commands.cpp).
+// The commands (planner_commands.cpp): the sync, and its settings alone.
 void syncCalendars(DIALOGBOXFKT& planner, int);
+void editSyncSettings(DIALOGBOXFKT& planner, int);
 
 }  // namespace orbilo::planner

@@ -58,11 +58,13 @@ SyncSettingsDialog::SyncSettingsDialog(QWidget* owner, const SyncDialogInput& in
                       .arg(input.keyringProblem));
   } else if (input.passwordKept) {
     password_->setPlaceholderText(QStringLiteral("im Schlüsselbund gespeichert"));
-    note->setText(QStringLiteral("Das Passwort liegt im Schlüsselbund des Desktops. Lassen Sie das Feld leer, "
-                                 "um es zu behalten."));
+    note->setText(
+        QStringLiteral("Das Passwort liegt im Schlüsselbund des Desktops. Lassen Sie das Feld leer, "
+                       "um es zu behalten."));
   } else {
-    note->setText(QStringLiteral("Das Passwort wird im Schlüsselbund des Desktops aufbewahrt, nicht in Orbilos "
-                                 "Einstellungen."));
+    note->setText(
+        QStringLiteral("Das Passwort wird im Schlüsselbund des Desktops aufbewahrt, nicht in Orbilos "
+                       "Einstellungen."));
   }
   note->setAccessibleName(QStringLiteral("Hinweis zum Passwort"));
   note->setAccessibleDescription(note->text());
@@ -109,9 +111,10 @@ SyncSettingsDialog::SyncSettingsDialog(QWidget* owner, const SyncDialogInput& in
   minutes_->setValue(s.minutes);
   minutes_->setSpecialValueText(QStringLiteral("aus"));
   minutes_->setSuffix(QStringLiteral(" Minuten"));
-  minutes_->setAccessibleName(QStringLiteral("Während der Terminplaner läuft, synchronisieren alle … Minuten"));
-  every->addWidget(labelFor(this, QStringLiteral("Während der Terminplaner läuft, synchronisieren &alle"),
-                            minutes_));
+  minutes_->setAccessibleName(
+      QStringLiteral("Während der Terminplaner läuft, synchronisieren alle … Minuten"));
+  every->addWidget(
+      labelFor(this, QStringLiteral("Während der Terminplaner läuft, synchronisieren &alle"), minutes_));
   every->addWidget(minutes_);
   every->addStretch();
   layout->addLayout(every);

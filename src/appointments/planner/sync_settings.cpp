@@ -17,7 +17,8 @@ namespace {
 QString groupOf(const QString& dataFile) {
   const QString path = QFileInfo(dataFile).absoluteFilePath();
   return QStringLiteral("Termindatei-") +
-         QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+         QString::fromLatin1(
+             QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 QString objectKey(int index) { return QStringLiteral("kalender%1").arg(appointments::kFirstObject + index); }

@@ -23,11 +23,11 @@ struct SyncPairing {
 };
 
 struct SyncSettings {
-  QString url;   // a CalDAV collection or a server root
+  QString url;  // a CalDAV collection or a server root
   QString user;
   int minutes = 0;  // the periodic sync while the planner runs; 0: off
   bool perObject = false;
-  QString calendar;                       // one calendar for all objects; empty: the URL is the calendar
+  QString calendar;                        // one calendar for all objects; empty: the URL is the calendar
   std::array<QString, 5> objectCalendars;  // per object 851..855; empty: that object is not synced
 
   [[nodiscard]] bool configured() const { return !url.isEmpty() && !user.isEmpty(); }

@@ -211,7 +211,7 @@ PeerResult findCalendar(const PeerSettings& s, const std::atomic<bool>* cancel) 
 
 std::string configText(const PeerSettings& s, const std::string& collection) {
   std::string c;
-  c += "# Written by orbilo-termine sync; it is written again on every sync.\n";
+  c += "# Written by Orbilo's calendar sync; it is written again on every sync.\n";
   c += "[general]\nstatus_path = " + quoted(s.statusDir.string()) + "\n\n";
   c += std::string("[pair ") + kPair + "]\na = \"orbilo_vdir\"\nb = \"orbilo_server\"\ncollections = null\n";
   // A change on both sides since vdirsyncer last ran: the server's version

@@ -30,7 +30,8 @@ const SecretSchema* schema() {
 // ("http://host/" becomes "http:/host"), so the URL itself cannot be one.
 std::string accountOf(const KeyringEntry& entry) {
   const std::string both = entry.server + '\n' + entry.user;
-  gchar* hex = g_compute_checksum_for_string(G_CHECKSUM_SHA256, both.c_str(), static_cast<gssize>(both.size()));
+  gchar* hex =
+      g_compute_checksum_for_string(G_CHECKSUM_SHA256, both.c_str(), static_cast<gssize>(both.size()));
   std::string account = hex;
   g_free(hex);
   return account;
@@ -53,8 +54,8 @@ std::string keyringMissing() {
   GError* error = nullptr;
   // A service of our own, not the process-wide one: the session bus named
   // in the environment may have changed since an earlier question.
-  SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION,
-                                                    nullptr, &error);
+  SecretService* service =
+      secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (!service)
     return "Kein Schlüsselbund (Secret Service) auf dem Sitzungsbus erreichbar (" + messageOf(error) + ").";
   g_object_unref(service);
@@ -64,10 +65,9 @@ std::string keyringMissing() {
 KeyringAnswer storePassword(const KeyringEntry& entry, const std::string& password) {
   GError* error = nullptr;
   const std::string label = "Orbilo-Synchronisation " + entry.user + " @ " + entry.server;
-  const gboolean stored =
-      secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
-                                 &error, "account", accountOf(entry).c_str(), "server", entry.server.c_str(),
-                                 "user", entry.user.c_str(), nullptr);
+  const gboolean stored = secret_password_store_sync(
+      schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr, &error, "account",
+      accountOf(entry).c_str(), "server", entry.server.c_str(), "user", entry.user.c_str(), nullptr);
   if (!stored) return failedWith("Das Passwort lässt sich nicht im Schlüsselbund ablegen", error);
   return {true, true, {}};
 }

@@ -77,12 +77,12 @@ TEST_F(IcsExchange, TheTwoItemsStandInTheDateiMenuBeforeBeendenAndTheOldOnesKeep
   std::vector<QString> items;
   for (QAction* a : datei->actions()) items.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(items,
-            (std::vector<QString>{QStringLiteral("&Datei öffnen / neu"), QStringLiteral("&Termine drucken"),
-                                  QStringLiteral("-"), QStringLiteral("&Adressen Steuerdatei"),
-                                  QStringLiteral("-"), QStringLiteral("&Exportieren (iCalendar)…"),
-                                  QStringLiteral("&Importieren (iCalendar)…"),
-                                  QStringLiteral("&Synchronisieren…"), QStringLiteral("-"),
-                                  QStringLiteral("&Beenden")}));
+            (std::vector<QString>{
+                QStringLiteral("&Datei öffnen / neu"), QStringLiteral("&Termine drucken"),
+                QStringLiteral("-"), QStringLiteral("&Adressen Steuerdatei"), QStringLiteral("-"),
+                QStringLiteral("&Exportieren (iCalendar)…"), QStringLiteral("&Importieren (iCalendar)…"),
+                QStringLiteral("&Synchronisieren…"), QStringLiteral("Synchronisation ein&richten…"),
+                QStringLiteral("-"), QStringLiteral("&Beenden")}));
   EXPECT_TRUE(planner->hasCommand(planner::kCmdExportIcs));
   EXPECT_TRUE(planner->hasCommand(planner::kCmdImportIcs));
 }

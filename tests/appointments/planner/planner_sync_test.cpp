@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,11 +87,13 @@ bool vdirsyncerRunning() {
     if (item.path().filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
     const std::string stat = procText(item.path() / "stat");
     const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos || procText(item.path() / "cmdline").find("vdirsyncer") == std::string::npos)
+    if (close == std::string::npos ||
+        procText(item.path() / "cmdline").find("vdirsyncer") == std::string::npos)
       continue;
     int ppid = 0;
     char state = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == ::getpid()) return true;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == ::getpid())
+      return true;
   }
   return false;
 }
@@ -123,7 +126,8 @@ class PlannerSyncTest : public ::testing::Test {
   void trigger(int id) { planner::menuAction(*planner->menuBar(), id)->trigger(); }
   std::vector<QString> rows() {
     std::vector<QString> texts;
-    for (int i = 0; i < planner->rowList()->count(); ++i) texts.push_back(planner->rowList()->item(i)->text());
+    for (int i = 0; i < planner->rowList()->count(); ++i)
+      texts.push_back(planner->rowList()->item(i)->text());
     return texts;
   }
   QString dataFile() const { return QString::fromStdString(world.state.appointmentDataFile); }
@@ -159,7 +163,9 @@ class PlannerSyncTest : public ::testing::Test {
   }
   std::vector<std::string> phoneEvents() {
     std::vector<std::string> out;
-    for (const std::string& line : phone(server, "praxis", {"list"})) out.push_back(line.substr(line.find('\t') + 1));
+    for (const std::string& line : phone(server, "praxis", {"list"}))
+      out.push_back(line.substr(line.find('\t') + 1));
+    std::sort(out.begin(), out.end());  // the phone lists by UID
     return out;
   }
 
@@ -184,10 +190,12 @@ TEST_F(PlannerSyncTest, TheItemStandsInTheDateiMenuWithAMnemonicOfItsOwnAndNeeds
     if (platform::controlId(a) == planner::kCmdSync) sync = a->text();
   }
   EXPECT_EQ(sync, QStringLiteral("&Synchronisieren…"));
+  EXPECT_TRUE(planner->hasCommand(planner::kCmdSyncSettings));
   world.closeFile();
   trigger(planner::kCmdSync);
   ASSERT_EQ(world.responder.count(), 1u);
-  EXPECT_EQ(world.responder.requests()[0].text, QStringLiteral("Öffnen, oder erstellen Sie erst eine Termindatei"));
+  EXPECT_EQ(world.responder.requests()[0].text,
+            QStringLiteral("Öffnen, oder erstellen Sie erst eine Termindatei"));
 }
 
 TEST_F(PlannerSyncTest, TheSettingsDialogReadsInOrderAndNamesEveryControlApart) {
@@ -195,15 +203,23 @@ TEST_F(PlannerSyncTest, TheSettingsDialogReadsInOrderAndNamesEveryControlApart) 
   input.objects = {{851, QStringLiteral("Dr. Berger")}, {852, QStringLiteral("Dr. Graf")}};
   planner::SyncSettingsDialog dialog(nullptr, input);
   dialog.show();
-  const std::vector<int> reading = {planner::kSyncUrl,          planner::kSyncUser,      planner::kSyncPassword,
-                                    planner::kSyncAllInOne,     planner::kSyncCalendar,  planner::kSyncPerObject,
-                                    planner::kSyncObjectCalendar, planner::kSyncObjectCalendar + 1,
-                                    planner::kSyncMinutes,      1,                       275};
+  const std::vector<int> reading = {planner::kSyncUrl,
+                                    planner::kSyncUser,
+                                    planner::kSyncPassword,
+                                    planner::kSyncAllInOne,
+                                    planner::kSyncCalendar,
+                                    planner::kSyncPerObject,
+                                    planner::kSyncObjectCalendar,
+                                    planner::kSyncObjectCalendar + 1,
+                                    planner::kSyncMinutes,
+                                    1,
+                                    275};
   std::vector<int> tabbed;
   QWidget* w = platform::control<QWidget>(&dialog, planner::kSyncUrl);
   for (std::size_t i = 0; i < reading.size() && w; ++i, w = w->nextInFocusChain()) {
     // Past what cannot take the focus and the spin box's own line edit.
-    while (w && ((w->focusPolicy() & Qt::TabFocus) == 0 || platform::controlId(w) < 0)) w = w->nextInFocusChain();
+    while (w && ((w->focusPolicy() & Qt::TabFocus) == 0 || platform::controlId(w) < 0))
+      w = w->nextInFocusChain();
     if (w) tabbed.push_back(platform::controlId(w));
   }
   EXPECT_EQ(tabbed, reading);
@@ -223,7 +239,8 @@ TEST_F(PlannerSyncTest, TheSettingsDialogReadsInOrderAndNamesEveryControlApart) 
   control<QLineEdit>(&dialog, planner::kSyncPassword)->setText(QStringLiteral("geheim"));
   click(&dialog, 1);
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_TRUE(control<QLabel>(&dialog, planner::kSyncProblem)->text().contains(QStringLiteral("nicht in die URL")));
+  EXPECT_TRUE(
+      control<QLabel>(&dialog, planner::kSyncProblem)->text().contains(QStringLiteral("nicht in die URL")));
   EXPECT_EQ(dialog.result(), 0);
 }
 
@@ -242,7 +259,8 @@ TEST_F(PlannerSyncTest, FirstUseAsksForTheSettingsThenSyncsBothWaysAndShowsWhatC
     click(d, 1);
   });
   EXPECT_TRUE(first.contains(QStringLiteral("Abgleich mit %1anna/praxis/").arg(root))) << first.toStdString();
-  EXPECT_TRUE(first.contains(QStringLiteral("hochgeladen: „Zahnarzt“ 04.01.2027 09.00–10.00"))) << first.toStdString();
+  EXPECT_TRUE(first.contains(QStringLiteral("hochgeladen: „Zahnarzt“ 04.01.2027 09.00–10.00")))
+      << first.toStdString();
   EXPECT_EQ(phoneEvents(), std::vector<std::string>{"Zahnarzt\t20270104T0900\t20270104T1000"});
 
   // The settings are kept for this file, the password only in the keyring.
@@ -260,8 +278,23 @@ TEST_F(PlannerSyncTest, FirstUseAsksForTheSettingsThenSyncsBothWaysAndShowsWhatC
   EXPECT_TRUE(second.contains(QStringLiteral("übernommen: „Vom Telefon“"))) << second.toStdString();
   EXPECT_TRUE(second.contains(QStringLiteral("hochgeladen: „Bank“"))) << second.toStdString();
   EXPECT_EQ(rows(), (std::vector<QString>{QStringLiteral("09.00 Zahnarzt"), QStringLiteral("11.00 Bank"),
-                                         QStringLiteral("14.00 Vom Telefon")}));
+                                          QStringLiteral("14.00 Vom Telefon")}));
   EXPECT_EQ(world.responder.count(), 0u);
+
+  // The settings again, as kept; the password stays in the keyring unseen.
+  DialogScript user;
+  user.then(planner::kSyncDialog, [&](QWidget* d) {
+    EXPECT_EQ(control<QLineEdit>(d, planner::kSyncUrl)->text(), root);
+    EXPECT_EQ(control<QLineEdit>(d, planner::kSyncCalendar)->text(), QStringLiteral("praxis"));
+    EXPECT_EQ(control<QLineEdit>(d, planner::kSyncPassword)->text(), QString());
+    EXPECT_TRUE(control<QLabel>(d, planner::kSyncKeyringNote)
+                    ->text()
+                    .contains(QStringLiteral("liegt im Schlüsselbund")));
+    click(d, 275);
+  });
+  trigger(planner::kCmdSyncSettings);
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(planner::loadSyncSettings(dataFile()), kept);
 }
 
 TEST_F(PlannerSyncTest, CancelledWhileVdirsyncerRunsLeavesTheFileSoundAndTheNextSyncCompletes) {
@@ -285,7 +318,8 @@ TEST_F(PlannerSyncTest, CancelledWhileVdirsyncerRunsLeavesTheFileSoundAndTheNext
   });
   watch.stop();
   ASSERT_TRUE(cancelledInVdirsyncer);
-  EXPECT_TRUE(cancelled.startsWith(QStringLiteral("Die Synchronisation wurde abgebrochen."))) << cancelled.toStdString();
+  EXPECT_TRUE(cancelled.startsWith(QStringLiteral("Die Synchronisation wurde abgebrochen.")))
+      << cancelled.toStdString();
   EXPECT_TRUE(cancelled.contains(QStringLiteral("Abgebrochen."))) << cancelled.toStdString();
   world.closeFile();  // flushed and closed, the file must be whole
   EXPECT_EQ(world.state.engine.probe(world.base).state, store::StoreState::Clean);

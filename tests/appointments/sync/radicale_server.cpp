@@ -99,13 +99,12 @@ void Radicale::stop() {
 
 std::vector<std::string> phone(const Radicale& server, const std::string& calendar,
                                const std::vector<std::string>& command) {
-  std::vector<std::string> args = {
-      kPython, (sourceDir() / "tests/appointments/sync/caldav_phone.py").string(),
-      server.root() + "anna/" + calendar + "/", "anna", "geheim"};
+  std::vector<std::string> args = {kPython,
+                                   (sourceDir() / "tests/appointments/sync/caldav_phone.py").string(),
+                                   server.root() + "anna/" + calendar + "/", "anna", "geheim"};
   args.insert(args.end(), command.begin(), command.end());
   const fs::path out = freshDirectory("phone") / "out";
-  EXPECT_EQ(runToFile(args, out, ErrorOutput::IntoTheFile), 0)
-      << command.front() << ": " << fileText(out);
+  EXPECT_EQ(runToFile(args, out, ErrorOutput::IntoTheFile), 0) << command.front() << ": " << fileText(out);
   std::vector<std::string> lines;
   std::istringstream in(fileText(out));
   for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -64,7 +64,8 @@ std::vector<fs::path> filesHolding(const std::string& text) {
   std::vector<fs::path> found;
   std::error_code ec;
   for (const auto& item : fs::recursive_directory_iterator(std::getenv("HOME"), ec))
-    if (item.is_regular_file() && fileText(item.path()).find(text) != std::string::npos) found.push_back(item.path());
+    if (item.is_regular_file() && fileText(item.path()).find(text) != std::string::npos)
+      found.push_back(item.path());
   return found;
 }
 

@@ -27,7 +27,8 @@ std::string SecretService::start(bool withKeyring) {
   ::setenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8().constData(), 1);
   if (!withKeyring) return {};
   const QString daemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-  if (daemon.isEmpty()) return "gnome-keyring-daemon is not installed (package gnome-keyring, scripts/install-deps)";
+  if (daemon.isEmpty())
+    return "gnome-keyring-daemon is not installed (package gnome-keyring, scripts/install-deps)";
   if (QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty())
     return "secret-tool is not installed (package libsecret-tools, scripts/install-deps)";
   // Its control socket goes below XDG_RUNTIME_DIR, which must be the user's own.
@@ -36,13 +37,14 @@ std::string SecretService::start(bool withKeyring) {
     ::chmod(runtime, 0700);
   }
   keyring_.setProcessChannelMode(QProcess::MergedChannels);
-  keyring_.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--replace"), QStringLiteral("--unlock"),
-                          QStringLiteral("--components=secrets")});
+  keyring_.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--replace"),
+                          QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
   if (!keyring_.waitForStarted(5000)) return "gnome-keyring-daemon did not start";
   keyring_.write("orbilo-test-keyring");  // the login keyring's password, on standard input
-  keyring_.waitForBytesWritten(5000);    // written by the event loop otherwise, which does not run here
+  keyring_.waitForBytesWritten(5000);     // written by the event loop otherwise, which does not run here
   keyring_.closeWriteChannel();
-  QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("orbilo-secret-service"));
+  QDBusConnection connection =
+      QDBusConnection::connectToBus(address, QStringLiteral("orbilo-secret-service"));
   for (int i = 0; i < 100; ++i) {
     if (connection.isConnected() &&
         connection.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value())
