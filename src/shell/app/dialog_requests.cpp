@@ -18,13 +18,25 @@ struct DialogCommand {
 
 // One line per dialog reachable from the planner.
 constexpr std::array kDialogs{
-    DialogCommand{"INFO", 109},           DialogCommand{"OPENFILE", 100},
-    DialogCommand{"TERMINBOXEN", 102},    DialogCommand{"ZEITRAUM", 271},
-    DialogCommand{"PALETTEDLG", 410},     DialogCommand{"TERMINEINGABE", 259},
-    DialogCommand{"FESTE_TERMINE", 101},  DialogCommand{"DRUCK1", 103},
-    DialogCommand{"ADRESSENDB", 296},     DialogCommand{"STEUERDATEI", 500},
-    DialogCommand{"FEIERTAGE", 438},      DialogCommand{"MONATSKALENDER", 602},
-    DialogCommand{"JAHRESKALENDER", 601}, DialogCommand{"GRAFIK", 600},
+    DialogCommand{"INFO", 109},
+    DialogCommand{"OPENFILE", 100},
+    DialogCommand{"TERMINBOXEN", 102},
+    DialogCommand{"ZEITRAUM", 271},
+    DialogCommand{"PALETTEDLG", 410},
+    DialogCommand{"TERMINEINGABE", 259},
+    DialogCommand{"FESTE_TERMINE", 101},
+    DialogCommand{"DRUCK1", 103},
+    DialogCommand{"ADRESSENDB", 296},
+    DialogCommand{"STEUERDATEI", 500},
+    DialogCommand{"FEIERTAGE", 438},
+    DialogCommand{"MONATSKALENDER", 602},
+    DialogCommand{"JAHRESKALENDER", 601},
+    DialogCommand{"GRAFIK", 600},
+    // The calendar sync: its settings, and a sync from the menu with its
+    // progress box and then its report.
+    DialogCommand{"SYNCHRONISATION", 193},
+    DialogCommand{"SYNCFORTSCHRITT", 192},
+    DialogCommand{"SYNCBERICHT", 192},
 };
 
 }  // namespace
