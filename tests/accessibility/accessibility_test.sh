@@ -59,7 +59,7 @@ dialogs=(
   "TERMINEINGABE|Termineingabe" "ALARM|Alarm" "ALARMLISTE|A l a r m" "FESTE_TERMINE|Feste Termine"
   "ADRESSENDB|Adressenbuch" "DRUCK1|Drucken" "TERMINBOXEN|Terminobjekte" "ZEITRAUM|Zeitraum"
   "OPENFILE|Termindatei" "STEUERDATEI|Adressensteuerdatei" "PALETTEDLG|Farbeinstellungen"
-  "GRAFIK|Grafische Übersicht" "JAHRESKALENDER|Jahreskalender"
+  "GRAFIK|Grafische Übersicht" "JAHRESKALENDER|Jahreskalender" "SYNCHRONISATION|Synchronisation"
 )
 overall=0
 walk_once_more || overall=$?

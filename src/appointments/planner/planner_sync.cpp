@@ -170,7 +170,11 @@ void PlannerSync::start(bool attended) {
   run->settings = loadSyncSettings(QString::fromStdString(run->dataFile)).value_or(SyncSettings{});
   run->pairings = run->settings.pairings();
   run->objects = readObjectNames(state);
-  const QString keyring = QString::fromStdString(platform::keyringMissing());
+  QString keyring;
+  {
+    const dialogkit::WaitCursor wait;  // the keyring answers over the session bus
+    keyring = QString::fromStdString(platform::keyringMissing());
+  }
   if (!keyring.isEmpty() || run->pairings.empty()) {
     const QString why = !keyring.isEmpty()
                             ? keyring + QStringLiteral(" Ohne ihn kann die Synchronisation nicht laufen.")

@@ -248,6 +248,7 @@ TEST_F(PlannerSyncTest, FirstUseAsksForTheSettingsThenSyncsBothWaysAndShowsWhatC
   if (!startServers()) GTEST_SKIP() << skipReason;
   world.putAppointment("20270104", "09.00", "Zahnarzt");
   open();
+  const std::string settingsBlock = fileText(world.dir / "orbilo.settings");
   const QString root = QString::fromStdString(server.root());
   const QString first = syncFromMenu([&](QWidget* d) {
     EXPECT_FALSE(control<QLabel>(d, planner::kSyncKeyringNote)->text().contains(QStringLiteral("Kein")));
@@ -268,6 +269,8 @@ TEST_F(PlannerSyncTest, FirstUseAsksForTheSettingsThenSyncsBothWaysAndShowsWhatC
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(kept->url, root);
   EXPECT_EQ(kept->minutes, 15);
+  EXPECT_FALSE(planner::loadSyncSettings(QString::fromStdString((world.dir / "andere.dt").string())));
+  EXPECT_EQ(fileText(world.dir / "orbilo.settings"), settingsBlock);  // the settings block is not theirs
   EXPECT_EQ(filesHolding("geheim"), std::vector<fs::path>{});
   EXPECT_TRUE(platform::findPassword(kept->keyringEntry()).found);
 
