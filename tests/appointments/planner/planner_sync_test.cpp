@@ -300,6 +300,35 @@ TEST_F(PlannerSyncTest, FirstUseAsksForTheSettingsThenSyncsBothWaysAndShowsWhatC
   EXPECT_EQ(planner::loadSyncSettings(dataFile()), kept);
 }
 
+TEST_F(PlannerSyncTest, OneCalendarPerObjectKeepsEachObjectsAppointmentsInItsOwn) {
+  if (!startServers()) GTEST_SKIP() << skipReason;
+  planner::SyncSettings s;
+  s.url = QString::fromStdString(server.root());
+  s.user = QStringLiteral("anna");
+  s.perObject = true;
+  s.objectCalendars[0] = QStringLiteral("berger");
+  s.objectCalendars[1] = QStringLiteral("graf");
+  ASSERT_TRUE(planner::saveSyncSettings(dataFile(), s));
+  ASSERT_TRUE(platform::storePassword(s.keyringEntry(), "geheim").ok);
+  world.putAppointment("20270104", "09.00", "Zahnarzt", appointments::kPriorityNormal, 0, 851);
+  world.putAppointment("20270104", "10.00", "Ultraschall", appointments::kPriorityNormal, 0, 852);
+  open();
+  const QString report = syncFromMenu();
+  const QString root = QString::fromStdString(server.root());
+  EXPECT_TRUE(report.contains(QStringLiteral("Dr. Berger – Abgleich mit %1anna/berger/").arg(root)))
+      << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("Dr. Graf – Abgleich mit %1anna/graf/").arg(root)))
+      << report.toStdString();
+  const auto events = [&](const std::string& calendar) {
+    std::vector<std::string> out;
+    for (const std::string& line : phone(server, calendar, {"list"}))
+      out.push_back(line.substr(line.find('\t') + 1));
+    return out;
+  };
+  EXPECT_EQ(events("berger"), std::vector<std::string>{"Zahnarzt\t20270104T0900\t20270104T1000"});
+  EXPECT_EQ(events("graf"), std::vector<std::string>{"Ultraschall\t20270104T1000\t20270104T1100"});
+}
+
 TEST_F(PlannerSyncTest, CancelledWhileVdirsyncerRunsLeavesTheFileSoundAndTheNextSyncCompletes) {
   if (!startServers()) GTEST_SKIP() << skipReason;
   configure();
