@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <utility>
@@ -267,7 +268,6 @@ void PlannerSync::advance() {
     QTimer::singleShot(kWaitForDialogMs, this, &PlannerSync::advance);
     return;
   }
-  const bool changedBefore = steps.report().changedFile;
   {
     const dialogkit::WaitCursor wait;
     const std::string base = storeBaseOf(run.dataFile);
@@ -277,7 +277,7 @@ void PlannerSync::advance() {
   }
   // The rows (and through them the overview and the calendars' marks) show
   // what came from the server at once.
-  if (steps.report().changedFile && !changedBefore) planner_.refillRows();
+  if (steps.report().changedFile) planner_.refillRows();
   QTimer::singleShot(0, this, &PlannerSync::advance);
 }
 
@@ -287,9 +287,13 @@ void PlannerSync::finish() {
   QString text;
   QString failure;  // what failed, without the details that change from run to run
   for (const auto& [name, report] : run->reports) {
+    // The error's first line up to its details: curl's and vdirsyncer's own
+    // words after ": " carry timings and the like, which must not make the
+    // same failure look new every round.
     if (report.status == sync::SyncStatus::Failed)
-      failure +=
-          name + QLatin1Char(':') + QString::fromStdString(report.error.substr(0, report.error.find('\n')));
+      failure += name + QLatin1Char(':') +
+                 QString::fromStdString(
+                     report.error.substr(0, std::min(report.error.find('\n'), report.error.find(": "))));
     if (!text.isEmpty()) text += QLatin1Char('\n');
     text += name + QStringLiteral(" – ");
     text += report.collection.empty()
