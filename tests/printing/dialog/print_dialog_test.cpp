@@ -304,6 +304,15 @@ TEST_F(PrintDialog, ThePreviewShowsThePagesOfThePrint) {
   EXPECT_EQ(margins, QMarginsF(10, 10, 10, 10)) << "the margins of the PDF";
 }
 
+// The tests below damage the file on purpose; the check of the stores a test
+// run leaves behind would take it for the engine's damage.
+void discardDamagedFile(orbilo::testing::AppWorld& world) {
+  world.closeFile();
+  for (const auto& entry : std::filesystem::directory_iterator(world.dir))
+    if (entry.path().stem() == std::filesystem::path(world.base).filename())
+      std::filesystem::remove(entry.path());
+}
+
 // A queue that takes every job.
 class OneQueue final : public PrintQueues {
  public:
@@ -376,6 +385,7 @@ TEST_F(PrintDialog, AReadThatFailsLeavesNoPdfAndSendsNothing) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     EXPECT_NE(entry.path().extension(), ".pdf") << "left beside it: " << entry.path();
   EXPECT_EQ(printer.submitted, 0);
+  discardDamagedFile(*this);
 }
 
 // The file cut short under a long job, after its pages were counted: the
@@ -417,8 +427,7 @@ TEST_F(PrintDialog, AFileCutShortUnderALongJobStopsItAndLeavesNoPdf) {
   EXPECT_FALSE(QFile::exists(pdf));
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     EXPECT_NE(entry.path().extension(), ".pdf") << "left beside it: " << entry.path();
-  // The cut file goes with the world: nothing of it is to be kept.
-  closeFile();
+  discardDamagedFile(*this);
 }
 
 }  // namespace
