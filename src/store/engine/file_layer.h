@@ -113,6 +113,15 @@ class FileLayer {
   // What lioOpen would find, read-only, without a table entry or a lock:
   // the header fields land in `e`, whose handle is closed again.
   [[nodiscard]] OpenFailure inspect(const std::string& path, FileEntry& e);
+  // Takes the writer's CHANGE lock of the store the file belongs to (it may
+  // be held already) before a change touches anything, so that a change the
+  // readers keep off is refused with nothing changed: true when held, false
+  // when readers still hold it after the wait (lastChangeHolder()) or the
+  // file is read-only.
+  [[nodiscard]] bool lioHoldChange(int file) { return holdChange(entry(file)); }
+  // A new change begins: a reader that kept an earlier one off is no longer
+  // its reason to fail (lastChangeHolder() -1 until a refusal says again).
+  void beginNewChange() { lastChangeHolder_ = -1; }
   // Gives back the CHANGE lock of a data file when every file it covers is
   // clean again.
   void releaseChange(int dataFile);

@@ -65,12 +65,19 @@ void StoreEngine::Impl::settleAll() {
 }
 
 StoreEntry* StoreEngine::Impl::checkWritable(int handle) {
+  files.beginNewChange();
   StoreEntry* s = check(handle);
   if (s != nullptr && s->readOnly) {
     error.fail(0, "store opened read-only (%d)", handle);
     return nullptr;
   }
   return s;
+}
+
+bool StoreEngine::Impl::holdChange(StoreEntry& s) {
+  if (files.lioHoldChange(s.dataFile)) return true;
+  error.fail(-1, "readers hold the store; nothing changed");
+  return false;
 }
 
 void StoreEngine::Impl::keyInto(const StoreEntry& s, int index, const std::uint8_t* rec,

@@ -34,7 +34,10 @@
 //   writer, changing       writer: refused.     reader: waits up to 2 s for
 //                          the flush, else refused (busy).
 //   readers                writer: opens; its first change waits up to 2 s
-//                          for the readers to close, else that change fails.
+//                          for the readers to close, else that change fails
+//                          having changed nothing (the lock is taken before
+//                          anything in memory changes), and the same call
+//                          succeeds on the same open store once they closed.
 // So a reader sees only flushed states, never half a flush, and a writer
 // never changes what a reader is reading. The locks belong to open files,
 // not to processes: a second open in the same program (another engine, or
@@ -193,8 +196,9 @@ class StoreEngine {
   [[nodiscard]] const StoreProbe& lastOpen() const;
   // When the last change begun on a store open for writing failed because
   // readers kept it (their CHANGE past the wait): the process id of one of
-  // them, 0 when not known; -1 when it did not fail so. For the message
-  // that names who holds the store off.
+  // them, 0 when not known; -1 when it did not fail so. Every call that
+  // changes a store begins anew at -1. For the message that names who holds
+  // the store off.
   [[nodiscard]] long changeHeldOffBy() const;
   // Looks at the store `base` without opening it for use and without ever
   // blocking: each file must be a regular file, the data file's header a

@@ -64,7 +64,13 @@ struct StoreEngine::Impl {
   // settle() for every open store: before calls that keep the error text.
   void settleAll();
   // check() for a call that changes the store: a read-only store refuses.
+  // A new change begins here, so an earlier reader's refusal is forgotten.
   StoreEntry* checkWritable(int handle);
+  // The store's CHANGE lock, taken before a change alters anything in memory
+  // or on disk: a change that readers keep off then leaves the store exactly
+  // as it was, and the same call succeeds once they have closed. False with
+  // the error text (result -1) when refused.
+  [[nodiscard]] bool holdChange(StoreEntry& s);
   // Key `index` of a record, zero-padded in the key buffer.
   const std::uint8_t* keyOf(const StoreEntry& s, int index, const std::uint8_t* rec);
   void keyInto(const StoreEntry& s, int index, const std::uint8_t* rec, KeyBytes& out) const;

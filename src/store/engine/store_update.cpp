@@ -25,6 +25,7 @@ int StoreEngine::btWrite(int handle, const std::uint8_t* rec) {
   StoreEntry* s = m.checkWritable(handle);
   if (s == nullptr) return -1;
   if (s->currentRecord == 0) return m.error.fail(0, "Current record is undefined");
+  if (!m.holdChange(*s)) return -1;
   const std::uint32_t cur = s->currentRecord;
   const int want = static_cast<int>(cur);
   std::array<bool, kMaxKeys> changed{};
@@ -87,6 +88,7 @@ int StoreEngine::btDelete(int handle) {
   StoreEntry* s = m.checkWritable(handle);
   if (s == nullptr) return -1;
   if (s->currentRecord == 0) return m.error.fail(0, "Current record is undefined");
+  if (!m.holdChange(*s)) return -1;
   const std::uint32_t cur = s->currentRecord;
   const int want = static_cast<int>(cur);
   auto file = [&](int i) { return s->indexFiles[static_cast<std::size_t>(i)]; };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "tests/store/engine/raw_index.h"
@@ -171,6 +172,82 @@ TEST_F(StoreLock, ReaderGivesUpOnAWriterThatDoesNotFlush) {
   EXPECT_EQ(engine.lastOpen().state, StoreState::Locked);
   EXPECT_EQ(engine.lastOpen().holder, writer.pid());
   EXPECT_EQ(writer.finish(), 0);
+}
+
+// A change that a reader keeps off past the wait changes nothing, in memory
+// or on disk: once the reader has closed, the same call on the same open
+// store succeeds and the store stays sound. (The reader is in this program,
+// so who it is cannot be told: 0.)
+TEST_F(StoreLock, AChangeAReaderKeepsOffChangesNothingAndGoesThroughOnceItCloses) {
+  struct Case {
+    const char* name;
+    std::function<int()> change;
+    int countChange;
+  };
+  const auto positionOn = [&](const std::string& key) {
+    Bytes r = rec(key);
+    EXPECT_EQ(engine.btRead(h, r.data()), 1) << key;
+  };
+  const Case cases[] = {
+      {"btAdd", [&] { return add("new", "y", "added"); }, +1},
+      {"btWrite",
+       [&] {
+         positionOn("base3");
+         Bytes r = rec("base3", "z", "overwritten");
+         return engine.btWrite(h, r.data());
+       },
+       0},
+      {"btDelete",
+       [&] {
+         positionOn("base5");
+         return engine.btDelete(h);
+       },
+       -1},
+  };
+  open();
+  const std::vector<std::string> files = {".dt", ".nx0", ".nx1"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = engine.btCount(h);
+    {
+      StoreEngine reader;
+      const int rh = reader.btOpenReadOnly(base);
+      ASSERT_GT(rh, 0) << reader.btError();
+      std::vector<Bytes> onDisk;
+      for (const std::string& ext : files) onDisk.push_back(readFile(file(ext)));
+      EXPECT_EQ(c.change(), -1);
+      EXPECT_EQ(engine.changeHeldOffBy(), 0);
+      EXPECT_EQ(engine.btCount(h), before);
+      for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(readFile(file(files[i])), onDisk[i]) << files[i] << " changed";
+      ASSERT_EQ(reader.btClose(rh), 1);
+    }
+    EXPECT_EQ(engine.btSync(h), 1) << "a refused change leaves nothing to fail a flush: " << engine.btError();
+    EXPECT_EQ(c.change(), 1) << engine.btError();
+    EXPECT_EQ(engine.changeHeldOffBy(), -1);
+    ASSERT_EQ(engine.btSync(h), 1) << engine.btError();
+    EXPECT_EQ(recordsReadOnly(), before + c.countChange) << "a reader comes in after the flush";
+  }
+  ASSERT_EQ(engine.btClose(h), 1) << engine.btError();
+  expectSound(base);
+}
+
+// A reader's refusal is the reason of that change only: the next change
+// that fails for another reason before it takes any lock is not told as
+// kept off.
+TEST_F(StoreLock, AFailureAfterAReadersRefusalIsNotToldAsKeptOff) {
+  open();  // no current record
+  StoreEngine reader;
+  const int rh = reader.btOpenReadOnly(base);
+  ASSERT_GT(rh, 0) << reader.btError();
+  EXPECT_EQ(add("new", "y"), -1);
+  EXPECT_EQ(engine.changeHeldOffBy(), 0);
+  Bytes r = rec("base1");
+  EXPECT_EQ(engine.btWrite(h, r.data()), 0);
+  EXPECT_EQ(engine.changeHeldOffBy(), -1) << engine.btError();
+  ASSERT_EQ(reader.btClose(rh), 1);
+  ASSERT_EQ(engine.btClose(h), 1) << engine.btError();
+  expectSound(base);
 }
 
 // Two writers started together: one writes, the other is refused; every
