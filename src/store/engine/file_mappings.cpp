@@ -142,9 +142,29 @@ FileMappings::Read FileMappings::read(int fd, void* buffer, std::size_t length, 
     if (end > m.known) return Read::Unmapped;
   }
   if (!cover(fd, m, end)) return Read::Unmapped;
-  if (guardedCopy(buffer, m.base + offset, length)) return Read::Copied;
+  if (!guardedCopy(buffer, m.base + offset, length)) {
+    m.known = fileLength(fd);
+    return Read::Vanished;
+  }
+  if (stillWithinFile(fd, m, end)) return Read::Copied;
+  // Cut short underneath, with the read's tail in the zeros of the new last
+  // page: pread tells how much of it is really there.
+  return Read::Unmapped;
+}
+
+bool FileMappings::stillWithinFile(int fd, Mapping& m, std::uint64_t end) {
+  // A copy that ran past the real end without a fault took the zeros the
+  // system fills the file's last page with, so the end lies in the page of
+  // the copy's last byte. Any byte of the page after it is then beyond the
+  // end too, and faults: touching one tells the copy sound at the cost of a
+  // memory read. Without such a page in view (the last known page, the end
+  // of the mapping) the length is asked for.
+  static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t next = (end - 1) / page * page + page;
+  std::uint8_t byte = 0;
+  if (next < m.known && next < m.mapped && guardedCopy(&byte, m.base + next, 1)) return true;
   m.known = fileLength(fd);
-  return Read::Vanished;
+  return end <= m.known;
 }
 
 void FileMappings::wrote(int fd, std::uint64_t end) {

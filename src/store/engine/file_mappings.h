@@ -16,7 +16,10 @@
 // and jumps back out of the copy, which then fails as a read error. A SIGBUS
 // outside a guarded copy goes to the handler that was there before (or the
 // default action). Bytes past the new end but within the file's last memory
-// page read as zeros, as the system fills that page.
+// page read as zeros, as the system fills that page, without a fault: so a
+// copy is accepted only when the page after its last byte is still there
+// (touched under the guard) or the file's length says it reaches that far,
+// and else left to pread, which reads short.
 //
 // Not thread-safe: one table per file seam, used by one engine at a time.
 
@@ -56,6 +59,9 @@ class FileMappings {
   Mapping* find(int fd);
   Mapping& at(int fd);
   [[nodiscard]] bool cover(int fd, Mapping& m, std::uint64_t end);
+  // After a copy up to `end` that did not fault: whether the file still
+  // reaches that far (it may have been cut short underneath).
+  [[nodiscard]] bool stillWithinFile(int fd, Mapping& m, std::uint64_t end);
   static void release(Mapping& m);
 
   std::vector<Mapping> table_;  // indexed by descriptor

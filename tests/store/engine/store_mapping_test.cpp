@@ -99,6 +99,37 @@ TEST_F(PosixFile, FileTruncatedUnderneathGivesAnErrorNotACrash) {
   EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + static_cast<std::ptrdiff_t>(40 * kPage)));
 }
 
+// Cut short underneath between two reads, with the read's tail in what is
+// left of the new last memory page (zeros, no fault): the read answers as
+// pread does, short, never with the zeros as if they were the file's.
+TEST_F(PosixFile, AReadPastAnEndCutShortUnderneathIsShortNotZeros) {
+  const auto bytes = pattern(64 * kPage, 9);
+  const struct {
+    const char* name;
+    std::uint64_t cutTo;
+    std::uint64_t offset;
+    long expected;  // bytes of the 929 read
+  } cases[] = {
+      {"into the last known page", 64 * kPage - 1000, 64 * kPage - 1100, 100},
+      {"into an earlier page", 10 * kPage + 300, 10 * kPage + 100, 200},
+      {"wholly in the zero tail", 10 * kPage + 300, 10 * kPage + 1000, 0},
+      {"ending at the new end, on a page boundary", 10 * kPage, 10 * kPage - 929, 929},
+      {"ending at the new end, inside a page", 10 * kPage + 300, 10 * kPage + 300 - 929, 929},
+      {"well before the new end", 10 * kPage + 300, 2 * kPage + 7, 929},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(::pwrite(other, bytes.data(), bytes.size(), 0), static_cast<long>(bytes.size()));
+    std::vector<std::uint8_t> got(929);
+    ASSERT_EQ(read(got, 63 * kPage), 929);  // mapped, known to be 64 pages long
+    ASSERT_EQ(::ftruncate(other, static_cast<off_t>(c.cutTo)), 0);
+    std::fill(got.begin(), got.end(), 0xEE);
+    ASSERT_EQ(read(got, c.offset), c.expected);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + c.expected,
+                           bytes.begin() + static_cast<std::ptrdiff_t>(c.offset)));
+  }
+}
+
 TEST_F(PosixFile, ABusErrorOutsideAMappedReadStillEndsTheProgram) {
   // The handler catches only its own copies: any other SIGBUS keeps its
   // default action (here after the handler is installed by a mapped read).
@@ -155,6 +186,44 @@ TEST_F(SmallStore, StoreFilesTruncatedUnderneathGiveErrors) {
   (void)engine.btClose(h);  // its result is the flush of a damaged store: not what is tested
   StoreEngine next;
   EXPECT_LE(next.btOpen(base), 0);
+}
+
+// A reader keeps the store open while another program cuts the data file
+// short: a record in what is left of the new last memory page is a failed
+// read, not a record of zeros; the records before the cut read as they are.
+TEST_F(SmallStore, ARecordInTheCutTailOfTheLastPageIsAFailedRead) {
+  damagedOnPurpose("cut-tail");
+  createOpen();
+  for (int i = 0; i < 600; ++i)
+    ASSERT_EQ(add("k" + std::to_string(1000 + i), "x", "t"), 1) << engine.btError();
+  ASSERT_EQ(engine.btClose(h), 1);
+  h = engine.btOpenReadOnly(base);
+  ASSERT_GT(h, 0) << engine.btError();
+  Bytes r = rec("k1000");
+  ASSERT_EQ(engine.btRead(h, r.data()), 1) << "the file is mapped and its length known";
+
+  // Record n (1 holds the keys) lies at kHeaderSize + (n - 1) * kSize: the
+  // file is cut at the start of a record two pages before its end, so that
+  // the records after it up to the page's end read as zeros from the map.
+  const std::uint64_t cut = (std::filesystem::file_size(file(".dt")) / kPage - 2) * kPage + 3 * kSize;
+  const std::uint64_t firstCut = (cut - kHeaderSize + kSize - 1) / kSize + 1;  // record numbers
+  const std::uint64_t pageEnd = (cut / kPage + 1) * kPage;
+  ASSERT_LE(kHeaderSize + firstCut * kSize, pageEnd)
+      << "a whole record lies between the cut and the page end";
+  const int fd = ::open(file(".dt").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(cut)), 0);
+  ::close(fd);
+
+  // Records were added in key order, record n under k(998 + n).
+  const auto keyOf = [](std::uint64_t n) { return "k" + std::to_string(998 + n); };
+  Bytes cutOff = rec(keyOf(firstCut));
+  EXPECT_EQ(engine.btRead(h, cutOff.data()), -1) << engine.btError();
+  Bytes before = rec(keyOf(firstCut - 2));
+  EXPECT_EQ(engine.btRead(h, before.data()), 1) << engine.btError();
+  EXPECT_EQ(field(before, 0, 8), keyOf(firstCut - 2));
+  EXPECT_EQ(engine.btClose(h), 1);
+  h = 0;
 }
 
 }  // namespace
