@@ -236,6 +236,71 @@ TEST_F(Termine, AReadThatFailsIsAnErrorNamingTheFileAndLeavesNothing) {
   for (const char* ext : {".dt", ".nx0", ".nx1"}) std::filesystem::remove(appointmentBase + ext);
 }
 
+// Whether the process has `path` open (one of its descriptors names it).
+bool hasOpen(qint64 pid, const std::filesystem::path& path) {
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+    if (std::filesystem::read_symlink(fd.path(), ec) == path) return true;
+  return false;
+}
+
+// The data file is cut short while orbilo-termine has it open and knows its
+// length: the day's records lie in what is left of the new last memory
+// page, where the system gives zeros instead of a fault. That is a failed
+// read, told as the other ones, not an empty day. The cut comes while the
+// command waits for the address file, which this test holds in the middle
+// of a change.
+TEST_F(Termine, AFileCutShortWhileItIsReadIsAnErrorNamingTheFile) {
+  constexpr std::uintmax_t kPage = 4096;
+  constexpr std::uintmax_t kRecord = 196;
+  const std::filesystem::path data = appointmentBase + ".dt";
+  int filler = 0;
+  const auto putFiller = [&] {
+    const int d = 1 + filler % 28;
+    const int month = 2 + filler / 28 % 10;
+    const std::string day =
+        (d < 10 ? "0" : "") + std::to_string(d) + (month < 10 ? ".0" : ".") + std::to_string(month) + ".1995";
+    put(day.c_str(), 852, 1 + filler / 280, "Füllung");
+    ++filler;
+  };
+  // The day's three records start inside a page and end before its end.
+  for (;;) {
+    const std::uintmax_t inPage = std::filesystem::file_size(data) % kPage;
+    if (inPage != 0 && inPage + 3 * kRecord <= kPage) break;
+    putFiller();
+  }
+  const std::uintmax_t cut = std::filesystem::file_size(data);
+  for (int row = 1; row <= 3; ++row) put("05.01.1995", 851, row, "Termin");
+  while (std::filesystem::file_size(data) < cut + 3 * kPage) putFiller();
+
+  addresses::AddressRecord pending;
+  ASSERT_TRUE(pending.set(addresses::AddressRecord::kName, "Neu"));
+  ASSERT_EQ(engine.btAdd(addressFile, pending.data()), 1) << "not flushed: readers wait for it";
+  QProcess p;
+  p.start(QStringLiteral(ORBILO_TERMINE),
+          {"tag", file(), "05.01.1995", "--objekt", "851", "--adressen", addresses()});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  const std::filesystem::path addressData = std::filesystem::canonical(addressBase + ".dt");
+  bool waiting = false;
+  for (int i = 0; i < 10000 && !waiting && p.state() == QProcess::Running; ++i) {
+    waiting = hasOpen(p.processId(), addressData);
+    if (!waiting) QThread::msleep(1);
+  }
+  ASSERT_TRUE(waiting) << "orbilo-termine reached the address file";
+  std::filesystem::resize_file(data, cut);
+  ASSERT_EQ(engine.btSync(addressFile), 1);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral(" ließ sich nicht vollständig lesen"))) << err.toStdString();
+  EXPECT_TRUE(err.contains(file())) << err.toStdString();
+  EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+  // The test run's stores are checked afterwards: the damaged one goes.
+  ASSERT_EQ(engine.btClose(appointmentFile), 1);
+  appointmentFile = 0;
+  for (const char* ext : {".dt", ".nx0", ".nx1"}) std::filesystem::remove(appointmentBase + ext);
+}
+
 struct stat lstatOf(const QString& path) {
   struct stat st {};
   (void)::lstat(path.toLocal8Bit().constData(), &st);
