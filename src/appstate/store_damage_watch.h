@@ -53,6 +53,7 @@ class StoreDamageWatch final : public store::StoreOps {
   std::int32_t btCount(int h) override { return engine_.btCount(h); }
   void noteDamage(int h) override { (void)watched(h, -1); }
   long changeHeldOffBy() const override { return engine_.changeHeldOffBy(); }
+  int btBatchAppends(int h, bool on) override { return engine_.btBatchAppends(h, on); }
 
   // Damage met since the watch was made, told or not; an action that must
   // not end with part of what it read (a print job) compares it before and

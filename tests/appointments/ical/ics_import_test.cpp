@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "appointments/ical/ics_export.h"
+#include "appstate/store_damage_watch.h"
 #include "calendar/clock_text.h"
 #include "records/appointments/alarm_word.h"
 #include "records/appointments/record_kinds.h"
@@ -400,11 +401,15 @@ TEST(IcsImportFailure, AFailedWriteLeavesTheFileAsItWas) {
   // A file without object names takes an import for one object; a file
   // that names its object takes it there by itself, and its name record
   // lies among the slots the import's undo frees and reuses.
+  // The planner imports through its damage watch, which gathers the
+  // appends as the engine does.
   struct Layout {
     const char* what;
     bool named;
+    bool watched;
   };
-  for (const Layout& layout : {Layout{"no object names", false}, Layout{"a named object", true}}) {
+  for (const Layout& layout : {Layout{"no object names", false, false}, Layout{"a named object", true, false},
+                               Layout{"a named object, through the planner's watch", true, true}}) {
     SCOPED_TRACE(layout.what);
     int failedRuns = 0;
     // Every write: the import's appends go out in runs, so it makes few.
@@ -416,8 +421,11 @@ TEST(IcsImportFailure, AFailedWriteLeavesTheFileAsItWas) {
       std::string error;
       {
         store::StoreEngine engine(disk);
+        store::EngineStoreOps direct(engine);
+        shell::StoreDamageWatch watch(engine);
         store::RecordingSink sink;
-        store::RecordAccess access(engine, sink, [&] { return static_cast<int>(labels.size()); });
+        store::RecordAccess access(layout.watched ? static_cast<store::StoreOps&>(watch) : direct, sink,
+                                   [&] { return static_cast<int>(labels.size()); });
         ASSERT_EQ(createAppointmentStore(engine, base), 1);
         const int h = access.recOpen(base);
         ASSERT_GT(h, 0);
@@ -489,6 +497,36 @@ TEST(IcsImportFailure, AFailedWriteLeavesTheFileAsItWas) {
     }
     EXPECT_GT(failedRuns, 5);
   }
+}
+
+// The planner's import goes through its damage watch: its appends go out
+// in the same few runs as straight over the engine.
+TEST(IcsImportBatching, ThePlannersWatchGathersTheAppendsAsTheEngineDoes) {
+  const std::vector<std::string> labels{"Thema", "08.00", "09.00", "10.00", "11.00"};
+  int writes[2] = {};
+  for (const bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "through the watch" : "straight");
+    store::testing::FaultyFileSystem disk;
+    store::StoreEngine engine(disk);
+    store::EngineStoreOps direct(engine);
+    shell::StoreDamageWatch watch(engine);
+    store::RecordingSink sink;
+    store::RecordAccess access(watched ? static_cast<store::StoreOps&>(watch) : direct, sink,
+                               [&] { return static_cast<int>(labels.size()); });
+    const std::string base = orbilo::testing::freshBase("gathered");
+    ASSERT_EQ(createAppointmentStore(engine, base), 1);
+    const int h = access.recOpen(base);
+    ASSERT_GT(h, 0);
+    IcsImportRequest to851;
+    to851.object = 851;
+    disk.arm(0);  // counts from here, fails nothing
+    const IcsImportReport report = importIcs(access, h, labels, fixture("rules.ics"), to851);
+    ASSERT_EQ(report.error, "");
+    ASSERT_GT(report.records, 5);
+    writes[watched ? 1 : 0] = disk.writesSeen();
+    ASSERT_EQ(access.recClose(h), 1);
+  }
+  EXPECT_EQ(writes[1], writes[0]);
 }
 
 // When the disk goes away for good the undo cannot reach it either: the
