@@ -64,8 +64,8 @@ void StoreEngine::Impl::settleAll() {
     if (s.inUse) settle(s);
 }
 
-StoreEntry* StoreEngine::Impl::checkWritable(int handle) {
-  files.beginNewChange();
+StoreEntry* StoreEngine::Impl::checkWritable(int handle, bool newChange) {
+  if (newChange) files.beginNewChange();
   StoreEntry* s = check(handle);
   if (s != nullptr && s->readOnly) {
     error.fail(0, "store opened read-only (%d)", handle);

@@ -64,8 +64,9 @@ struct StoreEngine::Impl {
   // settle() for every open store: before calls that keep the error text.
   void settleAll();
   // check() for a call that changes the store: a read-only store refuses.
-  // A new change begins here, so an earlier reader's refusal is forgotten.
-  StoreEntry* checkWritable(int handle);
+  // With newChange a change begins here, so an earlier reader's refusal is
+  // forgotten.
+  StoreEntry* checkWritable(int handle, bool newChange = true);
   // The store's CHANGE lock, taken before a change alters anything in memory
   // or on disk: a change that readers keep off then leaves the store exactly
   // as it was, and the same call succeeds once they have closed. False with

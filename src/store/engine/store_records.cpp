@@ -83,7 +83,9 @@ int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
 int StoreEngine::btBatchAppends(int handle, bool on) {
   Impl& m = *impl_;
   m.error.enter("btBatchAppends");
-  StoreEntry* s = m.checkWritable(handle);
+  // Gathering is no change of its own: ending a batch after an add that
+  // readers kept off must not forget who kept it off.
+  StoreEntry* s = m.checkWritable(handle, false);
   if (s == nullptr) return -1;
   if (!m.files.lioBatchAppends(s->dataFile, on)) return m.error.fail(-1, "data write failed");
   return 1;

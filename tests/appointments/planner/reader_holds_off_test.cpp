@@ -5,9 +5,9 @@
 // was typed, the file holds what it held. The reader is a real second
 // process (tests/store/engine/store_lock_helper).
 //
-// The engine leaves its open store behind in memory after such a refusal
-// (its next flush fails), so each case closes the file and opens it again,
-// repaired, before it tries the same step once more.
+// Nothing of the refused change stays behind: once the reader has closed
+// the file, the same step goes through on the file the planner still has
+// open, and the file is sound by the store tool's own check.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,7 @@
 #include "platform/qt/control_id.h"
 #include "records/addresses/address_store.h"
 #include "records/fixed/fixed_records.h"
+#include "tests/store/engine/raw_index.h"
 #include "tests/support/app_world.h"
 #include "tests/support/dialog_script.h"
 
@@ -100,16 +101,6 @@ class ReaderHoldsOff : public AppWorldTest {
     nameObject(851, "Dr. Berger");
     fillRowsWithSlots();
     openNewAddressFile();
-  }
-  // Closes the file the refused change was on and opens it again repaired.
-  void reopen(bool addresses) {
-    int& handle = addresses ? state.addressStore : state.appointmentStore;
-    const std::string storeBase = addresses ? state.addressBase : base;
-    (void)state.engine.btClose(handle);  // its flush fails: see above
-    handle = 0;
-    ASSERT_EQ(state.engine.btRepair(storeBase), 1) << state.engine.btError();
-    handle = state.access.recOpen(storeBase);
-    ASSERT_GT(handle, 0);
   }
   bool addressStored(const char* name) {
     addresses::AddressRecord probe;
@@ -196,12 +187,12 @@ TEST_F(ReaderHoldsOff, EveryDialogSaysWhoReadsOnceAndKeepsWhatWasTyped) {
     EXPECT_FALSE(c.saved());
 
     ASSERT_TRUE(reader.close());
-    reopen(c.addresses);
     EXPECT_EQ(count(), records) << "the file lost nothing";
     responder.clear();
     save->click();
     EXPECT_EQ(told(responder), "");
     EXPECT_TRUE(c.saved());
+    store::testing::expectSound(storeBase);
   }
 }
 
@@ -237,12 +228,12 @@ TEST_F(ReaderHoldsOff, TheVcardImportStopsAtTheFirstCardKeptOff) {
       QStringLiteral("\n\nEin anderes Programm liest die Adressdatei; die letzten 2 Karten sind daher nicht "
                      "übernommen. Importieren Sie die Datei noch einmal, wenn es sie geschlossen hat.")))
       << addresses::importSummary(kept).toStdString();
-  reopen(true);
   responder.clear();
   const addresses::VcardImportResult taken = import();
   EXPECT_EQ(told(responder), "");
   EXPECT_EQ(taken.added, 2);
   EXPECT_EQ(taken.heldOff, 0);
+  store::testing::expectSound(state.addressBase);
 }
 
 // The planner's own changes: Löschen of a row and an iCalendar import.
@@ -293,13 +284,6 @@ class ReaderHoldsOffThePlanner : public ::testing::Test {
     return told(world.responder) + report.toStdString();
   }
   bool stored(const char* key) { return world.read(key).has_value(); }
-  void reopen() {
-    (void)world.state.engine.btClose(world.state.appointmentStore);  // its flush fails: see above
-    world.state.appointmentStore = 0;
-    ASSERT_EQ(world.state.engine.btRepair(world.base), 1) << world.state.engine.btError();
-    world.state.appointmentStore = world.state.access.recOpen(world.base);
-    ASSERT_GT(world.state.appointmentStore, 0);
-  }
 
   AppWorld world;  // today: Monday 31.12.2001
   QPointer<planner::DIALOGBOXFKT> planner;
@@ -319,7 +303,6 @@ TEST_F(ReaderHoldsOffThePlanner, DeleteAndImportSayWhoReadsOnceAndChangeNothingU
                "09.00N"));
     ASSERT_TRUE(reader.close());
   }
-  reopen();
   EXPECT_TRUE(
       stored("200112310851"
              "09.00"))
@@ -337,7 +320,6 @@ TEST_F(ReaderHoldsOffThePlanner, DeleteAndImportSayWhoReadsOnceAndChangeNothingU
                "10.00"));
     ASSERT_TRUE(reader.close());
   }
-  reopen();
   EXPECT_EQ(deleteRow(), "");
   EXPECT_FALSE(
       stored("200112310851"
@@ -350,6 +332,7 @@ TEST_F(ReaderHoldsOffThePlanner, DeleteAndImportSayWhoReadsOnceAndChangeNothingU
   EXPECT_TRUE(
       stored("200112310851"
              "10.00"));
+  store::testing::expectSound(world.base);
 }
 
 }  // namespace

@@ -232,15 +232,17 @@ TEST_F(StoreLock, AChangeAReaderKeepsOffChangesNothingAndGoesThroughOnceItCloses
   expectSound(base);
 }
 
-// A reader's refusal is the reason of that change only: the next change
-// that fails for another reason before it takes any lock is not told as
-// kept off.
+// A reader's refusal is the reason of that change only: ending the batch it
+// was in keeps it told, but the next change that fails for another reason
+// before it takes any lock is not told as kept off.
 TEST_F(StoreLock, AFailureAfterAReadersRefusalIsNotToldAsKeptOff) {
   open();  // no current record
   StoreEngine reader;
   const int rh = reader.btOpenReadOnly(base);
   ASSERT_GT(rh, 0) << reader.btError();
+  ASSERT_EQ(engine.btBatchAppends(h, true), 1);
   EXPECT_EQ(add("new", "y"), -1);
+  EXPECT_EQ(engine.btBatchAppends(h, false), 1);
   EXPECT_EQ(engine.changeHeldOffBy(), 0);
   Bytes r = rec("base1");
   EXPECT_EQ(engine.btWrite(h, r.data()), 0);
