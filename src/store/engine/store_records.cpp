@@ -50,10 +50,7 @@ int StoreEngine::btAdd(int handle, const std::uint8_t* rec) {
   if (s == nullptr || !m.holdChange(*s)) return -1;
   const std::uint32_t remembered = s->currentRecord;
   const std::int64_t allocated = m.files.lioAlloc(s->dataFile);
-  if (allocated < 0) {
-    m.files.releaseChange(s->dataFile);  // nothing changed: readers may come in again
-    return m.error.fail(0, "could not allocate data record");
-  }
+  if (allocated < 0) return m.error.fail(0, "could not allocate data record");
   const auto r = static_cast<std::uint32_t>(allocated);
   if (m.files.lioWrite(s->dataFile, r, rec) == 0) {
     if (m.files.lioFree(s->dataFile, r) != 0) m.markBroken(s->dataFile);
