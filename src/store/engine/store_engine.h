@@ -262,7 +262,7 @@ class StoreEngine {
   // btAddInx  1 index k = keyCount() added and built; 0   as before
   //           refused (10 keys, bad field, a key clash
   //           in the build); -1 the new file cannot be
-  //           opened
+  //           opened, or readers keep the change off
   // btDelInx  1 index removed, later ones renumbered; 0   none when the
   //           refused (out of range, the only index);     current index goes
   //           -1 failed half-way: only btClose accepted

@@ -86,6 +86,8 @@ int StoreEngine::btAddInx(int handle, int offset, int length) {
   // Record 1 must hold one more descriptor.
   if (descriptorRecordSize(k + 1) > s->dataSize)
     return m.error.fail(0, "datasize too small. minSize==%d", descriptorRecordSize(k + 1));
+  // Before the build: its undo could not write record 1 back either.
+  if (!m.holdChange(*s)) return -1;
   const std::string name = m.fileName(s->base, k);
   FileSystem& fs = m.files.fileSystem();
   // The duplicates flag is the store's, as index 0 has it: an index of its

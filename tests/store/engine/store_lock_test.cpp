@@ -203,9 +203,11 @@ TEST_F(StoreLock, AChangeAReaderKeepsOffChangesNothingAndGoesThroughOnceItCloses
          return engine.btDelete(h);
        },
        -1},
+      {"btAddInx", [&] { return engine.btAddInx(h, 16, 4); }, 0},
+      {"btDelInx", [&] { return engine.btDelInx(h, 2); }, 0},
   };
   open();
-  const std::vector<std::string> files = {".dt", ".nx0", ".nx1"};
+  const std::vector<std::string> files = {".dt", ".nx0", ".nx1", ".nx2"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int before = engine.btCount(h);
