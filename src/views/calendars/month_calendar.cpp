@@ -12,6 +12,7 @@
 #include "views/calendars/calendar_menu.h"
 #include "views/calendars/calendar_painters.h"
 #include "views/calendars/holiday_list.h"
+#include "views/calendars/keyboard_day.h"
 #include "views/calendars/paint_canvas.h"
 #include "views/calendars/spoken_day.h"
 #include "views/palette/palette_dialog.h"
@@ -119,22 +120,13 @@ std::vector<AccessibleCell> MONATSKALENDER::cells() const {
 
 bool MONATSKALENDER::keyPressed(const QKeyEvent& event) {
   const calendar::CalendarDay d = keyboardDay_;
-  switch (event.key()) {
-    case Qt::Key_Left: moveKeyboardDay(d.plusDays(-1)); return true;
-    case Qt::Key_Right: moveKeyboardDay(d.plusDays(1)); return true;
-    case Qt::Key_Up: moveKeyboardDay(d.plusDays(-7)); return true;
-    case Qt::Key_Down: moveKeyboardDay(d.plusDays(7)); return true;
-    case Qt::Key_PageUp: moveKeyboardDay(d.plusMonths(-1)); return true;
-    case Qt::Key_PageDown: moveKeyboardDay(d.plusMonths(1)); return true;
-    case Qt::Key_Home: moveKeyboardDay({d.year, d.month, 1}); return true;
-    case Qt::Key_End:
-      moveKeyboardDay({d.year, d.month, calendar::DateCalc::monthLength(d.month, d.year)});
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: pick(dayOfDateText(d.dateText())); return true;
-    default: return false;
+  if (const auto next = keyboardDayAfter(event.key(), d, {.row = {.days = 7}, .page = {.months = 1}})) {
+    moveKeyboardDay(*next);
+    return true;
   }
+  if (!picksTheKeyboardDay(event.key())) return false;
+  pick(dayOfDateText(d.dateText()));
+  return true;
 }
 
 void MONATSKALENDER::moveKeyboardDay(const calendar::CalendarDay& to) {

@@ -13,6 +13,7 @@
 #include "views/calendars/calendar_menu.h"
 #include "views/calendars/calendar_painters.h"
 #include "views/calendars/holiday_list.h"
+#include "views/calendars/keyboard_day.h"
 #include "views/calendars/paint_canvas.h"
 #include "views/calendars/spoken_day.h"
 #include "views/palette/palette_dialog.h"
@@ -178,22 +179,13 @@ QString JAHRESKALENDER::tipAt(QPoint point) const {
 
 bool JAHRESKALENDER::keyPressed(const QKeyEvent& event) {
   const calendar::CalendarDay d = keyboardDay_;
-  switch (event.key()) {
-    case Qt::Key_Left: moveKeyboardDay(d.plusDays(-1)); return true;
-    case Qt::Key_Right: moveKeyboardDay(d.plusDays(1)); return true;
-    case Qt::Key_Up: moveKeyboardDay(d.plusMonths(-1)); return true;
-    case Qt::Key_Down: moveKeyboardDay(d.plusMonths(1)); return true;
-    case Qt::Key_PageUp: moveKeyboardDay(d.plusMonths(-12)); return true;
-    case Qt::Key_PageDown: moveKeyboardDay(d.plusMonths(12)); return true;
-    case Qt::Key_Home: moveKeyboardDay({d.year, d.month, 1}); return true;
-    case Qt::Key_End:
-      moveKeyboardDay({d.year, d.month, calendar::DateCalc::monthLength(d.month, d.year)});
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: pick(d); return true;
-    default: return false;
+  if (const auto next = keyboardDayAfter(event.key(), d, {.row = {.months = 1}, .page = {.months = 12}})) {
+    moveKeyboardDay(*next);
+    return true;
   }
+  if (!picksTheKeyboardDay(event.key())) return false;
+  pick(d);
+  return true;
 }
 
 void JAHRESKALENDER::runCommand(int id) {
