@@ -2,9 +2,9 @@
 // header with its open mark cleared, then that header on stable storage.
 // Per file the order is always: the mark durable before the first page
 // written in place, the pages synced, the clean header written, synced.
-// Across files: no index header is declared clean before the data file's
-// records are on disk. lioFlushTogether leaves the indexes' clean headers
-// unsynced (why: there).
+// Across files: no index page that names a record that may tear is written
+// before the data file's records are on disk. lioFlushTogether leaves the
+// indexes' marks held from one save to the next (why: there).
 
 #include <algorithm>
 
@@ -29,18 +29,45 @@ bool FileLayer::needsFlush(const FileEntry& e) const {
   return e.changed || !std::equal(next.bytes(), next.bytes() + FileHeader::kSize, e.header.bytes());
 }
 
+bool FileLayer::needsSave(const FileEntry& e) const {
+  if (!e.markHeld) return needsFlush(e);
+  FileHeader held = cleanHeader(e);
+  held.setOpenMark(1);
+  return e.changed || !std::equal(held.bytes(), held.bytes() + FileHeader::kSize, e.header.bytes());
+}
+
+bool FileLayer::writtenOut(const FileEntry& e) const { return !e.broken && !needsSave(e); }
+
 bool FileLayer::writeCleanHeader(FileEntry& e) {
   if (!holdChange(e)) return false;
   const FileHeader next = cleanHeader(e);
   return fs_.writeAt(e.handle, next.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize);
 }
 
+bool FileLayer::writeHeldHeader(FileEntry& e) {
+  if (!holdChange(e)) return false;
+  FileHeader next = cleanHeader(e);
+  next.setOpenMark(1);
+  return fs_.writeAt(e.handle, next.bytes(), FileHeader::kSize, 0) == static_cast<long>(FileHeader::kSize);
+}
+
 void FileLayer::declareClean(FileEntry& e) {
-  e.cleanUnsynced = false;
   e.header = cleanHeader(e);
   e.changed = false;
   e.markDurable = false;
+  e.markHeld = false;
+  e.mayTear = false;
   e.flushedSlots = e.highestSlot;
+}
+
+void FileLayer::declareSaved(FileEntry& e) {
+  e.header = cleanHeader(e);
+  e.header.setOpenMark(1);
+  e.changed = false;
+  e.markDurable = true;
+  e.markHeld = true;
+  e.flushedSlots = e.highestSlot;
+  lockMarks(e);
 }
 
 int FileLayer::lioFlush(int file) {
@@ -50,13 +77,7 @@ int FileLayer::lioFlush(int file) {
   // still leaves every index with unflushed changes marked.
   if (cache_.flushCache() != 0) return -1;
   if (!writeBatch(e) || e.broken) return -1;
-  if (!needsFlush(e)) {
-    // The disk image is current already, but for a clean header a flush of
-    // several files left unsynced.
-    if (e.cleanUnsynced && !sync(e)) return -1;
-    e.cleanUnsynced = false;
-    return 0;
-  }
+  if (!needsFlush(e)) return 0;
   if (e.readOnly) return -1;  // nothing can have changed it
   // Pages first, then the header that declares them clean: a crash in between
   // leaves the open mark set, never a clean header over lost pages.
@@ -88,36 +109,43 @@ bool all(const std::vector<bool>& ok) {
 
 }  // namespace
 
-// The steps of lioFlush for a data file and its indexes, each step's syncs
-// issued together:
-//   1. the marks of the files whose cached pages go back in place, and the
-//      data file's records;
-//   2. the cached pages written back; the data file's clean header and the
-//      indexes' pages;
-//   3. the indexes' clean headers, written but not waited for.
-// A failure ends the flush after its step; what is not yet declared clean
-// keeps its open mark.
+// A save of a data file and its indexes: every change on stable storage in
+// as few rounds of syncs as the orderings below allow, the syncs of a round
+// issued together.
+//   1. Only where needed: the marks of the index files that are not yet
+//      durable (the first save after the open), and the data file's records
+//      when one of the writes since the last save crossed a 4 KiB page
+//      boundary.
+//   2. The cached pages written back, the data file's clean header and the
+//      indexes' headers with their counts and the mark left set; all synced.
+// So after the first save a save is one round, but for the one in about
+// twenty whose record straddles a page boundary. A failure ends the save
+// after its round; what is not declared saved keeps its open mark.
 //
-// What a durable save waits for, and why (two rounds of syncs):
-//  - The data file's records before any header is declared clean (step 1
-//    before 2): a clean index over records that never reached the disk
-//    would name garbage, and repair, which trusts the data file, could not
-//    tell.
-//  - An index file's mark before its pages are written in place (step 1
-//    before the write-back of 2): a power loss in between must find the
-//    mark, so that the half-written tree is rebuilt rather than trusted.
-//  - Each file's pages before its clean header (2 before 3, and the data
-//    file's records before its header): a clean header over pages that did
-//    not all land would pass the next open unrepaired.
-// What it need not wait for: the indexes' clean headers reaching the disk.
-// Until they do, the index files' marks from step 1 are what a power loss
-// leaves, so the next open repairs the store from its data file, whose
-// records and clean header are on disk: nothing saved is lost. A clean
-// header left in memory can never turn up later over newer changes either:
-// it shares its 4 KiB page with the open mark, which the next change writes
-// into that same page and, before any write in place, syncs. The headers
-// are synced when the file is closed (lioFlush), so a closed store is clean
-// on disk.
+// What a durable save waits for, and why:
+//  - An index file's mark durable before any of its pages or its header is
+//    written (round 1 before 2): a power loss amid the writes must find the
+//    mark, so the half-written tree is rebuilt from the data file, never
+//    trusted. The mark is then held from save to save, so that a save has
+//    no round of its own for it: after a power loss at any moment of a
+//    session the next open finds the marks and repair rebuilds the indexes
+//    from the data file, whose records each save synced before it returned.
+//    Readers beside the live writer take a held mark for what it is
+//    (store_engine.h); closing clears the marks (lioReleaseMarks).
+//  - The data file's records before any index page naming them, when they
+//    may tear (round 1 before 2): repair keeps a record that looks torn only
+//    where an old index page names it, so such a page must never reach the
+//    disk ahead of the whole record. A write within one 4 KiB page lands
+//    whole or not at all, so its record and the pages naming it may share a
+//    round: a page naming a record that did not land is rebuilt away with
+//    the marked index.
+//  - The data file's clean header in the same round as its records: were the
+//    header to land without them, the indexes' held marks still send the
+//    next open to repair, which counts the slots themselves. Where no index
+//    is marked (a change of fields no key covers), the record was written in
+//    place, which made the data file's own mark durable first; a header that
+//    lands without that record leaves the store as it was before the save,
+//    or, for a record that may tear, round 1 has synced it.
 int FileLayer::lioFlushTogether(int dataFile, const std::vector<int>& indexFiles) {
   // Batched records go out before anything is synced (a failure marks the
   // file broken, which the one-by-one order below reports).
@@ -130,40 +158,67 @@ int FileLayer::lioFlushTogether(int dataFile, const std::vector<int>& indexFiles
       if (lioFlush(f) != 0) return -1;
     return 0;
   }
+  std::vector<int> indexes;
+  for (int f : indexFiles)
+    if (needsSave(entry(f))) indexes.push_back(f);
+  // Pages of other stores in the shared cache are written back with these.
   std::vector<int> round = cache_.filesToMark();
+  for (int f : indexes)
+    if (!entry(f).markDurable && std::find(round.begin(), round.end(), f) == round.end()) round.push_back(f);
   for (int f : round)
     if (!beginChange(entry(f), false)) return -1;
-  const bool dataChanged = needsFlush(entry(dataFile));
-  if (dataChanged) round.push_back(dataFile);
-  if (!all(syncTogether(round))) return -1;
-  for (int f : round) entry(f).markDurable = true;
+  FileEntry& data = entry(dataFile);
+  const bool dataChanged = needsFlush(data);
+  if (dataChanged && data.mayTear) round.push_back(dataFile);
+  if (!round.empty()) {
+    if (!all(syncTogether(round))) return -1;
+    for (int f : round) entry(f).markDurable = true;
+  }
 
   if (cache_.flushCache() != 0) return -1;
   round.clear();
   if (dataChanged) {
-    if (!writeCleanHeader(entry(dataFile))) return -1;
+    if (!writeCleanHeader(data)) return -1;
     round.push_back(dataFile);
   }
-  std::vector<int> indexes;
-  for (int f : indexFiles)
-    if (needsFlush(entry(f))) indexes.push_back(f);
-  round.insert(round.end(), indexes.begin(), indexes.end());
-  const std::vector<bool> pagesSynced = syncTogether(round);
-  // A clean header that reached the disk is declared at once, whatever
-  // became of the others: else the next change would not mark it again.
-  if (dataChanged && pagesSynced[0]) declareClean(entry(dataFile));
-  if (!all(pagesSynced)) return -1;
-
-  bool ok = true;
   for (int f : indexes) {
-    if (writeCleanHeader(entry(f))) {
-      declareClean(entry(f));
-      entry(f).cleanUnsynced = true;
-    } else {
-      ok = false;
+    if (!writeHeldHeader(entry(f))) return -1;
+    round.push_back(f);
+  }
+  if (round.empty()) return 0;
+  const std::vector<bool> synced = syncTogether(round);
+  // What reached the disk is declared at once, whatever became of the
+  // others: a clean header that landed must be marked again by the next
+  // change.
+  for (std::size_t i = 0; i < round.size(); ++i) {
+    if (round[i] == dataFile && !synced[i]) {
+      // The clean header went out in this round: the mark is written over
+      // it again, so that the file as it stands says what its last sync
+      // could not confirm (best effort: the file is broken already).
+      (void)markOpen(data);
+    } else if (round[i] == dataFile) {
+      declareClean(data);
+    } else if (synced[i]) {
+      declareSaved(entry(round[i]));
     }
   }
-  return ok ? 0 : -1;
+  return all(synced) ? 0 : -1;
+}
+
+int FileLayer::lioReleaseMarks(const std::vector<int>& files) {
+  std::vector<int> round;
+  for (int f : files) {
+    FileEntry& e = entry(f);
+    if (!e.markHeld || !writtenOut(e)) continue;
+    if (!writeCleanHeader(e)) return -1;
+    round.push_back(f);
+  }
+  const std::vector<bool> synced = round.empty() ? std::vector<bool>{} : syncTogether(round);
+  for (std::size_t i = 0; i < round.size(); ++i)
+    if (synced[i]) declareClean(entry(round[i]));
+  for (int f : files)
+    if (entry(f).lockFile >= 0) unlockMarks(entry(f).lockFile);
+  return all(synced) ? 0 : -1;
 }
 
 }  // namespace orbilo::store

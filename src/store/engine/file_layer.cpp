@@ -126,7 +126,7 @@ OpenFailure FileLayer::openInto(FileEntry& e, const std::string& actual, const O
       fs_.readAt(e.handle, e.header.bytes(), FileHeader::kSize, 0) != static_cast<long>(FileHeader::kSize) ||
       !validHeader(e, size))
     return OpenFailure::Header;
-  const bool marked = e.header.openMark() != 0;
+  const bool marked = e.header.openMark() != 0 && !options.allowHeldMark;
   if (marked && !options.allowMarked) return OpenFailure::Marked;
   // A marked file's counts are stale by nature; repair recomputes them.
   if (!marked && options.checkCounts && !countsFit(e)) return OpenFailure::Counts;

@@ -20,6 +20,7 @@
 #include "store/engine/file_header.h"
 #include "store/engine/file_system.h"
 #include "store/engine/page_cache.h"
+#include "store/engine/slot_census.h"
 
 namespace orbilo::store {
 
@@ -38,7 +39,11 @@ enum class OpenFailure { None, TableFull, Missing, NotRegular, NoAccess, Locked,
 
 struct OpenOptions {
   bool allowMarked = false;  // repair and probe: a file with its open mark set
-  bool readOnly = false;     // no call may change the file
+  // A reader's index file while a live writer holds the store and has given
+  // CHANGE back: its mark is one held across saves (FileEntry::markHeld),
+  // over pages and counts that are whole.
+  bool allowHeldMark = false;
+  bool readOnly = false;  // no call may change the file
   // The data file of a store: take the store's lock (store_engine.h), WRITER
   // for writing, CHANGE shared for reading, before the open mark is looked at.
   bool lockStore = false;
@@ -64,6 +69,7 @@ struct FileEntry {
   // or an index file's store); -1 none (a file opened on its own).
   int lockFile = -1;
   bool changeLocked = false;  // on a data file: this writer holds CHANGE
+  bool marksLocked = false;   // on a data file: this writer holds MARKS
   std::string filePath;       // the whole path used to open the file
   FileHeader header;          // the header image as last read or written
 
@@ -82,9 +88,15 @@ struct FileEntry {
   // first write in place needs the open mark on stable storage first.
   std::uint32_t flushedSlots = 0;
   bool markDurable = false;
-  // The clean header is written but not yet synced (lioFlushTogether): the
-  // file's mark may still be what the disk holds. lioFlush syncs it.
-  bool cleanUnsynced = false;
+  // An index file saved under its mark (lioFlushTogether): its pages and its
+  // header's counts on disk are those of the last save, synced, and only the
+  // open mark is left set, so that the next save needs no round of its own
+  // to mark the file again. Cleared, with a clean header, at close.
+  bool markHeld = false;
+  // A data file: a write since the last flush crossed a 4 KiB page boundary,
+  // so a power loss may have torn it (the next flush syncs the records
+  // before any index page that names them is written).
+  bool mayTear = false;
   // Batched appends (data files, lioBatchAppends): records appended beyond
   // the file's end are gathered here, slots batchFirst, batchFirst + 1, ...,
   // and written in one call when the batch is full or the file is flushed.
@@ -132,6 +144,10 @@ class FileLayer {
   // file and the data file's records on disk before any index is declared
   // clean, but the independent syncs of each step issued together.
   [[nodiscard]] int lioFlushTogether(int dataFile, const std::vector<int>& indexFiles);
+  // Clears the marks lioFlushTogether left held on these files: the clean
+  // headers written, then synced together. 0, or -1 (what failed stays
+  // marked).
+  [[nodiscard]] int lioReleaseMarks(const std::vector<int>& files);
   [[nodiscard]] int lioClose(int file);
   // Closes without flushing first; pages of the file still in the cache are
   // dropped. Used after a failed lioClose so that no entry leaks.
@@ -201,6 +217,10 @@ class FileLayer {
   // A writer's CHANGE lock, taken before the first change of any file of its
   // store; false when readers still hold it after the wait.
   [[nodiscard]] bool holdChange(FileEntry& e);
+  // MARKS of the store the file belongs to, taken when the file is saved
+  // under a held mark, given back when no file of the store holds one.
+  void lockMarks(const FileEntry& e);
+  void unlockMarks(int dataFile);
   // A closing lock file covers nothing any more (its entry may be reused).
   void uncover(int dataFile);
   // Sets changed and the open mark; with inPlace also makes the mark durable.
@@ -215,8 +235,16 @@ class FileLayer {
   // The header a flush writes: counters from memory, open mark cleared.
   [[nodiscard]] FileHeader cleanHeader(const FileEntry& e) const;
   [[nodiscard]] bool needsFlush(const FileEntry& e) const;
+  // An index file whose pages or counts differ from what its last save left
+  // on disk.
+  [[nodiscard]] bool needsSave(const FileEntry& e) const;
+  // Everything of the file is on disk but, maybe, a held mark.
+  [[nodiscard]] bool writtenOut(const FileEntry& e) const;
   [[nodiscard]] bool writeCleanHeader(FileEntry& e);
+  // The clean header's counts with the open mark left set.
+  [[nodiscard]] bool writeHeldHeader(FileEntry& e);
   void declareClean(FileEntry& e);
+  void declareSaved(FileEntry& e);
   [[nodiscard]] bool looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const;
 
   FileSystem& fs_;

@@ -35,12 +35,30 @@ bool FileLayer::holdChange(FileEntry& e) {
 void FileLayer::releaseChange(int dataFile) {
   FileEntry& data = entry(dataFile);
   if (!data.changeLocked) return;
+  // Marks held across saves stay: they cover pages and counts that are whole.
   const bool clean = std::none_of(entries_.begin(), entries_.end(), [&](const FileEntry& e) {
-    return e.inUse && e.lockFile == dataFile && (e.changed || e.broken || needsFlush(e));
+    return e.inUse && e.lockFile == dataFile && !writtenOut(e);
   });
   // Unlocking never fails on an open file; if it did, the lock would only
   // keep readers out until the store is closed.
   if (clean && fs_.lock(data.handle, LockRange::Change, LockMode::Unlock, 0)) data.changeLocked = false;
+}
+
+void FileLayer::lockMarks(const FileEntry& e) {
+  if (e.lockFile < 0) return;
+  FileEntry& data = entry(e.lockFile);
+  // Only the writer takes it, so it is free; where it cannot be had, readers
+  // refuse the held marks as left open until the store is closed.
+  if (!data.marksLocked) data.marksLocked = fs_.lock(data.handle, LockRange::Marks, LockMode::Exclusive, 0);
+}
+
+void FileLayer::unlockMarks(int dataFile) {
+  FileEntry& data = entry(dataFile);
+  if (!data.marksLocked) return;
+  const bool held = std::any_of(entries_.begin(), entries_.end(), [&](const FileEntry& e) {
+    return e.inUse && e.lockFile == dataFile && e.markHeld;
+  });
+  if (!held && fs_.lock(data.handle, LockRange::Marks, LockMode::Unlock, 0)) data.marksLocked = false;
 }
 
 void FileLayer::coverBy(int file, int dataFile) { entry(file).lockFile = dataFile; }

@@ -39,6 +39,7 @@ void FileLayer::syncFailed(FileEntry& e) {
   e.broken = true;
   e.changed = false;
   e.markDurable = false;
+  e.markHeld = false;
   e.header.setOpenMark(0);
 }
 
@@ -77,6 +78,10 @@ bool FileLayer::lioWriteRun(int file, std::uint32_t first, std::uint32_t count, 
   if (!beginChange(e, first <= e.flushedSlots)) return false;
   const auto size = static_cast<std::size_t>(e.slotSize);
   const std::size_t want = size * count;
+  if (e.kind == FileKind::Data) {
+    const std::uint64_t from = slotOffset(e, first);
+    e.mayTear = e.mayTear || from / kTearPage != (from + want - 1) / kTearPage;
+  }
   if (count == 1 && !e.batch.empty() && first >= e.batchFirst &&
       first - e.batchFirst < e.batch.size() / size) {
     std::memcpy(e.batch.data() + (first - e.batchFirst) * size, buffer, size);

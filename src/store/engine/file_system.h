@@ -28,7 +28,10 @@
 
 namespace orbilo::store {
 
-enum class LockRange { Writer, Change };
+// Writer and Change: store_engine.h. Marks: held by a writer while index
+// files of its store carry a mark held across saves (file_flush.cpp), so
+// that a reader can tell such a mark from one a dead program left.
+enum class LockRange { Writer, Change, Marks };
 enum class LockMode { Unlock, Shared, Exclusive };
 
 class FileSystem {

@@ -40,7 +40,14 @@ int openRegular(const std::string& path, int flags) {
 constexpr off_t kLockBase = off_t{1} << 62;
 constexpr off_t kOwnerByte = kLockBase + 2;
 
-off_t lockOffset(LockRange range) { return kLockBase + (range == LockRange::Writer ? 0 : 1); }
+off_t lockOffset(LockRange range) {
+  switch (range) {
+    case LockRange::Writer: return kLockBase;
+    case LockRange::Change: return kLockBase + 1;
+    case LockRange::Marks: return kLockBase + 3;
+  }
+  return kLockBase;
+}
 
 short lockType(LockMode mode) {
   switch (mode) {

@@ -151,6 +151,11 @@ int StoreEngine::Impl::openStore(const std::string& base, bool readOnly) {
   StoreEntry& s = *slot;
   s = StoreEntry{};
   options.lockStore = false;
+  // Beside a live writer that has given CHANGE back (this reader holds it
+  // shared), an index's mark is one held across its saves; a dead writer's
+  // MARKS went with its open files, so its marks still refuse the open.
+  options.allowHeldMark =
+      readOnly && files.fileSystem().lockHolder(de.handle, LockRange::Marks, LockMode::Exclusive) >= 0;
   for (int i = 0; i < d.count; ++i) {
     const std::string indexName = fileName(base, i);
     const int file = files.lioOpen(indexName, options);
@@ -217,7 +222,9 @@ void StoreEngine::Impl::closeFiles(StoreEntry& s, bool* flushFailed) {
   for (int i = 0; i < s.keys; ++i)
     if (s.indexFiles[static_cast<std::size_t>(i)] >= 0)
       indexes.push_back(s.indexFiles[static_cast<std::size_t>(i)]);
-  if (!s.readOnly && !s.unusable && files.lioFlushTogether(s.dataFile, indexes) != 0) *flushFailed = true;
+  if (!s.readOnly && !s.unusable &&
+      (files.lioFlushTogether(s.dataFile, indexes) != 0 || files.lioReleaseMarks(indexes) != 0))
+    *flushFailed = true;
   for (int file : indexes) closeOne(file);
   closeOne(s.dataFile);
 }

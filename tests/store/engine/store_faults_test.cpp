@@ -27,16 +27,17 @@ TEST(StoreDurability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
   fs.log.clear();
   ASSERT_EQ(engine.btAdd(h, rec(99).data()), 1);
   ASSERT_EQ(engine.btSync(h), 1);
-  // A save leaves the indexes' clean headers unsynced; closing syncs them.
+  // A save leaves the indexes' marks held; closing clears them.
   ASSERT_EQ(engine.btClose(h), 1);
   std::set<int> handles;
   for (const auto& e : fs.log)
     if (e.kind != 'r') handles.insert(e.handle);
   ASSERT_EQ(handles.size(), 3u) << "data file and both indexes changed";
   for (int handle : handles) {
-    // Per file: the open mark; a sync before the first change in place
-    // (an append needs none: a clean header with older counters never refers
-    // to it); at the flush the slots synced, the clean header, a sync.
+    // Per file: the data file's open mark (its change is an append, which
+    // needs no sync first: a clean header with older counters never refers
+    // to it), or an index's mark held since the first save; the slots, the
+    // header, a sync; an index's clean header and a sync at close.
     std::string seq;
     for (const auto& e : fs.log) {
       if (e.handle != handle) continue;
@@ -49,16 +50,22 @@ TEST(StoreDurability, PagesReachDiskBeforeTheCleanHeaderOfEachFile) {
       else
         seq += e.offset + e.length <= flushedEnd[fs.pathOf(handle)] ? 'P' : 'A';
     }
+    const bool index = fs.pathOf(handle) != base + ".dt";
     SCOPED_TRACE(fs.pathOf(handle) + ": " + seq);
-    ASSERT_GE(seq.size(), 5u);
-    EXPECT_EQ(seq[0], 'M');
+    ASSERT_GE(seq.size(), 4u);
+    EXPECT_EQ(seq.find('M') == std::string::npos, index);
+    if (!index) {
+      EXPECT_EQ(seq[0], 'M');
+    }
     const auto firstInPlace = seq.find('P');
-    if (firstInPlace != std::string::npos) {
+    if (!index && firstInPlace != std::string::npos) {
       EXPECT_NE(seq.substr(0, firstInPlace).find('S'), std::string::npos) << "mark durable first";
     }
-    EXPECT_EQ(seq.substr(seq.size() - 3), "SHS") << "slots synced, then header, then synced";
-    EXPECT_EQ(seq.find('H'), seq.size() - 2) << "the header is written once, at the end";
-    EXPECT_EQ(seq.find('A', seq.find('H')), std::string::npos) << "nothing after the header";
+    const auto firstHeader = seq.find('H');
+    ASSERT_NE(firstHeader, std::string::npos);
+    EXPECT_GT(firstHeader, 0u) << "the slots before the header";
+    EXPECT_EQ(seq.substr(firstHeader), index ? "HSHS" : "HS")
+        << "the header synced after the slots, nothing written after it but the clean one at close";
   }
 }
 
@@ -121,7 +128,7 @@ TEST(StoreDurability, FailedSyncKeepsTheOpenMarkAndReportsFailure) {
     ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
     const int h = engine.btOpen(base);
     ASSERT_EQ(engine.btAdd(h, rec(1).data()), 1);
-    fs.arm(0, 1);  // the data file's first flush sync
+    fs.arm(0, 3);  // the data file's sync, after the two indexes' marks
     EXPECT_EQ(engine.btSync(h), -1);
     EXPECT_EQ(engine.btError(), "btSync: flush failure");
     EXPECT_EQ(le16(readFile(base + ".dt"), kOpenMark), 1) << "not declared clean";

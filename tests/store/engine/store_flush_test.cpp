@@ -1,7 +1,7 @@
-// btSync issues the independent syncs of each flush step together: three
-// rounds for a whole store, with the data file's records on disk before any
-// index header is declared clean; a failing sync in a round keeps what it
-// could not commit marked. And the worker pool that runs a round's syncs.
+// btSync issues the independent syncs of a save together: one round once
+// the indexes' marks are held, with a record that may tear on disk before
+// any index page names it; a failing sync in a round keeps what it could
+// not commit marked. And the worker pool that runs a round's syncs.
 
 #include <algorithm>
 #include <atomic>
@@ -49,41 +49,98 @@ SaveTrace traceOneSave(FaultyFileSystem& fs, StoreEngine& engine, int h, const s
   return t;
 }
 
-TEST(StoreFlushTogether, ASaveTakesTwoRoundsOfSyncs) {
+// A save after the first one of a session: the indexes' marks are held from
+// the first save on, so one round syncs the records, the pages and every
+// header; only a record that straddles a 4 KiB page boundary (and so may
+// tear) is synced in a round of its own before any index page names it.
+struct SaveCase {
+  const char* name;
+  int recordsBefore;  // the traced record goes to slot recordsBefore + 2
+  int rounds;
+  std::size_t syncs;
+};
+
+class StoreFlushRounds : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(StoreFlushRounds, OneRoundUnlessTheRecordMayTear) {
+  const SaveCase& c = GetParam();
   FaultyFileSystem fs;
   StoreEngine engine(fs);
   const std::string base = (orbilo::testing::freshDirectory("flush") / "t").string();
   ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
   const int h = engine.btOpen(base);
-  for (int i = 0; i < 60; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+  for (int i = 0; i < c.recordsBefore; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
   ASSERT_EQ(engine.btSync(h), 1);
   const SaveTrace t = traceOneSave(fs, engine, h, base);
   SCOPED_TRACE(::testing::PrintToString(t.events));
-  EXPECT_EQ(t.rounds, 2) << "marks and records; pages and data header";
+  EXPECT_EQ(t.rounds, c.rounds);
   std::size_t syncs = 0;
   for (const std::string& e : t.events) syncs += e.back() == 'S';
-  EXPECT_EQ(syncs, 6u) << "the same syncs as one file after the other, the index headers' left out";
+  EXPECT_EQ(syncs, c.syncs);
 
   // The order that matters, as positions in the trace.
+  const auto npos = static_cast<std::ptrdiff_t>(t.events.size());
   auto first = [&](const std::string& e) {
     return std::find(t.events.begin(), t.events.end(), e) - t.events.begin();
   };
   auto last = [&](const std::string& e) {
     return t.events.rend() - std::find(t.events.rbegin(), t.events.rend(), e) - 1;
   };
-  const auto recordsSynced = first(".dt S");
   for (const char* ix : {".nx0", ".nx1"}) {
     const std::string x = ix;
-    EXPECT_LT(first(x + " M"), first(x + " S")) << x << ": mark written, then synced";
-    EXPECT_LT(first(x + " S"), first(x + " P")) << x << ": the mark durable before a page in place";
-    EXPECT_LT(last(x + " P"), last(x + " H")) << x << ": pages before the clean header";
-    EXPECT_LT(recordsSynced, first(x + " H")) << x << ": no index clean before the records are on disk";
+    EXPECT_EQ(first(x + " M"), npos) << x << ": the mark held since the first save, not written again";
+    ASSERT_LT(first(x + " P"), npos) << x << ": its pages went back";
+    EXPECT_LT(last(x + " P"), first(x + " H")) << x << ": pages, then the header with the counts";
+    EXPECT_LT(first(x + " H"), last(x + " S")) << x << ": the header synced";
+    if (c.rounds == 2) {
+      EXPECT_LT(first(".dt S"), first(x + " P")) << x << ": a record that may tear first";
+    }
   }
-  EXPECT_LT(recordsSynced, first(".dt H")) << "records before the data file's clean header";
-  const std::vector<std::string> afterLastRound(t.events.begin() + last("round") + 1, t.events.end());
-  EXPECT_EQ(afterLastRound, (std::vector<std::string>{".dt S", ".nx0 S", ".nx1 S", ".nx0 H", ".nx1 H"}))
-      << "the data header and the pages synced, then the index headers written";
+  EXPECT_LT(first(".dt H"), last(".dt S")) << "the data file's clean header synced";
+  for (auto e = t.events.begin() + last("round") + 1; e != t.events.end(); ++e)
+    EXPECT_EQ(e->back(), 'S') << "nothing written after the last round";
   ASSERT_EQ(engine.btClose(h), 1);
+  expectSound(base);
+}
+
+// Slot n starts at 157 + (n - 1) * 32: slot 62 lies within one page, slot
+// 124 (bytes 4093 to 4124) straddles the first page boundary.
+INSTANTIATE_TEST_SUITE_P(Saves, StoreFlushRounds,
+                         ::testing::Values(SaveCase{"WithinOnePage", 60, 1, 3},
+                                           SaveCase{"AcrossAPageBoundary", 122, 2, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The first save of a session makes the indexes' marks durable before any
+// of their pages or headers is written; closing clears them in one round.
+TEST(StoreFlushTogether, TheFirstSaveMarksTheIndexesAndClosingClearsThem) {
+  FaultyFileSystem fs;
+  StoreEngine engine(fs);
+  const std::string base = (orbilo::testing::freshDirectory("flush-marks") / "t").string();
+  ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+  int h = engine.btOpen(base);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+  ASSERT_EQ(engine.btSync(h), 1);
+  ASSERT_EQ(engine.btClose(h), 1);
+  h = engine.btOpen(base);
+  const SaveTrace t = traceOneSave(fs, engine, h, base);
+  SCOPED_TRACE(::testing::PrintToString(t.events));
+  EXPECT_EQ(t.rounds, 2) << "the marks; then records, pages and headers";
+  const auto at = [&](const std::string& e) {
+    return std::find(t.events.begin(), t.events.end(), e) - t.events.begin();
+  };
+  for (const char* ix : {".nx0", ".nx1"}) {
+    const std::string x = ix;
+    EXPECT_LT(at(x + " M"), at(x + " S")) << x;
+    EXPECT_LT(at(x + " S"), at(x + " P")) << x << ": the mark durable before a page in place";
+    EXPECT_EQ(le16(readFile(base + x), kOpenMark), 1) << x << ": held after the save";
+  }
+  EXPECT_EQ(le16(readFile(base + ".dt"), kOpenMark), 0) << "the data file is clean after each save";
+  fs.log.clear();
+  ASSERT_EQ(engine.btClose(h), 1);
+  int rounds = 0;
+  for (const auto& e : fs.log) rounds += e.kind == 'r';
+  EXPECT_EQ(rounds, 1) << "both clean headers synced together";
+  for (const char* ix : {".nx0", ".nx1"}) EXPECT_EQ(le16(readFile(base + ix), kOpenMark), 0) << ix;
   expectSound(base);
 }
 
@@ -99,9 +156,9 @@ TEST(StoreFlushTogether, ACleanHeaderThatReachedTheDiskIsMarkedAgainBeforeTheNex
   for (int i = 0; i < 60; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
   ASSERT_EQ(engine.btSync(h), 1);
   ASSERT_EQ(engine.btAdd(h, rec(99).data()), 1);
-  // Round 1: two index marks and the records (syncs 1-3); round 2: the data
-  // header (4), then the first index's pages (5).
-  fs.arm(0, 5);
+  // One round: the data file with its clean header (sync 1), then the first
+  // index's pages and header (2).
+  fs.arm(0, 2);
   fs.log.clear();
   ASSERT_EQ(engine.btSync(h), -1);
   ASSERT_EQ(fs.log.size() > 0 && fs.log.back().kind == 's', true);

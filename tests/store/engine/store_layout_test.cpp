@@ -35,6 +35,12 @@ class StoreLayout : public ::testing::Test {
     ASSERT_EQ(engine.btDelete(h), 1) << engine.btError();
   }
   void sync() { ASSERT_EQ(engine.btSync(h), 1) << engine.btError(); }
+  // A save leaves the indexes' marks held until the store is closed.
+  void closeAndCheck() {
+    ASSERT_EQ(engine.btClose(h), 1) << engine.btError();
+    h = 0;
+    expectSound(base);
+  }
   std::vector<std::string> pageKeys(const RawIndex& ix, std::uint32_t n) {
     std::vector<std::string> keys;
     for (const RawItem& it : ix.page(n).items) keys.push_back(field(it.key, 0, 8));
@@ -103,7 +109,7 @@ TEST_F(StoreLayout, FifteenthKeySplitsAroundTheEighth) {
   ASSERT_EQ(root.m, 1);
   EXPECT_EQ(field(root.items[0].key, 0, 8), "k08");
   EXPECT_EQ(root.items[0].right, 2u);
-  expectSound("split1");
+  closeAndCheck();
 }
 
 struct Rebalance {
@@ -139,7 +145,7 @@ TEST_P(StoreRebalancing, MovesKeysAsTheRulesSay) {
     EXPECT_EQ(pageKeys(ix, 1), c.left);
     EXPECT_EQ(pageKeys(ix, 2), c.right);
   }
-  expectSound(base);
+  closeAndCheck();
 }
 
 std::vector<std::string> keysOf(std::initializer_list<int> ks) {
@@ -193,7 +199,7 @@ TEST_F(StoreLayout, FreedSlotsAreReusedLastInFirstOut) {
   EXPECT_EQ(engine.currentRecord(h), 5);
   sync();
   EXPECT_EQ(readFile("reuse1.dt").size(), data.size()) << "the file did not grow";
-  expectSound("reuse1");
+  closeAndCheck();
 }
 
 TEST_F(StoreLayout, CountersSurviveCloseAndReopen) {
