@@ -77,8 +77,8 @@ int FileLayer::lioFlush(int file) {
   // still leaves every index with unflushed changes marked.
   if (cache_.flushCache() != 0) return -1;
   if (!writeBatch(e) || e.broken) return -1;
+  if (e.readOnly) return needsSave(e) ? -1 : 0;  // nothing can have changed it
   if (!needsFlush(e)) return 0;
-  if (e.readOnly) return -1;  // nothing can have changed it
   // Pages first, then the header that declares them clean: a crash in between
   // leaves the open mark set, never a clean header over lost pages.
   if (!sync(e)) return -1;

@@ -162,6 +162,8 @@ int FileLayer::lioOpen(const std::string& path, OpenOptions options) {
   // A marked file opened for repair must be flushed even if nothing is written.
   e.changed = e.header.openMark() != 0 && !e.readOnly;
   e.markDurable = e.changed;
+  // A reader's file under a live writer's held mark (OpenOptions).
+  e.markHeld = options.allowHeldMark && e.readOnly && e.header.openMark() != 0;
   e.flushedSlots = e.highestSlot;
   return static_cast<int>(free - entries_.begin());
 }

@@ -4,6 +4,8 @@
 //   hold-dirty BASE   the same with one record added and not yet flushed;
 //                     flushes when stdin ends, then closes
 //   add BASE N        open for writing, add N records (each flushed), close
+//   saved BASE        open for writing, add one record and flush it, say
+//                     "ready", close when stdin ends
 //   read BASE         open read-only, say "records R count C", close
 //   hold-read BASE    open read-only, say "ready", close when stdin ends
 //
@@ -79,9 +81,10 @@ int main(int argc, char** argv) {
   }
   const int h = engine.btOpen(base);
   if (h <= 0) return refused(engine);
-  if (command == "hold" || command == "hold-dirty") {
+  if (command == "hold" || command == "hold-dirty" || command == "saved") {
     const bool dirty = command == "hold-dirty";
-    if (dirty && engine.btAdd(h, recordFor("dirty", 0).data()) != 1) return 1;
+    if (command != "hold" && engine.btAdd(h, recordFor("new", 0).data()) != 1) return 1;
+    if (command == "saved" && engine.btSync(h) != 1) return 1;
     say("ready");
     waitForStdinEnd();
     if (dirty && engine.btSync(h) != 1) return 1;

@@ -254,6 +254,36 @@ TEST_F(StoreLock, AFailureAfterAReadersRefusalIsNotToldAsKeptOff) {
   expectSound(base);
 }
 
+// After a save the writer keeps its indexes marked until it closes: a reader
+// beside it opens all the same and sees the save; once the writer is gone
+// without closing, the same marks ask for a repair, which keeps the save.
+TEST_F(StoreLock, ReaderBesideAWriterThatSavedSeesTheSave) {
+  Helper writer({"saved", base});
+  ASSERT_EQ(writer.line(), "ready");
+  EXPECT_EQ(le16(readFile(base + ".nx0"), kOpenMark), 1) << "the mark is held between saves";
+  EXPECT_EQ(le16(readFile(base + ".dt"), kOpenMark), 0);
+  EXPECT_EQ(recordsReadOnly(), 11);
+  Helper reader({"read", base});
+  EXPECT_EQ(reader.line(), "records 11 count 11") << "another program reads it too";
+  EXPECT_EQ(reader.finish(), 0);
+  EXPECT_EQ(writer.finish(), 0);
+  EXPECT_EQ(le16(readFile(base + ".nx0"), kOpenMark), 0) << "cleared at close";
+  expectSound(base);
+}
+
+TEST_F(StoreLock, AWriterKilledAfterASaveLeavesItsMarksForARepair) {
+  Helper writer({"saved", base});
+  ASSERT_EQ(writer.line(), "ready");
+  kill(writer.pid(), SIGKILL);
+  EXPECT_EQ(writer.finish(), -1);
+  EXPECT_EQ(engine.probe(base).state, StoreState::LeftOpen);
+  EXPECT_EQ(engine.btOpenReadOnly(base), -1) << "no reader trusts a dead writer's marks";
+  EXPECT_EQ(engine.lastOpen().state, StoreState::LeftOpen) << engine.btError();
+  ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
+  EXPECT_EQ(recordsReadOnly(), 11) << "the save survives the repair";
+  expectSound(base);
+}
+
 // Two writers started together: one writes, the other is refused; every
 // record the writer flushed is there.
 TEST_F(StoreLock, TwoWritersAtOnceLoseNothing) {
