@@ -5,6 +5,8 @@
 // was never written whole. And a create never removes a store that holds
 // anything.
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 
@@ -198,6 +200,102 @@ TEST(StorePowerLoss, RepairKeepsWhatASyncPromisedAndNoTornRecord) {
     for (const Bytes& r : promised) EXPECT_TRUE(found.count(r)) << "promised record lost: " << field(r, 0, 8);
     if (n >= secondSync) {
       for (const Bytes& r : later) EXPECT_TRUE(found.count(r)) << "promised record lost: " << field(r, 0, 8);
+    }
+    EXPECT_EQ(engine.btClose(h), 1);
+  });
+}
+
+// A session of saves, one change each: the indexes' marks are held from the
+// first save on, so most saves sync the records and the index pages in one
+// round; slots 21 and 41 straddle a page boundary, and their saves sync the
+// record first. At every moment of every later save, in any mix of pages,
+// the next run finds each save before it whole (after a repair where the
+// marks ask for one) and nothing that was never written whole; a delete or
+// an overwrite in progress leaves the record as it was or as it became.
+TEST(StorePowerLoss, EachSaveOfASessionSurvivesAndNoTornRecord) {
+  const fs::path root = orbilo::testing::freshDirectory("damaged-session");
+  const std::string base = (root / "s").string();
+  PowerLossFileSystem recorded;
+  struct Save {
+    std::size_t events;          // the log's length when btSync returned
+    std::map<int, Bytes> holds;  // id -> record, as the save left the store
+    int changing;                // the id the save after it changes in place (0: an add)
+  };
+  std::vector<Save> saves;
+  std::set<Bytes> written;
+  std::size_t from = 0;
+  {
+    StoreEngine engine(recorded, kDefaultCacheSlots);
+    ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+    const int h = engine.btOpen(base);
+    ASSERT_GT(h, 0);
+    std::map<int, Bytes> holds;
+    for (int id = 1; id <= 15; ++id) {
+      holds[id] = appointment(id);
+      ASSERT_EQ(engine.btAdd(h, holds[id].data()), 1);
+    }
+    ASSERT_EQ(engine.btSync(h), 1);
+    from = recorded.events();
+    saves.push_back({from, holds, 0});
+    auto save = [&](int changing) {
+      ASSERT_EQ(engine.btSync(h), 1) << engine.btError();
+      saves.back().changing = changing;
+      saves.push_back({recorded.events(), holds, 0});
+    };
+    auto find = [&](int id) {
+      Bytes r = holds[id];
+      ASSERT_EQ(engine.btRead(h, r.data()), 1) << id;
+    };
+    for (int id = 16; id <= 42; ++id) {
+      holds[id] = appointment(id);
+      ASSERT_EQ(engine.btAdd(h, holds[id].data()), 1);
+      save(0);
+      if (id == 25) {
+        ASSERT_NO_FATAL_FAILURE(find(4));
+        ASSERT_EQ(engine.btDelete(h), 1);
+        holds.erase(4);
+        save(4);
+      }
+      if (id == 35) {
+        ASSERT_NO_FATAL_FAILURE(find(7));
+        Bytes changed = holds[7];
+        changed[20] = '!';  // no key byte: only the record, in place
+        written.insert(changed);
+        ASSERT_EQ(engine.btWrite(h, changed.data()), 1);
+        holds[7] = changed;
+        save(7);
+      }
+    }
+    for (const auto& [id, r] : holds) written.insert(r);
+    written.insert(appointment(4));
+    written.insert(appointment(7));
+    ASSERT_EQ(engine.btClose(h), 1);
+  }
+  const fs::path dir = root / "after";
+  everyPowerLoss(recorded, from, dir, [&](std::size_t n) {
+    StoreEngine engine;
+    const std::string after = (dir / "s").string();
+    int h = engine.btOpen(after);
+    if (h <= 0) {
+      ASSERT_EQ(engine.btRepair(after), 1) << engine.btError();
+      h = engine.btOpen(after);
+    }
+    ASSERT_GT(h, 0) << engine.btError();
+    std::set<Bytes> found;
+    Bytes buf(kSize);
+    for (int r = engine.btStart(h, buf.data()); r == 1 && found.insert(buf).second;
+         r = engine.btNext(h, buf.data()))
+      EXPECT_TRUE(written.count(buf)) << "a record never written whole: " << field(buf, 0, 8);
+    // The last save that returned before the power loss.
+    const auto last =
+        std::find_if(saves.rbegin(), saves.rend(), [&](const Save& s) { return s.events <= n; });
+    ASSERT_NE(last, saves.rend());
+    for (const auto& [id, r] : last->holds) {
+      if (id == last->changing) continue;  // the change under way may have landed
+      EXPECT_TRUE(found.count(r)) << "saved record lost: " << field(r, 0, 8);
+    }
+    if (last->holds.count(4) == 0) {
+      EXPECT_FALSE(found.count(appointment(4))) << "a saved delete undone";
     }
     EXPECT_EQ(engine.btClose(h), 1);
   });
