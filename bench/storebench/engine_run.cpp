@@ -1,5 +1,8 @@
 #include "engine_run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "store/engine/store_engine.h"
@@ -36,6 +39,7 @@ class EngineRun {
       // A failing phase records its failure in the result and ends the run.
       (void)(exactReads() && dayScans() && fullScan() && objectScans() && deleteTenth());
       result_.bytesAtEnd = storeBytes(base_);
+      if (result_.failure.empty()) (void)repairAfterPowerLoss();
     }
     if (handle_ > 0) engine_.btClose(handle_);
     return result_;
@@ -198,6 +202,28 @@ class EngineRun {
     }
     if (engine_.btSync(handle_) != 1) return fail("btSync");
     sums.flush();
+    finish(p, t);
+    return true;
+  }
+
+  // A power loss during a session leaves the indexes marked over a data
+  // file that holds every saved record: what the next open's repair costs.
+  bool repairAfterPowerLoss() {
+    if (engine_.btClose(handle_) != 1) return fail("btClose");
+    handle_ = 0;
+    for (const char* ext : {".nx0", ".nx1"}) {
+      const std::string name = base_ + ext;
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+      const std::uint8_t mark[2] = {1, 0};  // the header's open mark, little-endian at 89
+      const bool marked = fd >= 0 && ::pwrite(fd, mark, 2, 89) == 2;
+      if (fd >= 0) ::close(fd);
+      if (!marked) return fail("mark " + name);
+    }
+    begin(9);
+    Phase p{kPhaseNames[9], w_.records.size() - w_.deleteOrder.size()};
+    PhaseClock t;
+    if (engine_.btRepair(base_) != 1) return fail("btRepair");
+    p.results = p.operations;
     finish(p, t);
     return true;
   }

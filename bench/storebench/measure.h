@@ -134,11 +134,14 @@ inline void announce(const std::string& store, const char* phase) {
 // The phases in the order every runner performs them. SQLite reads inside
 // one read transaction, as an application reading a burst would; the last
 // two phases repeat its reads in autocommit (a transaction per SELECT) and
-// exist for SQLite only.
+// exist for SQLite only; the last is the record store's alone: the rebuild
+// of its indexes that the next open asks for after a power loss during a
+// session (records rebuilt per second).
 inline const char* const kPhaseNames[] = {
     "durable saves (add + sync each)", "bulk add, one sync",      "exact reads by key 0",
     "day scans (find + next)",         "full scan by index 1",    "delete 10 %, one sync",
     "object scans (key 1 prefix)",     "exact reads, autocommit", "day scans, autocommit",
+    "repair after a power loss",
 };
 inline constexpr std::size_t kCommonPhases = 7;
 // The object scans: every object's appointments through key 1, found by the
