@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "store/engine/file_header.h"
@@ -103,6 +104,9 @@ struct FileEntry {
   bool batchAppends = false;
   std::uint32_t batchFirst = 0;
   std::vector<std::uint8_t> batch;
+  // With batching on, slots freed in place wait here too (slot -> the link
+  // its free image holds) and are written with the batch.
+  std::unordered_map<std::uint32_t, std::uint32_t> frees;
 
   // Position state of an index file (the B-tree's search path and key).
   std::array<std::uint32_t, kMaxPathDepth> path{};
@@ -163,8 +167,11 @@ class FileLayer {
   // (FileEntry::batch) and reach the file in runs: when the batch holds
   // kBatchBytes, before the file is flushed, closed or batching ends. Until
   // then reads find them in the batch; other programs see only flushed
-  // states anyway (store_engine.h). A failed write of a batch marks the
-  // file broken. True, or false when a batch left could not be written.
+  // states anyway (store_engine.h). Slots freed in place (lioFree) wait the
+  // same way and go out with the batch, in runs where they lie side by
+  // side. A failed write of a batch marks the file broken and keeps what it
+  // could not write readable. True, or false when a batch left could not be
+  // written.
   [[nodiscard]] bool lioBatchAppends(int file, bool on);
   // Writes the file's batch out (nothing to do without one): false on failure.
   [[nodiscard]] bool writeBatch(FileEntry& e);
@@ -246,6 +253,10 @@ class FileLayer {
   void declareClean(FileEntry& e);
   void declareSaved(FileEntry& e);
   [[nodiscard]] bool looksFree(const FileEntry& e, std::uint32_t n, const std::uint8_t* slot) const;
+  // The free image of a slot whose free list link is `link` into buffer.
+  static void freeImage(const FileEntry& e, std::uint32_t link, std::uint8_t* buffer);
+  // Writes the gathered frees, in slot order, side by side ones in one call.
+  [[nodiscard]] bool writeFrees(FileEntry& e);
 
   FileSystem& fs_;
   std::array<FileEntry, kMaxOpenFiles> entries_;

@@ -7,6 +7,15 @@
 
 namespace orbilo::store {
 
+namespace {
+
+// A data-file write of these bytes may tear when they cross a page boundary.
+void noteTear(FileEntry& e, std::uint64_t from, std::size_t length) {
+  e.mayTear = e.mayTear || from / kTearPage != (from + length - 1) / kTearPage;
+}
+
+}  // namespace
+
 bool FileLayer::markOpen(FileEntry& e) {
   std::uint8_t mark[2];
   putLe16(mark, 1);
@@ -51,6 +60,12 @@ int FileLayer::lioRead(int file, std::uint32_t n, std::uint8_t* buffer) {
     std::memcpy(buffer, e.batch.data() + (n - e.batchFirst) * size, size);
     return e.slotSize;
   }
+  if (!e.frees.empty()) {
+    if (const auto freed = e.frees.find(n); freed != e.frees.end()) {
+      freeImage(e, freed->second, buffer);
+      return e.slotSize;
+    }
+  }
   const long want = e.slotSize;
   return fs_.readAt(e.handle, buffer, static_cast<std::size_t>(want), slotOffset(e, n)) == want ? e.slotSize
                                                                                                 : 0;
@@ -79,8 +94,9 @@ bool FileLayer::lioWriteRun(int file, std::uint32_t first, std::uint32_t count, 
   const auto size = static_cast<std::size_t>(e.slotSize);
   const std::size_t want = size * count;
   if (e.kind == FileKind::Data) {
-    const std::uint64_t from = slotOffset(e, first);
-    e.mayTear = e.mayTear || from / kTearPage != (from + want - 1) / kTearPage;
+    noteTear(e, slotOffset(e, first), want);
+    // What is written now supersedes a free image still waiting.
+    for (std::uint32_t n = first; !e.frees.empty() && n - first < count; ++n) e.frees.erase(n);
   }
   if (count == 1 && !e.batch.empty() && first >= e.batchFirst &&
       first - e.batchFirst < e.batch.size() / size) {
@@ -98,7 +114,37 @@ bool FileLayer::lioWriteRun(int file, std::uint32_t first, std::uint32_t count, 
   return fs_.writeAt(e.handle, buffer, want, slotOffset(e, first)) == static_cast<long>(want);
 }
 
+void FileLayer::freeImage(const FileEntry& e, std::uint32_t link, std::uint8_t* buffer) {
+  std::memset(buffer, 0, static_cast<std::size_t>(e.slotSize));
+  putLe32(buffer, link);
+}
+
+bool FileLayer::writeFrees(FileEntry& e) {
+  std::vector<std::uint32_t> slots;
+  slots.reserve(e.frees.size());
+  for (const auto& freed : e.frees) slots.push_back(freed.first);
+  std::sort(slots.begin(), slots.end());
+  const auto size = static_cast<std::size_t>(e.slotSize);
+  std::vector<std::uint8_t> run;
+  for (std::size_t i = 0; i < slots.size();) {
+    std::size_t j = i + 1;
+    while (j < slots.size() && slots[j] == slots[j - 1] + 1 && (j - i) * size < kBatchBytes) ++j;
+    run.resize((j - i) * size);
+    for (std::size_t k = i; k < j; ++k) freeImage(e, e.frees[slots[k]], run.data() + (k - i) * size);
+    if (fs_.writeAt(e.handle, run.data(), run.size(), slotOffset(e, slots[i])) !=
+        static_cast<long>(run.size()))
+      return false;  // what is left still reads as freed
+    for (std::size_t k = i; k < j; ++k) e.frees.erase(slots[k]);
+    i = j;
+  }
+  return true;
+}
+
 bool FileLayer::writeBatch(FileEntry& e) {
+  if (!e.frees.empty() && !writeFrees(e)) {
+    e.broken = true;
+    return false;
+  }
   if (e.batch.empty()) return true;
   const bool ok = fs_.writeAt(e.handle, e.batch.data(), e.batch.size(), slotOffset(e, e.batchFirst)) ==
                   static_cast<long>(e.batch.size());
@@ -160,9 +206,14 @@ int FileLayer::lioFree(int file, std::uint32_t n) {
     if (page == nullptr) return -1;
     std::memset(page, 0, size);
     putLe32(page, e.freeHead);
+  } else if (e.batchAppends && n <= e.flushedSlots) {
+    // Freed in place: the image waits for the batch's write, the mark is
+    // made durable now, as the write in place would.
+    if (!beginChange(e, true)) return -1;
+    noteTear(e, slotOffset(e, n), size);
+    e.frees[n] = e.freeHead;
   } else {
-    std::memset(scratch_.data(), 0, size);
-    putLe32(scratch_.data(), e.freeHead);
+    freeImage(e, e.freeHead, scratch_.data());
     if (lioWrite(file, n, scratch_.data()) == 0) return -1;
   }
   --e.usedCount;

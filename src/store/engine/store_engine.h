@@ -25,12 +25,18 @@
 //           system knows (probe(), lastOpen()).
 //   CHANGE  exclusive, taken by the writer before its first change after an
 //           open or a flush and given back when a flush has left every file
-//           of the store clean; shared, held by every reader (btOpenReadOnly)
+//           of the store written out (clean, or an index saved under its
+//           held mark, below); shared, held by every reader (btOpenReadOnly)
 //           from open to close.
+//   MARKS   exclusive, held by the writer while index files of its store
+//           carry marks held across saves, so that a reader can tell them
+//           from the marks of a program that died.
 //
 // The states of a store, and what a newcomer meets:
 //   free                   writer: opens.       reader: opens.
 //   writer, clean          writer: refused.     reader: opens (shares CHANGE).
+//   writer, saved          writer: refused.     reader: opens (shares CHANGE,
+//                          takes the marks under MARKS for held ones).
 //   writer, changing       writer: refused.     reader: waits up to 2 s for
 //                          the flush, else refused (busy).
 //   readers                writer: opens; its first change waits up to 2 s
@@ -43,28 +49,39 @@
 // not to processes: a second open in the same program (another engine, or
 // the same store opened twice) meets them like any other program, and a
 // reader kept open by the writer's own program holds back its changes too.
-// Who holds a lock is known only across processes (holder 0 otherwise). The open mark stays what it was:
-// a mark on a file that no writer holds means a program ended without
-// flushing (left open, repairable); under a writer it is just work in
-// progress. A killed program's locks go with its open files.
+// Who holds a lock is known only across processes (holder 0 otherwise). The
+// open mark: a mark on a file that no writer holds means a program ended
+// without closing (left open, repairable); under a writer it is work in
+// progress, or on an index the mark the writer holds from its first save to
+// its close (under MARKS). A killed program's locks go with its open files.
 //
-// What a durable save (btSync) waits for, and why: two rounds of syncs, the
-// syncs of a round issued together (file_flush.cpp has the steps).
-//   1. The data file's records on disk before any file is declared clean:
-//      repair trusts the data file, so a clean index over records that never
-//      landed would name garbage nobody could tell from a record.
-//   2. An index file's open mark on disk before its pages are written in
-//      place (round 1, with the records): a power loss amid the page writes
-//      must find the mark, so the half-written tree is rebuilt, not trusted.
-//   3. Each file's pages on disk before its clean header (round 2 for the
-//      index pages and the data file's header): a clean header over pages
-//      that did not all land would pass the next open unrepaired.
-// Not waited for: the indexes' clean headers reaching the disk. Until they
-// do, a power loss leaves the marks of step 2 over a clean data file, and
-// the next open repairs the indexes from it with nothing lost. Such a clean
-// header cannot turn up later over newer changes: it shares its 4 KiB page
-// with the mark the next change writes, which step 2 syncs before any write
-// in place. Closing syncs them, so a closed store is clean on disk.
+// What a durable save (btSync) waits for, and why: one round of syncs, the
+// syncs of a round issued together, but for the first save after an open
+// and a save whose record straddles a 4 KiB page boundary, which wait for
+// two (file_flush.cpp has the steps).
+//   1. An index file's open mark on disk before any of its pages or its
+//      header is written: a power loss amid those writes must find the
+//      mark, so the half-written tree is rebuilt from the data file, never
+//      trusted. The first save makes the marks durable (a round of its own)
+//      and leaves them set until the store is closed, so later saves need
+//      no such round.
+//   2. A record that may tear (its bytes cross a 4 KiB page boundary) on
+//      disk before any index page that names it: repair keeps a record that
+//      looks torn only where an old index page names it, so such a page
+//      must never land ahead of the whole record. A record within one page
+//      lands whole or not at all and shares the round with its index pages:
+//      a page naming a record that did not land is rebuilt away with its
+//      marked index.
+//   3. Every file's records, pages and header synced before btSync returns:
+//      the data file's clean header in the same round as its records, since
+//      the indexes' held marks send the next open to repair, which counts
+//      the slots itself, whatever of the round landed.
+// So a power loss at any moment after the first save leaves marked indexes
+// over a data file that holds every record saved: the next open is refused
+// as left open and btRepair rebuilds the indexes (at 1,000,000 appointments
+// a few seconds, see bench/storebench) with nothing saved lost. Closing
+// clears the marks (clean headers, synced together), so a closed store is
+// clean on disk.
 
 #include <cstdint>
 #include <memory>
@@ -212,13 +229,13 @@ class StoreEngine {
   // (btRepair with the layout mends it). Records of another size are a
   // store of another kind, which the caller judges (hasLayout).
   [[nodiscard]] StoreProbe probe(const std::string& base, const StoreLayout& layout);
-  // Commits the store: index pages, then per file a sync, the header with its
-  // open mark cleared, and (the data file's; the indexes' at close) a sync.
-  // What a save waits for and why: file_flush.cpp. On 1 every change made is
-  // on disk: a power loss after it leaves the store clean, or with an
-  // index's mark set over a clean data file, which btRepair rebuilds with
-  // nothing lost. 1 flushed; -1 bad handle or any failed flush (the data
-  // file's included), the open marks then stay set.
+  // Commits the store: records, index pages, the data file's clean header
+  // and the indexes' headers (their marks held until btClose), synced
+  // together (what a save waits for and why: above and file_flush.cpp). On 1
+  // every change made is on disk: a power loss after it leaves the indexes
+  // marked over a clean data file, which btRepair rebuilds with nothing
+  // lost. 1 flushed; -1 bad handle or any failed flush (the data file's
+  // included), the open marks then stay set.
   int btSync(int handle);
   // Flushes and closes every file, frees the handle: 1; -1 bad handle or a
   // failed flush (the handle is freed all the same).
@@ -283,12 +300,14 @@ class StoreEngine {
   // Gathers the records btAdd appends to the data file in memory and writes
   // them in runs of up to 1 MiB, for work that adds many records and syncs
   // once (an import, the store tool): a write call per run, not per record.
-  // Nothing changes for btSync, which writes them before it syncs: what it
-  // promised stays promised, and readers see only flushed states anyway. A
-  // run whose write fails leaves the store marked (btRepair mends it) and
-  // fails the call that wrote it and every flush after. on false writes what
-  // is gathered and stops. 1 done; -1 bad handle, a read-only store, or a
-  // failed write.
+  // The slots btDelete frees wait the same way and are written with them,
+  // side by side ones in one call. Nothing changes for btSync, which writes
+  // them before it syncs: what it promised stays promised, and readers see
+  // only flushed states anyway. A run whose write fails leaves the store
+  // marked (btRepair mends it), keeps what it could not write readable in
+  // this run and fails the call that wrote it and every flush after. on
+  // false writes what is gathered and stops. 1 done; -1 bad handle, a
+  // read-only store, or a failed write.
   int btBatchAppends(int handle, bool on);
   // "OPERATION: message" of the last failure; empty after a success of an
   // operation that empties it (all but btSync, btCount and btAddInx).

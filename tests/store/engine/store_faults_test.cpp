@@ -117,6 +117,68 @@ TEST(StoreBatchAppends, OneWriteForTheBatchAndAFailedOneFailsTheSync) {
   ASSERT_EQ(engine.btClose(h), 1);
 }
 
+// With batching on, deletes free their slots in memory: the free list works
+// on them at once (the next add takes the slot freed last) and the sync
+// writes them, side by side ones with one call; a failed write of them fails
+// the sync and leaves the store marked, and repair keeps what the sync
+// before had promised.
+TEST(StoreBatchAppends, FreesWaitForTheSyncAndAFailedWriteFailsIt) {
+  FaultyFileSystem fs;
+  const std::string base = (orbilo::testing::freshDirectory("damaged-frees") / "f").string();
+  auto deleteRecord = [](StoreEngine& engine, int h, int i) {
+    Bytes r = rec(i);
+    ASSERT_EQ(engine.btRead(h, r.data()), 1) << i;
+    ASSERT_EQ(engine.btDelete(h), 1) << engine.btError();
+  };
+  const auto dataWrites = [&] {
+    int n = 0;
+    for (const auto& e : fs.log)
+      n += e.kind == 'w' && fs.pathOf(e.handle) == base + ".dt" && !(e.offset == 89 && e.length == 2);
+    return n;
+  };
+  {
+    StoreEngine engine(fs);
+    ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+    const int h = engine.btOpen(base);
+    ASSERT_EQ(engine.btBatchAppends(h, true), 1);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);  // slots 2 to 11
+    ASSERT_EQ(engine.btSync(h), 1);
+    fs.log.clear();
+    for (int i : {1, 2, 6}) ASSERT_NO_FATAL_FAILURE(deleteRecord(engine, h, i));  // slots 3, 4, 8
+    EXPECT_EQ(dataWrites(), 0) << "the frees wait in memory";
+    ASSERT_EQ(engine.btAdd(h, rec(20).data()), 1);
+    EXPECT_EQ(engine.currentRecord(h), 8) << "the slot freed last is taken first";
+    ASSERT_EQ(engine.btSync(h), 1);
+    EXPECT_EQ(dataWrites(), 3) << "the new record in place; slots 3 and 4 in one write; the header";
+    EXPECT_EQ(engine.btCount(h), 8);
+    ASSERT_EQ(engine.btClose(h), 1);
+    expectSound(base);
+
+    const int again = engine.btOpen(base);
+    ASSERT_GT(again, 0);
+    ASSERT_EQ(engine.btBatchAppends(again, true), 1);
+    for (int i : {3, 4}) ASSERT_NO_FATAL_FAILURE(deleteRecord(engine, again, i));
+    fs.arm(1);  // the frees' write is the first at the sync
+    EXPECT_EQ(engine.btSync(again), -1);
+    EXPECT_EQ(engine.btClose(again), -1);
+  }
+  StoreEngine engine;
+  EXPECT_LE(engine.btOpen(base), 0) << "left marked";
+  ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
+  const int h = engine.btOpen(base);
+  ASSERT_GT(h, 0);
+  EXPECT_GE(engine.btCount(h), 6);
+  for (int i : {0, 5, 7, 8, 9, 20}) {
+    Bytes r = rec(i);
+    EXPECT_EQ(engine.btRead(h, r.data()), 1) << i << ": saved, and not deleted since";
+  }
+  for (int i : {1, 2, 6}) {
+    Bytes r = rec(i);
+    EXPECT_EQ(engine.btRead(h, r.data()), 0) << i << ": its delete was saved";
+  }
+  ASSERT_EQ(engine.btClose(h), 1);
+}
+
 // A failed sync may have dropped pages that the system then reports as
 // written: a later sync that succeeds proves nothing about them.
 // Regression: the next btSync used to declare the file clean.
