@@ -9,7 +9,9 @@
 // --repeat runs every store R times and reports, per phase, the median time;
 // the stores take turns round by round (each runs once, then each again), so
 // that a disk whose speed drifts within a minute weighs on all of them alike.
-// The limit row is the disk's own: a 1-byte write and fdatasync per save.
+// The limit row is the disk's own: a 1-byte write and fdatasync per save;
+// beside it the same for a record appended (a new length to commit each
+// time, as a save that adds a record has).
 // The checksum over the records read is taken outside the phases' times.
 // --cache runs the record store once per page-cache size (default: the
 // engine's default size, then the five slots it was first built with); the
@@ -181,6 +183,7 @@ int main(int argc, char** argv) {
       stores.emplace_back([&](int r) { return runLmdb(w, o.saves, place("lmdb", r)); });
     }
     stores.emplace_back([&](int r) { return runOneSyncLimit(o.saves, place("limit", r)); });
+    stores.emplace_back([&](int r) { return runAppendSyncLimit(o.saves, place("limit-append", r)); });
     std::vector<std::vector<RunResult>> tries(stores.size());
     for (int r = 0; r < o.repeat; ++r)
       for (std::size_t k = 0; k < stores.size(); ++k) {

@@ -100,9 +100,10 @@ void printRatios(std::ostream& out, const std::vector<const RunResult*>& own,
   std::vector<std::string> header;
   for (const RunResult* o : own)
     for (const RunResult* x : others)
-      header.push_back(
-          o->store + " : " +
-          (x->store == kOneSyncLimit ? std::string("Grenze") : x->store.substr(x->store.find(' ') + 1)));
+      header.push_back(o->store + " : " +
+                       (x->store == kOneSyncLimit      ? std::string("Grenze")
+                        : x->store == kAppendSyncLimit ? std::string("Grenze anhängend")
+                                                       : x->store.substr(x->store.find(' ') + 1)));
   out << '\n';
   row(out, "Verhältnis (orbilo : andere)", header);
   for (std::size_t i = 0; i < kCommonPhases; ++i) {
