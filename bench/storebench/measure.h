@@ -35,7 +35,7 @@ struct Phase {
 // The store name of the limit row: one byte written and synced, over and
 // over (limit_run.h).
 inline constexpr const char* kOneSyncLimit = "1 Byte + fdatasync";
-inline constexpr const char* kAppendSyncLimit = "Satz anhängen + fdatasync";
+inline constexpr const char* kAppendSyncLimit = "Anhängen + fdatasync";
 
 struct RunResult {
   std::string store;
