@@ -84,7 +84,7 @@ TEST_F(AccessOverEngine, SaveAndOverwriteFlushButDeleteDoesNot) {
   create();
   add("a");
   EXPECT_EQ(testing::openMark(base + ".dt"), 0);
-  EXPECT_EQ(testing::openMark(base + ".nx0"), 0);
+  EXPECT_EQ(testing::openMark(base + ".nx0"), 1) << "a save leaves the index's mark held until the close";
   SmallRecord r("a");
   ASSERT_EQ(access.recRead(handle, r.bytes), 1);
   r.bytes[20] = 7;
