@@ -24,7 +24,8 @@ void row(std::ostream& out, const std::string& name, const std::vector<std::stri
   std::snprintf(buf, sizeof buf, "%-34s", name.c_str());
   out << buf;
   for (const auto& c : cells) {
-    std::snprintf(buf, sizeof buf, "%22s", c.c_str());
+    // A cell wider than its column still stands apart from the one before.
+    std::snprintf(buf, sizeof buf, c.size() < 22 ? "%22s" : " %s", c.c_str());
     out << buf;
   }
   out << '\n';
