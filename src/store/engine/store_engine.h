@@ -78,8 +78,8 @@
 //      the slots itself, whatever of the round landed.
 // So a power loss at any moment after the first save leaves marked indexes
 // over a data file that holds every record saved: the next open is refused
-// as left open and btRepair rebuilds the indexes (at 1,000,000 appointments
-// a few seconds, see bench/storebench) with nothing saved lost. Closing
+// as left open and btRepair rebuilds the indexes (about 3 s for 1,000,000
+// appointments, storebench's repair row) with nothing saved lost. Closing
 // clears the marks (clean headers, synced together), so a closed store is
 // clean on disk.
 
