@@ -171,13 +171,16 @@ struct CacheStats {
 };
 
 // Page-cache sizes in slots of one index page each. The default holds every
-// index page of a store of about 130,000 appointments (15 MB at most; a
+// index page of a store of about 260,000 appointments (30 MB at most; a
 // slot's buffer is allocated when it is first used, so a small store costs
 // only the pages it touches); the first flush after a bulk change writes
-// them back in runs. Five slots are the size the store was first built
-// with; engines over a test double keep it, so that small test stores evict
-// and write back all the time. No size changes any result or file.
-inline constexpr int kDefaultCacheSlots = 16384;
+// them back in runs. At 1,000,000 appointments it holds the pages above the
+// leaves, so that a change there writes back fewer pages early (storebench
+// --cache: bulk add 8-15 % and the rebuild 20-30 % faster than at 16,384).
+// Five slots are the size the store was first built with; engines over a
+// test double keep it, so that small test stores evict and write back all
+// the time. No size changes any result or file.
+inline constexpr int kDefaultCacheSlots = 32768;
 inline constexpr int kSmallCacheSlots = 5;
 
 class StoreEngine {
