@@ -158,9 +158,14 @@ int FileLayer::lioFlushTogether(int dataFile, const std::vector<int>& indexFiles
       if (lioFlush(f) != 0) return -1;
     return 0;
   }
+  // An index needs saving for changed counts or for changed pages alone
+  // (a key moved within its page), which only the write-back below would
+  // otherwise show.
+  const std::vector<int> withPages = cache_.changedFiles();
   std::vector<int> indexes;
   for (int f : indexFiles)
-    if (needsSave(entry(f))) indexes.push_back(f);
+    if (needsSave(entry(f)) || std::find(withPages.begin(), withPages.end(), f) != withPages.end())
+      indexes.push_back(f);
   // Pages of other stores in the shared cache are written back with these.
   std::vector<int> round = cache_.filesToMark();
   for (int f : indexes)

@@ -233,13 +233,15 @@ void PageCache::empty() {
   for (int at = static_cast<int>(slots_.size()) - 1; at >= 0; --at) empties_.push_back(at);
 }
 
-std::vector<int> PageCache::filesToMark() const {
+std::vector<int> PageCache::filesToMark() const { return changedFiles(true); }
+
+std::vector<int> PageCache::changedFiles(bool inPlaceUnmarked) const {
   std::vector<int> files;
   for (int at = newest_; at >= 0; at = slots_[static_cast<std::size_t>(at)].older) {
     const Slot& s = slots_[static_cast<std::size_t>(at)];
     if (!s.changed) continue;
     const FileEntry& e = files_.entry(s.file);
-    if (s.page <= e.flushedSlots && !e.markDurable &&
+    if ((!inPlaceUnmarked || (s.page <= e.flushedSlots && !e.markDurable)) &&
         std::find(files.begin(), files.end(), s.file) == files.end())
       files.push_back(s.file);
   }

@@ -63,6 +63,9 @@ class PageCache {
   // The files that a flushCache would write pages to in place while their
   // open mark is not yet on stable storage, each once.
   [[nodiscard]] std::vector<int> filesToMark() const;
+  // The files of which the cache holds changed pages, each once; with
+  // inPlaceUnmarked only those filesToMark() names.
+  [[nodiscard]] std::vector<int> changedFiles(bool inPlaceUnmarked = false) const;
 
   const CacheStats& stats() const { return stats_; }
   int slotCount() const { return static_cast<int>(capacity_); }

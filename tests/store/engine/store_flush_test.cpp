@@ -144,6 +144,36 @@ TEST(StoreFlushTogether, TheFirstSaveMarksTheIndexesAndClosingClearsThem) {
   expectSound(base);
 }
 
+// A key moved within its page leaves the index's counts as they were: the
+// save must find the index by its changed page all the same, sync it and
+// let readers in again.
+TEST(StoreFlushTogether, AnIndexChangedInItsPagesAloneIsSavedToo) {
+  FaultyFileSystem fs;
+  StoreEngine engine(fs);
+  const std::string base = (orbilo::testing::freshDirectory("flush-pages") / "t").string();
+  ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+  const int h = engine.btOpen(base);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+  ASSERT_EQ(engine.btSync(h), 1);
+  Bytes r = rec(5);
+  ASSERT_EQ(engine.btRead(h, r.data()), 1);
+  r[11] = 'z';  // key 1 "b005" becomes "b00z", next to it in the same leaf
+  ASSERT_EQ(engine.btWrite(h, r.data()), 1) << engine.btError();
+  fs.log.clear();
+  ASSERT_EQ(engine.btSync(h), 1) << engine.btError();
+  std::vector<std::string> events;
+  for (const auto& e : fs.log)
+    if (e.kind != 'r' && fs.pathOf(e.handle) == base + ".nx1")
+      events.push_back(e.kind == 's' ? "S" : e.offset == 0 && e.length == kHeaderSize ? "H" : "P");
+  EXPECT_EQ(events, (std::vector<std::string>{"P", "H", "S"})) << "its page, its header, synced";
+  StoreEngine reader;
+  const int rh = reader.btOpenReadOnly(base);
+  ASSERT_GT(rh, 0) << "readers come in after the save: " << reader.btError();
+  EXPECT_EQ(reader.btClose(rh), 1);
+  ASSERT_EQ(engine.btClose(h), 1);
+  expectSound(base);
+}
+
 // Regression: when an index's page sync failed in the round that also synced
 // the data file's clean header, the data file was not declared clean, so the
 // next change in place went out under that clean header without a mark.
