@@ -192,7 +192,7 @@ TEST_F(ReaderHoldsOff, EveryDialogSaysWhoReadsOnceAndKeepsWhatWasTyped) {
     save->click();
     EXPECT_EQ(told(responder), "");
     EXPECT_TRUE(c.saved());
-    store::testing::expectSound(storeBase);
+    store::testing::expectSoundBesideItsWriter(storeBase);
   }
 }
 
@@ -233,7 +233,7 @@ TEST_F(ReaderHoldsOff, TheVcardImportStopsAtTheFirstCardKeptOff) {
   EXPECT_EQ(told(responder), "");
   EXPECT_EQ(taken.added, 2);
   EXPECT_EQ(taken.heldOff, 0);
-  store::testing::expectSound(state.addressBase);
+  store::testing::expectSoundBesideItsWriter(state.addressBase);
 }
 
 // The planner's own changes: Löschen of a row and an iCalendar import.
@@ -332,7 +332,7 @@ TEST_F(ReaderHoldsOffThePlanner, DeleteAndImportSayWhoReadsOnceAndChangeNothingU
   EXPECT_TRUE(
       stored("200112310851"
              "10.00"));
-  store::testing::expectSound(world.base);
+  store::testing::expectSoundBesideItsWriter(world.base);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // order, 7..14 keys per non-root page, leaves at one depth, every page used
 // once) and every record in every index exactly once.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -207,14 +208,39 @@ inline std::vector<std::string> checkStore(const std::string& base) {
   return problems;
 }
 
-// Both raw readings of the files must find the store sound.
-inline void expectSound(const std::string& base) {
-  const auto own = checkStore(base);
+// Both raw readings of the files must find the store sound; beside its
+// writer, the marks it holds on its index files between saves are no
+// finding (keep == true drops them).
+inline void expectSoundKeeping(const std::string& base, const std::function<bool(const std::string&)>& keep) {
+  auto own = checkStore(base);
+  own.erase(std::remove_if(own.begin(), own.end(), keep), own.end());
   EXPECT_TRUE(own.empty()) << ::testing::PrintToString(own);
 #ifdef ORBILO_HAVE_STORE_CHECK
-  const auto tools = independentCheck(base);
+  auto tools = independentCheck(base);
+  tools.erase(std::remove_if(tools.begin(), tools.end(), keep), tools.end());
   EXPECT_TRUE(tools.empty()) << ::testing::PrintToString(tools);
 #endif
+}
+
+inline void expectSound(const std::string& base) {
+  expectSoundKeeping(base, [](const std::string&) { return false; });
+}
+
+// A store that a writer in this program holds open after a save: a reader
+// comes in beside it (which it would not over marks the writer does not
+// hold), and the files are sound but for the indexes' held marks.
+inline void expectSoundBesideItsWriter(const std::string& base) {
+  StoreEngine reader;
+  const int h = reader.btOpenReadOnly(base);
+  EXPECT_GT(h, 0) << "a reader beside the writer: " << reader.btError();
+  if (h > 0) {
+    EXPECT_EQ(reader.btClose(h), 1);
+  }
+  expectSoundKeeping(base, [](const std::string& finding) {
+    return finding.find(".nx") != std::string::npos &&
+           (finding.find("open mark set") != std::string::npos ||
+            finding.find("ffnungsmarke gesetzt") != std::string::npos);
+  });
 }
 
 }  // namespace orbilo::store::testing
