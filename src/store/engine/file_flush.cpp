@@ -215,7 +215,12 @@ int FileLayer::lioReleaseMarks(const std::vector<int>& files) {
   for (int f : files) {
     FileEntry& e = entry(f);
     if (!e.markHeld || !writtenOut(e)) continue;
-    if (!writeCleanHeader(e)) return -1;
+    if (!writeCleanHeader(e)) {
+      // Part of the header may have landed: the held mark can no longer be
+      // counted on, as after a failed sync.
+      syncFailed(e);
+      return -1;
+    }
     round.push_back(f);
   }
   const std::vector<bool> synced = round.empty() ? std::vector<bool>{} : syncTogether(round);
@@ -224,6 +229,33 @@ int FileLayer::lioReleaseMarks(const std::vector<int>& files) {
   for (int f : files)
     if (entry(f).lockFile >= 0) unlockMarks(entry(f).lockFile);
   return all(synced) ? 0 : -1;
+}
+
+// A writer at rest gives its held marks back, so that a crash or a kill
+// from now until its next change leaves a store that opens clean: every
+// page and count the marks covered was synced by the last save, so the
+// clean headers may land in any order, alone or together. The next save
+// finds the marks not durable and makes them so in a round of its own
+// before any page is written, as the first save after an open does.
+int FileLayer::lioRest(int dataFile, const std::vector<int>& indexFiles) {
+  FileEntry& data = entry(dataFile);
+  const auto isBroken = [this](int f) { return entry(f).broken; };
+  if (isBroken(dataFile) || std::any_of(indexFiles.begin(), indexFiles.end(), isBroken)) return -1;
+  const std::vector<int> withPages = cache_.changedFiles();
+  const auto pending = [&](int f) {
+    const FileEntry& e = entry(f);
+    return !writtenOut(e) || !e.batch.empty() || !e.frees.empty() ||
+           std::find(withPages.begin(), withPages.end(), f) != withPages.end();
+  };
+  if (data.changeLocked || pending(dataFile) || std::any_of(indexFiles.begin(), indexFiles.end(), pending))
+    return 0;
+  const auto held = [this](int f) { return entry(f).markHeld; };
+  if (std::none_of(indexFiles.begin(), indexFiles.end(), held)) return 1;
+  // No wait: a writer at rest can try again later, a reader must not stall it.
+  if (!holdChange(data, 0)) return 0;
+  const int released = lioReleaseMarks(indexFiles);
+  releaseChange(dataFile);
+  return released == 0 ? 1 : -1;
 }
 
 }  // namespace orbilo::store

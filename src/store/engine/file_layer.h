@@ -152,6 +152,14 @@ class FileLayer {
   // headers written, then synced together. 0, or -1 (what failed stays
   // marked).
   [[nodiscard]] int lioReleaseMarks(const std::vector<int>& files);
+  // The same for a writer that stays open, once it rests: only when nothing
+  // of the store has changed since its last save (no CHANGE held, every file
+  // written out, no page of them changed in the cache, no batch waiting),
+  // and with CHANGE taken without a wait for the headers' writes and given
+  // back after them. 1 no mark held any more; 0 nothing done, a change is
+  // pending or readers hold CHANGE (lastChangeHolder()); -1 a file is broken
+  // or a write or sync failed (that file is then broken, its mark left set).
+  [[nodiscard]] int lioRest(int dataFile, const std::vector<int>& indexFiles);
   [[nodiscard]] int lioClose(int file);
   // Closes without flushing first; pages of the file still in the cache are
   // dropped. Used after a failed lioClose so that no entry leaks.
@@ -223,7 +231,7 @@ class FileLayer {
   [[nodiscard]] bool takeStoreLock(FileEntry& e, const OpenOptions& options);
   // A writer's CHANGE lock, taken before the first change of any file of its
   // store; false when readers still hold it after the wait.
-  [[nodiscard]] bool holdChange(FileEntry& e);
+  [[nodiscard]] bool holdChange(FileEntry& e, int waitMilliseconds = kLockWaitMilliseconds);
   // MARKS of the store the file belongs to, taken when the file is saved
   // under a held mark, given back when no file of the store holds one.
   void lockMarks(const FileEntry& e);

@@ -18,12 +18,12 @@ bool FileLayer::takeStoreLock(FileEntry& e, const OpenOptions& options) {
   return granted;
 }
 
-bool FileLayer::holdChange(FileEntry& e) {
+bool FileLayer::holdChange(FileEntry& e, int waitMilliseconds) {
   if (e.readOnly) return false;
   if (e.lockFile < 0) return true;
   FileEntry& data = entry(e.lockFile);
   if (data.changeLocked) return true;
-  if (!fs_.lock(data.handle, LockRange::Change, LockMode::Exclusive, kLockWaitMilliseconds)) {
+  if (!fs_.lock(data.handle, LockRange::Change, LockMode::Exclusive, waitMilliseconds)) {
     lastChangeHolder_ = std::max(0L, fs_.lockHolder(data.handle, LockRange::Change, LockMode::Exclusive));
     return false;
   }

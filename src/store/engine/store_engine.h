@@ -82,6 +82,19 @@
 // appointments, storebench's repair row) with nothing saved lost. Closing
 // clears the marks (clean headers, synced together), so a closed store is
 // clean on disk.
+//
+// A writer that stays open clears them the same way once it rests (btRest:
+// nothing changed since its last save), keeping the one-round save for
+// saves that follow each other closely. What a crash leaves, by window:
+//   - during btRest, in any mix of the headers that landed: each index
+//     either clean, with the pages and counts the last save synced, or
+//     still marked, which asks for a repair as above; the data file was
+//     clean already. Nothing saved is lost either way.
+//   - after btRest until the next change: a clean store, opened without a
+//     repair (MARKS is free, the marks are gone).
+//   - from the next change on: as after the first save of a session; that
+//     save makes the marks durable in a round of its own before any page
+//     or header is written (rule 1), then holds them again.
 
 #include <cstdint>
 #include <memory>
@@ -243,6 +256,19 @@ class StoreEngine {
   // Flushes and closes every file, frees the handle: 1; -1 bad handle or a
   // failed flush (the handle is freed all the same).
   int btClose(int handle);
+  // For a writer that stays open but rests: when nothing has changed since
+  // the last btSync, clears the indexes' held marks as btClose does (clean
+  // headers, synced together) and gives MARKS back, so that a crash or a
+  // kill until the next change leaves a store that opens clean; the store
+  // stays open for writing, and the next save makes the marks durable again
+  // first (two rounds, as the first save after an open). Never waits:
+  // readers holding CHANGE keep it off. 1 no mark is held any more (cleared
+  // now, or none was); 0 nothing done, a change is pending since the last
+  // save or readers hold the store (changeHeldOffBy()); -1 bad handle, an
+  // unusable store, a file broken by an earlier failure, or a failed write
+  // or sync (that file then counts as broken, and the next open asks for a
+  // repair). A read-only store holds no marks: 1.
+  int btRest(int handle);
 
   // The record calls. "Position" is the current record (currentRecord) and
   // its copy in the store's buffer after the call; "status" is btStatus().

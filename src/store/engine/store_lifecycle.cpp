@@ -208,6 +208,23 @@ int StoreEngine::btSync(int handle) {
   return 1;
 }
 
+int StoreEngine::btRest(int handle) {
+  Impl& m = *impl_;
+  m.settleAll();  // before a call that keeps the error text
+  m.error.enter("btRest", false);
+  StoreEntry* s = m.check(handle);
+  if (s == nullptr) return -1;
+  if (s->readOnly) return 1;  // a reader holds no marks
+  const std::vector<int> indexes(s->indexFiles.begin(), s->indexFiles.begin() + s->keys);
+  m.files.beginNewChange();
+  const int rested = m.files.lioRest(s->dataFile, indexes);
+  if (rested < 0) return m.error.fail(-1, "flush failure");
+  if (rested == 0)
+    return m.error.fail(0, m.files.lastChangeHolder() >= 0 ? "readers hold the store; marks kept"
+                                                           : "a change is pending; marks kept");
+  return 1;
+}
+
 void StoreEngine::Impl::closeFiles(StoreEntry& s, bool* flushFailed) {
   auto closeOne = [&](int file) {
     if (files.lioClose(file) != 0) {

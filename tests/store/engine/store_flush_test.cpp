@@ -144,6 +144,133 @@ TEST(StoreFlushTogether, TheFirstSaveMarksTheIndexesAndClosingClearsThem) {
   expectSound(base);
 }
 
+// A writer at rest gives its marks back with syncs of their own and stays
+// open; the save after that makes the marks durable again before any page
+// or header is written, as the first save of a session does.
+TEST(StoreFlushTogether, AtRestTheMarksAreClearedAndTheNextSaveMarksThemFirst) {
+  FaultyFileSystem fs;
+  StoreEngine engine(fs);
+  const std::string base = (orbilo::testing::freshDirectory("flush-rest") / "t").string();
+  ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+  const int h = engine.btOpen(base);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+  ASSERT_EQ(engine.btSync(h), 1);
+  fs.log.clear();
+  ASSERT_EQ(engine.btRest(h), 1) << engine.btError();
+  std::vector<std::string> events;
+  for (const auto& e : fs.log)
+    events.push_back(e.kind == 'r' ? "round" : fs.pathOf(e.handle).substr(base.size()) + " " + e.kind);
+  EXPECT_EQ(events, (std::vector<std::string>{".nx0 w", ".nx1 w", "round", ".nx0 s", ".nx1 s"}))
+      << "both clean headers, synced together";
+  for (const char* ix : {".nx0", ".nx1"}) EXPECT_EQ(le16(readFile(base + ix), kOpenMark), 0) << ix;
+  EXPECT_EQ(engine.probe(base).state, StoreState::Locked) << "still open for writing";
+  fs.log.clear();
+  EXPECT_EQ(engine.btRest(h), 1) << "nothing held: nothing to do";
+  EXPECT_TRUE(fs.log.empty());
+
+  const SaveTrace t = traceOneSave(fs, engine, h, base);
+  SCOPED_TRACE(::testing::PrintToString(t.events));
+  EXPECT_EQ(t.rounds, 2) << "the marks; then records, pages and headers";
+  const auto at = [&](const std::string& e) {
+    return std::find(t.events.begin(), t.events.end(), e) - t.events.begin();
+  };
+  for (const char* ix : {".nx0", ".nx1"}) {
+    const std::string x = ix;
+    EXPECT_LT(at(x + " M"), at(x + " S")) << x;
+    EXPECT_LT(at(x + " S"), at(x + " P")) << x << ": the mark durable before a page in place";
+    EXPECT_EQ(le16(readFile(base + x), kOpenMark), 1) << x << ": held again after the save";
+  }
+  ASSERT_EQ(engine.btRest(h), 1);
+  Bytes r = rec(999);
+  ASSERT_EQ(engine.btRead(h, r.data()), 1) << "the saved record is there";
+  ASSERT_EQ(engine.btClose(h), 1);
+  expectSound(base);
+}
+
+// What keeps a writer from resting: a change since its last save, or a
+// reader holding the store. Nothing is written, the marks stay held, and
+// once the change is saved or the reader gone the same call clears them.
+struct RestRefusal {
+  const char* name;
+  // Makes the change or opens the reader; gives the reader's handle, or 0.
+  int (*hold)(StoreEngine& engine, int h, StoreEngine& reader, const std::string& base);
+};
+
+const RestRefusal kRestRefusals[] = {
+    {"AnAdd",
+     [](StoreEngine& engine, int h, StoreEngine&, const std::string&) {
+       EXPECT_EQ(engine.btAdd(h, rec(500).data()), 1);
+       return 0;
+     }},
+    {"AWriteInPlace",
+     [](StoreEngine& engine, int h, StoreEngine&, const std::string&) {
+       Bytes r = rec(3);
+       EXPECT_EQ(engine.btRead(h, r.data()), 1);
+       r[20] = '!';  // no key byte: only the record
+       EXPECT_EQ(engine.btWrite(h, r.data()), 1);
+       return 0;
+     }},
+    {"AKeyMovedWithinItsPage",
+     [](StoreEngine& engine, int h, StoreEngine&, const std::string&) {
+       Bytes r = rec(5);
+       EXPECT_EQ(engine.btRead(h, r.data()), 1);
+       r[11] = 'z';  // only index 1's leaf changes, in the cache
+       EXPECT_EQ(engine.btWrite(h, r.data()), 1);
+       return 0;
+     }},
+    {"ADelete",
+     [](StoreEngine& engine, int h, StoreEngine&, const std::string&) {
+       Bytes r = rec(7);
+       EXPECT_EQ(engine.btRead(h, r.data()), 1);
+       EXPECT_EQ(engine.btDelete(h), 1);
+       return 0;
+     }},
+    {"ABatchedAdd",
+     [](StoreEngine& engine, int h, StoreEngine&, const std::string&) {
+       EXPECT_EQ(engine.btBatchAppends(h, true), 1);
+       EXPECT_EQ(engine.btAdd(h, rec(501).data()), 1);
+       return 0;
+     }},
+    {"AReaderBeside",
+     [](StoreEngine&, int, StoreEngine& reader, const std::string& base) {
+       const int rh = reader.btOpenReadOnly(base);
+       EXPECT_GT(rh, 0) << reader.btError();
+       return rh;
+     }},
+};
+
+class StoreRestRefused : public ::testing::TestWithParam<RestRefusal> {};
+
+TEST_P(StoreRestRefused, NothingWrittenAndTheMarksKept) {
+  FaultyFileSystem fs;
+  StoreEngine engine(fs);
+  StoreEngine reader;
+  const std::string base = (orbilo::testing::freshDirectory("flush-rest-refused") / "t").string();
+  ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+  const int h = engine.btOpen(base);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(engine.btAdd(h, rec(i).data()), 1);
+  ASSERT_EQ(engine.btSync(h), 1);
+  const int rh = GetParam().hold(engine, h, reader, base);
+  fs.log.clear();
+  EXPECT_EQ(engine.btRest(h), 0) << engine.btError();
+  EXPECT_EQ(engine.changeHeldOffBy(), rh > 0 ? 0 : -1) << "a reader is told, a pending change is not";
+  for (const auto& e : fs.log) EXPECT_NE(e.kind, 'w') << "nothing written";
+  for (const char* ix : {".nx0", ".nx1"}) EXPECT_EQ(le16(readFile(base + ix), kOpenMark), 1) << ix;
+  if (rh > 0) {
+    ASSERT_EQ(reader.btClose(rh), 1);
+  } else {
+    ASSERT_EQ(engine.btBatchAppends(h, false), 1);
+    ASSERT_EQ(engine.btSync(h), 1) << engine.btError();
+  }
+  EXPECT_EQ(engine.btRest(h), 1) << engine.btError();
+  for (const char* ix : {".nx0", ".nx1"}) EXPECT_EQ(le16(readFile(base + ix), kOpenMark), 0) << ix;
+  ASSERT_EQ(engine.btClose(h), 1);
+  expectSound(base);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StoreRestRefused, ::testing::ValuesIn(kRestRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A key moved within its page leaves the index's counts as they were: the
 // save must find the index by its changed page all the same, sync it and
 // let readers in again.

@@ -6,6 +6,7 @@
 //   add BASE N        open for writing, add N records (each flushed), close
 //   saved BASE        open for writing, add one record and flush it, say
 //                     "ready", close when stdin ends
+//   rested BASE       the same, resting (btRest) after the flush
 //   read BASE         open read-only, say "records R count C", close
 //   hold-read BASE    open read-only, say "ready", close when stdin ends
 //
@@ -81,10 +82,12 @@ int main(int argc, char** argv) {
   }
   const int h = engine.btOpen(base);
   if (h <= 0) return refused(engine);
-  if (command == "hold" || command == "hold-dirty" || command == "saved") {
+  if (command == "hold" || command == "hold-dirty" || command == "saved" || command == "rested") {
     const bool dirty = command == "hold-dirty";
+    const bool saved = command == "saved" || command == "rested";
     if (command != "hold" && engine.btAdd(h, recordFor("new", 0).data()) != 1) return 1;
-    if (command == "saved" && engine.btSync(h) != 1) return 1;
+    if (saved && engine.btSync(h) != 1) return 1;
+    if (command == "rested" && engine.btRest(h) != 1) return 1;
     say("ready");
     waitForStdinEnd();
     if (dirty && engine.btSync(h) != 1) return 1;

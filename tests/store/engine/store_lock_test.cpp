@@ -145,6 +145,7 @@ TEST_F(StoreLock, ReadOnlyStoreRefusesEveryChange) {
   EXPECT_EQ(engine.btDelete(h), -1);
   EXPECT_EQ(engine.btAddInx(h, 16, 4), -1);
   EXPECT_EQ(engine.btSync(h), 1);
+  EXPECT_EQ(engine.btRest(h), 1) << "a reader holds no marks";
   EXPECT_EQ(engine.btClose(h), 1);
   expectSound(base);
 }
@@ -271,18 +272,42 @@ TEST_F(StoreLock, ReaderBesideAWriterThatSavedSeesTheSave) {
   expectSound(base);
 }
 
-TEST_F(StoreLock, AWriterKilledAfterASaveLeavesItsMarksForARepair) {
-  Helper writer({"saved", base});
+// A writer killed after a save, as its marks stood: held ones ask for a
+// repair, which keeps the save; once it had rested, the store opens as it is.
+struct KilledWriter {
+  const char* name;
+  const char* command;  // the helper's
+  StoreState found;
+};
+
+const KilledWriter kKilledWriters[] = {
+    {"AfterASave", "saved", StoreState::LeftOpen},
+    {"AtRestAfterASave", "rested", StoreState::Clean},
+};
+
+class StoreLockKilled : public StoreLock, public ::testing::WithParamInterface<KilledWriter> {};
+
+TEST_P(StoreLockKilled, TheSaveSurvivesAndOnlyHeldMarksAskForARepair) {
+  const KilledWriter& c = GetParam();
+  Helper writer({c.command, base});
   ASSERT_EQ(writer.line(), "ready");
   kill(writer.pid(), SIGKILL);
   EXPECT_EQ(writer.finish(), -1);
-  EXPECT_EQ(engine.probe(base).state, StoreState::LeftOpen);
-  EXPECT_EQ(engine.btOpenReadOnly(base), -1) << "no reader trusts a dead writer's marks";
-  EXPECT_EQ(engine.lastOpen().state, StoreState::LeftOpen) << engine.btError();
-  ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
-  EXPECT_EQ(recordsReadOnly(), 11) << "the save survives the repair";
+  EXPECT_EQ(engine.probe(base).state, c.found);
+  if (c.found == StoreState::LeftOpen) {
+    EXPECT_EQ(engine.btOpenReadOnly(base), -1) << "no reader trusts a dead writer's marks";
+    EXPECT_EQ(engine.lastOpen().state, StoreState::LeftOpen) << engine.btError();
+    ASSERT_EQ(engine.btRepair(base), 1) << engine.btError();
+  }
+  EXPECT_EQ(recordsReadOnly(), 11) << "the save survives";
+  open();
+  EXPECT_EQ(engine.btClose(h), 1);
+  h = 0;
   expectSound(base);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, StoreLockKilled, ::testing::ValuesIn(kKilledWriters),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two writers started together: one writes, the other is refused; every
 // record the writer flushed is there.

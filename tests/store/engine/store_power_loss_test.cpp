@@ -301,5 +301,87 @@ TEST(StorePowerLoss, EachSaveOfASessionSurvivesAndNoTornRecord) {
   });
 }
 
+// A writer that rests between saves: a power loss while it clears its held
+// marks leaves every save whole (after a repair where a mark is left); once
+// the rest is done and until the next change, the store opens as it is,
+// with no repair; the save after a rest marks the indexes again first, so
+// a power loss amid it repairs into every save before it.
+TEST(StorePowerLoss, ARestingWriterLeavesAStoreThatOpensClean) {
+  const fs::path root = orbilo::testing::freshDirectory("damaged-rest");
+  const std::string base = (root / "s").string();
+  PowerLossFileSystem recorded;
+  struct Save {
+    std::size_t events;  // the log's length when btSync returned
+    int records;         // appointments 1..records, as the save left the store
+  };
+  std::vector<Save> saves;
+  // From the end of a rest to the first event of the next change.
+  std::vector<std::pair<std::size_t, std::size_t>> rested;
+  std::size_t from = 0;
+  {
+    StoreEngine engine(recorded, kDefaultCacheSlots);
+    ASSERT_EQ(engine.btCreate(base, kSize, kKeys, true), 1);
+    const int h = engine.btOpen(base);
+    ASSERT_GT(h, 0);
+    int records = 0;
+    auto addAndSave = [&](int n) {
+      if (!rested.empty() && rested.back().second == 0) rested.back().second = recorded.events();
+      for (int i = 0; i < n; ++i) ASSERT_EQ(engine.btAdd(h, appointment(++records).data()), 1);
+      ASSERT_EQ(engine.btSync(h), 1) << engine.btError();
+      saves.push_back({recorded.events(), records});
+    };
+    auto rest = [&] {
+      ASSERT_EQ(engine.btRest(h), 1) << engine.btError();
+      rested.emplace_back(recorded.events(), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(addAndSave(15));
+    from = recorded.events();
+    ASSERT_NO_FATAL_FAILURE(addAndSave(1));
+    ASSERT_NO_FATAL_FAILURE(rest());
+    ASSERT_NO_FATAL_FAILURE(addAndSave(1));
+    ASSERT_NO_FATAL_FAILURE(addAndSave(6));  // slot 21 straddles a page boundary
+    ASSERT_NO_FATAL_FAILURE(rest());
+    rested.back().second = recorded.events();
+    ASSERT_EQ(engine.btClose(h), 1);
+  }
+  ASSERT_EQ(rested.size(), 2U);
+  const fs::path dir = root / "after";
+  int openedClean = 0;
+  everyPowerLoss(recorded, from, dir, [&](std::size_t n) {
+    StoreEngine engine;
+    const std::string after = (dir / "s").string();
+    const bool atRest = std::any_of(rested.begin(), rested.end(),
+                                    [&](const auto& r) { return r.first <= n && n <= r.second; });
+    int h = engine.btOpen(after);
+    if (atRest) {
+      EXPECT_GT(h, 0) << "a rested store opens without a repair: " << engine.btError();
+      openedClean += h > 0;
+    }
+    if (h <= 0) {
+      ASSERT_EQ(engine.btRepair(after), 1) << engine.btError();
+      h = engine.btOpen(after);
+    }
+    ASSERT_GT(h, 0) << engine.btError();
+    std::set<Bytes> found;
+    Bytes buf(kSize);
+    for (int r = engine.btStart(h, buf.data()); r == 1 && found.insert(buf).second;
+         r = engine.btNext(h, buf.data())) {
+    }
+    const auto last =
+        std::find_if(saves.rbegin(), saves.rend(), [&](const Save& s) { return s.events <= n; });
+    ASSERT_NE(last, saves.rend());
+    for (int id = 1; id <= last->records; ++id)
+      EXPECT_TRUE(found.count(appointment(id))) << "saved record lost: " << id;
+    for (const Bytes& r : found) {
+      bool known = false;
+      for (int id = 1; id <= saves.back().records && !known; ++id) known = r == appointment(id);
+      EXPECT_TRUE(known) << "a record never written whole: " << field(r, 0, 8);
+    }
+    EXPECT_EQ(engine.btCount(h), static_cast<int>(found.size()));
+    EXPECT_EQ(engine.btClose(h), 1);
+  });
+  EXPECT_GT(openedClean, 0);
+}
+
 }  // namespace
 }  // namespace orbilo::store::testing
