@@ -48,6 +48,7 @@ AppState::AppState(const calendar::Clock& clockSource, platform::PlatformService
       clock(clockSource),
       platform(services) {
   access.setFileNames([this](int handle) { return namedStore(handle); });
+  damageWatch.setSyncListener([this](int) { storeRest.saved(); });
   setSettingsHost(
       std::make_unique<FileSettingsHost>(platform::settingsHostPath(QStringLiteral("orbilo")).toStdString()));
 }

@@ -28,6 +28,7 @@
 #include "appstate/planner_view.h"
 #include "appstate/search_flags.h"
 #include "appstate/store_damage_watch.h"
+#include "appstate/store_rest.h"
 #include "calendar/date_calc.h"
 #include "calendar/date_clock.h"
 #include "calendar/week_rule.h"
@@ -123,6 +124,8 @@ class AppState {
   // The rec* wrappers over `engine`; what every window reads and writes
   // records through.
   store::RecordAccess access;
+  // The open stores give their held marks back once they rest after a save.
+  StoreRest storeRest{engine, [this] { return std::vector<int>{appointmentStore, addressStore}; }};
   int appointmentStore = 0;  // 0 = no appointment file open
   // The open appointment file's data file as it is on disk; empty when none.
   std::string appointmentDataFile;

@@ -24,6 +24,9 @@ class StoreDamageWatch final : public store::StoreOps {
   // Called with the handle on the first damage of an action; none: only
   // quiet() is set.
   void setHandler(Handler handler) { handler_ = std::move(handler); }
+  // Called after every btSync through the watch, whatever its result (the
+  // planner's rest after a save, store_rest.h).
+  void setSyncListener(std::function<void(int handle)> listener) { synced_ = std::move(listener); }
   // True from the first damage of an action until endAction.
   [[nodiscard]] bool quiet() const { return quiet_; }
   // The handle of the action's first damage; 0 while quiet() does not hold.
@@ -34,7 +37,11 @@ class StoreDamageWatch final : public store::StoreOps {
   }
 
   int btOpen(const std::string& base) override { return engine_.btOpen(base); }
-  int btSync(int h) override { return engine_.btSync(h); }
+  int btSync(int h) override {
+    const int result = engine_.btSync(h);
+    if (synced_) synced_(h);
+    return result;
+  }
   int btClose(int h) override { return engine_.btClose(h); }
   int btAdd(int h, const std::uint8_t* r) override { return engine_.btAdd(h, r); }
   int btRead(int h, std::uint8_t* r) override { return watched(h, engine_.btRead(h, r)); }
@@ -74,6 +81,7 @@ class StoreDamageWatch final : public store::StoreOps {
 
   store::StoreEngine& engine_;
   Handler handler_;
+  std::function<void(int handle)> synced_;
   bool quiet_ = false;
   int damagedHandle_ = 0;
   unsigned long damageSeen_ = 0;
