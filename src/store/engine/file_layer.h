@@ -92,7 +92,7 @@ struct FileEntry {
   // An index file saved under its mark (lioFlushTogether): its pages and its
   // header's counts on disk are those of the last save, synced, and only the
   // open mark is left set, so that the next save needs no round of its own
-  // to mark the file again. Cleared, with a clean header, at close.
+  // to mark the file again. Cleared, with a clean header, at close or rest.
   bool markHeld = false;
   // A data file: a write since the last flush crossed a 4 KiB page boundary,
   // so a power loss may have torn it (the next flush syncs the records

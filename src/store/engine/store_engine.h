@@ -246,7 +246,7 @@ class StoreEngine {
   // store of another kind, which the caller judges (hasLayout).
   [[nodiscard]] StoreProbe probe(const std::string& base, const StoreLayout& layout);
   // Commits the store: records, index pages, the data file's clean header
-  // and the indexes' headers (their marks held until btClose), synced
+  // and the indexes' headers (their marks held until btClose or btRest), synced
   // together (what a save waits for and why: above and file_flush.cpp). On 1
   // every change made is on disk: a power loss after it leaves the indexes
   // marked over a clean data file, which btRepair rebuilds with nothing
