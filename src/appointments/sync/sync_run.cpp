@@ -1,5 +1,6 @@
 #include "appointments/sync/sync_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -154,7 +155,13 @@ void SyncSteps::pass(SyncFile& file, bool afterPeer, bool adopt) {
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count();
   PassResult r = reconcile(file, options);
-  report_.items.insert(report_.items.end(), r.items.begin(), r.items.end());
+  // Both passes meet a calendar event the file cannot take: name it once.
+  for (SyncItem& item : r.items) {
+    const bool named = std::any_of(report_.items.begin(), report_.items.end(), [&](const SyncItem& i) {
+      return i.what == item.what && i.text == item.text;
+    });
+    if (!named) report_.items.push_back(std::move(item));
+  }
   report_.changedFile = report_.changedFile || r.changedFile;
   report_.adopted += r.adopted;
   if (!r.ok) return fail(r.error);

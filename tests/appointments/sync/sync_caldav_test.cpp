@@ -417,7 +417,9 @@ TEST_F(CalDavSync, ScenariosBetweenTheFileAndThePhone) {
     row.change(*this, m, calendar);
     const Ran second = m.sync(server.root(), calendar);
     EXPECT_EQ(second.code, row.code) << second.out;
-    EXPECT_NE(second.out.find(row.report), std::string::npos) << second.out;
+    const std::size_t named = second.out.find(row.report);
+    EXPECT_NE(named, std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find(row.report, named + 1), std::string::npos) << "named twice:\n" << second.out;
     EXPECT_EQ(phoneEvents(calendar), row.server);
     EXPECT_EQ(m.appointments(), row.file);
     // A third sync finds nothing more to do on either side.
